@@ -1,0 +1,98 @@
+#include "app/cli/cli.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "app/report_run.hpp"
+#include "app/cli/console_output.hpp"
+#include "platform/codepage.hpp"
+
+namespace rostermark {
+
+namespace {
+
+struct CommandLine {
+    Options options;
+    std::string encoding = kDefaultEncoding;
+    std::string eol;
+    std::string saveFile;
+};
+
+#ifdef _WIN32
+constexpr const char* kNativeEol = "crlf";
+#else
+constexpr const char* kNativeEol = "lf";
+#endif
+
+void Describe(CLI::App& app, CommandLine& cl) {
+    app.description(
+        "Writes the roster report of a campaign saved game: the core units by class, the "
+        "army value and prestige, what each outcome of the current scenario leads to, and "
+        "kill and loss totals. The game's files are read from the parent of the saved "
+        "game's folder.");
+    app.add_flag("--name", cl.options.Name, "show each unit's name");
+    app.add_flag("--nation", cl.options.Nation, "show each unit's nation");
+    app.add_flag("--overstr", cl.options.Overstr, "show strength above 10");
+    app.add_flag("--killed", cl.options.Killed, "show each unit's kills");
+    app.add_flag("--ezboard", cl.options.Ezboard, "underline class headers with [u]...[/u]");
+    app.add_option("--encoding", cl.encoding,
+                   "code page of the game's texts, or raw for the bytes unchanged")
+        ->default_str(kDefaultEncoding)
+        ->type_name("NAME|raw")
+        ->check([](const std::string& name) -> std::string {
+            if (name == "raw" || IsKnownEncoding(name)) return {};
+            return "unknown code page: " + name;
+        });
+    cl.eol = kNativeEol;
+    app.add_option("--eol", cl.eol, "line ends of the output")
+        ->default_str(kNativeEol)
+        ->check(CLI::IsMember({"lf", "crlf"}));
+    app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
+    app.set_version_flag("--version", "rostermark 3.3");
+}
+
+}  // namespace
+
+
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"", "rostermark"};
+    CommandLine cl;
+    Describe(app, cl);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kExitReport;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
+        return kExitReport;
+    } catch (const CLI::ParseError& e) {
+        err << "rostermark: " << e.what() << "\n"
+            << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+
+    const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), cl.options);
+    if (outcome.kind == RunOutcome::Kind::Error) {
+        err << kErrorMessage << "\n" << outcome.detail << "\n";
+        err.flush();
+        return kExitError;
+    }
+
+    const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
+    const bool raw = cl.encoding == "raw";
+    std::string text;
+    if (raw) {
+        for (const auto& line : outcome.lines) text.append(line).append(eol);
+    } else {
+        const TextDecoder decode(cl.encoding);
+        for (const auto& line : outcome.lines) text.append(decode(line)).append(eol);
+    }
+    WriteOutput(out, text, !raw);
+    return out ? kExitReport : kExitError;
+}
+
+}  // namespace rostermark

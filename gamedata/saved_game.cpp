@@ -1,0 +1,128 @@
+#include "gamedata/saved_game.hpp"
+
+#include <algorithm>
+
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+
+namespace rostermark {
+
+namespace L = save_layout;
+
+std::string TCampaignState::campaignFile() const {
+    return ByteView(raw, "campaign state").text(kCampaignFileAt, kCampaignFileSize);
+}
+
+bool TCampaignState::conditionFlags(int c) const {
+    if (c < 1 || c > kLastCondition)
+        throw GameError("campaign state", "condition " + std::to_string(c) +
+                                              " is outside the condition flags (1 to " +
+                                              std::to_string(kLastCondition) + ")");
+    return raw[kConditionFlagsAt + static_cast<std::size_t>(c)] != 0;
+}
+
+std::string TCampaignState::scenarioNames(std::size_t i) const {
+    if (i >= kScenarioSlots)
+        throw GameError("campaign state", "scenario index " + std::to_string(i) +
+                                              " is outside the 50 scenario names");
+    return ByteView(raw, "campaign state").text(kScenarioNamesAt + kScenarioNameSize * i,
+                                                 kScenarioNameSize);
+}
+
+std::uint8_t SavedGame::LeaderAbility(int v) const {
+    if (v < 1 || v > static_cast<int>(kLeaderCount))
+        throw GameError(source, "leader " + std::to_string(v) + " is outside the 60 leaders");
+    return leaderAbility[static_cast<std::size_t>(v - 1)];
+}
+
+std::string SavedGame::Name(const std::array<TUnitName, kNameSlots>& list, std::size_t i) const {
+    if (i >= kNameSlots)
+        throw GameError(source, "name index " + std::to_string(i) + " is outside the " +
+                                    std::to_string(kNameSlots) + " name slots");
+    return list[i].text();
+}
+
+namespace {
+
+// Reads one name list at `pos`, returning the position after it.
+std::size_t ReadNameList(const ByteView& image, std::size_t pos,
+                         std::array<TUnitName, kNameSlots>& list, std::size_t& count,
+                         const char* which) {
+    count = image.u16(pos);
+    if (count > kNameSlots)
+        throw GameError(AtOffset(image.name(), pos),
+                        std::string(which) + " holds " + std::to_string(count) +
+                            " names, more than its " + std::to_string(kNameSlots) + " slots");
+    pos += 2;
+    for (std::size_t k = 0; k < count; ++k) {
+        pos += 2;  // first u16 of the entry is not used
+        std::size_t length = image.u8(pos);  // only the low byte of the u16 length counts
+        auto text = image.at(pos + 2, length);
+        TUnitName& slot = list[k];
+        slot.length = static_cast<std::uint8_t>(std::min(length, kNameCapacity));
+        std::copy_n(text.begin(), slot.length, slot.chars.begin());
+        pos += 2 + length;
+    }
+    return pos;
+}
+
+}  // namespace
+
+void DecodeSavedGame(SavedGame& save) {
+    const ByteView image(save.SaveImage, save.source);
+
+    save.bvTurnLimit = image.u8(L::kBvTurnLimitAt);
+    save.vTurnLimit = image.u8(L::kVTurnLimitAt);
+    save.tvTurnLimit = image.u8(L::kTvTurnLimitAt);
+    save.playerSide = image.u8(L::kPlayerSideAt);
+    for (int t = 1; t <= kLastPrestigeTurn; ++t)
+        save.turnPrestige[static_cast<std::size_t>(t)] =
+            image.u16(L::kTurnPrestigeAt + 2 * static_cast<std::size_t>(t));
+    auto map = image.at(L::kMapAt, save.map.size() * 6);
+    for (std::size_t i = 0; i < save.map.size(); ++i)
+        std::copy_n(map.begin() + static_cast<std::ptrdiff_t>(6 * i), 6, save.map[i].raw.begin());
+    save.currentTurn = image.u16(L::kCurrentTurnAt);
+    save.currentPrestige = image.u16(L::kCurrentPrestigeAt);
+    save.prestigePercentage = image.i32(L::kPrestigePercentAt);
+    for (std::size_t v = 0; v < kLeaderCount; ++v)
+        save.leaderAbility[v] = image.u8(L::kLeadersAt + L::kLeaderSize * v + L::kLeaderAbilityAt);
+    for (std::size_t i = 0; i < 8; ++i) {
+        save.losses[i] = image.i32(L::kLossesAt + 4 * i);
+        save.kills[i] = image.i32(L::kKillsAt + 4 * i);
+    }
+    save.bvTally = image.u16(L::kBvTallyAt);
+    save.vTally = image.u16(L::kVTallyAt);
+    save.tvTally = image.u16(L::kTvTallyAt);
+    save.lTally = image.u16(L::kLTallyAt);
+
+    std::size_t pos = L::kTailAt;
+    pos = ReadNameList(image, pos, save.NameList1, save.count1, "name list 1");
+    pos = ReadNameList(image, pos, save.NameList2, save.count2, "name list 2");
+
+    save.unitCount = image.u16(pos);
+    if (save.unitCount > kUnitSlots)
+        throw GameError(AtOffset(image.name(), pos),
+                        std::to_string(save.unitCount) + " units, more than the " +
+                            std::to_string(kUnitSlots) + " the unit table holds");
+    pos += 2;
+    auto units = image.at(pos, kUnitRecordSize * save.unitCount);
+    for (std::size_t k = 0; k < save.unitCount; ++k)
+        std::copy_n(units.begin() + static_cast<std::ptrdiff_t>(kUnitRecordSize * k),
+                    kUnitRecordSize, save.UnitTable[k].raw.begin());
+    pos += kUnitRecordSize * save.unitCount;
+
+    auto state = image.at(pos, kCampaignStateSize);
+    std::copy(state.begin(), state.end(), save.campaignState.raw.begin());
+}
+
+void ReadSavedGame(const std::filesystem::path& file, SavedGame& save) {
+    save.source = PathText(file);
+    save.SaveImage.fill(0);
+    {
+        BinaryGameFile in(file);
+        in.ReadAtMost(save.SaveImage);
+    }
+    DecodeSavedGame(save);
+}
+
+}  // namespace rostermark

@@ -1,0 +1,151 @@
+#pragma once
+// The saved game: a fixed head read by offset, then a length-prefixed tail of
+// two name lists, the unit records and the campaign state.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/bytes.hpp"
+
+namespace rostermark {
+
+inline constexpr std::size_t kSaveImageSize = 100000;
+inline constexpr std::size_t kNameSlots = 10001;
+inline constexpr std::size_t kNameCapacity = 20;
+inline constexpr std::size_t kUnitSlots = 1000;
+inline constexpr std::size_t kUnitRecordSize = 65;
+inline constexpr std::size_t kCampaignStateSize = 10649;
+inline constexpr std::size_t kMapRows = 40;
+inline constexpr std::size_t kMapColumns = 45;
+inline constexpr std::size_t kLeaderCount = 60;
+inline constexpr int kLastPrestigeTurn = 185;
+inline constexpr std::size_t kScenarioSlots = 50;
+inline constexpr int kLastCondition = 621;
+
+// Head layout, offsets from the start of the file.
+namespace save_layout {
+inline constexpr std::size_t kTurnLimitsAt = 292;    // 22-byte block
+inline constexpr std::size_t kBvTurnLimitAt = 292 + 14;
+inline constexpr std::size_t kVTurnLimitAt = 292 + 15;
+inline constexpr std::size_t kTvTurnLimitAt = 292 + 16;
+inline constexpr std::size_t kSidePrestigeAt = 314;  // 388-byte block
+inline constexpr std::size_t kPlayerSideAt = 314 + 16;
+inline constexpr std::size_t kTurnPrestigeAt = 329;  // u16 of turn t at 329 + 2t, t = 1..185
+inline constexpr std::size_t kMapAt = 702;           // 40 rows x 45 cells x 6 bytes
+inline constexpr std::size_t kGameStateAt = 11642;   // 42-byte block
+inline constexpr std::size_t kCurrentTurnAt = 11642 + 6;
+inline constexpr std::size_t kCurrentPrestigeAt = 11642 + 18;
+inline constexpr std::size_t kPrestigePercentAt = 11642 + 26;
+inline constexpr std::size_t kLeadersAt = 11728;     // 60 x 12 bytes
+inline constexpr std::size_t kLeaderSize = 12;
+inline constexpr std::size_t kLeaderAbilityAt = 10;  // within a leader record
+inline constexpr std::size_t kLossesAt = 12540;      // 8 x i32
+inline constexpr std::size_t kKillsAt = 12572;       // 8 x i32
+inline constexpr std::size_t kBvTallyAt = 12604;
+inline constexpr std::size_t kVTallyAt = 12606;
+inline constexpr std::size_t kTvTallyAt = 12608;
+inline constexpr std::size_t kLTallyAt = 12610;
+inline constexpr std::size_t kTailAt = 23304;
+}  // namespace save_layout
+
+// One 6-byte map cell.
+struct TMapCell {
+    std::array<std::uint8_t, 6> raw{};
+
+    // Bits 5 to 7 of byte 0: the cell counts when this is above 1.
+    int weight() const { return raw[0] >> 5; }
+    // Bits 0 to 3 of byte 1: above 1 doubles the cell's share.
+    int doubling() const { return raw[1] & 0x0F; }
+    bool victoryForSide0() const { return (raw[2] & 0x0E) != 0; }
+    bool victoryForSide1() const { return (raw[2] & 0x70) != 0; }
+};
+
+// A name-list slot: at most 20 characters.
+struct TUnitName {
+    std::uint8_t length = 0;
+    std::array<char, kNameCapacity> chars{};
+
+    std::string text() const { return std::string(chars.data(), length); }
+};
+
+// One 65-byte unit record, kept whole.
+struct TUnitRecord {
+    std::array<std::uint8_t, kUnitRecordSize> raw{};
+
+    std::uint8_t status() const { return raw[0]; }
+    std::uint8_t flags() const { return raw[1]; }
+    std::uint16_t nameIndex() const { return LoadLE16(&raw[8]); }
+    std::uint16_t equipId() const { return LoadLE16(&raw[18]); }
+    std::uint16_t transportId() const { return LoadLE16(&raw[20]); }
+    std::uint16_t experience() const { return LoadLE16(&raw[26]); }
+    std::uint8_t leader() const { return raw[30]; }
+    std::uint8_t bars() const { return raw[32]; }
+    std::uint8_t excludeMark() const { return raw[34]; }
+    std::uint8_t strength() const { return raw[38]; }
+    std::uint8_t kills(std::size_t i) const { return raw[54 + (i & 7)]; }
+
+    bool operator==(const TUnitRecord&) const = default;
+};
+
+// The campaign state at the end of the tail, kept whole.
+struct TCampaignState {
+    static constexpr std::size_t kCampaignFileAt = 2;
+    static constexpr std::size_t kCampaignFileSize = 21;
+    static constexpr std::size_t kConditionFlagsAt = 27;  // byte 27 + c holds condition c
+    static constexpr std::size_t kScenarioNamesAt = 649;  // 50 x 200 characters
+    static constexpr std::size_t kScenarioNameSize = 200;
+
+    std::array<std::uint8_t, kCampaignStateSize> raw{};
+
+    std::uint16_t scenarioIndex() const { return LoadLE16(&raw[0]); }
+    std::string campaignFile() const;
+    // Condition c (1 to 621) is met. Raises GameError outside that range.
+    bool conditionFlags(int c) const;
+    // Text of scenario i (0 to 49). Raises GameError outside that range.
+    std::string scenarioNames(std::size_t i) const;
+};
+
+// The decoded saved game. Large: keep it on the heap.
+struct SavedGame {
+    std::array<std::uint8_t, kSaveImageSize> SaveImage{};
+
+    std::uint8_t bvTurnLimit = 0, vTurnLimit = 0, tvTurnLimit = 0;
+    std::uint8_t playerSide = 0;
+    std::array<std::uint16_t, kLastPrestigeTurn + 1> turnPrestige{};  // [t], t = 1..185
+    std::array<TMapCell, kMapRows * kMapColumns> map{};
+    std::uint16_t currentTurn = 0;
+    std::uint16_t currentPrestige = 0;
+    std::int32_t prestigePercentage = 0;
+    std::array<std::uint8_t, kLeaderCount> leaderAbility{};  // [v - 1] for leader v
+    std::array<std::int32_t, 8> losses{};                    // AD, AT, ATY, INF, REC, TK, FTR, TB
+    std::array<std::int32_t, 8> kills{};
+    std::uint16_t bvTally = 0, vTally = 0, tvTally = 0, lTally = 0;
+
+    std::array<TUnitName, kNameSlots> NameList1{};
+    std::array<TUnitName, kNameSlots> NameList2{};
+    std::size_t count1 = 0, count2 = 0;
+    std::array<TUnitRecord, kUnitSlots> UnitTable{};
+    std::size_t unitCount = 0;  // U
+    TCampaignState campaignState{};
+
+    std::string source;  // file name, for details
+
+    // Ability number of leader v (1 to 60); raises GameError outside that range.
+    std::uint8_t LeaderAbility(int v) const;
+    // Name slot i of a list; raises GameError above 10000.
+    std::string Name(const std::array<TUnitName, kNameSlots>& list, std::size_t i) const;
+};
+
+// Reads up to 100000 bytes of the file into SaveImage (a shorter file leaves the
+// rest zero) and decodes it. Raises GameError when the file cannot be opened or
+// read, when the tail runs past the image, or when it holds more names or units
+// than the tables have slots.
+void ReadSavedGame(const std::filesystem::path& file, SavedGame& save);
+
+// Decodes an image already in save.SaveImage.
+void DecodeSavedGame(SavedGame& save);
+
+}  // namespace rostermark

@@ -1,0 +1,152 @@
+#include "report/unit_list.hpp"
+
+#include <string>
+
+#include "gamedata/game_data.hpp"
+#include "platform/error.hpp"
+#include "report/labels.hpp"
+#include "report/report_lines.hpp"
+
+namespace rostermark {
+
+namespace {
+
+std::string UnitWhere(std::size_t slot) { return "unit " + std::to_string(slot); }
+
+const TEquipRecord& Equipment(const GameData& game, std::uint16_t id, std::size_t slot,
+                              const char* what) {
+    if (id >= kEquipSlots)
+        throw GameError(UnitWhere(slot), std::string(what) + " " + std::to_string(id) +
+                                             " is outside the equipment table");
+    return game.equipTable[id];
+}
+
+// Status bit 0x04 or an exclusion mark leaves a unit out of the list.
+bool Skipped(const TUnitRecord& u) { return (u.status() & 0x04) != 0 || u.excludeMark() != 0; }
+
+constexpr std::string_view kBlankColumn = "     ; ";
+
+}  // namespace
+
+std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
+    const std::size_t n = game.save.unitCount;
+    struct Key {
+        std::uint8_t rank;
+        std::uint8_t unitClass;
+        std::uint16_t equipId;
+        std::size_t slot;
+    };
+    std::vector<Key> keys(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const TUnitRecord& u = game.save.UnitTable[k];
+        std::uint8_t cls = Equipment(game, u.equipId(), k, "equipment id").unitClass();
+        if (cls > kLastUnitClass)
+            throw GameError(UnitWhere(k), "class " + std::to_string(cls) + " of equipment " +
+                                              std::to_string(u.equipId()) +
+                                              " is outside the class table (0 to 22)");
+        keys[k] = {ClassOrder[cls], cls, u.equipId(), k};
+    }
+    // The game's own exchange sort; its order for equal keys is part of the report.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        for (std::size_t j = n - 1; j > i; --j) {
+            const Key& a = keys[i];
+            const Key& b = keys[j];
+            if (a.rank > b.rank || (a.unitClass == b.unitClass && a.equipId > b.equipId))
+                std::swap(keys[i], keys[j]);
+        }
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = keys[k].slot;
+    return order;
+}
+
+std::string UnitLine(const GameData& game, const Options& options, const TUnitRecord& u,
+                     std::size_t slot) {
+    const TextList& names = game.EquipNames;
+    std::string line;
+    if (options.Name) {
+        if (u.flags() & 0x02)
+            line += game.save.Name(game.save.NameList2, u.nameIndex());
+        else if (u.flags() & 0x04)
+            line += game.save.Name(game.save.NameList1, u.nameIndex());
+        else
+            line += names.Line(u.equipId());
+        line += " ; ";
+    }
+    line += names.Line(u.equipId());
+    line += ' ';
+    if (u.transportId() != 0) {
+        Equipment(game, u.transportId(), slot, "transport id");
+        line += '(';
+        line += names.Line(u.transportId());
+        line += ") ";
+    }
+    line += "; ";
+    line += std::to_string(u.bars());
+    line += " bars ; ";
+    line += std::to_string(u.experience());
+    line += " exp. ; ";
+    if (u.leader() != 0) {
+        line += Ability(game.save.LeaderAbility(u.leader()));
+        line += " ; ";
+    } else {
+        line += kBlankColumn;
+    }
+    if (options.Nation) {
+        line += NationName(game.NationNames, game.equipTable[u.equipId()].nationMask());
+        line += " ; ";
+    }
+    if (options.Overstr) {
+        if (u.strength() <= 10) {
+            line += kBlankColumn;
+        } else {
+            line += std::to_string(u.strength());
+            line += " str. ; ";
+        }
+    }
+    if (options.Killed) {
+        int k = 0;
+        for (std::size_t i = 0; i < 8; ++i) k += u.kills(i);
+        if (k == 0) {
+            line += kBlankColumn;
+        } else {
+            line += std::to_string(k);
+            line += " killed ; ";
+        }
+    }
+    return line;
+}
+
+UnitListResult WriteUnitList(const GameData& game, const Options& options, ReportLines& report) {
+    const std::vector<std::size_t> order = SortedUnitOrder(game);
+    report.Clear();
+    UnitListResult result;
+    std::uint32_t armyValue = 0;  // wraps like the game's 32-bit sum
+    int previousClass = -1;       // no class byte equals it
+    for (std::size_t slot : order) {
+        const TUnitRecord& u = game.save.UnitTable[slot];
+        if (Skipped(u)) continue;
+        const int cls = game.equipTable[u.equipId()].unitClass();
+        if (cls != previousClass) {
+            std::string header(ClassHeader(ClassOrder[static_cast<std::size_t>(cls)]));
+            if (options.Ezboard) header = "[u]" + header + "[/u]";
+            report.Add("");
+            report.Add(header);
+            previousClass = cls;
+        }
+        std::string line = UnitLine(game, options, u, slot);
+        if (u.flags() & 0x10) {
+            line.insert(0, u.experience() == 0 ? "*** " : "* ");
+        } else {
+            std::uint32_t cost = game.equipTable[u.equipId()].cost();
+            if (u.transportId() != 0) cost += game.equipTable[u.transportId()].cost();
+            armyValue += cost * 12u;
+        }
+        report.Add(line);
+        result.anyListed = true;
+    }
+    result.ArmyValue = static_cast<std::int32_t>(armyValue);
+    return result;
+}
+
+}  // namespace rostermark
