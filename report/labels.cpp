@@ -5,12 +5,30 @@ namespace rostermark {
 const std::array<std::uint8_t, kLastUnitClass + 1> ClassOrder = {
     0, 6, 1, 4, 2, 9, 10, 11, 3, 5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
+// Row r is the header of the class whose ClassOrder is r.
 const std::array<std::string_view, 22> kClassHeaders = {
-    "none",          "Infantry",      "Tank",          "Recon",         "Antitank",
-    "Anti-Aircraft", "Fortification", "Ground Transport", "Artillery",  "Air Defense",
-    "Fighter",       "Tactical Bomber", "Level Bomber", "Air Transport", "Submarine",
-    "Destroyer",     "Battleship",    "Carrier",       "Naval Transport", "Battle Cruiser",
-    "Cruiser",       "Light Cruiser"};
+    "none",          // 0: class 0
+    "Tank",          // 1: class 2
+    "Antitank",      // 2: class 4
+    "Artillery",     // 3: class 8
+    "Recon",         // 4: class 3
+    "Air Defense",   // 5: class 9
+    "Infantry",      // 6: class 1
+    "Fighter",       // 7: class 10
+    "Tactical Bomber",   // 8: class 11
+    "Anti-Aircraft",     // 9: class 5
+    "Fortification",     // 10: class 6
+    "Ground Transport",  // 11: class 7
+    "Level Bomber",      // 12
+    "Air Transport",     // 13
+    "Submarine",         // 14
+    "Destroyer",         // 15
+    "Battleship",        // 16
+    "Carrier",           // 17
+    "Naval Transport",   // 18
+    "Battle Cruiser",    // 19
+    "Cruiser",           // 20
+    "Light Cruiser"};    // 21
 
 const std::array<std::string_view, 35> kAbilities = {
     "",
