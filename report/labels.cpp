@@ -2,9 +2,6 @@
 
 namespace rostermark {
 
-const std::array<std::uint8_t, kLastUnitClass + 1> ClassOrder = {
-    0, 6, 1, 4, 2, 9, 10, 11, 3, 5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-
 // Row r is the header of the class whose ClassOrder is r.
 const std::array<std::string_view, 22> kClassHeaders = {
     "none",          // 0: class 0

@@ -13,7 +13,17 @@ namespace rostermark {
 inline constexpr int kLastUnitClass = 22;
 
 // Header row and sort rank of classes 0 to 22 (class 0 has rank 0).
-extern const std::array<std::uint8_t, kLastUnitClass + 1> ClassOrder;
+inline constexpr std::array<std::uint8_t, kLastUnitClass + 1> ClassOrder = {
+    0, 6, 1, 4, 2, 9, 10, 11, 3, 5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+
+// The unit sort compares ranks in place of classes; that needs one rank per class.
+constexpr bool RanksAreDistinct() {
+    for (std::size_t a = 0; a < ClassOrder.size(); ++a)
+        for (std::size_t b = a + 1; b < ClassOrder.size(); ++b)
+            if (ClassOrder[a] == ClassOrder[b]) return false;
+    return true;
+}
+static_assert(RanksAreDistinct());
 
 // Rows 0 to 21.
 extern const std::array<std::string_view, 22> kClassHeaders;

@@ -30,13 +30,10 @@ constexpr std::string_view kBlankColumn = "     ; ";
 
 std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
     const std::size_t n = game.save.unitCount;
-    struct Key {
-        std::uint8_t rank;
-        std::uint8_t unitClass;
-        std::uint16_t equipId;
-        std::size_t slot;
-    };
-    std::vector<Key> keys(n);
+    // Ranks are one-to-one with classes, so "rank above, or same class and
+    // equipment id above" is exactly "rank:id key above".
+    std::vector<std::uint32_t> keys(n);
+    std::vector<std::size_t> order(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TUnitRecord& u = game.save.UnitTable[k];
         std::uint8_t cls = Equipment(game, u.equipId(), k, "equipment id").unitClass();
@@ -44,19 +41,18 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
             throw GameError(UnitWhere(k), "class " + std::to_string(cls) + " of equipment " +
                                               std::to_string(u.equipId()) +
                                               " is outside the class table (0 to 22)");
-        keys[k] = {ClassOrder[cls], cls, u.equipId(), k};
+        keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
+        order[k] = k;
     }
     // The game's own exchange sort; its order for equal keys is part of the report.
     for (std::size_t i = 0; i + 1 < n; ++i) {
         for (std::size_t j = n - 1; j > i; --j) {
-            const Key& a = keys[i];
-            const Key& b = keys[j];
-            if (a.rank > b.rank || (a.unitClass == b.unitClass && a.equipId > b.equipId))
+            if (keys[i] > keys[j]) {
                 std::swap(keys[i], keys[j]);
+                std::swap(order[i], order[j]);
+            }
         }
     }
-    std::vector<std::size_t> order(n);
-    for (std::size_t k = 0; k < n; ++k) order[k] = keys[k].slot;
     return order;
 }
 
