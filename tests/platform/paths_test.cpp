@@ -1,0 +1,143 @@
+// The folder part of a file name, the game folder, and finding game files.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/paths.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/game_writer.hpp"
+
+namespace rostermark {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderCase {
+    std::string name;
+    std::string folder;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class FolderPartWindowsTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderPartWindowsTest, NarrowName) {
+    EXPECT_EQ(FolderPartWindows(GetParam().name), GetParam().folder);
+}
+
+TEST_P(FolderPartWindowsTest, WideName) {
+    const std::string& n = GetParam().name;
+    const std::string& f = GetParam().folder;
+    EXPECT_EQ(FolderPartWindows(std::wstring(n.begin(), n.end())), std::wstring(f.begin(), f.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FolderPartWindowsTest,
+    testing::Values(FolderCase{R"(C:\Game\SAVE\GAME1.SAV)", R"(C:\Game\SAVE)"},
+                    FolderCase{R"(C:\SAVE\X)", R"(C:\SAVE)"},
+                    FolderCase{R"(C:\GAME1.SAV)", R"(C:\)"},  // a root keeps its backslash
+                    FolderCase{R"(C:GAME1.SAV)", R"(C:)"},
+                    FolderCase{R"(GAME1.SAV)", ""},
+                    FolderCase{R"(\GAME1.SAV)", R"(\)"},
+                    FolderCase{R"(\\server\share\GAME1.SAV)", R"(\\server\share)"},
+                    FolderCase{R"(\\GAME1.SAV)", R"(\\)"},
+                    FolderCase{R"(C:\Game\SAVE\)", R"(C:\Game\SAVE)"},
+                    FolderCase{R"(C:\Game\\GAME1.SAV)", R"(C:\Game\\)"},
+                    FolderCase{R"(C:\Game\SAVE:GAME1.SAV)", R"(C:\Game\SAVE:)"},
+                    FolderCase{R"(C:/Game/SAVE/GAME1.SAV)", R"(C:)"},  // "/" is no separator here
+                    FolderCase{"", ""}));
+
+#ifdef _WIN32
+TEST(GameDir, WindowsNames) {
+    EXPECT_EQ(GameDir(LR"(C:\Game\SAVE\GAME1.SAV)").native(), LR"(C:\Game\SAVE\..\)");
+    EXPECT_EQ(GameDir(LR"(C:\SAVE\X)").native(), LR"(C:\SAVE\..\)");
+    EXPECT_EQ(GameDir(LR"(C:\GAME1.SAV)").native(), LR"(C:\\..\)");  // root keeps its "\"
+    EXPECT_EQ(GameDir(LR"(C:GAME1.SAV)").native(), LR"(C:\..\)");
+}
+#endif
+
+class FolderPartPosixTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderPartPosixTest, Name) { EXPECT_EQ(FolderPartPosix(GetParam().name), GetParam().folder); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FolderPartPosixTest,
+    testing::Values(FolderCase{"/games/pg/SAVE/GAME1.SAV", "/games/pg/SAVE"},
+                    FolderCase{"/GAME1.SAV", "/"},
+                    FolderCase{"SAVE/GAME1.SAV", "SAVE"},
+                    FolderCase{"GAME1.SAV", ""},
+                    FolderCase{"/games/SAVE/", "/games/SAVE"},
+                    FolderCase{"/games//GAME1.SAV", "/games//"},
+                    FolderCase{"C:GAME1.SAV", ""},           // ":" is an ordinary character
+                    FolderCase{R"(C:\SAVE\GAME1.SAV)", ""},  // so is "\"
+                    FolderCase{"", ""}));
+
+#ifndef _WIN32
+TEST(GameDir, PosixNames) {
+    EXPECT_EQ(GameDir("/games/pg/SAVE/GAME1.SAV").native(), "/games/pg/SAVE/../");
+    EXPECT_EQ(GameDir("/GAME1.SAV").native(), "//../");
+}
+
+TEST(GameDir, IsTheParentOfTheSaveFolder) {
+    test::TempDir root;
+    fs::create_directories(root / "pg" / "SAVE");
+    writer::WriteFile(root / "pg" / "SAVE" / "GAME1.SAV", std::string("x"));
+    EXPECT_TRUE(fs::equivalent(GameDir(root / "pg" / "SAVE" / "GAME1.SAV"), root / "pg"));
+}
+
+// Case-insensitive lookup is needed only where file names keep their case.
+class FindGameFileTest : public testing::Test {
+protected:
+    void Touch(const fs::path& relative) {
+        fs::create_directories((dir_ / relative).parent_path());
+        writer::WriteFile(dir_ / relative, std::string("x"));
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(FindGameFileTest, ExactNameWinsOverUpperCase) {
+    Touch("EQUIP97.EQP");
+    Touch("equip97.eqp");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"equip97.eqp"}), dir_ / "equip97.eqp");
+}
+
+TEST_F(FindGameFileTest, FindsUpperCaseNameOnDisk) {
+    Touch("EQUIP97.EQP");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"equip97.eqp"}), dir_ / "EQUIP97.EQP");
+}
+
+TEST_F(FindGameFileTest, MatchesEveryComponentOnItsOwn) {
+    Touch("Scenario/CAMPAIGN.CAM");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"SCENARIO", "campaign.cam"}),
+              dir_ / "Scenario" / "CAMPAIGN.CAM");
+}
+
+TEST_F(FindGameFileTest, ChoiceAmongCaseVariantsIsStable) {
+    Touch("Equip97.eqp");
+    Touch("EQUIP97.EQP");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"equip97.eqp"}), dir_ / "EQUIP97.EQP");
+}
+
+TEST_F(FindGameFileTest, MissingNameIsKeptAsWritten) {
+    Touch("SCENARIO/OTHER.CAM");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"SCENARIO", "Campaign.cam"}),
+              dir_ / "SCENARIO" / "Campaign.cam");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"Scenario", "x.cam"}), dir_ / "SCENARIO" / "x.cam");
+    EXPECT_EQ(FindGameFile(dir_ / "nowhere", {"SCENARIO", "x.cam"}),
+              dir_ / "nowhere" / "SCENARIO" / "x.cam");
+}
+
+TEST_F(FindGameFileTest, WorksFromTheGameDirOfTheSave) {
+    Touch("SAVE/GAME1.SAV");
+    Touch("EQUIP97.EQP");
+    const fs::path found = FindGameFile(GameDir(dir_ / "SAVE" / "GAME1.SAV"), {"equip97.eqp"});
+    EXPECT_EQ(found.filename(), "EQUIP97.EQP");
+    EXPECT_TRUE(fs::equivalent(found, dir_ / "EQUIP97.EQP"));
+}
+#endif
+
+}  // namespace
+}  // namespace rostermark
