@@ -1,0 +1,84 @@
+// rostermark-gui.exe: the window. Options: --encoding NAME (code page of the
+// game's texts; the system's ANSI code page by default, as the game shows
+// them), --open FILE or a bare FILE (runs the report at start, as dropping the
+// file on the program does).
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/gui_win32/dialogs.hpp"
+#include "app/gui_win32/main_window.hpp"
+
+namespace {
+
+constexpr const wchar_t* kUsage =
+    L"Usage: rostermark-gui [--encoding NAME] [--open SAVEFILE | SAVEFILE]";
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+struct Arguments {
+    std::string encoding;
+    std::optional<std::wstring> open;
+};
+
+std::optional<Arguments> ParseArguments() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr) return std::nullopt;
+    Arguments args;
+    args.encoding = rostermark::SystemEncoding();
+    bool ok = true;
+    for (int i = 1; i < argc && ok; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--encoding" && i + 1 < argc) {
+            args.encoding = Narrow(argv[++i]);
+        } else if (arg == L"--open" && i + 1 < argc && !args.open) {
+            args.open = argv[++i];
+        } else if (!arg.empty() && arg[0] != L'-' && !args.open) {
+            args.open = arg;
+        } else {
+            ok = false;
+        }
+    }
+    LocalFree(argv);
+    if (!ok) return std::nullopt;
+    return args;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    const std::optional<Arguments> args = ParseArguments();
+    if (!args) {
+        MessageBoxW(nullptr, kUsage, L"Rostermark", MB_OK | MB_ICONERROR);
+        return 2;
+    }
+    rostermark::SystemDialogs dialogs;
+    try {
+        rostermark::TfMain fMain(instance, dialogs, args->encoding);
+        ShowWindow(fMain.handle(), show);
+        UpdateWindow(fMain.handle());
+        if (args->open) fMain.RunReport(*args->open);
+
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            // Tab and Shift+Tab move between the components.
+            if (fMain.handle() != nullptr && IsDialogMessageW(fMain.handle(), &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return static_cast<int>(msg.wParam);
+    } catch (const std::exception& e) {
+        MessageBoxW(nullptr, rostermark::WideFromUtf8(e.what()).c_str(), L"Rostermark",
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}
