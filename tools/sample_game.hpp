@@ -1,0 +1,29 @@
+#pragma once
+// The two game folders that the tools write: the small sample campaign checked
+// in under examples/ (the demo and the golden report read it), and the largest
+// game the tables hold, for the benchmark. Both are fixed: the same call always
+// gives the same bytes.
+
+#include <cstddef>
+
+#include "tools/game_writer.hpp"
+
+namespace rostermark::sample {
+
+// A German campaign from Poland 1939 to the Caucasus and Stalingrad, saved
+// during the Moscow scenario with twenty-odd core units.
+writer::GameSpec SampleGame();
+
+// Every table at or near its capacity: 10001 equipment records and names,
+// 1000 units, 50 scenarios each with its text file, and as many unit names as
+// the 100000-byte saved-game image still holds. Raises std::logic_error if the
+// saved game would not fit.
+writer::GameSpec LargestGame();
+
+// The saved game's image and where its tail must end.
+inline constexpr std::size_t kSaveImageSize = 100000;
+
+// Bytes of the saved game up to the end of its campaign state.
+std::size_t SaveTailEnd(const writer::SaveSpec& save);
+
+}  // namespace rostermark::sample
