@@ -1,0 +1,31 @@
+#include "tests/app/app_game.hpp"
+
+namespace rostermark::test {
+
+writer::GameSpec AppGame() {
+    writer::GameSpec g;
+    g.equipNames = {"Nothing", "PzIIIE", "Opel"};
+    g.nationNames = {"Germany"};
+    g.equipment = {{.id = 1, .unitClass = 2, .cost = 10, .nationMask = 0x40000000},
+                   {.id = 2, .unitClass = 7, .cost = 3, .nationMask = 0x40000000}};
+    g.scenarios = {{.cap = 900, .file = "CAFE.SCN", .bvValue = 300, .bvNext = {1}},
+                   {.cap = 1500, .file = "OREL.SCN"}};
+    g.scenarioTexts = {{"OREL.txt", "Orel\r\n"}};
+    g.save.campaignFile = g.campaignFileName;
+    g.save.scenarioNames = {{0, "Caf\xE9"}};
+    g.save.currentPrestige = 800;
+    g.save.names2 = {{"Wittmann"}};
+    g.save.units = {{.flags = 0x02, .equipId = 1, .experience = 120, .bars = 2, .strength = 12,
+                     .kills = {1, 2}}};
+    return g;
+}
+
+std::filesystem::path WriteAppGame(const std::filesystem::path& root) {
+    writer::GameSpec g = AppGame();
+    const auto save = writer::WriteGameFolder(root, g);
+    g.save.units[0].status = 0x04;
+    writer::WriteFile(save.parent_path() / "EMPTY.SAV", writer::SaveGameBytes(g.save));
+    return save;
+}
+
+}  // namespace rostermark::test

@@ -1,0 +1,18 @@
+#pragma once
+// The game the command and run suites use: one tank with a name, a nation,
+// strength and kills; scenario "Caf\xE9" (a windows-1252 e acute) leads to
+// "Orel" on a BV.
+
+#include <filesystem>
+
+#include "tools/game_writer.hpp"
+
+namespace rostermark::test {
+
+writer::GameSpec AppGame();
+
+// Writes AppGame() below `root`, plus SAVE/EMPTY.SAV whose only unit is left
+// out of the list. Returns the path of SAVE/GAME1.SAV.
+std::filesystem::path WriteAppGame(const std::filesystem::path& root);
+
+}  // namespace rostermark::test

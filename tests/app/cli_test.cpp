@@ -1,0 +1,191 @@
+#include "app/cli/cli.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/report_run.hpp"
+#include "tests/app/app_game.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result Command(std::vector<std::string> args) {
+    args.insert(args.begin(), "rostermark");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Result r;
+    r.status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class CommandTest : public testing::Test {
+protected:
+    TempDir dir_;
+    const std::string save_ = WriteAppGame(dir_.path()).string();
+};
+
+// --- The five options ----------------------------------------------------------
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> flags;
+    const char* header;
+    const char* unitLine;
+};
+
+class CommandOptionTest : public CommandTest, public testing::WithParamInterface<OptionCase> {};
+
+TEST_P(CommandOptionTest, FlagsChooseTheColumns) {
+    std::vector<std::string> args = GetParam().flags;
+    args.push_back(save_);
+    const Result r = Command(args);
+    ASSERT_EQ(r.status, kExitReport) << r.err;
+    const auto lines = LinesOf(r.out);
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[7], GetParam().header);
+    EXPECT_EQ(lines[8], GetParam().unitLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, CommandOptionTest,
+    testing::Values(
+        OptionCase{"None", {}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; "},
+        OptionCase{"Name", {"--name"}, "Tank", "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; "},
+        OptionCase{"Nation", {"--nation"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; "},
+        OptionCase{"Overstr", {"--overstr"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 12 str. ; "},
+        OptionCase{"Killed", {"--killed"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 3 killed ; "},
+        OptionCase{"Ezboard", {"--ezboard"}, "[u]Tank[/u]", "PzIIIE ; 2 bars ; 120 exp. ;      ; "},
+        OptionCase{"All",
+                   {"--killed", "--ezboard", "--overstr", "--nation", "--name"},
+                   "[u]Tank[/u]",
+                   "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; 12 str. ; 3 killed ; "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Code page and line ends -----------------------------------------------------
+
+struct EncodingCase {
+    const char* name;
+    std::vector<std::string> flags;
+    const char* scenario;  // bytes of the scenario name as written out
+};
+
+class CommandEncodingTest : public CommandTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(CommandEncodingTest, DecodesTheGamesText) {
+    std::vector<std::string> args = GetParam().flags;
+    args.push_back(save_);
+    const Result r = Command(args);
+    ASSERT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_THAT(r.out, StartsWith(std::string("Current scenario: ") + GetParam().scenario + "; VH"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, CommandEncodingTest,
+    testing::Values(EncodingCase{"DefaultWindows1252", {}, "Caf\xC3\xA9"},
+                    EncodingCase{"Windows1252", {"--encoding", "windows-1252"}, "Caf\xC3\xA9"},
+                    EncodingCase{"Cp1251", {"--encoding=cp1251"}, "Caf\xD0\xB9"},
+                    EncodingCase{"Raw", {"--encoding", "raw"}, "Caf\xE9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTest, EolChoosesTheLineEnds) {
+    const std::string report = ReportRun(save_, {}).Text();  // CR LF after every line
+    std::string lf = report;
+    for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.erase(p, 1);
+
+    EXPECT_EQ(Command({"--encoding", "raw", "--eol", "crlf", save_}).out, report);
+    EXPECT_EQ(Command({"--encoding", "raw", "--eol", "lf", save_}).out, lf);
+#ifndef _WIN32
+    EXPECT_EQ(Command({"--encoding", "raw", save_}).out, lf);
+#endif
+}
+
+// --- Exit statuses ---------------------------------------------------------------
+
+TEST_F(CommandTest, NoCoreUnitsGoesToStandardOutput) {
+    const Result r = Command({(fs::path(save_).parent_path() / "EMPTY.SAV").string()});
+    EXPECT_EQ(r.status, kExitReport);
+    EXPECT_EQ(r.out, "No core units\n");
+    EXPECT_THAT(r.err, IsEmpty());
+}
+
+TEST_F(CommandTest, FailedRunGivesTheErrorAndItsDetail) {
+    fs::remove(dir_.path() / "equip97.eqp");
+    const Result r = Command({"--eol", "crlf", save_});
+    EXPECT_EQ(r.status, kExitError);
+    EXPECT_THAT(r.out, IsEmpty());
+    EXPECT_THAT(r.err, StartsWith("Error! Check your e-file!\n"));
+    EXPECT_THAT(r.err, AllOf(HasSubstr("equip97.eqp"), HasSubstr("cannot open")));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class CommandUsageTest : public CommandTest, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CommandUsageTest, BadCommandLineExitsTwo) {
+    std::vector<std::string> args = GetParam().args;
+    for (auto& a : args)
+        if (a == "SAVE") a = save_;
+    const Result r = Command(args);
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_THAT(r.out, IsEmpty());
+    EXPECT_THAT(r.err, AllOf(HasSubstr(GetParam().message), HasSubstr("--help")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CommandUsageTest,
+    testing::Values(UsageCase{"NoSaveFile", {}, "SAVEFILE is required"},
+                    UsageCase{"UnknownFlag", {"--bogus", "SAVE"}, "not expected: --bogus"},
+                    UsageCase{"UnknownEncoding", {"--encoding", "klingon", "SAVE"}, "klingon"},
+                    UsageCase{"EncodingWithoutName", {"SAVE", "--encoding"}, "--encoding"},
+                    UsageCase{"UnknownEol", {"--eol", "cr", "SAVE"}, "cr not in"},
+                    UsageCase{"TwoSaveFiles", {"SAVE", "SAVE"}, "not expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Command, HelpAndVersion) {
+    const Result help = Command({"--help"});
+    EXPECT_EQ(help.status, kExitReport);
+    for (const char* part : {"--name", "--nation", "--overstr", "--killed", "--ezboard",
+                             "--encoding", "--eol", "SAVEFILE"})
+        EXPECT_THAT(help.out, HasSubstr(part));
+    EXPECT_THAT(help.err, IsEmpty());
+
+    const Result version = Command({"--version"});
+    EXPECT_EQ(version.status, kExitReport);
+    EXPECT_EQ(version.out, "rostermark 3.3\n");
+}
+
+TEST(Command, HelpNeedsNoSaveFile) {
+    EXPECT_THAT(Command({"--help", "--eol", "crlf"}).out, Not(IsEmpty()));
+}
+
+}  // namespace
+}  // namespace rostermark::test

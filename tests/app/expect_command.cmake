@@ -1,0 +1,21 @@
+# Runs EXE with ARGS ("|"-separated) and checks the exit status STATUS and that
+# standard output matches OUT and standard error matches ERR (regexes).
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${EXE} ${args}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(failed FALSE)
+if(NOT status STREQUAL STATUS)
+  message(SEND_ERROR "exit status ${status}, expected ${STATUS}")
+  set(failed TRUE)
+endif()
+if(NOT out MATCHES "${OUT}")
+  message(SEND_ERROR "standard output does not match \"${OUT}\"")
+  set(failed TRUE)
+endif()
+if(NOT err MATCHES "${ERR}")
+  message(SEND_ERROR "standard error does not match \"${ERR}\"")
+  set(failed TRUE)
+endif()
+if(failed)
+  message(FATAL_ERROR "rostermark ${args}\n--- stdout ---\n${out}\n--- stderr ---\n${err}")
+endif()

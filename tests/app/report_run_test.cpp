@@ -1,0 +1,170 @@
+#include "app/report_run.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/app/app_game.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+TEST(ReportRun, WritesTheWholeReport) {
+    TempDir dir;
+    const RunOutcome outcome = ReportRun(WriteAppGame(dir.path()), {.Name = true});
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    EXPECT_THAT(outcome.lines,
+                ElementsAre("Current scenario: Caf\xE9; VH prestige is 0; All hex prestige is 0",
+                            "Total army value 120 Current prestige is 800",
+                            "BV: 300; Orel; cap 1500; turn prestige: 0",
+                            "V: Loss; turn prestige: 0", "TV: Loss; turn prestige: 0",
+                            "Ls: Loss; turn prestige: 0", "", "Tank",
+                            "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; ", "",
+                            "Total killed:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
+                            "FTR 0  ;  TB 0",
+                            "Total lost:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
+                            "FTR 0  ;  TB 0",
+                            "", "BV 0", "V 0", "TV 0", "L 0", "",
+                            "* <- original core or experienced prototype",
+                            "*** <- inexperienced core or new prototype"));
+    EXPECT_THAT(outcome.Text(), AllOf(StartsWith("Current scenario: Caf\xE9; VH"),
+                                      HasSubstr("\r\nTank\r\n"),
+                                      testing::EndsWith("new prototype\r\n")));
+}
+
+TEST(ReportRun, NoListedUnitGivesNoCoreUnits) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    writer::GameSpec none = AppGame();
+    none.save.units.clear();
+    writer::WriteFile(save.parent_path() / "NONE.SAV", writer::SaveGameBytes(none.save));
+
+    for (const char* name : {"EMPTY.SAV", "NONE.SAV"}) {
+        const RunOutcome outcome = ReportRun(save.parent_path() / name, {});
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::NoCoreUnits) << name << ": " << outcome.detail;
+        EXPECT_THAT(outcome.lines, ElementsAre("No core units"));
+    }
+}
+
+// The game folder comes from the saved game's folder, so a relative name must
+// be made absolute first.
+TEST(ReportRun, RelativeSaveFileName) {
+    TempDir dir;
+    WriteAppGame(dir.path());
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path() / "SAVE");
+    const RunOutcome outcome = ReportRun("GAME1.SAV", {});
+    fs::current_path(dir.path());
+    const RunOutcome fromRoot = ReportRun(fs::path("SAVE") / "GAME1.SAV", {});
+    fs::current_path(before);
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    EXPECT_EQ(fromRoot.kind, RunOutcome::Kind::Report) << fromRoot.detail;
+    EXPECT_EQ(outcome.lines, fromRoot.lines);
+}
+
+// A run sees only its own files: equipment that one game's file has and the
+// next one's lacks is not remembered.
+TEST(ReportRun, NothingCarriesOverFromAnEarlierRun) {
+    TempDir first, second;
+    const fs::path firstSave = WriteAppGame(first.path());
+    writer::GameSpec g = AppGame();
+    g.equipment.clear();  // the tank is of class 0 and costs nothing here
+    const fs::path secondSave = writer::WriteGameFolder(second.path(), g);
+
+    const RunOutcome alone = ReportRun(secondSave, {});
+    ASSERT_EQ(ReportRun(firstSave, {}).kind, RunOutcome::Kind::Report);
+    const RunOutcome after = ReportRun(secondSave, {});
+    ASSERT_EQ(after.kind, RunOutcome::Kind::Report) << after.detail;
+    EXPECT_EQ(after.lines, alone.lines);
+    EXPECT_EQ(after.lines[1], "Total army value 0 Current prestige is 800");
+    EXPECT_EQ(after.lines[7], "none");
+}
+
+// --- Every failure ends in the error outcome with its detail -------------------
+
+struct FailureCase {
+    const char* name;
+    std::function<void(writer::GameSpec&)> change;           // before writing
+    std::function<void(const fs::path& root)> afterWriting;  // on the written folder
+    std::vector<const char*> detail;
+};
+
+class ReportRunFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReportRunFailureTest, GivesTheErrorWithItsDetail) {
+    TempDir dir;
+    writer::GameSpec g = AppGame();
+    if (GetParam().change) GetParam().change(g);
+    const fs::path save = writer::WriteGameFolder(dir.path(), g);
+    if (GetParam().afterWriting) GetParam().afterWriting(dir.path());
+
+    const RunOutcome outcome = ReportRun(save, {});
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_THAT(outcome.lines, IsEmpty());
+    for (const char* part : GetParam().detail) EXPECT_THAT(outcome.detail, HasSubstr(part));
+}
+
+void Remove(const fs::path& file) { ASSERT_TRUE(fs::remove(file)) << file; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReportRunFailureTest,
+    testing::Values(
+        FailureCase{"MissingSaveFile", nullptr,
+                    [](const fs::path& root) { Remove(root / "SAVE" / "GAME1.SAV"); },
+                    {"GAME1.SAV", "cannot open"}},
+        FailureCase{"MissingEquipmentFile", nullptr,
+                    [](const fs::path& root) { Remove(root / "equip97.eqp"); },
+                    {"equip97.eqp", "cannot open"}},
+        FailureCase{"MissingEquipmentNames", nullptr,
+                    [](const fs::path& root) { Remove(root / "equip97.txt"); },
+                    {"equip97.txt"}},
+        FailureCase{"MissingCampaignFile", nullptr,
+                    [](const fs::path& root) { Remove(root / "SCENARIO" / "CAMPAIGN.CAM"); },
+                    {"CAMPAIGN.CAM", "cannot open"}},
+        FailureCase{"EmptyCampaignName",
+                    [](writer::GameSpec& g) { g.save.campaignFile = ""; }, nullptr,
+                    {"SCENARIO", "cannot open"}},
+        FailureCase{"MissingScenarioText", nullptr,
+                    [](const fs::path& root) { Remove(root / "SCENARIO" / "OREL.txt"); },
+                    {"OREL.txt"}},
+        FailureCase{"EmptyScenarioText",
+                    [](writer::GameSpec& g) { g.scenarioTexts["OREL.txt"] = ""; }, nullptr,
+                    {"OREL.txt", "line 0 is outside"}},
+        FailureCase{"NextScenarioPastRecords",
+                    [](writer::GameSpec& g) { g.scenarios[0].bvNext = {60}; }, nullptr,
+                    {"scenario index 60"}},
+        FailureCase{"CampaignNameLeavesTheFolder",
+                    [](writer::GameSpec& g) { g.save.campaignFile = "../CAMPAIGN.CAM"; },
+                    // The file it names is there: only the refusal can fail the run.
+                    [](const fs::path& root) {
+                        fs::copy_file(root / "SCENARIO" / "CAMPAIGN.CAM", root / "CAMPAIGN.CAM");
+                    },
+                    {"../CAMPAIGN.CAM", "leads outside"}},
+        FailureCase{"CampaignNameWithBackslash",
+                    [](writer::GameSpec& g) { g.save.campaignFile = "..\\CAMPAIGN.CAM"; }, nullptr,
+                    {"leads outside"}},
+        FailureCase{"CampaignNameWithDrive",
+                    [](writer::GameSpec& g) { g.save.campaignFile = "C:CAMPAIGN.CAM"; }, nullptr,
+                    {"leads outside"}},
+        FailureCase{"ScenarioFileLeavesTheFolder",
+                    [](writer::GameSpec& g) { g.scenarios[1].file = "../OREL.SCN"; },
+                    [](const fs::path& root) {
+                        writer::WriteFile(root / "OREL.txt", std::string("Orel\r\n"));
+                    },
+                    {"../OREL.SCN", "leads outside"}},
+        FailureCase{"UnitLookup",
+                    [](writer::GameSpec& g) { g.save.units[0].equipId = 10500; }, nullptr,
+                    {"unit 0: equipment id 10500"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rostermark::test

@@ -1,0 +1,53 @@
+#include "tests/report/test_game.hpp"
+
+#include "gamedata/campaign.hpp"
+#include "platform/paths.hpp"
+
+namespace rostermark::test {
+
+writer::GameSpec BaseGame() {
+    writer::GameSpec g;
+    g.equipNames = {"Nothing", "PzIIIE", "Opel",   "Inf39", "Pak36", "Bf109",
+                    "Bunker",  "Odd",    "Generic", "PzIVF", "Far"};
+    g.nationNames = {"Germany", "Italy"};
+    g.equipment = {
+        {.id = kNothing},
+        {.id = kTank, .unitClass = 2, .cost = 10, .nationMask = 0x40000000},
+        {.id = kTruck, .unitClass = 7, .cost = 3, .nationMask = 0x40000000},
+        {.id = kInfantry, .unitClass = 1, .cost = 6, .nationMask = 0x20000000},
+        {.id = kAntitank, .unitClass = 4, .cost = 8, .nationMask = 0x40000000},
+        {.id = kFighter, .unitClass = 10, .cost = 20, .nationMask = 0x40000000},
+        {.id = kFort, .unitClass = 22, .cost = 1, .nationMask = 0x40000000},
+        {.id = kOddClass, .unitClass = 23, .cost = 1, .nationMask = 0x40000000},
+        {.id = kGeneric, .unitClass = 1, .cost = 2, .nationMask = 0x80000000},
+        {.id = kTank2, .unitClass = 2, .cost = 12, .nationMask = 0x20000000},
+        {.id = kNoNationLine, .unitClass = 2, .cost = 1, .nationMask = 0x00000001},
+        {.id = kUnnamed, .unitClass = 2, .cost = 1, .nationMask = 0x40000000},
+    };
+    g.scenarios = {{.cap = 900, .file = "START.SCN"}};  // every outcome: 255
+    g.scenarioTexts = {{"START.txt", "Opening Moves\r\n"}};
+    g.save.campaignFile = g.campaignFileName;
+    g.save.scenarioNames = {{0, "Opening Moves"}};
+    g.save.names1 = {{"Alpha"}, {"Bravo"}};
+    g.save.names2 = {{"Wittmann"}, {"Carius"}};
+    g.save.leaderAbility = {{5, 4}, {6, 0}, {7, 35}, {60, 34}};
+    return g;
+}
+
+writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units) {
+    writer::GameSpec g = BaseGame();
+    g.save.units = std::move(units);
+    return g;
+}
+
+std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& spec) {
+    auto loaded = std::make_unique<LoadedGame>();
+    const auto save = std::filesystem::absolute(writer::WriteGameFolder(loaded->dir.path(), spec));
+    loaded->gameDir = GameDir(save);
+    LoadGameTables(loaded->gameDir, *loaded->game);
+    ReadSavedGame(save, loaded->game->save);
+    ReadCampaign(loaded->gameDir, *loaded->game);
+    return loaded;
+}
+
+}  // namespace rostermark::test

@@ -1,0 +1,302 @@
+#include "report/unit_list.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/error.hpp"
+#include "report/report_lines.hpp"
+#include "tests/report/test_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::ThrowsMessage;
+using writer::UnitSpec;
+
+ReportLines ListOf(const writer::GameSpec& spec, const Options& options = {},
+                   UnitListResult* result = nullptr) {
+    auto loaded = LoadGame(spec);
+    ReportLines report;
+    UnitListResult r = WriteUnitList(*loaded->game, options, report);
+    if (result != nullptr) *result = r;
+    return report;
+}
+
+constexpr Options kNameOption{.Name = true};
+constexpr Options kAllColumns{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+
+// --- One unit's line ---------------------------------------------------------
+
+struct LineCase {
+    const char* name;
+    Options options;
+    UnitSpec unit;
+    std::string expected;
+};
+
+class UnitLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(UnitLineTest, ShowsTheChosenColumns) {
+    const ReportLines report = ListOf(GameWithUnits({GetParam().unit}), GetParam().options);
+    ASSERT_EQ(report.count(), 3u);  // empty line, header, the unit
+    EXPECT_EQ(report.Get(2), GetParam().expected);
+}
+
+constexpr UnitSpec kBase{.equipId = kTank, .experience = 250, .bars = 3};
+constexpr std::array<std::uint8_t, 8> kSomeKills{1, 2, 0, 0, 0, 0, 200, 100};
+
+UnitSpec With(UnitSpec u, auto&& change) {
+    change(u);
+    return u;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, UnitLineTest,
+    testing::Values(
+        LineCase{"NoOption", {}, kBase, "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"Transport", {}, With(kBase, [](UnitSpec& u) { u.transportId = kTruck; }),
+                 "PzIIIE (Opel) ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"LargeNumbers", {},
+                 With(kBase, [](UnitSpec& u) { u.bars = 255; u.experience = 65535; }),
+                 "PzIIIE ; 255 bars ; 65535 exp. ;      ; "},
+        LineCase{"LeaderAbility", {}, With(kBase, [](UnitSpec& u) { u.leader = 5; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ; Tank Killer ; "},
+        LineCase{"LeaderAbilityZero", {}, With(kBase, [](UnitSpec& u) { u.leader = 6; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ;  ; "},
+        LineCase{"LeaderAbilityPastTable", {}, With(kBase, [](UnitSpec& u) { u.leader = 7; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ;  ; "},
+        LineCase{"LastLeader", {}, With(kBase, [](UnitSpec& u) { u.leader = 60; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ; Shock Tactics ; "},
+        LineCase{"NameFromList2", kNameOption,
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x02; u.nameIndex = 1; }),
+                 "Carius ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"NameFromList1", kNameOption,
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x04; u.nameIndex = 1; }),
+                 "Bravo ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"List2WinsOverList1", kNameOption,
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x06; u.nameIndex = 1; }),
+                 "Carius ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"NameOfEquipment", kNameOption,
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x01; u.nameIndex = 1; }),
+                 "PzIIIE ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"NameNotAskedFor", {},
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x02; u.nameIndex = 1; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"NationFirstLine", {.Nation = true}, kBase,
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ; Germany ; "},
+        LineCase{"NationSecondLine", {.Nation = true},
+                 With(kBase, [](UnitSpec& u) { u.equipId = kTank2; }),
+                 "PzIVF ; 3 bars ; 250 exp. ;      ; Italy ; "},
+        LineCase{"NationNumberZero", {.Nation = true},
+                 With(kBase, [](UnitSpec& u) { u.equipId = kGeneric; }),
+                 "Generic ; 3 bars ; 250 exp. ;      ;  ; "},
+        LineCase{"StrengthTen", {.Overstr = true}, kBase,
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
+        LineCase{"StrengthEleven", {.Overstr = true},
+                 With(kBase, [](UnitSpec& u) { u.strength = 11; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ; 11 str. ; "},
+        LineCase{"NoKills", {.Killed = true}, kBase,
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
+        LineCase{"KillsSummedPastAByte", {.Killed = true},
+                 With(kBase, [](UnitSpec& u) { u.kills = kSomeKills; }),
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ; 303 killed ; "},
+        LineCase{"EzboardLeavesTheLineAlone", {.Ezboard = true}, kBase,
+                 "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
+        LineCase{"AllColumnsInOrder", kAllColumns,
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x04;
+                          u.transportId = kTruck;
+                          u.leader = 5;
+                          u.strength = 12;
+                          u.kills = {5};
+                      }),
+                 "Alpha ; PzIIIE (Opel) ; 3 bars ; 250 exp. ; Tank Killer ; Germany ; 12 str. ; "
+                 "5 killed ; "},
+        LineCase{"MarkedInexperienced", {},
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x10; u.experience = 0; }),
+                 "*** PzIIIE ; 3 bars ; 0 exp. ;      ; "},
+        LineCase{"MarkedExperienced", {},
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x10; u.experience = 1; }),
+                 "* PzIIIE ; 3 bars ; 1 exp. ;      ; "},
+        LineCase{"MarkGoesBeforeTheName", kNameOption,
+                 With(kBase, [](UnitSpec& u) { u.flags = 0x14; }),
+                 "* Alpha ; PzIIIE ; 3 bars ; 250 exp. ;      ; "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding CR LF splits the unit's line in two.
+TEST(UnitList, CrLfInANameSplitsTheLine) {
+    writer::GameSpec spec = GameWithUnits(
+        {With(kBase, [](UnitSpec& u) { u.flags = 0x14; }), {.equipId = kTank2, .bars = 1}});
+    spec.save.names1[0].text = "Ab\r\nCd";
+    EXPECT_THAT(ListOf(spec, kNameOption).lines(),
+                ElementsAre("", "Tank", "* Ab", "Cd ; PzIIIE ; 3 bars ; 250 exp. ;      ; ",
+                            "PzIVF ; PzIVF ; 1 bars ; 0 exp. ;      ; "));
+}
+
+// --- Blocks, marks and the army value ---------------------------------------
+
+TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
+    UnitListResult result;
+    ListOf(GameWithUnits({
+               {.equipId = kTank, .transportId = kTruck},           // (10 + 3) x 12
+               {.equipId = kInfantry},                             // 6 x 12
+               {.flags = 0x10, .equipId = kTank, .experience = 5},  // marked
+               {.status = 0x04, .equipId = kFighter},               // skipped
+               {.equipId = kFighter, .excludeMark = 1},             // skipped
+           }),
+           {}, &result);
+    EXPECT_TRUE(result.anyListed);
+    EXPECT_EQ(result.ArmyValue, 156 + 72);
+}
+
+TEST(UnitList, AdjacentUnitsOfAClassShareOneHeader) {
+    // After the sort: tanks 1, 9, 9; antitank 4; infantry 3. The middle tank and
+    // the only infantry are skipped; status bits other than 0x04 do not skip.
+    const ReportLines report = ListOf(GameWithUnits({
+        {.equipId = kInfantry, .excludeMark = 7},
+        {.equipId = kTank, .bars = 1},
+        {.status = 0x04, .equipId = kTank2, .transportId = 20000, .bars = 2},
+        {.status = 0xFB, .equipId = kTank2, .bars = 3},
+        {.equipId = kAntitank, .bars = 4},
+    }));
+    EXPECT_THAT(report.lines(), ElementsAre("", "Tank", "PzIIIE ; 1 bars ; 0 exp. ;      ; ",
+                                            "PzIVF ; 3 bars ; 0 exp. ;      ; ", "", "Antitank",
+                                            "Pak36 ; 4 bars ; 0 exp. ;      ; "));
+}
+
+struct HeaderCase {
+    const char* name;
+    std::uint16_t equipId;
+    bool ezboard;
+    const char* header;
+};
+
+class HeaderTest : public testing::TestWithParam<HeaderCase> {};
+
+// The first listed unit always gets its header, even of class 0 or of the
+// class without a header row.
+TEST_P(HeaderTest, FirstUnitGetsItsHeader) {
+    const ReportLines report =
+        ListOf(GameWithUnits({{.equipId = GetParam().equipId}}), {.Ezboard = GetParam().ezboard});
+    ASSERT_EQ(report.count(), 3u);
+    EXPECT_EQ(report.Get(0), "");
+    EXPECT_EQ(report.Get(1), GetParam().header);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, HeaderTest,
+                         testing::Values(HeaderCase{"Tank", kTank, false, "Tank"},
+                                         HeaderCase{"TankEzboard", kTank, true, "[u]Tank[/u]"},
+                                         HeaderCase{"Fighter", kFighter, false, "Fighter"},
+                                         HeaderCase{"ClassZero", kNothing, false, "none"},
+                                         HeaderCase{"Class22", kFort, false, ""},
+                                         HeaderCase{"Class22Ezboard", kFort, true, "[u][/u]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnitList, NoListedUnitLeavesTheReportEmpty) {
+    for (const auto& units : {std::vector<UnitSpec>{},
+                              std::vector<UnitSpec>{{.status = 0x04, .equipId = kTank},
+                                                    {.equipId = kTank, .excludeMark = 1}}}) {
+        auto loaded = LoadGame(GameWithUnits(units));
+        ReportLines report;
+        report.Add("left from before");
+        const UnitListResult result = WriteUnitList(*loaded->game, {}, report);
+        EXPECT_FALSE(result.anyListed);
+        EXPECT_EQ(result.ArmyValue, 0);
+        EXPECT_THAT(report.lines(), IsEmpty());
+    }
+}
+
+// --- The sort ----------------------------------------------------------------
+
+std::vector<std::size_t> OrderOf(std::vector<UnitSpec> units) {
+    return SortedUnitOrder(*LoadGame(GameWithUnits(std::move(units)))->game);
+}
+
+TEST(UnitSort, ByClassRankThenEquipmentId) {
+    // Ranks: class 0 -> 0, tank (2) -> 1, antitank (4) -> 2, infantry (1) -> 6,
+    // fighter (10) -> 7.
+    EXPECT_THAT(OrderOf({{.equipId = kInfantry},
+                         {.equipId = kAntitank},
+                         {.equipId = kTank2},
+                         {.equipId = kTank},
+                         {.equipId = kFighter},
+                         {.equipId = kNothing}}),
+                ElementsAre(5, 3, 2, 1, 0, 4));
+}
+
+// File order A(id 9), B(id 9), C(id 1). i = 0: j = 2 compares A with C and
+// swaps (C, B, A); j = 1 compares C with B, no swap. i = 1: j = 2 compares B
+// with A, equal, no swap. So C, B, A, where a stable sort gives C, A, B.
+TEST(UnitSort, EqualKeysEndInTheExchangeOrder) {
+    const writer::GameSpec spec = GameWithUnits({{.equipId = kTank2, .bars = 1},
+                                                 {.equipId = kTank2, .bars = 2},
+                                                 {.equipId = kTank, .bars = 3}});
+    EXPECT_THAT(SortedUnitOrder(*LoadGame(spec)->game), ElementsAre(2, 1, 0));
+    EXPECT_THAT(ListOf(spec).lines(),
+                ElementsAre("", "Tank", "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
+                            "PzIVF ; 2 bars ; 0 exp. ;      ; ",
+                            "PzIVF ; 1 bars ; 0 exp. ;      ; "));
+}
+
+TEST(UnitSort, NoneOrOneUnitStaysAsItIs) {
+    EXPECT_THAT(OrderOf({}), IsEmpty());
+    EXPECT_THAT(OrderOf({{.equipId = kFighter}}), ElementsAre(0));
+}
+
+// --- Failures ----------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    Options options;
+    UnitSpec unit;  // placed in slot 1, after a good unit
+    const char* detail;
+};
+
+class UnitListFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(UnitListFailureTest, NamesTheLookupThatFailed) {
+    auto loaded = LoadGame(GameWithUnits({{.equipId = kTank}, GetParam().unit}));
+    ReportLines report;
+    EXPECT_THAT([&] { WriteUnitList(*loaded->game, GetParam().options, report); },
+                ThrowsMessage<GameError>(HasSubstr(GetParam().detail)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, UnitListFailureTest,
+    testing::Values(
+        FailureCase{"EquipmentIdPastTable", {}, {.equipId = 10500},
+                    "unit 1: equipment id 10500 is outside the equipment table"},
+        FailureCase{"TransportIdPastTable", {}, {.equipId = kTank, .transportId = 10001},
+                    "unit 1: transport id 10001 is outside the equipment table"},
+        FailureCase{"EquipmentWithoutName", {}, {.equipId = kUnnamed},
+                    "equip97.txt: line 11 is outside the list of 11 lines"},
+        FailureCase{"TransportWithoutName", {}, {.equipId = kTank, .transportId = kUnnamed},
+                    "equip97.txt: line 11 is outside"},
+        FailureCase{"ClassPastTable", {}, {.equipId = kOddClass},
+                    "unit 1: class 23 of equipment 7 is outside the class table"},
+        FailureCase{"LeaderPastBlock", {}, {.equipId = kTank, .leader = 61},
+                    "leader 61 is outside the 60 leaders"},
+        FailureCase{"NameIndexPastList2", kNameOption,
+                    {.flags = 0x02, .nameIndex = 10001, .equipId = kTank},
+                    "name index 10001 is outside the 10001 name slots"},
+        FailureCase{"NameIndexPastList1", kNameOption,
+                    {.flags = 0x04, .nameIndex = 10001, .equipId = kTank},
+                    "name index 10001 is outside"},
+        FailureCase{"NationWithoutLine", {.Nation = true}, {.equipId = kNoNationLine},
+                    "gui97.txt: line 30 is outside the list of 2 lines"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name index, nation or strength is only looked at for its column.
+TEST(UnitList, HiddenColumnsLookNothingUp) {
+    const ReportLines report = ListOf(
+        GameWithUnits({{.flags = 0x06, .nameIndex = 60000, .equipId = kNoNationLine}}),
+        {.Overstr = true, .Killed = true});
+    EXPECT_THAT(report.lines(), ElementsAre("", "Tank", "Far ; 0 bars ; 0 exp. ;      ;      ;      ; "));
+}
+
+}  // namespace
+}  // namespace rostermark::test
