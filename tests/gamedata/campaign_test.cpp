@@ -1,0 +1,282 @@
+// The campaign file, the scenario that follows an outcome, and scenario titles.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gamedata/game_data.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/game_writer.hpp"
+
+namespace rostermark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+using writer::Bytes;
+using writer::ChoiceSpec;
+using writer::ScenarioSpec;
+
+class CampaignTest : public testing::Test {
+protected:
+    void SetCampaignFile(const std::string& name) {
+        auto& raw = game_->save.campaignState.raw;
+        std::fill_n(raw.begin() + TCampaignState::kCampaignFileAt, TCampaignState::kCampaignFileSize, 0);
+        std::copy(name.begin(), name.end(), raw.begin() + TCampaignState::kCampaignFileAt);
+    }
+    void WriteScenarioFile(const fs::path& relative, const Bytes& bytes) {
+        fs::create_directories((dir_ / relative).parent_path());
+        writer::WriteFile(dir_ / relative, bytes);
+    }
+    void ReadCampaignFile() { ReadCampaign(dir_.path(), *game_); }
+
+    test::TempDir dir_;
+    std::unique_ptr<GameData> game_ = std::make_unique<GameData>();
+};
+
+TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
+    std::vector<ScenarioSpec> scenarios(50);
+    scenarios[0] = {.cap = 1200, .file = "POLAND.SCN", .bvValue = 11, .vValue = 22, .tvValue = 33,
+                    .lossValue = 44, .bvNext = {1, 0, 0}, .vNext = {2, 5, 3},
+                    .tvNext = {254, 6, 4}, .lossNext = {255, 621, 254}};
+    scenarios[49].cap = 4900;
+    WriteScenarioFile("SCENARIO/CAMP.CAM", writer::CampaignFile(scenarios));
+    SetCampaignFile("CAMP.CAM");
+    ReadCampaignFile();
+
+    EXPECT_EQ(game_->campaign.source, PathText(dir_ / "SCENARIO" / "CAMP.CAM"));
+    const TScenarioRecord first = game_->campaign.Record(0);
+    EXPECT_EQ(first.cap(), 1200);
+    EXPECT_EQ(first.scenarioFile(), "POLAND.SCN");
+    EXPECT_EQ(first.OutcomeValue(Outcome::BV), 11);
+    EXPECT_EQ(first.OutcomeValue(Outcome::V), 22);
+    EXPECT_EQ(first.OutcomeValue(Outcome::TV), 33);
+    EXPECT_EQ(first.OutcomeValue(Outcome::Ls), 44);
+    auto same = [](TNextChoice c, ChoiceSpec s) {
+        return c.defaultScenario == s.defaultScenario && c.condition == s.condition &&
+               c.alternative == s.alternative;
+    };
+    EXPECT_TRUE(same(first.bvNext(), scenarios[0].bvNext));
+    EXPECT_TRUE(same(first.vNext(), scenarios[0].vNext));
+    EXPECT_TRUE(same(first.tvNext(), scenarios[0].tvNext));
+    EXPECT_TRUE(same(first.lossNext(), scenarios[0].lossNext));
+    EXPECT_EQ(game_->campaign.Record(49).cap(), 4900);
+    EXPECT_THAT([&] { game_->campaign.Record(50); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("CAMP.CAM"), HasSubstr("scenario index 50"))));
+}
+
+TEST_F(CampaignTest, FindsUpperCaseNamesOnDisk) {
+    WriteScenarioFile("Scenario/CAMP.CAM", writer::CampaignFile({{.cap = 7}}));
+    SetCampaignFile("camp.cam");
+    ReadCampaignFile();
+    EXPECT_EQ(game_->campaign.Record(0).cap(), 7);
+}
+
+TEST_F(CampaignTest, ShortFileIsZeroFilled) {
+    game_->campaign.bytes.fill(0xFF);  // what an earlier read left
+    Bytes file = writer::CampaignFile({{.cap = 7}, {.cap = 8}});
+    file.resize(kScenarioRecordsAt + kScenarioRecordSize + 1);  // record 1 holds one byte
+    WriteScenarioFile("SCENARIO/CAMP.CAM", file);
+    SetCampaignFile("CAMP.CAM");
+    ReadCampaignFile();
+    EXPECT_EQ(game_->campaign.Record(0).cap(), 7);
+    EXPECT_EQ(game_->campaign.Record(1).cap(), 8);
+    EXPECT_EQ(game_->campaign.Record(2).cap(), 0);
+    EXPECT_EQ(game_->campaign.bytes.back(), 0);
+}
+
+TEST_F(CampaignTest, MissingFileRaisesNamingIt) {
+    fs::create_directories(dir_ / "SCENARIO");
+    SetCampaignFile("CAMP.CAM");
+    EXPECT_THAT([&] { ReadCampaignFile(); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(dir_ / "SCENARIO" / "CAMP.CAM")),
+                                               HasSubstr("cannot open"))));
+}
+
+TEST_F(CampaignTest, EmptyNameLeadsToTheFolderAndFails) {
+    WriteScenarioFile("SCENARIO/CAMP.CAM", writer::CampaignFile({}));
+    SetCampaignFile("");
+    EXPECT_THAT([&] { ReadCampaignFile(); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("SCENARIO"), HasSubstr("cannot open"))));
+}
+
+class UnsafeCampaignNameTest : public CampaignTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(UnsafeCampaignNameTest, Refused) {
+    // The file exists where the name points, so only the refusal stops the read.
+    WriteScenarioFile("SCENARIO/CAMP.CAM", writer::CampaignFile({}));
+    WriteScenarioFile("CAMP.CAM", writer::CampaignFile({}));
+    SetCampaignFile(GetParam());
+    EXPECT_THAT([&] { ReadCampaignFile(); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("campaign file named in"),
+                                               HasSubstr("\"" + GetParam() + "\""),
+                                               HasSubstr("leads outside the game's SCENARIO folder"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeCampaignNameTest,
+                         testing::Values("../CAMP.CAM", "..\\CAMP.CAM", "/etc/passwd",
+                                         "C:CAMP.CAM", "SUB/CAMP.CAM", "CAMP.CAM:x"));
+
+// NextScenario: each case puts its choice in one outcome's slot of scenario 2;
+// the other slots and scenarios hold choices that would give other numbers.
+struct NextCase {
+    const char* label;
+    ChoiceSpec choice;
+    std::vector<int> flagsSet;
+    std::uint16_t next;
+};
+
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.label; }
+
+std::vector<int> AllConditions() {
+    std::vector<int> all;
+    for (int c = 1; c <= kLastCondition; ++c) all.push_back(c);
+    return all;
+}
+
+class NextScenarioTest : public testing::TestWithParam<std::tuple<NextCase, Outcome>> {
+protected:
+    static void Put(ScenarioSpec& s, Outcome o, ChoiceSpec c) {
+        switch (o) {
+            case Outcome::BV: s.bvNext = c; break;
+            case Outcome::V: s.vNext = c; break;
+            case Outcome::TV: s.tvNext = c; break;
+            case Outcome::Ls: s.lossNext = c; break;
+        }
+    }
+};
+
+TEST_P(NextScenarioTest, FollowsTheChoice) {
+    const auto& [c, outcome] = GetParam();
+    std::vector<ScenarioSpec> scenarios(3);
+    for (auto& s : scenarios)
+        for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls})
+            Put(s, o, {.defaultScenario = 40, .condition = 0, .alternative = 41});
+    Put(scenarios[2], outcome, c.choice);
+
+    auto campaign = std::make_unique<CampaignImage>();
+    Bytes bytes = writer::CampaignFile(scenarios);
+    std::copy(bytes.begin(), bytes.end(), campaign->bytes.begin());
+    TCampaignState state;
+    state.raw[0] = 2;  // scenarioIndex
+    for (int flag : c.flagsSet) state.raw[TCampaignState::kConditionFlagsAt + flag] = 1;
+
+    EXPECT_EQ(NextScenario(*campaign, state, outcome), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, NextScenarioTest,
+    testing::Combine(
+        testing::Values(
+            NextCase{"no condition ignores all flags", {7, 0, 9}, AllConditions(), 7},
+            NextCase{"no condition, campaign ends", {255, 0, 9}, AllConditions(), 255},
+            NextCase{"flag set takes alternative", {7, 12, 9}, {12}, 9},
+            NextCase{"flag set takes win end", {7, 12, 254}, {12}, 254},
+            NextCase{"flag set takes loss end", {254, 12, 255}, {12}, 255},
+            NextCase{"flag clear takes default", {7, 12, 9}, {11, 13}, 7},
+            NextCase{"first condition", {7, 1, 9}, {1}, 9},
+            NextCase{"last condition", {7, 621, 9}, {621}, 9}),
+        testing::Values(Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls)));
+
+TEST(NextScenario, RefusesIndicesOutsideTheTables) {
+    auto campaign = std::make_unique<CampaignImage>();
+    campaign->source = "CAMP.CAM";
+    Bytes bytes = writer::CampaignFile({{.bvNext = {3, 622, 4}}});
+    std::copy(bytes.begin(), bytes.end(), campaign->bytes.begin());
+    // The last record is 49; its choices are all 0.
+    TCampaignState state;
+    state.raw[0] = 49;
+    EXPECT_EQ(NextScenario(*campaign, state, Outcome::V), 0);
+
+    state.raw[0] = 50;
+    EXPECT_THAT([&] { NextScenario(*campaign, state, Outcome::V); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("CAMP.CAM"),
+                                               HasSubstr("scenario index 50 is outside"))));
+    state.raw[0] = 0;
+    EXPECT_THAT([&] { NextScenario(*campaign, state, Outcome::BV); },
+                ThrowsMessage<GameError>(HasSubstr("condition 622 is outside")));
+}
+
+// ScenarioTitle: the record's file name with its last three characters
+// replaced by "txt", in the SCENARIO folder.
+struct TitleCase {
+    std::string scenarioFile;
+    std::string textFile;  // as it is on disk
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << '"' << c.scenarioFile << '"'; }
+
+class ScenarioTitleTest : public CampaignTest {
+protected:
+    void SetScenarios(const std::vector<ScenarioSpec>& scenarios) {
+        Bytes bytes = writer::CampaignFile(scenarios);
+        std::copy(bytes.begin(), bytes.end(), game_->campaign.bytes.begin());
+        game_->campaign.source = "CAMP.CAM";
+    }
+    void WriteText(const std::string& name, const std::string& text) {
+        WriteScenarioFile("SCENARIO/" + name, Bytes(text.begin(), text.end()));
+    }
+    std::string Title(std::size_t index) { return ScenarioTitle(dir_.path(), *game_, index); }
+};
+
+class TitleFileTest : public ScenarioTitleTest, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleFileTest, IsLineZeroOfTheTextFile) {
+    SetScenarios({{.file = "OTHER.SCN"}, {.file = GetParam().scenarioFile}});
+    // A 20-character name has no NUL: the next byte of the record must not join it.
+    game_->campaign.bytes[kScenarioRecordsAt + kScenarioRecordSize + 8 + 20] = 'Q';
+    WriteText(GetParam().textFile, "The Title\r\nsecond line\r\n");
+    WriteText("OTHER.txt", "Wrong\r\n");
+    EXPECT_EQ(Title(1), "The Title");
+    EXPECT_EQ(game_->ScenarioText.count(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleFileTest,
+                         testing::Values(TitleCase{"POLAND.SCN", "POLAND.txt"},
+                                         TitleCase{"ABCDEFGHIJKLMNOP.SCN", "ABCDEFGHIJKLMNOP.txt"},
+                                         TitleCase{"AB", "ABtxt"},
+                                         TitleCase{"A", "Atxt"},
+                                         TitleCase{"ABC", "txt"},
+                                         TitleCase{"", "txt"},
+                                         TitleCase{"poland.scn", "POLAND.TXT"}));
+
+TEST_F(ScenarioTitleTest, EmptyTextFileHasNoTitle) {
+    SetScenarios({{.file = "POLAND.SCN"}});
+    WriteText("POLAND.txt", "");
+    EXPECT_THAT([&] { Title(0); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(dir_ / "SCENARIO" / "POLAND.txt")),
+                                               HasSubstr("line 0 is outside the list of 0 lines"))));
+}
+
+TEST_F(ScenarioTitleTest, MissingTextFileRaisesNamingIt) {
+    SetScenarios({{.file = "POLAND.SCN"}});
+    WriteText("POLAND.SCN", "not the text file\r\n");
+    EXPECT_THAT([&] { Title(0); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(dir_ / "SCENARIO" / "POLAND.txt")),
+                                               HasSubstr("cannot open"))));
+}
+
+TEST_F(ScenarioTitleTest, RefusesNamesLeavingTheFolder) {
+    SetScenarios({{.file = "../equip97.eqp"}, {.file = "C:\\X.SCN"}});
+    WriteText("../equip97.txt", "secret\r\n");
+    EXPECT_THAT([&] { Title(0); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("scenario 0 of CAMP.CAM"),
+                                               HasSubstr("leads outside the game's SCENARIO folder"))));
+    EXPECT_THAT([&] { Title(1); }, ThrowsMessage<GameError>(HasSubstr("leads outside")));
+}
+
+TEST_F(ScenarioTitleTest, RefusesAnIndexOutsideTheRecords) {
+    SetScenarios({});
+    EXPECT_THAT([&] { Title(50); }, ThrowsMessage<GameError>(HasSubstr("scenario index 50")));
+}
+
+}  // namespace
+}  // namespace rostermark
