@@ -1,0 +1,119 @@
+// The report of the checked-in sample game, byte for byte, and the sample
+// game itself as the builder writes it.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/report_run.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/sample_game.hpp"
+
+namespace rostermark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
+
+// Files in the sample folder that the builder does not write.
+const std::set<std::string> kNotBuilt = {".gitattributes", "README.md", "report-all-options.txt"};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Paths below `root`, relative and with "/", of every regular file.
+std::set<std::string> FilesBelow(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).generic_string());
+    return files;
+}
+
+// The first line (counted from 0, ended by LF) where the two texts differ.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    std::size_t start = 0;
+    for (int line = 0;; ++line) {
+        const std::size_t endA = actual.find('\n', start);
+        const std::size_t endE = expected.find('\n', start);
+        const std::string a = actual.substr(start, endA == std::string::npos ? endA : endA + 1 - start);
+        const std::string e = expected.substr(start, endE == std::string::npos ? endE : endE + 1 - start);
+        if (a != e)
+            return "first difference at line " + std::to_string(line) + "\n  actual:   " +
+                   testing::PrintToString(a) + "\n  expected: " + testing::PrintToString(e);
+        if (endA == std::string::npos) return "texts are equal";
+        start = endA + 1;
+    }
+}
+
+TEST(GoldenReport, SampleGameWithEveryOptionMatchesTheCheckedInReport) {
+    const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
+    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", all);
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const std::string expected = ReadBytes(kSampleGame / "report-all-options.txt");
+    ASSERT_FALSE(expected.empty());
+    const std::string actual = outcome.Text();
+    EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
+}
+
+TEST(GoldenReport, BuilderReproducesTheCheckedInSampleGame) {
+    const test::TempDir dir;
+    writer::WriteGameFolder(dir.path(), sample::SampleGame());
+
+    const std::set<std::string> built = FilesBelow(dir.path());
+    std::set<std::string> checkedIn;
+    std::ranges::copy_if(FilesBelow(kSampleGame), std::inserter(checkedIn, checkedIn.end()),
+                         [](const std::string& f) { return !kNotBuilt.contains(f); });
+    EXPECT_EQ(built, checkedIn);
+    EXPECT_THAT(built, testing::Contains("SAVE/GAME1.SAV"));
+    for (const std::string& file : built)
+        EXPECT_TRUE(ReadBytes(dir / file) == ReadBytes(kSampleGame / file))
+            << file << " differs from the checked-in sample; run make-sample-game "
+                       "examples/sample-game and check the golden report again";
+}
+
+TEST(LargestGame, SavedGameFitsTheImageWithEveryOtherTableFull) {
+    const writer::GameSpec game = sample::LargestGame();
+    EXPECT_LE(sample::SaveTailEnd(game.save), sample::kSaveImageSize);
+    EXPECT_EQ(game.equipment.size(), 10001u);
+    EXPECT_EQ(game.equipNames.size(), 10001u);
+    EXPECT_EQ(game.save.units.size(), 1000u);
+    EXPECT_EQ(game.scenarios.size(), 50u);
+    EXPECT_EQ(game.scenarioTexts.size(), 50u);
+    EXPECT_GT(game.save.names1.size(), 0u);
+    EXPECT_GT(game.save.names2.size(), 0u);
+}
+
+TEST(LargestGame, ReportListsEveryUnitNotLeftOutAndFourNextScenarios) {
+    const test::TempDir dir;
+    const writer::GameSpec game = sample::LargestGame();
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
+    const RunOutcome outcome = ReportRun(save, all);
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+
+    const auto listed = std::ranges::count_if(game.save.units, [](const writer::UnitSpec& u) {
+        return (u.status & 0x04) == 0 && u.excludeMark == 0;
+    });
+    const auto unitLines = std::ranges::count_if(outcome.lines, [](const std::string& line) {
+        return line.find(" bars ; ") != std::string::npos;
+    });
+    EXPECT_EQ(unitLines, listed);
+    ASSERT_GT(outcome.lines.size(), 6u);
+    for (std::size_t row = 2; row < 6; ++row)
+        EXPECT_THAT(outcome.lines[row],
+                    testing::AllOf(testing::HasSubstr("; Operation "), testing::HasSubstr("; cap "),
+                                   testing::HasSubstr("; turn prestige: ")));
+}
+
+}  // namespace
+}  // namespace rostermark
