@@ -7,7 +7,7 @@ WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 qt6-base-dev libgl-dev xvfb xauth
+                 qt6-base-dev libgl-dev xvfb xauth strace
 
 .PHONY: all deps configure build test demo gui screenshot test-windows test-sanitize \
         fuzz fuzz-short bench install clean
