@@ -105,8 +105,8 @@ TEST_F(BinaryGameFileTest, ReadOnlyFileOpensAndReads) {
     // permission could open it. The immutable file below closes that gap for root.
     const auto path = Write(kFiveBytes);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    ASSERT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    ASSERT_EQ(fs::status(path).permissions() & writeBits, fs::perms::none);
 
     BinaryGameFile file(path);
     std::array<std::uint8_t, 5> all{};
@@ -117,7 +117,7 @@ TEST_F(BinaryGameFileTest, ReadOnlyFileOpensAndReads) {
 #ifdef __linux__
 // Sets or clears the immutable attribute, which refuses any opening for
 // writing, to root as well. False when the file system or the process does not
-// allow it.
+// allow it, with errno telling why.
 bool SetImmutable(const fs::path& path, bool on) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -127,7 +127,9 @@ bool SetImmutable(const fs::path& path, bool on) {
         flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
         ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return ok;
 }
 
