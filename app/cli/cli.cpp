@@ -52,6 +52,9 @@ void Describe(CLI::App& app, CommandLine& cl) {
         ->check(CLI::IsMember({"lf", "crlf"}));
     app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
     app.set_version_flag("--version", "rostermark 3.3");
+    // The same options everywhere; on Windows "/name" would otherwise be taken
+    // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
+    app.allow_windows_style_options(false);
 }
 
 }  // namespace
