@@ -74,7 +74,9 @@ std::vector<std::string> WritingCalls(const std::string& log) {
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
-        std::string rest = line.substr(line.find_first_not_of("0123456789 "));
+        const std::size_t start = line.find_first_not_of("0123456789 ");  // after the pid
+        if (start == std::string::npos) continue;
+        std::string rest = line.substr(start);
         if (rest.rfind("<... ", 0) == 0) rest.erase(0, 5);  // "<... openat resumed>"
         const std::string name = rest.substr(0, rest.find_first_of("( "));
         bool writes = kChanging.count(name) > 0;
