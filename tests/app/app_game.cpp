@@ -15,7 +15,11 @@ writer::GameSpec AppGame() {
     g.save.scenarioNames = {{0, "Caf\xE9"}};
     g.save.currentPrestige = 800;
     g.save.names2 = {{"Wittmann"}};
-    g.save.units = {{.flags = 0x02, .equipId = 1, .experience = 120, .bars = 2, .strength = 12,
+    g.save.units = {{.flags = 0x02,
+                     .equipId = 1,
+                     .experience = 120,
+                     .bars = 2,
+                     .strength = 12,
                      .kills = {1, 2}}};
     return g;
 }

@@ -57,6 +57,7 @@ struct OptionCase {
     const char* header;
     const char* unitLine;
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandOptionTest : public CommandTest, public testing::WithParamInterface<OptionCase> {};
 
@@ -76,14 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OptionCase{"None", {}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; "},
         OptionCase{"Name", {"--name"}, "Tank", "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; "},
-        OptionCase{"Nation", {"--nation"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; "},
-        OptionCase{"Overstr", {"--overstr"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 12 str. ; "},
-        OptionCase{"Killed", {"--killed"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 3 killed ; "},
+        OptionCase{
+            "Nation", {"--nation"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; "},
+        OptionCase{
+            "Overstr", {"--overstr"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 12 str. ; "},
+        OptionCase{
+            "Killed", {"--killed"}, "Tank", "PzIIIE ; 2 bars ; 120 exp. ;      ; 3 killed ; "},
         OptionCase{"Ezboard", {"--ezboard"}, "[u]Tank[/u]", "PzIIIE ; 2 bars ; 120 exp. ;      ; "},
-        OptionCase{"All",
-                   {"--killed", "--ezboard", "--overstr", "--nation", "--name"},
-                   "[u]Tank[/u]",
-                   "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; 12 str. ; 3 killed ; "}),
+        OptionCase{
+            "All",
+            {"--killed", "--ezboard", "--overstr", "--nation", "--name"},
+            "[u]Tank[/u]",
+            "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; 12 str. ; 3 killed ; "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Code page and line ends -----------------------------------------------------
@@ -93,6 +98,7 @@ struct EncodingCase {
     std::vector<std::string> flags;
     const char* scenario;  // bytes of the scenario name as written out
 };
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandEncodingTest : public CommandTest, public testing::WithParamInterface<EncodingCase> {};
 
@@ -101,7 +107,8 @@ TEST_P(CommandEncodingTest, DecodesTheGamesText) {
     args.push_back(save_);
     const Result r = Command(args);
     ASSERT_EQ(r.status, kExitReport) << r.err;
-    EXPECT_THAT(r.out, StartsWith(std::string("Current scenario: ") + GetParam().scenario + "; VH"));
+    EXPECT_THAT(r.out,
+                StartsWith(std::string("Current scenario: ") + GetParam().scenario + "; VH"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,6 +154,7 @@ struct UsageCase {
     std::vector<std::string> args;
     const char* message;
 };
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandUsageTest : public CommandTest, public testing::WithParamInterface<UsageCase> {};
 

@@ -22,23 +22,23 @@ TEST(ReportRun, WritesTheWholeReport) {
     TempDir dir;
     const RunOutcome outcome = ReportRun(WriteAppGame(dir.path()), {.Name = true});
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-    EXPECT_THAT(outcome.lines,
-                ElementsAre("Current scenario: Caf\xE9; VH prestige is 0; All hex prestige is 0",
-                            "Total army value 120 Current prestige is 800",
-                            "BV: 300; Orel; cap 1500; turn prestige: 0",
-                            "V: Loss; turn prestige: 0", "TV: Loss; turn prestige: 0",
-                            "Ls: Loss; turn prestige: 0", "", "Tank",
-                            "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; ", "",
-                            "Total killed:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
-                            "FTR 0  ;  TB 0",
-                            "Total lost:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
-                            "FTR 0  ;  TB 0",
-                            "", "BV 0", "V 0", "TV 0", "L 0", "",
-                            "* <- original core or experienced prototype",
-                            "*** <- inexperienced core or new prototype"));
-    EXPECT_THAT(outcome.Text(), AllOf(StartsWith("Current scenario: Caf\xE9; VH"),
-                                      HasSubstr("\r\nTank\r\n"),
-                                      testing::EndsWith("new prototype\r\n")));
+    EXPECT_THAT(
+        outcome.lines,
+        ElementsAre("Current scenario: Caf\xE9; VH prestige is 0; All hex prestige is 0",
+                    "Total army value 120 Current prestige is 800",
+                    "BV: 300; Orel; cap 1500; turn prestige: 0", "V: Loss; turn prestige: 0",
+                    "TV: Loss; turn prestige: 0", "Ls: Loss; turn prestige: 0", "", "Tank",
+                    "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; ", "",
+                    "Total killed:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
+                    "FTR 0  ;  TB 0",
+                    "Total lost:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
+                    "FTR 0  ;  TB 0",
+                    "", "BV 0", "V 0", "TV 0", "L 0", "",
+                    "* <- original core or experienced prototype",
+                    "*** <- inexperienced core or new prototype"));
+    EXPECT_THAT(outcome.Text(),
+                AllOf(StartsWith("Current scenario: Caf\xE9; VH"), HasSubstr("\r\nTank\r\n"),
+                      testing::EndsWith("new prototype\r\n")));
 }
 
 TEST(ReportRun, NoListedUnitGivesNoCoreUnits) {
@@ -97,6 +97,7 @@ struct FailureCase {
     std::function<void(const fs::path& root)> afterWriting;  // on the written folder
     std::vector<const char*> detail;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportRunFailureTest : public testing::TestWithParam<FailureCase> {};
 
@@ -118,29 +119,37 @@ void Remove(const fs::path& file) { ASSERT_TRUE(fs::remove(file)) << file; }
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReportRunFailureTest,
     testing::Values(
-        FailureCase{"MissingSaveFile", nullptr,
+        FailureCase{"MissingSaveFile",
+                    nullptr,
                     [](const fs::path& root) { Remove(root / "SAVE" / "GAME1.SAV"); },
                     {"GAME1.SAV", "cannot open"}},
-        FailureCase{"MissingEquipmentFile", nullptr,
+        FailureCase{"MissingEquipmentFile",
+                    nullptr,
                     [](const fs::path& root) { Remove(root / "equip97.eqp"); },
                     {"equip97.eqp", "cannot open"}},
-        FailureCase{"MissingEquipmentNames", nullptr,
+        FailureCase{"MissingEquipmentNames",
+                    nullptr,
                     [](const fs::path& root) { Remove(root / "equip97.txt"); },
                     {"equip97.txt"}},
-        FailureCase{"MissingCampaignFile", nullptr,
+        FailureCase{"MissingCampaignFile",
+                    nullptr,
                     [](const fs::path& root) { Remove(root / "SCENARIO" / "CAMPAIGN.CAM"); },
                     {"CAMPAIGN.CAM", "cannot open"}},
         FailureCase{"EmptyCampaignName",
-                    [](writer::GameSpec& g) { g.save.campaignFile = ""; }, nullptr,
+                    [](writer::GameSpec& g) { g.save.campaignFile = ""; },
+                    nullptr,
                     {"SCENARIO", "cannot open"}},
-        FailureCase{"MissingScenarioText", nullptr,
+        FailureCase{"MissingScenarioText",
+                    nullptr,
                     [](const fs::path& root) { Remove(root / "SCENARIO" / "OREL.txt"); },
                     {"OREL.txt"}},
         FailureCase{"EmptyScenarioText",
-                    [](writer::GameSpec& g) { g.scenarioTexts["OREL.txt"] = ""; }, nullptr,
+                    [](writer::GameSpec& g) { g.scenarioTexts["OREL.txt"] = ""; },
+                    nullptr,
                     {"OREL.txt", "line 0 is outside"}},
         FailureCase{"NextScenarioPastRecords",
-                    [](writer::GameSpec& g) { g.scenarios[0].bvNext = {60}; }, nullptr,
+                    [](writer::GameSpec& g) { g.scenarios[0].bvNext = {60}; },
+                    nullptr,
                     {"scenario index 60"}},
         FailureCase{"CampaignNameLeavesTheFolder",
                     [](writer::GameSpec& g) { g.save.campaignFile = "../CAMPAIGN.CAM"; },
@@ -150,10 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"../CAMPAIGN.CAM", "leads outside"}},
         FailureCase{"CampaignNameWithBackslash",
-                    [](writer::GameSpec& g) { g.save.campaignFile = "..\\CAMPAIGN.CAM"; }, nullptr,
+                    [](writer::GameSpec& g) { g.save.campaignFile = "..\\CAMPAIGN.CAM"; },
+                    nullptr,
                     {"leads outside"}},
         FailureCase{"CampaignNameWithDrive",
-                    [](writer::GameSpec& g) { g.save.campaignFile = "C:CAMPAIGN.CAM"; }, nullptr,
+                    [](writer::GameSpec& g) { g.save.campaignFile = "C:CAMPAIGN.CAM"; },
+                    nullptr,
                     {"leads outside"}},
         FailureCase{"ScenarioFileLeavesTheFolder",
                     [](writer::GameSpec& g) { g.scenarios[1].file = "../OREL.SCN"; },
@@ -162,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"../OREL.SCN", "leads outside"}},
         FailureCase{"UnitLookup",
-                    [](writer::GameSpec& g) { g.save.units[0].equipId = 10500; }, nullptr,
+                    [](writer::GameSpec& g) { g.save.units[0].equipId = 10500; },
+                    nullptr,
                     {"unit 0: equipment id 10500"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

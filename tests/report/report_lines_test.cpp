@@ -16,9 +16,9 @@ using testing::ThrowsMessage;
 TEST(ReportLines, AddInsertGetPut) {
     ReportLines r;
     r.Add("b");
-    r.Insert(0, "a");      // front
-    r.Insert(2, "d");      // end
-    r.Insert(2, "c");      // middle: "d" moves down
+    r.Insert(0, "a");  // front
+    r.Insert(2, "d");  // end
+    r.Insert(2, "c");  // middle: "d" moves down
     EXPECT_THAT(r.lines(), ElementsAre("a", "b", "c", "d"));
     r.Put(1, "B");
     EXPECT_EQ(r.Get(1), "B");
@@ -74,6 +74,9 @@ struct SetTextCase {
     const char* text;
     std::vector<std::string> lines;
 };
+void PrintTo(const SetTextCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class SetTextTest : public testing::TestWithParam<SetTextCase> {};
 
@@ -84,12 +87,11 @@ TEST_P(SetTextTest, SplitsAtCrLfAndReplacesEverything) {
     EXPECT_EQ(r.lines(), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SetTextTest,
-                         testing::Values(SetTextCase{"", {}}, SetTextCase{"No core units", {"No core units"}},
-                                         SetTextCase{"a\r\nb\r\n", {"a", "b"}},
-                                         SetTextCase{"a\r\nb", {"a", "b"}},
-                                         SetTextCase{"a\r\n\r\n", {"a", ""}},
-                                         SetTextCase{"\r\n", {""}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SetTextTest,
+    testing::Values(SetTextCase{"", {}}, SetTextCase{"No core units", {"No core units"}},
+                    SetTextCase{"a\r\nb\r\n", {"a", "b"}}, SetTextCase{"a\r\nb", {"a", "b"}},
+                    SetTextCase{"a\r\n\r\n", {"a", ""}}, SetTextCase{"\r\n", {""}}));
 
 TEST(ReportLines, SetTextOfTextGivesTheSameLines) {
     ReportLines r;

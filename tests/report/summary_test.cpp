@@ -21,6 +21,7 @@ using writer::ChoiceSpec;
 struct ScaleCase {
     std::int32_t x, pct, expected;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.x << " x " << c.pct << "%"; }
 
 class ScaledTest : public testing::TestWithParam<ScaleCase> {};
 
@@ -28,15 +29,15 @@ TEST_P(ScaledTest, MultipliesThenTruncatesTowardZero) {
     EXPECT_EQ(Scaled(GetParam().x, GetParam().pct), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Products, ScaledTest,
-    testing::Values(ScaleCase{1234, 100, 1234}, ScaleCase{3, 150, 4}, ScaleCase{-3, 150, -4},
-                    ScaleCase{-1, 50, 0}, ScaleCase{199, 1, 1}, ScaleCase{7, 0, 0},
-                    ScaleCase{5, -100, -5},
-                    // 30000000 x 100 = 3000000000 wraps to -1294967296.
-                    ScaleCase{30000000, 100, -12949672},
-                    // INT_MIN x -1 wraps to INT_MIN.
-                    ScaleCase{INT_MIN, -1, INT_MIN / 100}));
+INSTANTIATE_TEST_SUITE_P(Products, ScaledTest,
+                         testing::Values(ScaleCase{1234, 100, 1234}, ScaleCase{3, 150, 4},
+                                         ScaleCase{-3, 150, -4}, ScaleCase{-1, 50, 0},
+                                         ScaleCase{199, 1, 1}, ScaleCase{7, 0, 0},
+                                         ScaleCase{5, -100, -5},
+                                         // 30000000 x 100 = 3000000000 wraps to -1294967296.
+                                         ScaleCase{30000000, 100, -12949672},
+                                         // INT_MIN x -1 wraps to INT_MIN.
+                                         ScaleCase{INT_MIN, -1, INT_MIN / 100}));
 
 // --- Map prestige -------------------------------------------------------------
 
@@ -46,6 +47,7 @@ struct CellCase {
     std::uint8_t byte0, byte1, byte2;
     std::int32_t vh, all;
 };
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 
 class MapPrestigeTest : public testing::TestWithParam<CellCase> {};
 
@@ -59,29 +61,29 @@ TEST_P(MapPrestigeTest, ScoresOneCell) {
     EXPECT_EQ(p.AllHexPrestige, c.all);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, MapPrestigeTest,
-    testing::Values(CellCase{"Side0Victory", 0, 0x40, 0, 0x02, 80, 80},
-                    CellCase{"Side0VictoryHighBit", 0, 0x40, 0, 0x08, 80, 80},
-                    CellCase{"Side0OtherSidesCell", 0, 0x40, 0, 0x70, 0, 40},
-                    CellCase{"Side1Victory", 1, 0x40, 0, 0x10, 80, 80},
-                    CellCase{"Side1OtherSidesCell", 1, 0x40, 0, 0x0E, 0, 40},
-                    CellCase{"Side2NeverVictory", 2, 0x40, 0, 0x7E, 0, 40},
-                    CellCase{"Weight2WithLowBits", 0, 0x5F, 0, 0x02, 80, 80},
-                    CellCase{"Weight7", 0, 0xE0, 0, 0x00, 0, 40},
-                    CellCase{"Weight1", 0, 0x3F, 0, 0x02, 0, 0},
-                    CellCase{"Weight1Only", 0, 0x20, 0, 0x02, 0, 0},
-                    CellCase{"DoubledVictory", 0, 0x40, 0x02, 0x02, 160, 160},
-                    CellCase{"DoubledOther", 1, 0x40, 0x0F, 0x02, 0, 80},
-                    CellCase{"DoublingIsLowNibble", 0, 0x40, 0xF1, 0x02, 80, 80},
-                    CellCase{"DoublingOfOneIsNone", 2, 0x40, 0x01, 0, 0, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, MapPrestigeTest,
+                         testing::Values(CellCase{"Side0Victory", 0, 0x40, 0, 0x02, 80, 80},
+                                         CellCase{"Side0VictoryHighBit", 0, 0x40, 0, 0x08, 80, 80},
+                                         CellCase{"Side0OtherSidesCell", 0, 0x40, 0, 0x70, 0, 40},
+                                         CellCase{"Side1Victory", 1, 0x40, 0, 0x10, 80, 80},
+                                         CellCase{"Side1OtherSidesCell", 1, 0x40, 0, 0x0E, 0, 40},
+                                         CellCase{"Side2NeverVictory", 2, 0x40, 0, 0x7E, 0, 40},
+                                         CellCase{"Weight2WithLowBits", 0, 0x5F, 0, 0x02, 80, 80},
+                                         CellCase{"Weight7", 0, 0xE0, 0, 0x00, 0, 40},
+                                         CellCase{"Weight1", 0, 0x3F, 0, 0x02, 0, 0},
+                                         CellCase{"Weight1Only", 0, 0x20, 0, 0x02, 0, 0},
+                                         CellCase{"DoubledVictory", 0, 0x40, 0x02, 0x02, 160, 160},
+                                         CellCase{"DoubledOther", 1, 0x40, 0x0F, 0x02, 0, 80},
+                                         CellCase{"DoublingIsLowNibble", 0, 0x40, 0xF1, 0x02, 80,
+                                                  80},
+                                         CellCase{"DoublingOfOneIsNone", 2, 0x40, 0x01, 0, 0, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapPrestige, SumsEveryCellOfTheMap) {
     auto save = std::make_unique<SavedGame>();
     save->playerSide = 1;
-    save->map.front().raw = {0x40, 0, 0x10};           // 80 / 80
-    save->map.back().raw = {0x40, 0x02, 0x00};         // 0 / 80
+    save->map.front().raw = {0x40, 0, 0x10};                   // 80 / 80
+    save->map.back().raw = {0x40, 0x02, 0x00};                 // 0 / 80
     save->map[20 * kMapColumns + 7].raw = {0x60, 0x03, 0x20};  // 160 / 160
     const MapPrestige p = ComputeMapPrestige(*save);
     EXPECT_EQ(p.VHPrestige, 240);
@@ -97,30 +99,31 @@ struct TurnCase {
     std::int32_t pct;
     std::int32_t expected;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnPrestigeTest : public testing::TestWithParam<TurnCase> {};
 
 // Turn t is worth t prestige, turn 185 is worth 1000.
 TEST_P(TurnPrestigeTest, SumsTheTurnsStillToCome) {
     auto save = std::make_unique<SavedGame>();
-    for (int t = 1; t <= kLastPrestigeTurn; ++t) save->turnPrestige[t] = static_cast<std::uint16_t>(t);
+    for (int t = 1; t <= kLastPrestigeTurn; ++t)
+        save->turnPrestige[t] = static_cast<std::uint16_t>(t);
     save->turnPrestige[185] = 1000;
     save->currentTurn = GetParam().currentTurn;
     save->prestigePercentage = GetParam().pct;
     EXPECT_EQ(TurnPrestige(*save, GetParam().limit), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, TurnPrestigeTest,
-    testing::Values(TurnCase{"NextTurnsOnly", 2, 4, 100, 3 + 4},
-                    TurnCase{"FromTheFirstTurn", 0, 3, 100, 1 + 2 + 3},
-                    TurnCase{"LimitIsCurrentTurn", 5, 5, 100, 0},
-                    TurnCase{"LimitBeforeCurrentTurn", 9, 4, 100, 0},
-                    TurnCase{"Scaled", 2, 4, 150, 10},
-                    TurnCase{"UpToTheLastTurn", 183, 185, 100, 184 + 1000},
-                    TurnCase{"LimitPastTheTable", 183, 255, 100, 184 + 1000},
-                    TurnCase{"CurrentPastTheTable", 190, 255, 100, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, TurnPrestigeTest,
+                         testing::Values(TurnCase{"NextTurnsOnly", 2, 4, 100, 3 + 4},
+                                         TurnCase{"FromTheFirstTurn", 0, 3, 100, 1 + 2 + 3},
+                                         TurnCase{"LimitIsCurrentTurn", 5, 5, 100, 0},
+                                         TurnCase{"LimitBeforeCurrentTurn", 9, 4, 100, 0},
+                                         TurnCase{"Scaled", 2, 4, 150, 10},
+                                         TurnCase{"UpToTheLastTurn", 183, 185, 100, 184 + 1000},
+                                         TurnCase{"LimitPastTheTable", 183, 255, 100, 184 + 1000},
+                                         TurnCase{"CurrentPastTheTable", 190, 255, 100, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The whole report ---------------------------------------------------------
 
@@ -132,10 +135,25 @@ writer::GameSpec KurskGame() {
         {.flags = 0x10, .equipId = kInfantry, .bars = 1},
     });
     g.scenarios = {
-        {.cap = 900, .file = "START.SCN", .bvValue = 1, .vValue = 1, .tvValue = 1, .lossValue = 1,
-         .bvNext = {0}, .vNext = {0}, .tvNext = {0}, .lossNext = {0}},
-        {.cap = 1, .file = "KURSK.SCN", .bvValue = 300, .vValue = 200, .tvValue = 100,
-         .lossValue = 50, .bvNext = {2}, .vNext = {254}, .tvNext = {255},
+        {.cap = 900,
+         .file = "START.SCN",
+         .bvValue = 1,
+         .vValue = 1,
+         .tvValue = 1,
+         .lossValue = 1,
+         .bvNext = {0},
+         .vNext = {0},
+         .tvNext = {0},
+         .lossNext = {0}},
+        {.cap = 1,
+         .file = "KURSK.SCN",
+         .bvValue = 300,
+         .vValue = 200,
+         .tvValue = 100,
+         .lossValue = 50,
+         .bvNext = {2},
+         .vNext = {254},
+         .tvNext = {255},
          .lossNext = {.defaultScenario = 2, .condition = 5, .alternative = 3}},
         {.cap = 1500, .file = "OREL.SCN"},
         {.cap = 700, .file = "RETREAT.SCN"},
@@ -149,9 +167,9 @@ writer::GameSpec KurskGame() {
     s.currentPrestige = 1234;
     s.prestigePercentage = 120;
     s.playerSide = 0;
-    s.cells = {{.row = 0, .column = 0, .byte0 = 0x40, .byte2 = 0x02},        // 80 / 80
-               {.row = 39, .column = 44, .byte0 = 0x40},                     // 0 / 40
-               {.row = 5, .column = 5, .byte0 = 0x40, .byte1 = 0x02}};       // 0 / 80
+    s.cells = {{.row = 0, .column = 0, .byte0 = 0x40, .byte2 = 0x02},   // 80 / 80
+               {.row = 39, .column = 44, .byte0 = 0x40},                // 0 / 40
+               {.row = 5, .column = 5, .byte0 = 0x40, .byte1 = 0x02}};  // 0 / 80
     s.currentTurn = 3;
     s.turnPrestige = {{1, 1000}, {3, 500}, {4, 10}, {5, 20}, {6, 40}, {7, 80}, {8, 5000}};
     s.bvTurnLimit = 4;
@@ -175,31 +193,32 @@ ReportLines FullReport(const writer::GameSpec& spec, const Options& options = {}
 }
 
 TEST(Summary, WholeReportInItsFinalOrder) {
-    EXPECT_EQ(FullReport(KurskGame()).Text(),
-              "Current scenario: Kursk; VH prestige is 96; All hex prestige is 240\r\n"
-              "Total army value 156 Current prestige is 1234\r\n"
-              "BV: 300; Orel Offensive; cap 1500; turn prestige: 12\r\n"
-              "V: Win; turn prestige: 84\r\n"
-              "TV: Loss; turn prestige: 180\r\n"
-              "Ls: 50; Fighting Retreat; cap 700; turn prestige: 180\r\n"
-              "\r\n"
-              "Tank\r\n"
-              "PzIIIE (Opel) ; 3 bars ; 250 exp. ;      ; \r\n"
-              "\r\n"
-              "Infantry\r\n"
-              "*** Inf39 ; 1 bars ; 0 exp. ;      ; \r\n"
-              "\r\n"
-              "Total killed:  AD 1  ;  AT 2  ;  ATY 3  ;  INF 4  ;  REC 5  ;  TK 6  ;  FTR 7  ;  TB 8\r\n"
-              "Total lost:  AD -1  ;  AT 0  ;  ATY 10  ;  INF 20  ;  REC 30  ;  TK 40  ;  FTR 50  ;  "
-              "TB 2147483647\r\n"
-              "\r\n"
-              "BV 2\r\n"
-              "V 1\r\n"
-              "TV 0\r\n"
-              "L 65535\r\n"
-              "\r\n"
-              "* <- original core or experienced prototype\r\n"
-              "*** <- inexperienced core or new prototype\r\n");
+    EXPECT_EQ(
+        FullReport(KurskGame()).Text(),
+        "Current scenario: Kursk; VH prestige is 96; All hex prestige is 240\r\n"
+        "Total army value 156 Current prestige is 1234\r\n"
+        "BV: 300; Orel Offensive; cap 1500; turn prestige: 12\r\n"
+        "V: Win; turn prestige: 84\r\n"
+        "TV: Loss; turn prestige: 180\r\n"
+        "Ls: 50; Fighting Retreat; cap 700; turn prestige: 180\r\n"
+        "\r\n"
+        "Tank\r\n"
+        "PzIIIE (Opel) ; 3 bars ; 250 exp. ;      ; \r\n"
+        "\r\n"
+        "Infantry\r\n"
+        "*** Inf39 ; 1 bars ; 0 exp. ;      ; \r\n"
+        "\r\n"
+        "Total killed:  AD 1  ;  AT 2  ;  ATY 3  ;  INF 4  ;  REC 5  ;  TK 6  ;  FTR 7  ;  TB 8\r\n"
+        "Total lost:  AD -1  ;  AT 0  ;  ATY 10  ;  INF 20  ;  REC 30  ;  TK 40  ;  FTR 50  ;  "
+        "TB 2147483647\r\n"
+        "\r\n"
+        "BV 2\r\n"
+        "V 1\r\n"
+        "TV 0\r\n"
+        "L 65535\r\n"
+        "\r\n"
+        "* <- original core or experienced prototype\r\n"
+        "*** <- inexperienced core or new prototype\r\n");
 }
 
 class EndOfCampaignTest : public testing::TestWithParam<std::uint16_t> {};
@@ -209,8 +228,8 @@ class EndOfCampaignTest : public testing::TestWithParam<std::uint16_t> {};
 TEST_P(EndOfCampaignTest, RowsShowTheEndWithTurnPrestige) {
     writer::GameSpec g = KurskGame();
     const ChoiceSpec end{GetParam()};
-    g.scenarios[1].bvNext = g.scenarios[1].vNext = g.scenarios[1].tvNext =
-        g.scenarios[1].lossNext = end;
+    g.scenarios[1].bvNext = g.scenarios[1].vNext = g.scenarios[1].tvNext = g.scenarios[1].lossNext =
+        end;
     const char* word = GetParam() == 254 ? "Win" : "Loss";
     const ReportLines report = FullReport(g);
     EXPECT_EQ(report.Get(2), std::string("BV: ") + word + "; turn prestige: 12");
@@ -219,7 +238,8 @@ TEST_P(EndOfCampaignTest, RowsShowTheEndWithTurnPrestige) {
     EXPECT_EQ(report.Get(5), std::string("Ls: ") + word + "; turn prestige: 180");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, EndOfCampaignTest, testing::Values(std::uint16_t{254}, std::uint16_t{255}));
+INSTANTIATE_TEST_SUITE_P(Codes, EndOfCampaignTest,
+                         testing::Values(std::uint16_t{254}, std::uint16_t{255}));
 
 // The scenario name's CR LFs make three lines of the first one; the outcome
 // rows still go in at lines 2 to 5 as the lines then stand.

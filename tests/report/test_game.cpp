@@ -7,7 +7,7 @@ namespace rostermark::test {
 
 writer::GameSpec BaseGame() {
     writer::GameSpec g;
-    g.equipNames = {"Nothing", "PzIIIE", "Opel",   "Inf39", "Pak36", "Bf109",
+    g.equipNames = {"Nothing", "PzIIIE", "Opel",    "Inf39", "Pak36", "Bf109",
                     "Bunker",  "Odd",    "Generic", "PzIVF", "Far"};
     g.nationNames = {"Germany", "Italy"};
     g.equipment = {

@@ -15,18 +15,18 @@ namespace rostermark::test {
 
 // Equipment ids of the test game. Names are line id of equip97.txt.
 enum Equip : std::uint16_t {
-    kNothing = 0,       // "Nothing", class 0 ("none")
-    kTank = 1,          // "PzIIIE", class 2, cost 10, Germany
-    kTruck = 2,         // "Opel", class 7, cost 3
-    kInfantry = 3,      // "Inf39", class 1, cost 6, Italy
-    kAntitank = 4,      // "Pak36", class 4, cost 8
-    kFighter = 5,       // "Bf109", class 10, cost 20
-    kFort = 6,          // "Bunker", class 22 (no header row)
-    kOddClass = 7,      // "Odd", class 23
-    kGeneric = 8,       // "Generic", class 1, cost 2, mask 0x80000000 (no single nation)
-    kTank2 = 9,         // "PzIVF", class 2, cost 12, Italy
-    kNoNationLine = 10, // "Far", class 2, mask 1 (nation 31: gui97.txt has no such line)
-    kUnnamed = 11,      // in the equipment file, but equip97.txt has no line 11
+    kNothing = 0,        // "Nothing", class 0 ("none")
+    kTank = 1,           // "PzIIIE", class 2, cost 10, Germany
+    kTruck = 2,          // "Opel", class 7, cost 3
+    kInfantry = 3,       // "Inf39", class 1, cost 6, Italy
+    kAntitank = 4,       // "Pak36", class 4, cost 8
+    kFighter = 5,        // "Bf109", class 10, cost 20
+    kFort = 6,           // "Bunker", class 22 (no header row)
+    kOddClass = 7,       // "Odd", class 23
+    kGeneric = 8,        // "Generic", class 1, cost 2, mask 0x80000000 (no single nation)
+    kTank2 = 9,          // "PzIVF", class 2, cost 12, Italy
+    kNoNationLine = 10,  // "Far", class 2, mask 1 (nation 31: gui97.txt has no such line)
+    kUnnamed = 11,       // in the equipment file, but equip97.txt has no line 11
 };
 
 // The equipment above, names "Alpha", "Bravo" (list 1) and "Wittmann",

@@ -36,6 +36,7 @@ struct LineCase {
     UnitSpec unit;
     std::string expected;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -57,53 +58,96 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, UnitLineTest,
     testing::Values(
         LineCase{"NoOption", {}, kBase, "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
-        LineCase{"Transport", {}, With(kBase, [](UnitSpec& u) { u.transportId = kTruck; }),
+        LineCase{"Transport",
+                 {},
+                 With(kBase, [](UnitSpec& u) { u.transportId = kTruck; }),
                  "PzIIIE (Opel) ; 3 bars ; 250 exp. ;      ; "},
-        LineCase{"LargeNumbers", {},
-                 With(kBase, [](UnitSpec& u) { u.bars = 255; u.experience = 65535; }),
+        LineCase{"LargeNumbers",
+                 {},
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.bars = 255;
+                          u.experience = 65535;
+                      }),
                  "PzIIIE ; 255 bars ; 65535 exp. ;      ; "},
-        LineCase{"LeaderAbility", {}, With(kBase, [](UnitSpec& u) { u.leader = 5; }),
+        LineCase{"LeaderAbility",
+                 {},
+                 With(kBase, [](UnitSpec& u) { u.leader = 5; }),
                  "PzIIIE ; 3 bars ; 250 exp. ; Tank Killer ; "},
-        LineCase{"LeaderAbilityZero", {}, With(kBase, [](UnitSpec& u) { u.leader = 6; }),
+        LineCase{"LeaderAbilityZero",
+                 {},
+                 With(kBase, [](UnitSpec& u) { u.leader = 6; }),
                  "PzIIIE ; 3 bars ; 250 exp. ;  ; "},
-        LineCase{"LeaderAbilityPastTable", {}, With(kBase, [](UnitSpec& u) { u.leader = 7; }),
+        LineCase{"LeaderAbilityPastTable",
+                 {},
+                 With(kBase, [](UnitSpec& u) { u.leader = 7; }),
                  "PzIIIE ; 3 bars ; 250 exp. ;  ; "},
-        LineCase{"LastLeader", {}, With(kBase, [](UnitSpec& u) { u.leader = 60; }),
+        LineCase{"LastLeader",
+                 {},
+                 With(kBase, [](UnitSpec& u) { u.leader = 60; }),
                  "PzIIIE ; 3 bars ; 250 exp. ; Shock Tactics ; "},
         LineCase{"NameFromList2", kNameOption,
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x02; u.nameIndex = 1; }),
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x02;
+                          u.nameIndex = 1;
+                      }),
                  "Carius ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
         LineCase{"NameFromList1", kNameOption,
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x04; u.nameIndex = 1; }),
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x04;
+                          u.nameIndex = 1;
+                      }),
                  "Bravo ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
         LineCase{"List2WinsOverList1", kNameOption,
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x06; u.nameIndex = 1; }),
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x06;
+                          u.nameIndex = 1;
+                      }),
                  "Carius ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
         LineCase{"NameOfEquipment", kNameOption,
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x01; u.nameIndex = 1; }),
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x01;
+                          u.nameIndex = 1;
+                      }),
                  "PzIIIE ; PzIIIE ; 3 bars ; 250 exp. ;      ; "},
-        LineCase{"NameNotAskedFor", {},
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x02; u.nameIndex = 1; }),
+        LineCase{"NameNotAskedFor",
+                 {},
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x02;
+                          u.nameIndex = 1;
+                      }),
                  "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
-        LineCase{"NationFirstLine", {.Nation = true}, kBase,
+        LineCase{"NationFirstLine",
+                 {.Nation = true},
+                 kBase,
                  "PzIIIE ; 3 bars ; 250 exp. ;      ; Germany ; "},
-        LineCase{"NationSecondLine", {.Nation = true},
+        LineCase{"NationSecondLine",
+                 {.Nation = true},
                  With(kBase, [](UnitSpec& u) { u.equipId = kTank2; }),
                  "PzIVF ; 3 bars ; 250 exp. ;      ; Italy ; "},
-        LineCase{"NationNumberZero", {.Nation = true},
+        LineCase{"NationNumberZero",
+                 {.Nation = true},
                  With(kBase, [](UnitSpec& u) { u.equipId = kGeneric; }),
                  "Generic ; 3 bars ; 250 exp. ;      ;  ; "},
-        LineCase{"StrengthTen", {.Overstr = true}, kBase,
-                 "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
-        LineCase{"StrengthEleven", {.Overstr = true},
+        LineCase{
+            "StrengthTen", {.Overstr = true}, kBase, "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
+        LineCase{"StrengthEleven",
+                 {.Overstr = true},
                  With(kBase, [](UnitSpec& u) { u.strength = 11; }),
                  "PzIIIE ; 3 bars ; 250 exp. ;      ; 11 str. ; "},
-        LineCase{"NoKills", {.Killed = true}, kBase,
-                 "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
-        LineCase{"KillsSummedPastAByte", {.Killed = true},
+        LineCase{"NoKills", {.Killed = true}, kBase, "PzIIIE ; 3 bars ; 250 exp. ;      ;      ; "},
+        LineCase{"KillsSummedPastAByte",
+                 {.Killed = true},
                  With(kBase, [](UnitSpec& u) { u.kills = kSomeKills; }),
                  "PzIIIE ; 3 bars ; 250 exp. ;      ; 303 killed ; "},
-        LineCase{"EzboardLeavesTheLineAlone", {.Ezboard = true}, kBase,
+        LineCase{"EzboardLeavesTheLineAlone",
+                 {.Ezboard = true},
+                 kBase,
                  "PzIIIE ; 3 bars ; 250 exp. ;      ; "},
         LineCase{"AllColumnsInOrder", kAllColumns,
                  With(kBase,
@@ -116,11 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                       }),
                  "Alpha ; PzIIIE (Opel) ; 3 bars ; 250 exp. ; Tank Killer ; Germany ; 12 str. ; "
                  "5 killed ; "},
-        LineCase{"MarkedInexperienced", {},
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x10; u.experience = 0; }),
+        LineCase{"MarkedInexperienced",
+                 {},
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x10;
+                          u.experience = 0;
+                      }),
                  "*** PzIIIE ; 3 bars ; 0 exp. ;      ; "},
-        LineCase{"MarkedExperienced", {},
-                 With(kBase, [](UnitSpec& u) { u.flags = 0x10; u.experience = 1; }),
+        LineCase{"MarkedExperienced",
+                 {},
+                 With(kBase,
+                      [](UnitSpec& u) {
+                          u.flags = 0x10;
+                          u.experience = 1;
+                      }),
                  "* PzIIIE ; 3 bars ; 1 exp. ;      ; "},
         LineCase{"MarkGoesBeforeTheName", kNameOption,
                  With(kBase, [](UnitSpec& u) { u.flags = 0x14; }),
@@ -143,7 +197,7 @@ TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
     UnitListResult result;
     ListOf(GameWithUnits({
                {.equipId = kTank, .transportId = kTruck},           // (10 + 3) x 12
-               {.equipId = kInfantry},                             // 6 x 12
+               {.equipId = kInfantry},                              // 6 x 12
                {.flags = 0x10, .equipId = kTank, .experience = 5},  // marked
                {.status = 0x04, .equipId = kFighter},               // skipped
                {.equipId = kFighter, .excludeMark = 1},             // skipped
@@ -154,17 +208,17 @@ TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
 }
 
 TEST(UnitList, AdjacentUnitsOfAClassShareOneHeader) {
-    // After the sort: tanks 1, 9, 9; antitank 4; infantry 3. The middle tank and
+    // After the sort: tanks 1, 9, 10; antitank 4; infantry 3. The middle tank and
     // the only infantry are skipped; status bits other than 0x04 do not skip.
     const ReportLines report = ListOf(GameWithUnits({
         {.equipId = kInfantry, .excludeMark = 7},
         {.equipId = kTank, .bars = 1},
         {.status = 0x04, .equipId = kTank2, .transportId = 20000, .bars = 2},
-        {.status = 0xFB, .equipId = kTank2, .bars = 3},
+        {.status = 0xFB, .equipId = kNoNationLine, .bars = 3},
         {.equipId = kAntitank, .bars = 4},
     }));
     EXPECT_THAT(report.lines(), ElementsAre("", "Tank", "PzIIIE ; 1 bars ; 0 exp. ;      ; ",
-                                            "PzIVF ; 3 bars ; 0 exp. ;      ; ", "", "Antitank",
+                                            "Far ; 3 bars ; 0 exp. ;      ; ", "", "Antitank",
                                             "Pak36 ; 4 bars ; 0 exp. ;      ; "));
 }
 
@@ -174,6 +228,7 @@ struct HeaderCase {
     bool ezboard;
     const char* header;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderTest : public testing::TestWithParam<HeaderCase> {};
 
@@ -197,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(Classes, HeaderTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnitList, NoListedUnitLeavesTheReportEmpty) {
-    for (const auto& units : {std::vector<UnitSpec>{},
-                              std::vector<UnitSpec>{{.status = 0x04, .equipId = kTank},
-                                                    {.equipId = kTank, .excludeMark = 1}}}) {
+    for (const auto& units :
+         {std::vector<UnitSpec>{}, std::vector<UnitSpec>{{.status = 0x04, .equipId = kTank},
+                                                         {.equipId = kTank, .excludeMark = 1}}}) {
         auto loaded = LoadGame(GameWithUnits(units));
         ReportLines report;
         report.Add("left from before");
@@ -228,18 +283,22 @@ TEST(UnitSort, ByClassRankThenEquipmentId) {
                 ElementsAre(5, 3, 2, 1, 0, 4));
 }
 
-// File order A(id 9), B(id 9), C(id 1). i = 0: j = 2 compares A with C and
-// swaps (C, B, A); j = 1 compares C with B, no swap. i = 1: j = 2 compares B
-// with A, equal, no swap. So C, B, A, where a stable sort gives C, A, B.
+// File order A(id 9), B(id 9), C(id 1), D(id 1).
+// i = 0: j = 3 swaps A and D (D B C A); j = 2 (D, C) and j = 1 (D, B) do not.
+// i = 1: j = 3 (B, A) does not; j = 2 swaps B and C (D C B A).
+// i = 2: j = 3 (B, A) does not.
+// So D, C, B, A, where a stable sort (and the same loops with j rising) give
+// C, D, A, B.
 TEST(UnitSort, EqualKeysEndInTheExchangeOrder) {
     const writer::GameSpec spec = GameWithUnits({{.equipId = kTank2, .bars = 1},
                                                  {.equipId = kTank2, .bars = 2},
-                                                 {.equipId = kTank, .bars = 3}});
-    EXPECT_THAT(SortedUnitOrder(*LoadGame(spec)->game), ElementsAre(2, 1, 0));
-    EXPECT_THAT(ListOf(spec).lines(),
-                ElementsAre("", "Tank", "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
-                            "PzIVF ; 2 bars ; 0 exp. ;      ; ",
-                            "PzIVF ; 1 bars ; 0 exp. ;      ; "));
+                                                 {.equipId = kTank, .bars = 3},
+                                                 {.equipId = kTank, .bars = 4}});
+    EXPECT_THAT(SortedUnitOrder(*LoadGame(spec)->game), ElementsAre(3, 2, 1, 0));
+    EXPECT_THAT(ListOf(spec).lines(), ElementsAre("", "Tank", "PzIIIE ; 4 bars ; 0 exp. ;      ; ",
+                                                  "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
+                                                  "PzIVF ; 2 bars ; 0 exp. ;      ; ",
+                                                  "PzIVF ; 1 bars ; 0 exp. ;      ; "));
 }
 
 TEST(UnitSort, NoneOrOneUnitStaysAsItIs) {
@@ -255,6 +314,7 @@ struct FailureCase {
     UnitSpec unit;  // placed in slot 1, after a good unit
     const char* detail;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitListFailureTest : public testing::TestWithParam<FailureCase> {};
 
@@ -267,35 +327,51 @@ TEST_P(UnitListFailureTest, NamesTheLookupThatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, UnitListFailureTest,
-    testing::Values(
-        FailureCase{"EquipmentIdPastTable", {}, {.equipId = 10500},
-                    "unit 1: equipment id 10500 is outside the equipment table"},
-        FailureCase{"TransportIdPastTable", {}, {.equipId = kTank, .transportId = 10001},
-                    "unit 1: transport id 10001 is outside the equipment table"},
-        FailureCase{"EquipmentWithoutName", {}, {.equipId = kUnnamed},
-                    "equip97.txt: line 11 is outside the list of 11 lines"},
-        FailureCase{"TransportWithoutName", {}, {.equipId = kTank, .transportId = kUnnamed},
-                    "equip97.txt: line 11 is outside"},
-        FailureCase{"ClassPastTable", {}, {.equipId = kOddClass},
-                    "unit 1: class 23 of equipment 7 is outside the class table"},
-        FailureCase{"LeaderPastBlock", {}, {.equipId = kTank, .leader = 61},
-                    "leader 61 is outside the 60 leaders"},
-        FailureCase{"NameIndexPastList2", kNameOption,
-                    {.flags = 0x02, .nameIndex = 10001, .equipId = kTank},
-                    "name index 10001 is outside the 10001 name slots"},
-        FailureCase{"NameIndexPastList1", kNameOption,
-                    {.flags = 0x04, .nameIndex = 10001, .equipId = kTank},
-                    "name index 10001 is outside"},
-        FailureCase{"NationWithoutLine", {.Nation = true}, {.equipId = kNoNationLine},
-                    "gui97.txt: line 30 is outside the list of 2 lines"}),
+    testing::Values(FailureCase{"EquipmentIdPastTable",
+                                {},
+                                {.equipId = 10500},
+                                "unit 1: equipment id 10500 is outside the equipment table"},
+                    FailureCase{"TransportIdPastTable",
+                                {},
+                                {.equipId = kTank, .transportId = 10001},
+                                "unit 1: transport id 10001 is outside the equipment table"},
+                    FailureCase{"EquipmentWithoutName",
+                                {},
+                                {.equipId = kUnnamed},
+                                "equip97.txt: line 11 is outside the list of 11 lines"},
+                    FailureCase{"TransportWithoutName",
+                                {},
+                                {.equipId = kTank, .transportId = kUnnamed},
+                                "equip97.txt: line 11 is outside"},
+                    FailureCase{"ClassPastTable",
+                                {},
+                                {.equipId = kOddClass},
+                                "unit 1: class 23 of equipment 7 is outside the class table"},
+                    FailureCase{"LeaderPastBlock",
+                                {},
+                                {.equipId = kTank, .leader = 61},
+                                "leader 61 is outside the 60 leaders"},
+                    FailureCase{"NameIndexPastList2",
+                                kNameOption,
+                                {.flags = 0x02, .nameIndex = 10001, .equipId = kTank},
+                                "name index 10001 is outside the 10001 name slots"},
+                    FailureCase{"NameIndexPastList1",
+                                kNameOption,
+                                {.flags = 0x04, .nameIndex = 10001, .equipId = kTank},
+                                "name index 10001 is outside"},
+                    FailureCase{"NationWithoutLine",
+                                {.Nation = true},
+                                {.equipId = kNoNationLine},
+                                "gui97.txt: line 30 is outside the list of 2 lines"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name index, nation or strength is only looked at for its column.
 TEST(UnitList, HiddenColumnsLookNothingUp) {
-    const ReportLines report = ListOf(
-        GameWithUnits({{.flags = 0x06, .nameIndex = 60000, .equipId = kNoNationLine}}),
-        {.Overstr = true, .Killed = true});
-    EXPECT_THAT(report.lines(), ElementsAre("", "Tank", "Far ; 0 bars ; 0 exp. ;      ;      ;      ; "));
+    const ReportLines report =
+        ListOf(GameWithUnits({{.flags = 0x06, .nameIndex = 60000, .equipId = kNoNationLine}}),
+               {.Overstr = true, .Killed = true});
+    EXPECT_THAT(report.lines(),
+                ElementsAre("", "Tank", "Far ; 0 bars ; 0 exp. ;      ;      ;      ; "));
 }
 
 }  // namespace
