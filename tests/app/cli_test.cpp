@@ -39,7 +39,10 @@ Result Command(std::vector<std::string> args) {
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' CR LF default
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -128,6 +131,8 @@ TEST_F(CommandTest, EolChoosesTheLineEnds) {
     EXPECT_EQ(Command({"--encoding", "raw", "--eol", "lf", save_}).out, lf);
 #ifndef _WIN32
     EXPECT_EQ(Command({"--encoding", "raw", save_}).out, lf);
+#else
+    EXPECT_EQ(Command({"--encoding", "raw", save_}).out, report);
 #endif
 }
 
@@ -136,7 +141,11 @@ TEST_F(CommandTest, EolChoosesTheLineEnds) {
 TEST_F(CommandTest, NoCoreUnitsGoesToStandardOutput) {
     const Result r = Command({(fs::path(save_).parent_path() / "EMPTY.SAV").string()});
     EXPECT_EQ(r.status, kExitReport);
+#ifdef _WIN32
+    EXPECT_EQ(r.out, "No core units\r\n");
+#else
     EXPECT_EQ(r.out, "No core units\n");
+#endif
     EXPECT_THAT(r.err, IsEmpty());
 }
 

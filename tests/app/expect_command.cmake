@@ -1,8 +1,14 @@
-# Runs EXE with ARGS ("|"-separated) and checks the exit status STATUS and that
-# standard output matches OUT and standard error matches ERR (regexes).
+# Runs EXE (through EMULATOR when cross-built) with ARGS ("|"-separated) and
+# checks the exit status STATUS and that standard output matches OUT and
+# standard error matches ERR. Line ends are shown to the regexes as <EOL>.
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND ${EXE} ${args}
+set(ENV{WINEDEBUG} -all)
+execute_process(COMMAND ${EMULATOR} ${EXE} ${args}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(stream out err)
+  string(REPLACE "\r\n" "<EOL>" ${stream} "${${stream}}")
+  string(REPLACE "\n" "<EOL>" ${stream} "${${stream}}")
+endforeach()
 set(failed FALSE)
 if(NOT status STREQUAL STATUS)
   message(SEND_ERROR "exit status ${status}, expected ${STATUS}")
