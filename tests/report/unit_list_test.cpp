@@ -362,7 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NationWithoutLine",
                                 {.Nation = true},
                                 {.equipId = kNoNationLine},
-                                "gui97.txt: line 30 is outside the list of 2 lines"}),
+                                "gui97.txt: line 30 is outside the list of 2 lines"},
+                    // The sort looks at every unit, listed or not.
+                    FailureCase{"SkippedUnitsClass",
+                                {},
+                                {.status = 0x04, .equipId = kOddClass},
+                                "unit 1: class 23 of equipment 7 is outside the class table"},
+                    FailureCase{"SkippedUnitsEquipmentId",
+                                {},
+                                {.equipId = 10500, .excludeMark = 1},
+                                "unit 1: equipment id 10500 is outside the equipment table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name index, nation or strength is only looked at for its column.
