@@ -32,7 +32,7 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
         cl.error = parser.errorText();
         return cl;
     }
-    cl.help = parser.isSet(helpOption);
+    cl.help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
     cl.version = parser.isSet(versionOption);
     cl.helpText = parser.helpText();
     if (cl.help || cl.version) return cl;

@@ -46,6 +46,21 @@ std::filesystem::path PathOf(const QString& name) {
 #endif
 }
 
+// The designed font, or a family of about its width where it is missing, so
+// that the captions fit their boxes.
+QFont DesignFont() {
+    [[maybe_unused]] static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                                    QStringLiteral("Helvetica")});
+        return true;
+    }();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
 QCheckBox* OptionBox(QWidget* owner, const char* name, const char* caption, int left, int width) {
     auto* box = new QCheckBox(QString::fromLatin1(caption), owner);
     box->setObjectName(QString::fromLatin1(name));
@@ -82,9 +97,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), decode_(std::make_unique<TextDecoder>(encoding)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Rostermark v3.3"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(DesignFont());
 
     // Created in tab order.
     Button1 = new QPushButton(QStringLiteral("Load Saved Game"), this);
@@ -123,7 +136,7 @@ void TfMain::Button1Click() {
 
 void TfMain::RunFile(const QString& fileName) {
     OD_RMK->setFileName(fileName);
-    Show(ReportRun(PathOf(fileName), CurrentOptions()));
+    ShowOutcome(ReportRun(PathOf(fileName), CurrentOptions()));
 }
 
 Options TfMain::CurrentOptions() const {
@@ -134,7 +147,7 @@ Options TfMain::CurrentOptions() const {
                    .Ezboard = cbEz->isChecked()};
 }
 
-void TfMain::Show(const RunOutcome& outcome) {
+void TfMain::ShowOutcome(const RunOutcome& outcome) {
     switch (outcome.kind) {
     case RunOutcome::Kind::Error:
         Memo1->clear();

@@ -79,7 +79,7 @@ private:
     Options CurrentOptions() const;
     // The text area keeps its distance to all four sides.
     void PlaceMemo();
-    void Show(const RunOutcome& outcome);
+    void ShowOutcome(const RunOutcome& outcome);
     // Takes a drag or drop that carries a local file; false for anything else.
     bool HandleFileDrag(QEvent* event);
 

@@ -1,14 +1,20 @@
 // Whole report runs through the window, with dialogs that answer by themselves.
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -123,6 +129,22 @@ QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 void SetClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 QString PathText(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// Once a dialog is up, hands it to `answer`. A dialog still open after that
+// is closed, so that a test fails instead of waiting for a person.
+void WhenDialogShows(std::function<void(QDialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        QDialog* dialog = nullptr;
+        const bool up = QTest::qWaitFor([&dialog] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        });
+        if (!up) return;
+        answer(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
 
 void ExpectCaretAtStart(const TfMain& w) {
     QCOMPARE(w.Memo1->textCursor().position(), 0);
@@ -378,6 +400,86 @@ private slots:
         QVERIFY2(MemoText(win.w).contains(unitName + QStringLiteral(" ; ")),
                  qPrintable(MemoText(win.w).left(300)));
         QCOMPARE(Clipboard(), MemoText(win.w));
+    }
+
+    // The real dialogs, answered by a timer once they are up.
+    void realOpenDialog_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("typed name that does not exist") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void realOpenDialog() {
+        QFETCH(bool, accept);
+        QtDialogs dialogs;
+        const QStringList filters{"CSV files (*.csv)", "All files (*)"};
+        QStringList seenFilters;
+        QString seenFilter, seenFolder, seenName;
+        WhenDialogShows([&](QDialog* shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown);
+            if (dialog == nullptr) return;
+            seenFilters = dialog->nameFilters();
+            seenFilter = dialog->selectedNameFilter();
+            seenFolder = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit == nullptr) return;
+            seenName = edit->text();
+            // The person types into the name box, which has the focus.
+            dialog->activateWindow();
+            edit->setFocus();
+            if (!QTest::qWaitFor([edit] { return edit->hasFocus(); })) return;
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("NEW.SAV"));
+            QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const std::optional<QString> chosen = dialogs.pickFile(nullptr, filters, PathText(game_));
+        QCOMPARE(seenFilters, filters);
+        QCOMPARE(seenFilter, filters[0]);
+        QCOMPARE(seenFolder, PathText(game_.parent_path()));
+        QCOMPARE(seenName, QStringLiteral("GAME1.SAV"));
+        if (accept)
+            QCOMPARE(chosen.value_or(QStringLiteral("(cancelled)")),
+                     PathText(game_.parent_path() / "NEW.SAV"));
+        else
+            QVERIFY(!chosen);
+    }
+
+    void realMessageBox_data() {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("error") << true;
+        QTest::newRow("information") << false;
+    }
+
+    void realMessageBox() {
+        QFETCH(bool, error);
+        QtDialogs dialogs;
+        QString title, text, detail;
+        int icon = -1;
+        QList<QAbstractButton*> buttons;
+        bool modal = false;
+        WhenDialogShows([&](QDialog* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (box == nullptr) return;
+            title = box->windowTitle();
+            text = box->text();
+            detail = box->informativeText();
+            icon = box->icon();
+            buttons = box->buttons();
+            modal = box->isModal();
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (error)
+            dialogs.showError(nullptr, QStringLiteral("Error! Check your e-file!"),
+                              QStringLiteral("no such file"));
+        else
+            dialogs.showInformation(nullptr, QStringLiteral("No core units"));
+        QCOMPARE(title, error ? QStringLiteral("Error") : QStringLiteral("Information"));
+        QCOMPARE(text, error ? QStringLiteral("Error! Check your e-file!")
+                             : QStringLiteral("No core units"));
+        QCOMPARE(detail, error ? QStringLiteral("no such file") : QString());
+        QCOMPARE(icon, int(error ? QMessageBox::Critical : QMessageBox::Information));
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(modal);
     }
 
     void commandLine_data() {

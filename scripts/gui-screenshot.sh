@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Shows the window with the sample game's report on a virtual screen and saves
+# a picture of it as BUILD_DIR/gui-screenshot.png.
+#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE]
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+build="$(cd "${1:?usage: gui-screenshot.sh BUILD_DIR [SAVEFILE]}" && pwd)"
+save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+out="$build/gui-screenshot.png"
+gui="$build/bin/rostermark-gui"
+
+bash "$here/ensure-packages.sh" xvfb xauth x11-apps imagemagick
+[ -x "$gui" ] || { echo "no $gui: build first" >&2; exit 1; }
+[ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+gui_pid=""
+cleanup() {
+  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+timeout 120 Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+timeout 60 env QT_QPA_PLATFORM=xcb "$gui" --open "$save" >"$work/gui.log" 2>&1 &
+gui_pid=$!
+sleep 3
+kill -0 "$gui_pid" 2>/dev/null || { echo "the window ended early" >&2; cat "$work/gui.log" >&2; exit 1; }
+
+timeout 30 xwd -root -silent | timeout 30 convert xwd:- "PNG:$out"
+echo "saved $out"
