@@ -1,0 +1,134 @@
+// report_bench SAVEFILE [benchmark flags]: times a whole report run with every
+// option on, and only reading the files such a run reads; prints both, their
+// ratio, and the peak memory of the `rostermark` command on the same game.
+// Exits 1 when a run costs more than twice the reading or the command needs
+// more than 8 MiB.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/report_run.hpp"
+#include "gamedata/game_data.hpp"
+#include "platform/paths.hpp"
+
+namespace {
+
+using namespace rostermark;
+namespace fs = std::filesystem;
+
+fs::path g_save;
+const Options kAllOptions{true, true, true, true, false};
+
+void BM_ReportRun(benchmark::State& state) {
+    for (auto _ : state) {
+        RunOutcome outcome = ReportRun(g_save, kAllOptions);
+        if (outcome.kind != RunOutcome::Kind::Report) {
+            state.SkipWithError(("no report: " + outcome.detail).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outcome.lines.data());
+    }
+}
+
+// What a run reads, and nothing else: the game's tables, the saved game, the
+// campaign file and the text file of each outcome's next scenario.
+void BM_ReadingOnly(benchmark::State& state) {
+    const fs::path gameDir = GameDir(g_save);
+    for (auto _ : state) {
+        auto game = std::make_unique<GameData>();
+        LoadGameTables(gameDir, *game);
+        ReadSavedGame(g_save, game->save);
+        ReadCampaign(gameDir, *game);
+        for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
+            const std::uint16_t n = NextScenario(game->campaign, game->save.campaignState, o);
+            if (n != kEndAsWin && n != kEndAsLoss)
+                benchmark::DoNotOptimize(ScenarioTitle(gameDir, *game, n).data());
+        }
+        benchmark::DoNotOptimize(game.get());
+    }
+}
+
+BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the median time of each benchmark.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) failed_ = true;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> median_;
+    bool failed_ = false;
+};
+
+// Peak resident memory of one `rostermark` command on the game, in KiB, or -1.
+long CommandPeakKiB() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        const std::string save = g_save.string();
+        ::execl(ROSTERMARK_EXE, "rostermark", "--name", "--nation", "--overstr", "--killed",
+                save.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        std::cerr << "usage: report_bench SAVEFILE [benchmark flags]\n";
+        return 2;
+    }
+    g_save = fs::absolute(argv[1]);
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double run = reporter.median_["BM_ReportRun"];
+    const double read = reporter.median_["BM_ReadingOnly"];
+    if (reporter.failed_ || run <= 0 || read <= 0) {
+        std::cerr << "benchmark failed\n";
+        return 1;
+    }
+    const long peak = CommandPeakKiB();
+    const double ratio = run / read;
+    std::printf("\nwhole report run:  %10.1f us (median)\n", run);
+    std::printf("reading only:      %10.1f us (median)\n", read);
+    std::printf("run / reading:     %10.2f   (target at most 2)\n", ratio);
+    if (peak < 0) {
+        std::printf("command peak memory: the command failed\n");
+        return 1;
+    }
+    std::printf("command peak memory: %6ld KiB (%.2f MiB, target at most 8 MiB)\n", peak,
+                peak / 1024.0);
+    const bool ok = ratio <= 2.0 && peak <= 8 * 1024;
+    std::printf("%s\n", ok ? "within target" : "OVER TARGET");
+    return ok ? 0 : 1;
+}
