@@ -1,5 +1,6 @@
 #include "report/unit_list.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "gamedata/game_data.hpp"
@@ -33,7 +34,7 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
     // Ranks are one-to-one with classes, so "rank above, or same class and
     // equipment id above" is exactly "rank:id key above".
     std::vector<std::uint32_t> keys(n);
-    std::vector<std::size_t> order(n);
+    std::vector<std::uint32_t> slots(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TUnitRecord& u = game.save.UnitTable[k];
         std::uint8_t cls = Equipment(game, u.equipId(), k, "equipment id").unitClass();
@@ -42,17 +43,43 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
                                               std::to_string(u.equipId()) +
                                               " is outside the class table (0 to 22)");
         keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
-        order[k] = k;
+        slots[k] = static_cast<std::uint32_t>(k);
     }
-    // The game's own exchange sort; its order for equal keys is part of the report.
+    // The game's own exchange sort; its order for equal keys is part of the
+    // report. For each i, j runs down from the end and swaps whenever the key at
+    // j is below the one now at i. The record at i is held in `key`/`slot`
+    // meanwhile, and a block of positions whose smallest key is not below it
+    // would swap nothing, so it is passed over whole (a loop the compiler turns
+    // into vector code).
+    constexpr std::size_t kBlock = 16;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        for (std::size_t j = n - 1; j > i; --j) {
-            if (keys[i] > keys[j]) {
-                std::swap(keys[i], keys[j]);
-                std::swap(order[i], order[j]);
+        std::uint32_t key = keys[i];
+        std::uint32_t slot = slots[i];
+        std::size_t j = n;  // positions j to n - 1 are done
+        while (j > i + 1) {
+            std::size_t count = 1;
+            if (j - (i + 1) >= kBlock) {
+                const std::uint32_t* block = keys.data() + (j - kBlock);
+                std::uint32_t least = 0xFFFFFFFF;
+                for (std::size_t q = 0; q < kBlock; ++q) least = std::min(least, block[q]);
+                if (least >= key) {
+                    j -= kBlock;
+                    continue;
+                }
+                count = kBlock;
+            }
+            for (; count > 0; --count) {
+                --j;
+                if (keys[j] < key) {
+                    std::swap(keys[j], key);
+                    std::swap(slots[j], slot);
+                }
             }
         }
+        keys[i] = key;
+        slots[i] = slot;
     }
+    std::vector<std::size_t> order(slots.begin(), slots.end());
     return order;
 }
 
