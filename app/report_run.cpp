@@ -31,7 +31,8 @@ namespace {
 
 RunOutcome Run(const std::filesystem::path& saveFile, const Options& options) {
     // A relative name would give a folder part of "" and so the root folder.
-    const std::filesystem::path file = std::filesystem::absolute(saveFile);
+    // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
+    const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
     const std::filesystem::path gameDir = GameDir(file);
 
     auto game = std::make_unique<GameData>();  // large fixed tables: keep them off the stack
