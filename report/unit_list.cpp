@@ -87,6 +87,7 @@ std::string UnitLine(const GameData& game, const Options& options, const TUnitRe
                      std::size_t slot) {
     const TextList& names = game.EquipNames;
     std::string line;
+    line.reserve(128);  // room for every column: one allocation per line
     if (options.Name) {
         if (u.flags() & 0x02)
             line += game.save.Name(game.save.NameList2, u.nameIndex());
