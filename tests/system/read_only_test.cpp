@@ -173,6 +173,8 @@ TEST(UnwritableGame, AFolderThatCannotBeWrittenGivesTheFullReport) {
     if (::geteuid() == 0) {
         as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         if (Shell(as + "true") != 0) GTEST_SKIP() << "setpriv cannot change to user 65534 here";
+        if (Shell(as + "test -r " + Quoted(save)) != 0)
+            GTEST_SKIP() << "user 65534 cannot reach the temporary folder " << scratch.path();
     }
     // The setting is real: that user cannot write anywhere in the copy.
     EXPECT_NE(Shell(as + "touch " + Quoted(shared / "game" / "new") + " 2>/dev/null"), 0);
