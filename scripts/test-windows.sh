@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Windows programs: cross-builds rostermark.exe, rostermark-gui.exe and the
+# test suites with mingw-w64 (x86-64) into build-win, then under Wine on a
+# virtual screen runs every suite through CTest, compares the command's report
+# of the sample game byte for byte with the Linux build's (build-winref), and
+# drives a whole run of the window through its dialog seam.
+#   scripts/test-windows.sh        (JOBS=N to choose the build's parallelism)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+cd "$root"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+win="$root/build-win"
+ref="$root/build-winref"
+sample="$root/examples/sample-game/SAVE/GAME1.SAV"
+
+bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev googletest \
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils file
+
+echo "== cross build (x86-64 Windows) in $win"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DROSTERMARK_WERROR=ON >"$root/.cmake-win.log" 2>&1 \
+  || { cat "$root/.cmake-win.log" >&2; exit 1; }
+rm -f "$root/.cmake-win.log"
+cmake --build "$win" -j "$jobs"
+echo "== Linux build of the command for comparison in $ref"
+cmake -S . -B "$ref" -DCMAKE_BUILD_TYPE=Release -DROSTERMARK_GUI=OFF -DROSTERMARK_TESTS=OFF \
+  >/dev/null
+cmake --build "$ref" -j "$jobs" --target rostermark
+
+for exe in rostermark rostermark-gui gui_win32_tests; do
+  # An i686 program does nothing under this Wine and still exits 0.
+  file "$win/bin/$exe.exe" | grep "PE32+ executable.*x86-64" >/dev/null \
+    || { echo "$exe.exe is not an x86-64 Windows program" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+source "$here/wine-session.sh"
+cleanup() {
+  WineSessionStop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+WineSessionStart "$work"
+
+checks=0
+echo "== test suites under Wine"
+(cd "$win" && timeout 900 ctest -j "$jobs" --output-on-failure) | tee "$work/ctest.log"
+ctest_total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$work/ctest.log" | tail -1)"
+[ -n "$ctest_total" ] && [ "$ctest_total" -gt 0 ] || { echo "CTest ran no test" >&2; exit 1; }
+
+echo "== the command on the sample game: Windows and Linux byte for byte"
+[ -e "$sample" ] || { echo "no sample game at $sample" >&2; exit 1; }
+win_sample="$(timeout 60 winepath -w "$sample")"
+options=(--name --nation --overstr --killed --ezboard)
+for eol in crlf lf; do
+  "$ref/bin/rostermark" "${options[@]}" --eol "$eol" "$sample" >"$work/linux-$eol.txt"
+  timeout 120 wine "$win/bin/rostermark.exe" "${options[@]}" --eol "$eol" "$win_sample" \
+    >"$work/windows-$eol.txt"
+  [ "$(head -c 18 "$work/windows-$eol.txt")" = "Current scenario: " ] \
+    || { echo "rostermark.exe wrote no report" >&2; head -5 "$work/windows-$eol.txt" >&2; exit 1; }
+  if ! cmp "$work/linux-$eol.txt" "$work/windows-$eol.txt"; then
+    diff "$work/linux-$eol.txt" "$work/windows-$eol.txt" | head -20 >&2
+    exit 1
+  fi
+  echo "--eol $eol: $(wc -c <"$work/windows-$eol.txt") bytes, $(wc -l <"$work/windows-$eol.txt") lines, identical"
+  checks=$((checks + 1))
+done
+
+echo "== a whole run of the window on the sample game, through its dialog seam"
+timeout 120 wine "$win/bin/gui_win32_tests.exe" --gtest_filter='WindowTest.SampleGame*' \
+  | tee "$work/window.log"
+grep -q "^\[  PASSED  \] 1 test" "$work/window.log" && ! grep -q "SKIPPED" "$work/window.log" \
+  || { echo "the window's run of the sample game did not pass" >&2; exit 1; }
+checks=$((checks + 1))
+
+echo "== rostermark-gui.exe opens its window"
+timeout 60 wine "$win/bin/rostermark-gui.exe" --open "$win_sample" >"$work/gui.log" 2>&1 &
+gui_pid=$!
+shown=""
+for _ in $(seq 150); do
+  if xwininfo -root -tree 2>/dev/null | grep '"Rostermark v3.3"' >/dev/null; then
+    shown=yes
+    break
+  fi
+  sleep 0.2
+done
+kill "$gui_pid" 2>/dev/null || true
+wait "$gui_pid" 2>/dev/null || true
+[ -n "$shown" ] || { echo "no window titled Rostermark v3.3 appeared" >&2; exit 1; }
+echo "window \"Rostermark v3.3\" shown"
+checks=$((checks + 1))
+
+echo "windows: $((ctest_total + checks)) passed, 0 failed"
