@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/report_run.hpp"
 #include "gamedata/game_data.hpp"
@@ -58,21 +60,31 @@ void BM_ReadingOnly(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The machine is shared: the repetitions of the two are interleaved (see
+// main), and the ratio is taken of the fastest repetitions, the ones least
+// disturbed by other work.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// Keeps the median time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
+BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(12)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(12)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+
+// Keeps the fastest and the median time of each benchmark.
+class TimesReporter : public benchmark::ConsoleReporter {
 public:
+    TimesReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) failed_ = true;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if (run.run_type != Run::RT_Aggregate) continue;
+            if (run.aggregate_name == "min") min_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
                 median_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> median_;
+    std::map<std::string, double> min_, median_;
     bool failed_ = false;
 };
 
@@ -103,24 +115,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_save = fs::absolute(argv[1]);
-    argv[1] = argv[0];
-    --argc;
-    ++argv;
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    // Interleaving first, so that a flag given on the command line wins.
+    std::vector<char*> args = {argv[0]};
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double run = reporter.median_["BM_ReportRun"];
-    const double read = reporter.median_["BM_ReadingOnly"];
+    const double run = reporter.min_["BM_ReportRun"];
+    const double read = reporter.min_["BM_ReadingOnly"];
     if (reporter.failed_ || run <= 0 || read <= 0) {
         std::cerr << "benchmark failed\n";
         return 1;
     }
     const long peak = CommandPeakKiB();
     const double ratio = run / read;
-    std::printf("\nwhole report run:  %10.1f us (median)\n", run);
-    std::printf("reading only:      %10.1f us (median)\n", read);
+    std::printf("\nwhole report run:  %10.1f us (fastest of 12; median %.1f us)\n", run,
+                reporter.median_["BM_ReportRun"]);
+    std::printf("reading only:      %10.1f us (fastest of 12; median %.1f us)\n", read,
+                reporter.median_["BM_ReadingOnly"]);
     std::printf("run / reading:     %10.2f   (target at most 2)\n", ratio);
     if (peak < 0) {
         std::printf("command peak memory: the command failed\n");
