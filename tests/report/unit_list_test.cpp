@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.hpp"
+#include "report/labels.hpp"
 #include "report/report_lines.hpp"
 #include "tests/report/test_game.hpp"
 
@@ -299,6 +300,38 @@ TEST(UnitSort, EqualKeysEndInTheExchangeOrder) {
                                                   "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
                                                   "PzIVF ; 2 bars ; 0 exp. ;      ; ",
                                                   "PzIVF ; 1 bars ; 0 exp. ;      ; "));
+}
+
+// Long lists with many equal keys, against the exchange loop written out
+// plainly over (rank, class, equipment id) with whole records swapped.
+TEST(UnitSort, LongListsMatchThePlainExchangeLoop) {
+    const std::array<std::uint16_t, 5> equipment = {kTank, kTank2, kInfantry, kAntitank, kNothing};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (std::size_t size : {17u, 40u, 100u, 333u, 1000u}) {
+        std::vector<UnitSpec> units(size);
+        for (std::size_t k = 0; k < size; ++k) {
+            // Runs that descend, then ties: both send the sort through its every branch.
+            const std::size_t pick = (k % 7 < 3) ? (size - k) % equipment.size() : next() % 2;
+            units[k].equipId = equipment[pick];
+        }
+        const auto loaded = LoadGame(GameWithUnits(units));
+        const GameData& game = *loaded->game;
+
+        std::vector<std::size_t> expected(size);
+        for (std::size_t k = 0; k < size; ++k) expected[k] = k;
+        auto cls = [&](std::size_t slot) {
+            return game.equipTable[game.save.UnitTable[slot].equipId()].unitClass();
+        };
+        auto id = [&](std::size_t slot) { return game.save.UnitTable[slot].equipId(); };
+        for (std::size_t i = 0; i + 1 < size; ++i)
+            for (std::size_t j = size - 1; j > i; --j) {
+                const std::size_t a = expected[i], b = expected[j];
+                if (ClassOrder[cls(a)] > ClassOrder[cls(b)] || (cls(a) == cls(b) && id(a) > id(b)))
+                    std::swap(expected[i], expected[j]);
+            }
+        EXPECT_EQ(SortedUnitOrder(game), expected) << size << " units";
+    }
 }
 
 TEST(UnitSort, NoneOrOneUnitStaysAsItIs) {
