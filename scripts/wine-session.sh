@@ -40,6 +40,13 @@ WineSessionStart() {
     tail -20 "$work/wineboot.log" >&2
     return 1
   fi
+  # Wine's own fonts (Marlett for the caption buttons, Tahoma, MS Sans Serif)
+  # are not always found where the package puts them; the prefix's Fonts
+  # folder is always searched.
+  local font
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$font" ] && ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
   # Then one resident server for every program of the session. Its system
   # services start with the first program after it: start them here, so that
   # they hold no pipe of a later caller (CTest would wait for it) and are up

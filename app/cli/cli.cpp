@@ -80,8 +80,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
     const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), cl.options);
     if (outcome.kind == RunOutcome::Kind::Error) {
-        err << kErrorMessage << "\n" << outcome.detail << "\n";
-        err.flush();
+        // The detail may name a path with non-ASCII letters (UTF-8).
+        WriteOutput(err, std::string(kErrorMessage) + "\n" + outcome.detail + "\n", true);
         return kExitError;
     }
 

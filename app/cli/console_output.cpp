@@ -17,9 +17,12 @@ namespace rostermark {
 // else (files, pipes, other systems) the bytes go out unchanged.
 void WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
 #ifdef _WIN32
-    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    const bool toStdout = &out == &std::cout;
+    HANDLE console = (toStdout || &out == &std::cerr)
+                         ? GetStdHandle(toStdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)
+                         : nullptr;
     DWORD mode = 0;
-    if (utf8 && &out == &std::cout && GetConsoleMode(console, &mode)) {
+    if (utf8 && console != nullptr && GetConsoleMode(console, &mode)) {
         out.flush();
         const int size = static_cast<int>(bytes.size());
         int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Windows window under Wine after a run on the sample game, saved as
+# BUILD_DIR/win-screenshot.png (BUILD_DIR: a cross build, build-win by default).
+#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE]
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+build="$(cd "${1:-$root/build-win}" && pwd)"
+save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+out="$build/win-screenshot.png"
+gui="$build/bin/rostermark-gui.exe"
+
+bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagemagick
+[ -f "$gui" ] || { echo "no $gui: run make test-windows first" >&2; exit 1; }
+[ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
+
+work="$(mktemp -d)"
+source "$here/wine-session.sh"
+gui_pid=""
+cleanup() {
+  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+  WineSessionStop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+WineSessionStart "$work"
+# No window manager on the virtual screen: Wine draws the caption and frame.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+
+timeout 120 wine "$gui" --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
+gui_pid=$!
+for _ in $(seq 150); do
+  xwininfo -root -tree 2>/dev/null | grep '"Rostermark v3.3"' >/dev/null && break
+  sleep 0.2
+done
+sleep 2   # the report and the first paint
+xwd -root -silent >"$work/screen.xwd"
+# The window sits at 148,101 and is 492 x 332; keep a margin around it.
+convert "xwd:$work/screen.xwd" -crop 540x380+124+77 +repage "$out"
+echo "saved $out"
