@@ -88,8 +88,7 @@ void SetClipboardText(const std::wstring& text) {
     CloseClipboard();
 }
 
-// The bytes a Windows code page gives for `text`: fixtures name things in the
-// game's own single-byte text.
+// What a Windows code page makes of the game's single-byte text.
 std::wstring FromCodePage(const std::string& bytes, UINT codePage) {
     if (bytes.empty()) return {};
     int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -299,6 +298,14 @@ TEST_F(WindowTest, RunShowsTheReportAndCopiesItToTheClipboard) {
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 0u);
     EXPECT_EQ(SendMessageW(window_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(WindowTest, NameWithForwardSlashesFindsTheGameFolder) {
+    const fs::path save = Write(SmallGame());
+    dialogs_.answer = save.generic_wstring();  // C:/users/.../SAVE/GAME1.SAV
+    Click();
+    ASSERT_TRUE(dialogs_.boxes.empty()) << testing::PrintToString(dialogs_.boxes[0].text);
+    EXPECT_EQ(Memo(), Expected(save, Options{}));
 }
 
 TEST_F(WindowTest, ShowsTextInTheSystemCodePageByDefault) {

@@ -57,6 +57,14 @@ TEST(GameDir, WindowsNames) {
     EXPECT_EQ(GameDir(LR"(C:\GAME1.SAV)").native(), LR"(C:\\..\)");  // root keeps its "\"
     EXPECT_EQ(GameDir(LR"(C:GAME1.SAV)").native(), LR"(C:\..\)");
 }
+
+// Windows file names ignore case: the names are joined as written.
+TEST(FindGameFile, WindowsJoinsTheNames) {
+    EXPECT_EQ(FindGameFile(LR"(C:\Game\SAVE\..\)", {"SCENARIO", "CAMPAIGN.CAM"}).native(),
+              LR"(C:\Game\SAVE\..\SCENARIO\CAMPAIGN.CAM)");
+    EXPECT_EQ(FindGameFile(LR"(C:\\..\)", {"equip97.eqp"}).native(), LR"(C:\\..\equip97.eqp)");
+    EXPECT_EQ(FindGameFile(LR"(C:\Game)", {"gui97.txt"}).native(), LR"(C:\Game\gui97.txt)");
+}
 #endif
 
 class FolderPartPosixTest : public testing::TestWithParam<FolderCase> {};
