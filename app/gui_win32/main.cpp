@@ -66,6 +66,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         rostermark::TfMain fMain(instance, dialogs, args->encoding);
         ShowWindow(fMain.handle(), show);
         UpdateWindow(fMain.handle());
+        SetFocus(fMain.Button1);  // the first component in tab order
         if (args->open) fMain.RunReport(*args->open);
 
         MSG msg;
