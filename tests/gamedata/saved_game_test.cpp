@@ -113,21 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"L tally", 12610, {0, 6}, [](auto& s) { return s.lTally; }, 0x600}));
 
 TEST_F(SavedGameTest, DecodesNamesUnitsAndCampaignState) {
-    SaveSpec spec;
-    spec.names1 = {{"Wittmann"},
+    SaveSpec layout;
+    layout.names1 = {{"Wittmann"},
                    {""},                                   // length 0
                    {"ABCDE", 261},                         // only the low byte counts: 5
                    {"", 256},                              // low byte 0
                    {"Abcdefghijklmnopqrstuvwxy"},          // 25 characters, 20 kept
                    {"Last"}};
-    spec.names2 = {{"Carius"}};
-    spec.units = {{.status = 0x04, .flags = 0x12, .nameIndex = 1, .equipId = 7, .transportId = 9,
+    layout.names2 = {{"Carius"}};
+    layout.units = {{.status = 0x04, .flags = 0x12, .nameIndex = 1, .equipId = 7, .transportId = 9,
                    .experience = 299, .leader = 60, .bars = 5, .excludeMark = 1, .strength = 15,
                    .kills = {1, 2, 3, 4, 5, 6, 7, 8}, .filler = 0xAB},
                   {.equipId = 10000}};
-    spec.scenarioIndex = 3;
-    spec.campaignFile = "CAMP.CAM";
-    Read(writer::SaveGameBytes(spec));
+    layout.scenarioIndex = 3;
+    layout.campaignFile = "CAMP.CAM";
+    Read(writer::SaveGameBytes(layout));
 
     ASSERT_EQ(save_->count1, 6u);
     EXPECT_EQ(save_->Name(save_->NameList1, 0), "Wittmann");
@@ -205,20 +205,20 @@ TEST_F(SavedGameTest, NameEntriesAdvanceByFourPlusTheirLength) {
 }
 
 TEST_F(SavedGameTest, TakesAFullNameList) {
-    SaveSpec spec;
-    spec.names2.resize(kNameSlots);
-    spec.names2.back() = {"Final"};
-    Read(writer::SaveGameBytes(spec));
+    SaveSpec layout;
+    layout.names2.resize(kNameSlots);
+    layout.names2.back() = {"Final"};
+    Read(writer::SaveGameBytes(layout));
     EXPECT_EQ(save_->count2, kNameSlots);
     EXPECT_EQ(save_->Name(save_->NameList2, 10000), "Final");
 }
 
 TEST_F(SavedGameTest, TakesAFullUnitTable) {
-    SaveSpec spec;
-    spec.units.resize(kUnitSlots);
-    spec.units.back().equipId = 999;
-    spec.scenarioIndex = 8;
-    Read(writer::SaveGameBytes(spec));
+    SaveSpec layout;
+    layout.units.resize(kUnitSlots);
+    layout.units.back().equipId = 999;
+    layout.scenarioIndex = 8;
+    Read(writer::SaveGameBytes(layout));
     EXPECT_EQ(save_->unitCount, kUnitSlots);
     EXPECT_EQ(save_->UnitTable[999].equipId(), 999);
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 8);
@@ -253,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr std::size_t kEmptyTailEnd = kTail + 6 + kCampaignStateSize;
 
 TEST_F(SavedGameTest, TailMayEndAtTheLastByteOfTheImage) {
-    SaveSpec spec;
-    spec.names1 = NamesFilling(kSaveImageSize - kEmptyTailEnd);
-    spec.scenarioNames[49] = std::string(200, 'z');  // the state's last byte
-    Bytes file = writer::SaveGameBytes(spec);
+    SaveSpec layout;
+    layout.names1 = NamesFilling(kSaveImageSize - kEmptyTailEnd);
+    layout.scenarioNames[49] = std::string(200, 'z');  // the state's last byte
+    Bytes file = writer::SaveGameBytes(layout);
     ASSERT_EQ(file.size(), kSaveImageSize);
     Read(file);
     EXPECT_EQ(save_->campaignState.scenarioNames(49), std::string(200, 'z'));
@@ -281,10 +281,10 @@ void PrintTo(const PastImageCase& c, std::ostream* os) { *os << c.label; }
 class TailPastImageTest : public SavedGameTest, public testing::WithParamInterface<PastImageCase> {};
 
 TEST_P(TailPastImageTest, Refused) {
-    SaveSpec spec;
-    spec.names1 = NamesFilling(GetParam().namesBytes);
-    spec.units.resize(GetParam().units);
-    EXPECT_THAT(ReadingFails(writer::SaveGameBytes(spec)),
+    SaveSpec layout;
+    layout.names1 = NamesFilling(GetParam().namesBytes);
+    layout.units.resize(GetParam().units);
+    EXPECT_THAT(ReadingFails(writer::SaveGameBytes(layout)),
                 ThrowsMessage<GameError>(AllOf(HasSubstr("GAME1.SAV @"),
                                                HasSubstr("runs past the 100000-byte image"))));
 }
@@ -296,11 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PastImageCase{"a name", kSaveImageSize - kTail, 0}));
 
 TEST_F(SavedGameTest, ShortFileReadsZerosPastItsEnd) {
-    SaveSpec spec;
-    spec.units = {{.equipId = 5}};
-    spec.scenarioIndex = 3;
-    spec.campaignFile = "CAMPAIGN.CAM";
-    Bytes file = writer::SaveGameBytes(spec);
+    SaveSpec layout;
+    layout.units = {{.equipId = 5}};
+    layout.scenarioIndex = 3;
+    layout.campaignFile = "CAMPAIGN.CAM";
+    Bytes file = writer::SaveGameBytes(layout);
     Read(file);  // a full read first: the short one must not keep its bytes
     ASSERT_EQ(save_->campaignState.campaignFile(), "CAMPAIGN.CAM");
 

@@ -132,8 +132,8 @@ protected:
         ASSERT_NE(window_->handle(), nullptr);
     }
 
-    fs::path Write(const writer::GameSpec& spec) {
-        return writer::WriteGameFolder(dir_.path(), spec);
+    fs::path Write(const writer::GameSpec& layout) {
+        return writer::WriteGameFolder(dir_.path(), layout);
     }
 
     // What the window must show for a run: the run's text decoded as `encoding`.

@@ -184,8 +184,8 @@ writer::GameSpec KurskGame() {
     return g;
 }
 
-ReportLines FullReport(const writer::GameSpec& spec, const Options& options = {}) {
-    auto loaded = LoadGame(spec);
+ReportLines FullReport(const writer::GameSpec& layout, const Options& options = {}) {
+    auto loaded = LoadGame(layout);
     ReportLines report;
     const UnitListResult list = WriteUnitList(*loaded->game, options, report);
     WriteSummary(loaded->gameDir, *loaded->game, list.ArmyValue, report);

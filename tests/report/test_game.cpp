@@ -40,9 +40,9 @@ writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units) {
     return g;
 }
 
-std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& spec) {
+std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& layout) {
     auto loaded = std::make_unique<LoadedGame>();
-    const auto save = std::filesystem::absolute(writer::WriteGameFolder(loaded->dir.path(), spec));
+    const auto save = std::filesystem::absolute(writer::WriteGameFolder(loaded->dir.path(), layout));
     loaded->gameDir = GameDir(save);
     LoadGameTables(loaded->gameDir, *loaded->game);
     ReadSavedGame(save, loaded->game->save);

@@ -40,7 +40,7 @@ struct LoadedGame {
     std::filesystem::path gameDir;
     std::unique_ptr<GameData> game = std::make_unique<GameData>();
 };
-std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& spec);
+std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& layout);
 
 // BaseGame() with these units.
 writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units);

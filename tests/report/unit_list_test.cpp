@@ -17,9 +17,9 @@ using testing::IsEmpty;
 using testing::ThrowsMessage;
 using writer::UnitSpec;
 
-ReportLines ListOf(const writer::GameSpec& spec, const Options& options = {},
+ReportLines ListOf(const writer::GameSpec& layout, const Options& options = {},
                    UnitListResult* result = nullptr) {
-    auto loaded = LoadGame(spec);
+    auto loaded = LoadGame(layout);
     ReportLines report;
     UnitListResult r = WriteUnitList(*loaded->game, options, report);
     if (result != nullptr) *result = r;
@@ -184,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A name holding CR LF splits the unit's line in two.
 TEST(UnitList, CrLfInANameSplitsTheLine) {
-    writer::GameSpec spec = GameWithUnits(
+    writer::GameSpec layout = GameWithUnits(
         {With(kBase, [](UnitSpec& u) { u.flags = 0x14; }), {.equipId = kTank2, .bars = 1}});
-    spec.save.names1[0].text = "Ab\r\nCd";
-    EXPECT_THAT(ListOf(spec, kNameOption).lines(),
+    layout.save.names1[0].text = "Ab\r\nCd";
+    EXPECT_THAT(ListOf(layout, kNameOption).lines(),
                 ElementsAre("", "Tank", "* Ab", "Cd ; PzIIIE ; 3 bars ; 250 exp. ;      ; ",
                             "PzIVF ; PzIVF ; 1 bars ; 0 exp. ;      ; "));
 }
@@ -291,12 +291,12 @@ TEST(UnitSort, ByClassRankThenEquipmentId) {
 // So D, C, B, A, where a stable sort (and the same loops with j rising) give
 // C, D, A, B.
 TEST(UnitSort, EqualKeysEndInTheExchangeOrder) {
-    const writer::GameSpec spec = GameWithUnits({{.equipId = kTank2, .bars = 1},
+    const writer::GameSpec layout = GameWithUnits({{.equipId = kTank2, .bars = 1},
                                                  {.equipId = kTank2, .bars = 2},
                                                  {.equipId = kTank, .bars = 3},
                                                  {.equipId = kTank, .bars = 4}});
-    EXPECT_THAT(SortedUnitOrder(*LoadGame(spec)->game), ElementsAre(3, 2, 1, 0));
-    EXPECT_THAT(ListOf(spec).lines(), ElementsAre("", "Tank", "PzIIIE ; 4 bars ; 0 exp. ;      ; ",
+    EXPECT_THAT(SortedUnitOrder(*LoadGame(layout)->game), ElementsAre(3, 2, 1, 0));
+    EXPECT_THAT(ListOf(layout).lines(), ElementsAre("", "Tank", "PzIIIE ; 4 bars ; 0 exp. ;      ; ",
                                                   "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
                                                   "PzIVF ; 2 bars ; 0 exp. ;      ; ",
                                                   "PzIVF ; 1 bars ; 0 exp. ;      ; "));
