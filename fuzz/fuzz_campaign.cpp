@@ -11,15 +11,7 @@
 
 using namespace rostermark;
 
-namespace {
-template <class F>
-void Try(F&& f) {
-    try {
-        f();
-    } catch (const GameError&) {
-    }
-}
-}  // namespace
+using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parts = fuzz::SplitParts({data, size}, 2);

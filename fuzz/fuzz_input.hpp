@@ -13,7 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.hpp"
+
 namespace rostermark::fuzz {
+
+// Runs a lookup that may rightly refuse the input; only a refusal is expected.
+template <class F>
+void Try(F&& f) {
+    try {
+        f();
+    } catch (const GameError&) {
+    }
+}
 
 using Bytes = std::span<const std::uint8_t>;
 

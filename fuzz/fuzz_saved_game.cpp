@@ -10,15 +10,7 @@
 
 using namespace rostermark;
 
-namespace {
-template <class F>
-void Try(F&& f) {
-    try {
-        f();
-    } catch (const GameError&) {
-    }
-}
-}  // namespace
+using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto save = std::make_unique<SavedGame>();
