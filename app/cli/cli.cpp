@@ -8,6 +8,7 @@
 
 #include "app/report_run.hpp"
 #include "app/cli/console_output.hpp"
+#include "app/version.hpp"
 #include "platform/codepage.hpp"
 
 namespace rostermark {
@@ -51,7 +52,7 @@ void Describe(CLI::App& app, CommandLine& cl) {
         ->default_str(kNativeEol)
         ->check(CLI::IsMember({"lf", "crlf"}));
     app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
-    app.set_version_flag("--version", "rostermark 3.3");
+    app.set_version_flag("--version", std::string("rostermark ") + kVersion);
     // The same options everywhere; on Windows "/name" would otherwise be taken
     // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
     app.allow_windows_style_options(false);

@@ -7,11 +7,12 @@
 #include "app/gui/command_line.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/main_window.hpp"
+#include "app/version.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rostermark-gui"));
-    QApplication::setApplicationVersion(QStringLiteral("3.3"));
+    QApplication::setApplicationVersion(QStringLiteral(ROSTERMARK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("rostermark-gui"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rostermark")));
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     }
     if (cl.help || cl.version) {
         const QString text = cl.help ? cl.helpText
-                                     : QStringLiteral("rostermark-gui 3.3\n");
+                                     : QStringLiteral("rostermark-gui " ROSTERMARK_VERSION "\n");
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }

@@ -20,6 +20,7 @@
 
 #include "app/gui/dialogs.hpp"
 #include "app/report_run.hpp"
+#include "app/version.hpp"
 
 namespace rostermark {
 
@@ -96,7 +97,7 @@ bool OpenDialog::Execute() {
 TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), decode_(std::make_unique<TextDecoder>(encoding)) {
     setObjectName(QStringLiteral("fMain"));
-    setWindowTitle(QStringLiteral("Rostermark v3.3"));
+    setWindowTitle(QStringLiteral("Rostermark v" ROSTERMARK_VERSION));
     setFont(DesignFont());
 
     // Created in tab order.

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app/gui_win32/dialogs.hpp"
+#include "app/version.hpp"
 #include "platform/codepage.hpp"
 #include "report/unit_list.hpp"
 
 namespace rostermark {
 
-inline constexpr const wchar_t* kCaption = L"Rostermark v3.3";
+inline constexpr const wchar_t* kCaption = L"Rostermark v" ROSTERMARK_VERSION;
 
 // Where the window and its components are designed (left, top, width, height).
 struct DesignRect {
