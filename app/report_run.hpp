@@ -1,14 +1,16 @@
 #pragma once
-// One report run: from the saved game's name to the finished report, the
-// "No core units" stop, or the one error with its detail.
+// One report run: from the saved game's name to the roster, the "No core
+// units" stop, or the one error with its detail.
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "report/unit_list.hpp"
+#include "report/roster.hpp"
 
 namespace rostermark {
+
+struct GameData;
 
 inline constexpr const char* kErrorMessage = "Error! Check your e-file!";
 inline constexpr const char* kNoCoreUnits = "No core units";
@@ -17,20 +19,21 @@ struct RunOutcome {
     enum class Kind { Report, NoCoreUnits, Error };
 
     Kind kind = Kind::Error;
-    std::vector<std::string> lines;  // the report, in the game's code page
-    std::string detail;              // what failed and where (Kind::Error)
+    // What was loaded, so that other columns can be built without reading
+    // the files again (Report and NoCoreUnits).
+    std::shared_ptr<const GameData> game;
+    Roster roster;       // Report; without units for NoCoreUnits
+    std::string detail;  // what failed and where (Error)
 
-    // Every line followed by CR LF, as the window and the clipboard hold it.
-    std::string Text() const;
-
-    static RunOutcome Report(std::vector<std::string> lines);
-    static RunOutcome NoCore();
     static RunOutcome Error(std::string detail);
 };
 
-// Runs every stage in order: game folder from the file name, equipment and
-// text lists, saved game, campaign file, unit list, summary. Never throws: any
+// Loads the game and builds its roster with `columns`. Never throws: any
 // failure becomes an Error outcome.
-RunOutcome ReportRun(const std::filesystem::path& saveFile, const Options& options);
+RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns);
+
+// Builds the roster of a game loaded before, with other columns; reads no
+// file. A lookup the new columns need can fail as it would in a fresh run.
+RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
 
 }  // namespace rostermark

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "gamedata/game_data.hpp"
-#include "platform/paths.hpp"
 
 namespace {
 
@@ -32,30 +32,23 @@ fs::path g_save;
 const Options kAllOptions{true, true, true, true, false};
 
 void BM_ReportRun(benchmark::State& state) {
+    const ReportView view{Format::Classic, kAllOptions};
     for (auto _ : state) {
-        RunOutcome outcome = ReportRun(g_save, kAllOptions);
+        RunOutcome outcome = ReportRun(g_save, view.columns());
         if (outcome.kind != RunOutcome::Kind::Report) {
             state.SkipWithError(("no report: " + outcome.detail).c_str());
             break;
         }
-        benchmark::DoNotOptimize(outcome.lines.data());
+        const std::vector<std::string> lines = ShownLines(outcome, view, nullptr);
+        benchmark::DoNotOptimize(lines.data());
     }
 }
 
 // What a run reads, and nothing else: the game's tables, the saved game, the
 // campaign file and the text file of each outcome's next scenario.
 void BM_ReadingOnly(benchmark::State& state) {
-    const fs::path gameDir = GameDir(g_save);
     for (auto _ : state) {
-        auto game = std::make_unique<GameData>();
-        LoadGameTables(gameDir, *game);
-        ReadSavedGame(g_save, game->save);
-        ReadCampaign(gameDir, *game);
-        for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
-            const std::uint16_t n = NextScenario(game->campaign, game->save.campaignState, o);
-            if (n != kEndAsWin && n != kEndAsLoss)
-                benchmark::DoNotOptimize(ScenarioTitle(gameDir, *game, n).data());
-        }
+        auto game = LoadGame(g_save);
         benchmark::DoNotOptimize(game.get());
     }
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *game = *blank;
 
     try {
-        StoreEquipRecords(ByteView(input, "input"), game->equipTable);
+        StoreEquipRecords(ByteView(input, "input"), game->EquipTable);
     } catch (const GameError&) {
     }
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     *game = *blank;
     try {
-        LoadGameTables(dir, *game);
+        LoadGameTables(dir, game->EquipNames, game->NationNames, game->EquipTable);
     } catch (const GameError&) {
         return 0;
     }
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint16_t id = static_cast<std::uint16_t>(parts[0][at] | parts[0][at + 1] << 8);
         if (id >= kEquipSlots) std::abort();  // loading must have refused it
         try {
-            (void)NationName(game->NationNames, game->equipTable[id].nationMask());
+            (void)NationName(game->NationNames, game->EquipTable[id].nationMask());
             (void)game->EquipNames.Line(id);
         } catch (const GameError&) {
         }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "gamedata/campaign.hpp"
 #include "gamedata/saved_game.hpp"
@@ -29,8 +30,8 @@ bool Storable(const std::string& name) {
 
 std::string CampaignNameOf(const std::vector<std::uint8_t>& file) {
     static auto save = std::make_unique<SavedGame>();
-    save->SaveImage.fill(0);
-    std::copy_n(file.begin(), std::min(file.size(), save->SaveImage.size()), save->SaveImage.begin());
+    save->saveImage.fill(0);
+    std::copy_n(file.begin(), std::min(file.size(), save->saveImage.size()), save->saveImage.begin());
     try {
         DecodeSavedGame(*save);
     } catch (const GameError&) {
@@ -77,20 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Killed = bits & 8;
     options.Ezboard = bits & 16;
 
-    const RunOutcome outcome = ReportRun(dir / "SAVE" / "GAME1.SAV", options);
+    const ReportView view{Format::Classic, options};
+    const RunOutcome outcome = ReportRun(dir / "SAVE" / "GAME1.SAV", view.columns());
+    std::vector<std::string> lines;
+    if (outcome.kind == RunOutcome::Kind::Report) lines = ShownLines(outcome, view, nullptr);
     if (std::getenv("ROSTERMARK_FUZZ_SHOW") != nullptr)  // for looking at one input by hand
-        std::fprintf(stderr, "%s%s\n", outcome.Text().c_str(), outcome.detail.c_str());
+        std::fprintf(stderr, "%s%s\n", JoinLines(lines, "\n").c_str(), outcome.detail.c_str());
     switch (outcome.kind) {
         case RunOutcome::Kind::Error:
-            if (outcome.detail.empty() || !outcome.lines.empty()) std::abort();
+            if (outcome.detail.empty() || outcome.game) std::abort();
             break;
         case RunOutcome::Kind::NoCoreUnits:
-            if (outcome.lines.size() != 1) std::abort();
+            if (!outcome.roster.noCoreUnits() || !outcome.game) std::abort();
             break;
         case RunOutcome::Kind::Report:
             // At least the head, the outcome rows, one class block and the tail.
-            if (outcome.lines.size() < 20) std::abort();
-            for (const auto& line : outcome.lines)
+            if (lines.size() < 20) std::abort();
+            for (const auto& line : lines)
                 if (line.find("\r\n") != std::string::npos) std::abort();
             break;
     }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto save = std::make_unique<SavedGame>();
     const auto file = fuzz::SaveFileFrom({data, size});
     save->source = "fuzz.sav";
-    save->SaveImage.fill(0);
-    std::copy_n(file.begin(), std::min(file.size(), save->SaveImage.size()), save->SaveImage.begin());
+    save->saveImage.fill(0);
+    std::copy_n(file.begin(), std::min(file.size(), save->saveImage.size()), save->saveImage.begin());
     try {
         DecodeSavedGame(*save);
     } catch (const GameError&) {
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Try([&] { (void)state.scenarioNames(state.scenarioIndex()); });
     for (int c = 0; c <= kLastCondition + 1; ++c) Try([&] { (void)state.conditionFlags(c); });
     for (std::size_t k = 0; k < save->unitCount; ++k) {
-        const TUnitRecord& u = save->UnitTable[k];
-        Try([&] { (void)save->Name(save->NameList1, u.nameIndex()); });
-        Try([&] { (void)save->Name(save->NameList2, u.nameIndex()); });
+        const TUnitRecord& u = save->unitTable[k];
+        Try([&] { (void)save->Name(save->nameList1, u.nameIndex()); });
+        Try([&] { (void)save->Name(save->nameList2, u.nameIndex()); });
         if (u.leader() != 0) Try([&] { (void)save->LeaderAbility(u.leader()); });
     }
     return 0;

@@ -1,6 +1,9 @@
 #include "gamedata/campaign.hpp"
 
-#include "gamedata/game_data.hpp"
+#include <algorithm>
+
+#include "gamedata/saved_game.hpp"
+#include "gamedata/text_list.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
@@ -8,7 +11,8 @@
 namespace rostermark {
 
 std::string TScenarioRecord::scenarioFile() const {
-    return ByteView(std::span(p_, kScenarioRecordSize), "scenario record").text(8, 20);
+    return ByteView(std::span(p_, kScenarioRecordSize), "scenario record")
+        .text(kScenarioFileAt, kScenarioFileSize);
 }
 
 std::uint16_t TScenarioRecord::OutcomeValue(Outcome o) const {
@@ -44,14 +48,15 @@ void CheckPlainFileName(const std::string& name, const std::string& what) {
                                   "\" leads outside the game's SCENARIO folder");
 }
 
-void ReadCampaign(const std::filesystem::path& gameDir, GameData& game) {
-    std::string name = game.save.campaignState.campaignFile();
-    CheckPlainFileName(name, "campaign file named in " + game.save.source);
+void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
+                  const std::string& saveName, CampaignImage& campaign) {
+    std::string name = state.campaignFile();
+    CheckPlainFileName(name, "campaign file named in " + saveName);
     auto path = FindGameFile(gameDir, {"SCENARIO", name});
-    game.campaign.source = PathText(path);
-    game.campaign.bytes.fill(0);
+    campaign.source = PathText(path);
+    campaign.bytes.fill(0);
     BinaryGameFile file(path);
-    file.ReadAtMost(game.campaign.bytes);
+    file.ReadAtMost(campaign.bytes);
 }
 
 std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& state, Outcome o) {
@@ -60,12 +65,53 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
     return c.defaultScenario;
 }
 
-std::string ScenarioTitle(const std::filesystem::path& gameDir, GameData& game, std::size_t index) {
-    std::string name = game.campaign.Record(index).scenarioFile();
-    CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + game.campaign.source);
+std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
+                          std::size_t index) {
+    std::string name = campaign.Record(index).scenarioFile();
+    CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + campaign.source);
     if (name.size() >= 3) name.resize(name.size() - 3);
-    game.ScenarioText.Load(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
-    return game.ScenarioText.Line(0);
+    TextList text;
+    text.Load(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
+    return text.Line(0);
+}
+
+const std::string& ScenarioTitles::Title(std::size_t index) const {
+    for (const Entry& e : entries_) {
+        if (e.index != index) continue;
+        if (e.error) std::rethrow_exception(e.error);
+        return e.title;
+    }
+    throw GameError("scenario " + std::to_string(index), "its title was not read");
+}
+
+void ScenarioTitles::Add(std::size_t index, std::string title) {
+    entries_.push_back({index, std::move(title), nullptr});
+}
+
+void ScenarioTitles::AddFailure(std::size_t index, std::exception_ptr error) {
+    entries_.push_back({index, {}, std::move(error)});
+}
+
+ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
+                                  const CampaignImage& campaign, const TCampaignState& state) {
+    ScenarioTitles titles;
+    std::vector<std::uint16_t> read;
+    for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
+        std::uint16_t n = 0;
+        try {
+            n = NextScenario(campaign, state, o);
+        } catch (const GameError&) {
+            break;
+        }
+        if (n == kEndAsWin || n == kEndAsLoss || std::ranges::find(read, n) != read.end()) continue;
+        read.push_back(n);
+        try {
+            titles.Add(n, ScenarioTitle(gameDir, campaign, n));
+        } catch (...) {
+            titles.AddFailure(n, std::current_exception());
+        }
+    }
+    return titles;
 }
 
 }  // namespace rostermark

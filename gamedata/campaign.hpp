@@ -5,14 +5,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/bytes.hpp"
 
 namespace rostermark {
 
-struct GameData;
 struct TCampaignState;
 
 inline constexpr std::size_t kCampaignImageSize = 31944;
@@ -37,24 +38,37 @@ struct TNextChoice {
 // One 636-byte scenario record, read in place.
 class TScenarioRecord {
 public:
+    static constexpr std::size_t kCapAt = 0;            // u16
+    static constexpr std::size_t kScenarioFileAt = 8;   // 20 characters
+    static constexpr std::size_t kScenarioFileSize = 20;
+    static constexpr std::size_t kBvValueAt = 88;       // u16 each
+    static constexpr std::size_t kVValueAt = 170;
+    static constexpr std::size_t kTvValueAt = 252;
+    static constexpr std::size_t kLossValueAt = 334;
+    static constexpr std::size_t kBvNextAt = 416;       // TNextChoice, 6 bytes each
+    static constexpr std::size_t kVNextAt = 446;
+    static constexpr std::size_t kTvNextAt = 476;
+    static constexpr std::size_t kLossNextAt = 506;
+
     explicit TScenarioRecord(const std::uint8_t* bytes) : p_(bytes) {}
 
-    std::uint16_t cap() const { return LoadLE16(p_ + 0); }
+    std::uint16_t cap() const { return LoadLE16(p_ + kCapAt); }
     // Up to the first NUL, at most 20 characters.
     std::string scenarioFile() const;
-    std::uint16_t bvValue() const { return LoadLE16(p_ + 88); }
-    std::uint16_t vValue() const { return LoadLE16(p_ + 170); }
-    std::uint16_t tvValue() const { return LoadLE16(p_ + 252); }
-    std::uint16_t lossValue() const { return LoadLE16(p_ + 334); }
-    TNextChoice bvNext() const { return Choice(416); }
-    TNextChoice vNext() const { return Choice(446); }
-    TNextChoice tvNext() const { return Choice(476); }
-    TNextChoice lossNext() const { return Choice(506); }
+    std::uint16_t bvValue() const { return LoadLE16(p_ + kBvValueAt); }
+    std::uint16_t vValue() const { return LoadLE16(p_ + kVValueAt); }
+    std::uint16_t tvValue() const { return LoadLE16(p_ + kTvValueAt); }
+    std::uint16_t lossValue() const { return LoadLE16(p_ + kLossValueAt); }
+    TNextChoice bvNext() const { return Choice(kBvNextAt); }
+    TNextChoice vNext() const { return Choice(kVNextAt); }
+    TNextChoice tvNext() const { return Choice(kTvNextAt); }
+    TNextChoice lossNext() const { return Choice(kLossNextAt); }
 
     std::uint16_t OutcomeValue(Outcome o) const;
     TNextChoice OutcomeNext(Outcome o) const;
 
 private:
+    // `default`, `condition`, `alternative`: three u16.
     TNextChoice Choice(std::size_t at) const {
         return {LoadLE16(p_ + at), LoadLE16(p_ + at + 2), LoadLE16(p_ + at + 4)};
     }
@@ -70,10 +84,11 @@ struct CampaignImage {
     TScenarioRecord Record(std::size_t i) const;
 };
 
-// Reads GameDir + "SCENARIO" + the campaign file named in the campaign state.
-// A name holding "\", "/" or ":" is refused, so that the file stays inside the
-// game's folder.
-void ReadCampaign(const std::filesystem::path& gameDir, GameData& game);
+// Reads GameDir + "SCENARIO" + the campaign file named in the campaign state
+// (of the saved game `saveName`, for details) into `campaign`. A name holding
+// "\\", "/" or ":" is refused, so that the file stays inside the game's folder.
+void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
+                  const std::string& saveName, CampaignImage& campaign);
 
 // 254, 255 or the index of the scenario that follows outcome `o` of the
 // current scenario.
@@ -81,8 +96,36 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 
 // Line 0 of the text file of scenario `index`: its file name with the last
 // three characters (when it has three) replaced by "txt", beside the campaign
-// file. Loads the file into game.ScenarioText.
-std::string ScenarioTitle(const std::filesystem::path& gameDir, GameData& game, std::size_t index);
+// file.
+std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
+                          std::size_t index);
+
+// The titles of the scenarios that the current scenario's outcomes lead to,
+// read while the game loads so that the report reads no file. A title that
+// could not be read keeps its error until the report asks for it, so that the
+// report fails where and as it would have failed reading the file itself.
+class ScenarioTitles {
+public:
+    // The title of scenario `index`, or its reading's error raised again.
+    const std::string& Title(std::size_t index) const;
+
+    void Add(std::size_t index, std::string title);
+    void AddFailure(std::size_t index, std::exception_ptr error);
+
+private:
+    struct Entry {
+        std::size_t index = 0;
+        std::string title;
+        std::exception_ptr error;
+    };
+    std::vector<Entry> entries_;  // at most four
+};
+
+// Reads the title of each outcome's next scenario, in outcome order. Stops at
+// an outcome whose next scenario cannot be told: the report raises that same
+// error before it needs any later title.
+ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
+                                  const CampaignImage& campaign, const TCampaignState& state);
 
 // Refuses a file name from a game file that could leave its folder.
 void CheckPlainFileName(const std::string& name, const std::string& what);

@@ -34,7 +34,7 @@ struct TEquipRecord {
 };
 
 // Indexed by equipment id.
-using EquipTable = std::array<TEquipRecord, kEquipSlots>;
+using EquipmentTable = std::array<TEquipRecord, kEquipSlots>;
 
 // 0 for the masks 0 and 0x4FFFFFFF, otherwise the count of leading zero bits
 // (0 when the top bit is set, 31 for a mask of 1).

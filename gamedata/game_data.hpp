@@ -3,6 +3,7 @@
 // its end, so nothing read by one run is seen by the next.
 
 #include <filesystem>
+#include <memory>
 
 #include "gamedata/campaign.hpp"
 #include "gamedata/equipment.hpp"
@@ -11,22 +12,32 @@
 
 namespace rostermark {
 
+// Its two text lists keep the names the game's files are known by, and the
+// other tables follow the same style.
 struct GameData {
     TextList EquipNames;   // line n: name of equipment id n
     TextList NationNames;  // line n - 1: name of nation number n
-    TextList ScenarioText; // the scenario text file read last; line 0 is its title
-    EquipTable equipTable{};
-    SavedGame save;
-    CampaignImage campaign;
+    EquipmentTable EquipTable{};
+    SavedGame Save;
+    CampaignImage Campaign;
+    ScenarioTitles Titles;  // of the scenarios the current one can lead to
 };
+
+// The whole load of one run, from the saved game's name: the game folder is
+// the parent of the saved game's folder; then the equipment names, the nation
+// names, the equipment file, the saved game, the campaign file and the titles
+// of the possible next scenarios. Raises GameError on any failure; a saved
+// game that cannot be opened is named before any other file is read.
+std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile);
 
 // Loads the equipment names, the nation names and the equipment file from the
 // game's folder, in that order. Raises GameError on any failure.
-void LoadGameTables(const std::filesystem::path& gameDir, GameData& game);
+void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
+                    TextList& nationNames, EquipmentTable& equipTable);
 
 // Stores equipment records (73 bytes each, back to back) in the table slot of
 // their id, in order, so that a later record with the same id wins. An id
 // above 10000 raises GameError.
-void StoreEquipRecords(const ByteView& records, EquipTable& table);
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table);
 
 }  // namespace rostermark

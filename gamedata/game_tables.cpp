@@ -7,7 +7,7 @@
 
 namespace rostermark {
 
-void StoreEquipRecords(const ByteView& records, EquipTable& table) {
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table) {
     for (std::size_t at = 0; at + kEquipRecordSize <= records.size(); at += kEquipRecordSize) {
         auto bytes = records.at(at, kEquipRecordSize);
         TEquipRecord record;
@@ -20,9 +20,10 @@ void StoreEquipRecords(const ByteView& records, EquipTable& table) {
     }
 }
 
-void LoadGameTables(const std::filesystem::path& gameDir, GameData& game) {
-    game.EquipNames.Load(FindGameFile(gameDir, {"equip97.txt"}));
-    game.NationNames.Load(FindGameFile(gameDir, {"gui97.txt"}));
+void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
+                    TextList& nationNames, EquipmentTable& equipTable) {
+    equipNames.Load(FindGameFile(gameDir, {"equip97.txt"}));
+    nationNames.Load(FindGameFile(gameDir, {"gui97.txt"}));
 
     BinaryGameFile file(FindGameFile(gameDir, {"equip97.eqp"}));
     std::uint8_t head[2];
@@ -34,7 +35,24 @@ void LoadGameTables(const std::filesystem::path& gameDir, GameData& game) {
                             std::to_string(kEquipSlots) + " the equipment table has");
     std::vector<std::uint8_t> records(kEquipRecordSize * n);
     file.ReadExact(records);
-    StoreEquipRecords(ByteView(records, file.name()), game.equipTable);
+    StoreEquipRecords(ByteView(records, file.name()), equipTable);
+}
+
+std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile) {
+    if (saveFile.empty()) throw GameError("saved game", "no file name given");
+    // A relative name would give a folder part of "" and so the root folder.
+    // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
+    const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
+    const std::filesystem::path gameDir = GameDir(file);
+
+    // Opened first, so that a mistyped name is what the error names.
+    BinaryGameFile saveIn(file);
+    auto game = std::make_unique<GameData>();  // large fixed tables: keep them off the stack
+    LoadGameTables(gameDir, game->EquipNames, game->NationNames, game->EquipTable);
+    ReadSavedGame(saveIn, game->Save);
+    ReadCampaign(gameDir, game->Save.campaignState, game->Save.source, game->Campaign);
+    game->Titles = LoadScenarioTitles(gameDir, game->Campaign, game->Save.campaignState);
+    return game;
 }
 
 }  // namespace rostermark

@@ -42,6 +42,10 @@ std::string SavedGame::Name(const std::array<TUnitName, kNameSlots>& list, std::
     return list[i].text();
 }
 
+std::string SavedGame::OwnName(const TUnitRecord& u) const {
+    return Name(u.hasNameInList2() ? nameList2 : nameList1, u.nameIndex());
+}
+
 namespace {
 
 // Reads one name list at `pos`, returning the position after it.
@@ -69,7 +73,7 @@ std::size_t ReadNameList(const ByteView& image, std::size_t pos,
 }  // namespace
 
 void DecodeSavedGame(SavedGame& save) {
-    const ByteView image(save.SaveImage, save.source);
+    const ByteView image(save.saveImage, save.source);
 
     save.bvTurnLimit = image.u8(L::kBvTurnLimitAt);
     save.vTurnLimit = image.u8(L::kVTurnLimitAt);
@@ -96,8 +100,8 @@ void DecodeSavedGame(SavedGame& save) {
     save.lTally = image.u16(L::kLTallyAt);
 
     std::size_t pos = L::kTailAt;
-    pos = ReadNameList(image, pos, save.NameList1, save.count1, "name list 1");
-    pos = ReadNameList(image, pos, save.NameList2, save.count2, "name list 2");
+    pos = ReadNameList(image, pos, save.nameList1, save.count1, "name list 1");
+    pos = ReadNameList(image, pos, save.nameList2, save.count2, "name list 2");
 
     save.unitCount = image.u16(pos);
     if (save.unitCount > kUnitSlots)
@@ -108,21 +112,23 @@ void DecodeSavedGame(SavedGame& save) {
     auto units = image.at(pos, kUnitRecordSize * save.unitCount);
     for (std::size_t k = 0; k < save.unitCount; ++k)
         std::copy_n(units.begin() + static_cast<std::ptrdiff_t>(kUnitRecordSize * k),
-                    kUnitRecordSize, save.UnitTable[k].raw.begin());
+                    kUnitRecordSize, save.unitTable[k].raw.begin());
     pos += kUnitRecordSize * save.unitCount;
 
     auto state = image.at(pos, kCampaignStateSize);
     std::copy(state.begin(), state.end(), save.campaignState.raw.begin());
 }
 
-void ReadSavedGame(const std::filesystem::path& file, SavedGame& save) {
-    save.source = PathText(file);
-    save.SaveImage.fill(0);
-    {
-        BinaryGameFile in(file);
-        in.ReadAtMost(save.SaveImage);
-    }
+void ReadSavedGame(BinaryGameFile& file, SavedGame& save) {
+    save.source = file.name();
+    save.saveImage.fill(0);
+    file.ReadAtMost(save.saveImage);
     DecodeSavedGame(save);
+}
+
+void ReadSavedGame(const std::filesystem::path& file, SavedGame& save) {
+    BinaryGameFile in(file);
+    ReadSavedGame(in, save);
 }
 
 }  // namespace rostermark

@@ -73,19 +73,51 @@ struct TUnitName {
 
 // One 65-byte unit record, kept whole.
 struct TUnitRecord {
+    static constexpr std::size_t kStatusAt = 0;       // u8
+    static constexpr std::size_t kFlagsAt = 1;        // u8
+    static constexpr std::size_t kNameIndexAt = 8;    // u16
+    static constexpr std::size_t kEquipIdAt = 18;     // u16
+    static constexpr std::size_t kTransportIdAt = 20; // u16, 0: none
+    static constexpr std::size_t kExperienceAt = 26;  // u16
+    static constexpr std::size_t kLeaderAt = 30;      // u8, 0: none, else 1 to 60
+    static constexpr std::size_t kBarsAt = 32;        // u8
+    static constexpr std::size_t kExcludeMarkAt = 34; // u8, not 0: left out
+    static constexpr std::size_t kStrengthAt = 38;    // u8, 10 is normal
+    static constexpr std::size_t kKillsAt = 54;       // 8 x u8
+
+    static constexpr std::uint8_t kLeftOutStatus = 0x04;  // in `status`
+    static constexpr std::uint8_t kNameInList2 = 0x02;    // in `flags`; wins over list 1
+    static constexpr std::uint8_t kNameInList1 = 0x04;
+    static constexpr std::uint8_t kMarked = 0x10;         // original core or prototype
+
     std::array<std::uint8_t, kUnitRecordSize> raw{};
 
-    std::uint8_t status() const { return raw[0]; }
-    std::uint8_t flags() const { return raw[1]; }
-    std::uint16_t nameIndex() const { return LoadLE16(&raw[8]); }
-    std::uint16_t equipId() const { return LoadLE16(&raw[18]); }
-    std::uint16_t transportId() const { return LoadLE16(&raw[20]); }
-    std::uint16_t experience() const { return LoadLE16(&raw[26]); }
-    std::uint8_t leader() const { return raw[30]; }
-    std::uint8_t bars() const { return raw[32]; }
-    std::uint8_t excludeMark() const { return raw[34]; }
-    std::uint8_t strength() const { return raw[38]; }
-    std::uint8_t kills(std::size_t i) const { return raw[54 + (i & 7)]; }
+    std::uint8_t status() const { return raw[kStatusAt]; }
+    std::uint8_t flags() const { return raw[kFlagsAt]; }
+    std::uint16_t nameIndex() const { return LoadLE16(&raw[kNameIndexAt]); }
+    std::uint16_t equipId() const { return LoadLE16(&raw[kEquipIdAt]); }
+    std::uint16_t transportId() const { return LoadLE16(&raw[kTransportIdAt]); }
+    std::uint16_t experience() const { return LoadLE16(&raw[kExperienceAt]); }
+    std::uint8_t leader() const { return raw[kLeaderAt]; }
+    std::uint8_t bars() const { return raw[kBarsAt]; }
+    std::uint8_t excludeMark() const { return raw[kExcludeMarkAt]; }
+    std::uint8_t strength() const { return raw[kStrengthAt]; }
+    std::uint8_t kills(std::size_t i) const { return raw[kKillsAt + (i & 7)]; }
+
+    // Not in the report: status bit 0x04 or an exclusion mark.
+    bool isLeftOut() const { return (status() & kLeftOutStatus) != 0 || excludeMark() != 0; }
+    // Shown with "* " or "*** " and left out of the army value.
+    bool isMarked() const { return (flags() & kMarked) != 0; }
+    bool hasNameInList2() const { return (flags() & kNameInList2) != 0; }
+    bool hasNameInList1() const { return (flags() & kNameInList1) != 0; }
+    // A name of its own, in one of the two name lists.
+    bool hasOwnName() const { return hasNameInList2() || hasNameInList1(); }
+    // The eight kill counters added up.
+    int killSum() const {
+        int k = 0;
+        for (std::size_t i = 0; i < 8; ++i) k += kills(i);
+        return k;
+    }
 
     bool operator==(const TUnitRecord&) const = default;
 };
@@ -110,7 +142,7 @@ struct TCampaignState {
 
 // The decoded saved game. Large: keep it on the heap.
 struct SavedGame {
-    std::array<std::uint8_t, kSaveImageSize> SaveImage{};
+    std::array<std::uint8_t, kSaveImageSize> saveImage{};
 
     std::uint8_t bvTurnLimit = 0, vTurnLimit = 0, tvTurnLimit = 0;
     std::uint8_t playerSide = 0;
@@ -124,10 +156,10 @@ struct SavedGame {
     std::array<std::int32_t, 8> kills{};
     std::uint16_t bvTally = 0, vTally = 0, tvTally = 0, lTally = 0;
 
-    std::array<TUnitName, kNameSlots> NameList1{};
-    std::array<TUnitName, kNameSlots> NameList2{};
+    std::array<TUnitName, kNameSlots> nameList1{};
+    std::array<TUnitName, kNameSlots> nameList2{};
     std::size_t count1 = 0, count2 = 0;
-    std::array<TUnitRecord, kUnitSlots> UnitTable{};
+    std::array<TUnitRecord, kUnitSlots> unitTable{};
     std::size_t unitCount = 0;  // U
     TCampaignState campaignState{};
 
@@ -137,15 +169,22 @@ struct SavedGame {
     std::uint8_t LeaderAbility(int v) const;
     // Name slot i of a list; raises GameError above 10000.
     std::string Name(const std::array<TUnitName, kNameSlots>& list, std::size_t i) const;
+    // The unit's own name from the list its flags choose; raises GameError for
+    // a slot outside the list. REQUIRES: u.hasOwnName().
+    std::string OwnName(const TUnitRecord& u) const;
 };
 
-// Reads up to 100000 bytes of the file into SaveImage (a shorter file leaves the
+class BinaryGameFile;
+
+// Reads up to 100000 bytes of the file into saveImage (a shorter file leaves the
 // rest zero) and decodes it. Raises GameError when the file cannot be opened or
 // read, when the tail runs past the image, or when it holds more names or units
 // than the tables have slots.
 void ReadSavedGame(const std::filesystem::path& file, SavedGame& save);
+// The same from a file already open.
+void ReadSavedGame(BinaryGameFile& file, SavedGame& save);
 
-// Decodes an image already in save.SaveImage.
+// Decodes an image already in save.saveImage.
 void DecodeSavedGame(SavedGame& save);
 
 }  // namespace rostermark

@@ -29,6 +29,8 @@ public:
     std::size_t count() const { return lines_.size(); }
     bool empty() const { return lines_.empty(); }
     const std::vector<std::string>& lines() const { return lines_; }
+    // The lines, moved out; the list is empty afterwards.
+    std::vector<std::string> TakeLines() { return std::move(lines_); }
 
 private:
     std::vector<std::string> lines_;

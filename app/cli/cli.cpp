@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "app/cli/console_output.hpp"
 #include "app/version.hpp"
 #include "platform/codepage.hpp"
@@ -17,6 +20,7 @@ namespace {
 
 struct CommandLine {
     Options options;
+    std::string format = "classic";
     std::string encoding = kDefaultEncoding;
     std::string eol;
     std::string saveFile;
@@ -39,6 +43,14 @@ void Describe(CLI::App& app, CommandLine& cl) {
     app.add_flag("--overstr", cl.options.Overstr, "show strength above 10");
     app.add_flag("--killed", cl.options.Killed, "show each unit's kills");
     app.add_flag("--ezboard", cl.options.Ezboard, "underline class headers with [u]...[/u]");
+    std::vector<std::string> formats;
+    for (Format f : kFormats) formats.emplace_back(FormatName(f));
+    app.add_option("--format", cl.format,
+                   "how the report is written: classic (the default), aligned (columns padded "
+                   "for a monospace font), bbcode, markdown, html, csv or json")
+        ->default_str("classic")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(formats));
     app.add_option("--encoding", cl.encoding,
                    "code page of the game's texts, or raw for the bytes unchanged")
         ->default_str(kDefaultEncoding)
@@ -79,7 +91,17 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitUsage;
     }
 
-    const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), cl.options);
+    ReportView view;
+    view.format = *FormatNamed(cl.format);
+    view.options = cl.options;
+    const bool raw = cl.encoding == "raw";
+    if (raw && !WritesGameBytes(view.format)) {
+        err << "rostermark: --encoding raw is only for the classic and aligned formats\n"
+            << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+
+    const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), view.columns());
     if (outcome.kind == RunOutcome::Kind::Error) {
         // The detail may name a path with non-ASCII letters (UTF-8).
         WriteOutput(err, std::string(kErrorMessage) + "\n" + outcome.detail + "\n", true);
@@ -87,15 +109,15 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
 
     const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
-    const bool raw = cl.encoding == "raw";
-    std::string text;
-    if (raw) {
-        for (const auto& line : outcome.lines) text.append(line).append(eol);
+    std::vector<std::string> lines;
+    if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json) {
+        lines = {kNoCoreUnits};
     } else {
-        const TextDecoder decode(cl.encoding);
-        for (const auto& line : outcome.lines) text.append(decode(line)).append(eol);
+        std::unique_ptr<TextDecoder> decode;
+        if (!raw) decode = std::make_unique<TextDecoder>(cl.encoding);
+        lines = ShownLines(outcome, view, decode.get());
     }
-    WriteOutput(out, text, !raw);
+    WriteOutput(out, JoinLines(lines, eol), !raw);
     return out ? kExitReport : kExitError;
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/gui/dialogs.hpp"
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "app/version.hpp"
 
 namespace rostermark {
@@ -137,7 +138,7 @@ void TfMain::Button1Click() {
 
 void TfMain::RunFile(const QString& fileName) {
     OD_RMK->setFileName(fileName);
-    ShowOutcome(ReportRun(PathOf(fileName), CurrentOptions()));
+    ShowOutcome(ReportRun(PathOf(fileName), ColumnsFor(Format::Classic, CurrentOptions())));
 }
 
 Options TfMain::CurrentOptions() const {
@@ -163,7 +164,9 @@ void TfMain::ShowOutcome(const RunOutcome& outcome) {
     case RunOutcome::Kind::Report:
         break;
     }
-    const QString text = QString::fromStdString((*decode_)(outcome.Text()));
+    const ReportView view{Format::Classic, CurrentOptions()};
+    const QString text =
+        QString::fromStdString(JoinLines(ShownLines(outcome, view, decode_.get()), "\r\n"));
     Memo1->setPlainText(text);
     QGuiApplication::clipboard()->setText(text);
     QTextCursor caret = Memo1->textCursor();

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "platform/codepage.hpp"
-#include "report/unit_list.hpp"
+#include "report/roster.hpp"
 
 class QCheckBox;
 class QPlainTextEdit;

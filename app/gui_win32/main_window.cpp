@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "platform/error.hpp"
 
 namespace rostermark {
@@ -208,10 +209,11 @@ void TfMain::Button1Click() {
 }
 
 void TfMain::RunReport(const std::wstring& saveFile) {
-    const RunOutcome outcome = ReportRun(std::filesystem::path(saveFile), CheckedOptions());
+    const ReportView view{Format::Classic, CheckedOptions()};
+    const RunOutcome outcome = ReportRun(std::filesystem::path(saveFile), view.columns());
     switch (outcome.kind) {
     case RunOutcome::Kind::Report:
-        SetMemoText(WideFromUtf8(decode_(outcome.Text())));
+        SetMemoText(WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode_), "\r\n")));
         // The clipboard gets exactly the text area's text, through its own copy.
         SendMessageW(Memo1, EM_SETSEL, 0, -1);
         SendMessageW(Memo1, WM_COPY, 0, 0);

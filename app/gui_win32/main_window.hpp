@@ -13,7 +13,7 @@
 #include "app/gui_win32/dialogs.hpp"
 #include "app/version.hpp"
 #include "platform/codepage.hpp"
-#include "report/unit_list.hpp"
+#include "report/roster.hpp"
 
 namespace rostermark {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "tests/app/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTest, EolChoosesTheLineEnds) {
-    const std::string report = ReportRun(save_, {}).Text();  // CR LF after every line
+    const std::string report = test::RunClassic(save_, {}).Text();  // CR LF after every line
     std::string lf = report;
     for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.erase(p, 1);
 

@@ -1,10 +1,12 @@
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "platform/game_file.hpp"
 #include "tests/app/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -20,7 +22,7 @@ using testing::StartsWith;
 
 TEST(ReportRun, WritesTheWholeReport) {
     TempDir dir;
-    const RunOutcome outcome = ReportRun(WriteAppGame(dir.path()), {.Name = true});
+    const test::ClassicRun outcome = test::RunClassic(WriteAppGame(dir.path()), {.Name = true});
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     EXPECT_THAT(
         outcome.lines,
@@ -49,7 +51,7 @@ TEST(ReportRun, NoListedUnitGivesNoCoreUnits) {
     writer::WriteFile(save.parent_path() / "NONE.SAV", writer::SaveGameBytes(none.save));
 
     for (const char* name : {"EMPTY.SAV", "NONE.SAV"}) {
-        const RunOutcome outcome = ReportRun(save.parent_path() / name, {});
+        const test::ClassicRun outcome = test::RunClassic(save.parent_path() / name, {});
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::NoCoreUnits) << name << ": " << outcome.detail;
         EXPECT_THAT(outcome.lines, ElementsAre("No core units"));
     }
@@ -62,9 +64,9 @@ TEST(ReportRun, RelativeSaveFileName) {
     WriteAppGame(dir.path());
     const fs::path before = fs::current_path();
     fs::current_path(dir.path() / "SAVE");
-    const RunOutcome outcome = ReportRun("GAME1.SAV", {});
+    const test::ClassicRun outcome = test::RunClassic("GAME1.SAV", {});
     fs::current_path(dir.path());
-    const RunOutcome fromRoot = ReportRun(fs::path("SAVE") / "GAME1.SAV", {});
+    const test::ClassicRun fromRoot = test::RunClassic(fs::path("SAVE") / "GAME1.SAV", {});
     fs::current_path(before);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     EXPECT_EQ(fromRoot.kind, RunOutcome::Kind::Report) << fromRoot.detail;
@@ -80,13 +82,46 @@ TEST(ReportRun, NothingCarriesOverFromAnEarlierRun) {
     g.equipment.clear();  // the tank is of class 0 and costs nothing here
     const fs::path secondSave = writer::WriteGameFolder(second.path(), g);
 
-    const RunOutcome alone = ReportRun(secondSave, {});
-    ASSERT_EQ(ReportRun(firstSave, {}).kind, RunOutcome::Kind::Report);
-    const RunOutcome after = ReportRun(secondSave, {});
+    const test::ClassicRun alone = test::RunClassic(secondSave, {});
+    ASSERT_EQ(test::RunClassic(firstSave, {}).kind, RunOutcome::Kind::Report);
+    const test::ClassicRun after = test::RunClassic(secondSave, {});
     ASSERT_EQ(after.kind, RunOutcome::Kind::Report) << after.detail;
     EXPECT_EQ(after.lines, alone.lines);
     EXPECT_EQ(after.lines[1], "Total army value 0 Current prestige is 800");
     EXPECT_EQ(after.lines[7], "none");
+}
+
+// A mistyped folder in the saved game's name: the saved game is what the
+// detail names, not the first game file looked for beside it.
+TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
+    TempDir dir;
+    WriteAppGame(dir.path());
+    const fs::path typo = dir / "SAVES" / "GAME1.SAV";
+    const RunOutcome outcome = ReportRun(typo, {});
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_THAT(outcome.detail, AllOf(HasSubstr(PathText(typo)), HasSubstr("cannot open")));
+    EXPECT_THAT(ReportRun(fs::path(), {}).detail, HasSubstr("no file name"));
+}
+
+// A game loaded once gives rosters of other columns without reading a file;
+// a lookup only the new columns make fails then as in a fresh run.
+TEST(ReportRun, RebuildsFromTheLoadedGameWithoutReading) {
+    TempDir dir;
+    writer::GameSpec g = AppGame();
+    g.save.units[0].flags = 0x06;
+    g.save.units[0].nameIndex = 10001;  // past the name slots: only the name column fails
+    const fs::path save = writer::WriteGameFolder(dir.path(), g);
+    const RunOutcome first = ReportRun(save, {});
+    ASSERT_EQ(first.kind, RunOutcome::Kind::Report) << first.detail;
+    fs::remove_all(dir.path());
+
+    const RunOutcome nations = ReportRun(first.game, {.name = false, .nation = true});
+    ASSERT_EQ(nations.kind, RunOutcome::Kind::Report) << nations.detail;
+    EXPECT_EQ(nations.roster.classes[0].units[0].nation, "Germany");
+    EXPECT_EQ(nations.roster.outcomes[0].next.title, "Orel");
+    const RunOutcome names = ReportRun(first.game, Columns::Every());
+    EXPECT_EQ(names.kind, RunOutcome::Kind::Error);
+    EXPECT_THAT(names.detail, HasSubstr("name index 10001"));
 }
 
 // --- Every failure ends in the error outcome with its detail -------------------
@@ -108,7 +143,7 @@ TEST_P(ReportRunFailureTest, GivesTheErrorWithItsDetail) {
     const fs::path save = writer::WriteGameFolder(dir.path(), g);
     if (GetParam().afterWriting) GetParam().afterWriting(dir.path());
 
-    const RunOutcome outcome = ReportRun(save, {});
+    const test::ClassicRun outcome = test::RunClassic(save, {});
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_THAT(outcome.lines, IsEmpty());
     for (const char* part : GetParam().detail) EXPECT_THAT(outcome.detail, HasSubstr(part));
@@ -175,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnitLookup",
                     [](writer::GameSpec& g) { g.save.units[0].equipId = 10500; },
                     nullptr,
-                    {"unit 0: equipment id 10500"}}),
+                    {"unit 0: equipment id 10500"}},
+        // A unit that fails and a title that cannot be read: the unit comes
+        // first in the report, so it is the one named.
+        FailureCase{"UnitLookupBeforeTheTitles",
+                    [](writer::GameSpec& g) { g.save.units[0].transportId = 10001; },
+                    [](const fs::path& root) { Remove(root / "SCENARIO" / "OREL.txt"); },
+                    {"unit 0: transport id 10001"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

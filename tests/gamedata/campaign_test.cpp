@@ -29,7 +29,7 @@ using writer::ScenarioSpec;
 class CampaignTest : public testing::Test {
 protected:
     void SetCampaignFile(const std::string& name) {
-        auto& raw = game_->save.campaignState.raw;
+        auto& raw = game_->Save.campaignState.raw;
         std::fill_n(raw.begin() + TCampaignState::kCampaignFileAt, TCampaignState::kCampaignFileSize, 0);
         std::copy(name.begin(), name.end(), raw.begin() + TCampaignState::kCampaignFileAt);
     }
@@ -37,7 +37,7 @@ protected:
         fs::create_directories((dir_ / relative).parent_path());
         writer::WriteFile(dir_ / relative, bytes);
     }
-    void ReadCampaignFile() { ReadCampaign(dir_.path(), *game_); }
+    void ReadCampaignFile() { ReadCampaign(dir_.path(), game_->Save.campaignState, "GAME1.SAV", game_->Campaign); }
 
     test::TempDir dir_;
     std::unique_ptr<GameData> game_ = std::make_unique<GameData>();
@@ -53,8 +53,8 @@ TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
     SetCampaignFile("CAMP.CAM");
     ReadCampaignFile();
 
-    EXPECT_EQ(game_->campaign.source, PathText(dir_ / "SCENARIO" / "CAMP.CAM"));
-    const TScenarioRecord first = game_->campaign.Record(0);
+    EXPECT_EQ(game_->Campaign.source, PathText(dir_ / "SCENARIO" / "CAMP.CAM"));
+    const TScenarioRecord first = game_->Campaign.Record(0);
     EXPECT_EQ(first.cap(), 1200);
     EXPECT_EQ(first.scenarioFile(), "POLAND.SCN");
     EXPECT_EQ(first.OutcomeValue(Outcome::BV), 11);
@@ -69,8 +69,8 @@ TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
     EXPECT_TRUE(same(first.vNext(), scenarios[0].vNext));
     EXPECT_TRUE(same(first.tvNext(), scenarios[0].tvNext));
     EXPECT_TRUE(same(first.lossNext(), scenarios[0].lossNext));
-    EXPECT_EQ(game_->campaign.Record(49).cap(), 4900);
-    EXPECT_THAT([&] { game_->campaign.Record(50); },
+    EXPECT_EQ(game_->Campaign.Record(49).cap(), 4900);
+    EXPECT_THAT([&] { game_->Campaign.Record(50); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr("CAMP.CAM"), HasSubstr("scenario index 50"))));
 }
 
@@ -78,20 +78,20 @@ TEST_F(CampaignTest, FindsUpperCaseNamesOnDisk) {
     WriteScenarioFile("Scenario/CAMP.CAM", writer::CampaignFile({{.cap = 7}}));
     SetCampaignFile("camp.cam");
     ReadCampaignFile();
-    EXPECT_EQ(game_->campaign.Record(0).cap(), 7);
+    EXPECT_EQ(game_->Campaign.Record(0).cap(), 7);
 }
 
 TEST_F(CampaignTest, ShortFileIsZeroFilled) {
-    game_->campaign.bytes.fill(0xFF);  // what an earlier read left
+    game_->Campaign.bytes.fill(0xFF);  // what an earlier read left
     Bytes file = writer::CampaignFile({{.cap = 7}, {.cap = 8}});
     file.resize(kScenarioRecordsAt + kScenarioRecordSize + 1);  // record 1 holds one byte
     WriteScenarioFile("SCENARIO/CAMP.CAM", file);
     SetCampaignFile("CAMP.CAM");
     ReadCampaignFile();
-    EXPECT_EQ(game_->campaign.Record(0).cap(), 7);
-    EXPECT_EQ(game_->campaign.Record(1).cap(), 8);
-    EXPECT_EQ(game_->campaign.Record(2).cap(), 0);
-    EXPECT_EQ(game_->campaign.bytes.back(), 0);
+    EXPECT_EQ(game_->Campaign.Record(0).cap(), 7);
+    EXPECT_EQ(game_->Campaign.Record(1).cap(), 8);
+    EXPECT_EQ(game_->Campaign.Record(2).cap(), 0);
+    EXPECT_EQ(game_->Campaign.bytes.back(), 0);
 }
 
 TEST_F(CampaignTest, MissingFileRaisesNamingIt) {
@@ -219,13 +219,13 @@ class ScenarioTitleTest : public CampaignTest {
 protected:
     void SetScenarios(const std::vector<ScenarioSpec>& scenarios) {
         Bytes bytes = writer::CampaignFile(scenarios);
-        std::copy(bytes.begin(), bytes.end(), game_->campaign.bytes.begin());
-        game_->campaign.source = "CAMP.CAM";
+        std::copy(bytes.begin(), bytes.end(), game_->Campaign.bytes.begin());
+        game_->Campaign.source = "CAMP.CAM";
     }
     void WriteText(const std::string& name, const std::string& text) {
         WriteScenarioFile("SCENARIO/" + name, Bytes(text.begin(), text.end()));
     }
-    std::string Title(std::size_t index) { return ScenarioTitle(dir_.path(), *game_, index); }
+    std::string Title(std::size_t index) { return ScenarioTitle(dir_.path(), game_->Campaign, index); }
 };
 
 class TitleFileTest : public ScenarioTitleTest, public testing::WithParamInterface<TitleCase> {};
@@ -233,11 +233,10 @@ class TitleFileTest : public ScenarioTitleTest, public testing::WithParamInterfa
 TEST_P(TitleFileTest, IsLineZeroOfTheTextFile) {
     SetScenarios({{.file = "OTHER.SCN"}, {.file = GetParam().scenarioFile}});
     // A 20-character name has no NUL: the next byte of the record must not join it.
-    game_->campaign.bytes[kScenarioRecordsAt + kScenarioRecordSize + 8 + 20] = 'Q';
+    game_->Campaign.bytes[kScenarioRecordsAt + kScenarioRecordSize + 8 + 20] = 'Q';
     WriteText(GetParam().textFile, "The Title\r\nsecond line\r\n");
     WriteText("OTHER.txt", "Wrong\r\n");
     EXPECT_EQ(Title(1), "The Title");
-    EXPECT_EQ(game_->ScenarioText.count(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TitleFileTest,
@@ -277,6 +276,36 @@ TEST_F(ScenarioTitleTest, RefusesNamesLeavingTheFolder) {
 TEST_F(ScenarioTitleTest, RefusesAnIndexOutsideTheRecords) {
     SetScenarios({});
     EXPECT_THAT([&] { Title(50); }, ThrowsMessage<GameError>(HasSubstr("scenario index 50")));
+}
+
+// The titles of the next scenarios are read with the game; a title that
+// cannot be read fails only when it is asked for.
+TEST_F(ScenarioTitleTest, NextTitlesAreReadAndFailuresKeptUntilAsked) {
+    SetScenarios({{.file = "NOW.SCN",
+                   .bvNext = {1},
+                   .vNext = {254},
+                   .tvNext = {2},
+                   .lossNext = {1}},
+                  {.file = "ONE.SCN"},
+                  {.file = "TWO.SCN"}});
+    WriteText("ONE.txt", "One\r\n");  // TWO.txt is missing
+    const ScenarioTitles titles =
+        LoadScenarioTitles(dir_.path(), game_->Campaign, game_->Save.campaignState);
+    EXPECT_EQ(titles.Title(1), "One");
+    EXPECT_THAT([&] { titles.Title(2); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr("TWO.txt"), HasSubstr("cannot open"))));
+    EXPECT_THAT([&] { titles.Title(0); }, ThrowsMessage<GameError>(HasSubstr("not read")));
+}
+
+TEST_F(ScenarioTitleTest, NextTitlesStopWhereTheNextScenarioCannotBeTold) {
+    SetScenarios({{.bvNext = {1}, .vNext = {1, 622, 0}, .tvNext = {2}}, {.file = "ONE.SCN"},
+                  {.file = "TWO.SCN"}});
+    WriteText("ONE.txt", "One\r\n");
+    WriteText("TWO.txt", "Two\r\n");
+    const ScenarioTitles titles =
+        LoadScenarioTitles(dir_.path(), game_->Campaign, game_->Save.campaignState);
+    EXPECT_EQ(titles.Title(1), "One");
+    EXPECT_THAT([&] { titles.Title(2); }, ThrowsMessage<GameError>(HasSubstr("not read")));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
                                                .nationMask = 0x40000000}}));
     }
     void WriteEquipment(const writer::Bytes& bytes) { writer::WriteFile(dir_ / "equip97.eqp", bytes); }
-    void Load() { LoadGameTables(dir_.path(), *game_); }
+    void Load() { LoadGameTables(dir_.path(), game_->EquipNames, game_->NationNames, game_->EquipTable); }
 
     test::TempDir dir_;
     std::unique_ptr<GameData> game_ = std::make_unique<GameData>();
@@ -52,13 +52,13 @@ TEST_F(GameTablesTest, LoadsTheThreeFiles) {
     EXPECT_EQ(game_->NationNames.count(), 2u);
     EXPECT_EQ(game_->NationNames.Line(1), "Italy");
 
-    const TEquipRecord& tiger = game_->equipTable[7];
+    const TEquipRecord& tiger = game_->EquipTable[7];
     EXPECT_EQ(tiger.id(), 7);
     EXPECT_EQ(tiger.unitClass(), 22);
     EXPECT_EQ(tiger.cost(), 255);
     EXPECT_EQ(tiger.nationMask(), 0x20000000u);
-    EXPECT_EQ(game_->equipTable[10000].unitClass(), 1);  // the last slot
-    EXPECT_EQ(game_->equipTable[1], TEquipRecord{});     // named by no record
+    EXPECT_EQ(game_->EquipTable[10000].unitClass(), 1);  // the last slot
+    EXPECT_EQ(game_->EquipTable[1], TEquipRecord{});     // named by no record
 }
 
 TEST_F(GameTablesTest, KeepsAllBytesOfARecord) {
@@ -67,15 +67,15 @@ TEST_F(GameTablesTest, KeepsAllBytesOfARecord) {
         file[2 + i] = static_cast<std::uint8_t>(0x80 + i);
     WriteEquipment(file);
     Load();
-    EXPECT_TRUE(std::equal(file.begin() + 2, file.end(), game_->equipTable[9].raw.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + 2, file.end(), game_->EquipTable[9].raw.begin()));
 }
 
 TEST_F(GameTablesTest, LaterRecordOfTheSameIdWins) {
     WriteEquipment(writer::EquipmentFile({{.id = 5, .cost = 1}, {.id = 6, .cost = 2},
                                           {.id = 5, .cost = 3}}));
     Load();
-    EXPECT_EQ(game_->equipTable[5].cost(), 3);
-    EXPECT_EQ(game_->equipTable[6].cost(), 2);
+    EXPECT_EQ(game_->EquipTable[5].cost(), 3);
+    EXPECT_EQ(game_->EquipTable[6].cost(), 2);
 }
 
 TEST_F(GameTablesTest, BytesAfterTheLastRecordAreNotRead) {
@@ -83,15 +83,15 @@ TEST_F(GameTablesTest, BytesAfterTheLastRecordAreNotRead) {
     file.insert(file.end(), 100, 0xFF);
     WriteEquipment(file);
     Load();
-    EXPECT_EQ(game_->equipTable[4].cost(), 8);  // a record of 0xFF bytes would be refused
+    EXPECT_EQ(game_->EquipTable[4].cost(), 8);  // a record of 0xFF bytes would be refused
 }
 
 TEST_F(GameTablesTest, NoRecordsLeavesTheTableAsItWas) {
-    game_->equipTable[4].raw[TEquipRecord::kCostAt] = 9;
+    game_->EquipTable[4].raw[TEquipRecord::kCostAt] = 9;
     WriteEquipment(writer::EquipmentFile({}));
     Load();
-    EXPECT_EQ(game_->equipTable[4].cost(), 9);
-    EXPECT_EQ(game_->equipTable[1], TEquipRecord{});
+    EXPECT_EQ(game_->EquipTable[4].cost(), 9);
+    EXPECT_EQ(game_->EquipTable[1], TEquipRecord{});
 }
 
 TEST_F(GameTablesTest, TakesAFullTableOf10001Records) {
@@ -100,8 +100,8 @@ TEST_F(GameTablesTest, TakesAFullTableOf10001Records) {
         all[id] = {.id = static_cast<std::uint16_t>(id), .cost = static_cast<std::uint8_t>(id)};
     WriteEquipment(writer::EquipmentFile(all));
     Load();
-    EXPECT_EQ(game_->equipTable[0].cost(), 0);
-    EXPECT_EQ(game_->equipTable[10000].cost(), 10000 % 256);
+    EXPECT_EQ(game_->EquipTable[0].cost(), 0);
+    EXPECT_EQ(game_->EquipTable[10000].cost(), 10000 % 256);
 }
 
 TEST_F(GameTablesTest, RefusesMoreThan10001Records) {
@@ -185,7 +185,7 @@ TEST_F(GameTablesTest, FindsUpperCaseFilesOfAWindowsCopy) {
     }
     Load();
     EXPECT_EQ(game_->EquipNames.Line(2), "Tiger");
-    EXPECT_EQ(game_->equipTable[1].cost(), 20);
+    EXPECT_EQ(game_->EquipTable[1].cost(), 20);
 }
 
 TEST(TextList, LoadReplacesTheLinesAndLookupsAreChecked) {

@@ -130,17 +130,17 @@ TEST_F(SavedGameTest, DecodesNamesUnitsAndCampaignState) {
     Read(writer::SaveGameBytes(layout));
 
     ASSERT_EQ(save_->count1, 6u);
-    EXPECT_EQ(save_->Name(save_->NameList1, 0), "Wittmann");
-    EXPECT_EQ(save_->Name(save_->NameList1, 1), "");
-    EXPECT_EQ(save_->Name(save_->NameList1, 2), "ABCDE");
-    EXPECT_EQ(save_->Name(save_->NameList1, 3), "");
-    EXPECT_EQ(save_->Name(save_->NameList1, 4), "Abcdefghijklmnopqrst");
-    EXPECT_EQ(save_->Name(save_->NameList1, 5), "Last");  // read after the full 25
+    EXPECT_EQ(save_->Name(save_->nameList1, 0), "Wittmann");
+    EXPECT_EQ(save_->Name(save_->nameList1, 1), "");
+    EXPECT_EQ(save_->Name(save_->nameList1, 2), "ABCDE");
+    EXPECT_EQ(save_->Name(save_->nameList1, 3), "");
+    EXPECT_EQ(save_->Name(save_->nameList1, 4), "Abcdefghijklmnopqrst");
+    EXPECT_EQ(save_->Name(save_->nameList1, 5), "Last");  // read after the full 25
     ASSERT_EQ(save_->count2, 1u);
-    EXPECT_EQ(save_->Name(save_->NameList2, 0), "Carius");
+    EXPECT_EQ(save_->Name(save_->nameList2, 0), "Carius");
 
     ASSERT_EQ(save_->unitCount, 2u);
-    const TUnitRecord& unit = save_->UnitTable[0];
+    const TUnitRecord& unit = save_->unitTable[0];
     EXPECT_EQ(unit.status(), 0x04);
     EXPECT_EQ(unit.flags(), 0x12);
     EXPECT_EQ(unit.nameIndex(), 1);
@@ -153,7 +153,7 @@ TEST_F(SavedGameTest, DecodesNamesUnitsAndCampaignState) {
     EXPECT_EQ(unit.strength(), 15);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(unit.kills(i), i + 1);
     EXPECT_EQ(unit.raw[64], 0xAB);  // bytes not interpreted are kept
-    EXPECT_EQ(save_->UnitTable[1].equipId(), 10000);
+    EXPECT_EQ(save_->unitTable[1].equipId(), 10000);
 
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 3);
     EXPECT_EQ(save_->campaignState.campaignFile(), "CAMP.CAM");
@@ -169,7 +169,7 @@ TEST_F(SavedGameTest, NoNamesPutTheUnitCountFourBytesIntoTheTail) {
     EXPECT_EQ(save_->count1, 0u);
     EXPECT_EQ(save_->count2, 0u);
     ASSERT_EQ(save_->unitCount, 1u);
-    EXPECT_EQ(save_->UnitTable[0].equipId(), 321);
+    EXPECT_EQ(save_->unitTable[0].equipId(), 321);
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 12);
 }
 
@@ -198,9 +198,9 @@ TEST_F(SavedGameTest, NameEntriesAdvanceByFourPlusTheirLength) {
     at += 2 + 6;
     writer::PutLE16(file, at + 2, 77);               // U = 0, then scenarioIndex
     Read(file);
-    EXPECT_EQ(save_->Name(save_->NameList1, 0), "");
-    EXPECT_EQ(save_->Name(save_->NameList1, 1), "Abc");
-    EXPECT_EQ(save_->Name(save_->NameList2, 0), "Xy");
+    EXPECT_EQ(save_->Name(save_->nameList1, 0), "");
+    EXPECT_EQ(save_->Name(save_->nameList1, 1), "Abc");
+    EXPECT_EQ(save_->Name(save_->nameList2, 0), "Xy");
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 77);
 }
 
@@ -210,7 +210,7 @@ TEST_F(SavedGameTest, TakesAFullNameList) {
     layout.names2.back() = {"Final"};
     Read(writer::SaveGameBytes(layout));
     EXPECT_EQ(save_->count2, kNameSlots);
-    EXPECT_EQ(save_->Name(save_->NameList2, 10000), "Final");
+    EXPECT_EQ(save_->Name(save_->nameList2, 10000), "Final");
 }
 
 TEST_F(SavedGameTest, TakesAFullUnitTable) {
@@ -220,7 +220,7 @@ TEST_F(SavedGameTest, TakesAFullUnitTable) {
     layout.scenarioIndex = 8;
     Read(writer::SaveGameBytes(layout));
     EXPECT_EQ(save_->unitCount, kUnitSlots);
-    EXPECT_EQ(save_->UnitTable[999].equipId(), 999);
+    EXPECT_EQ(save_->unitTable[999].equipId(), 999);
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 8);
 }
 
@@ -265,7 +265,7 @@ TEST_F(SavedGameTest, TailMayEndAtTheLastByteOfTheImage) {
     const auto exact = std::make_unique<SavedGame>(*save_);
     file.insert(file.end(), 5000, 0xEE);
     Read(file);
-    EXPECT_EQ(save_->SaveImage, exact->SaveImage);
+    EXPECT_EQ(save_->saveImage, exact->saveImage);
     EXPECT_EQ(save_->count1, exact->count1);
     EXPECT_EQ(save_->campaignState.raw, exact->campaignState.raw);
 }
@@ -310,8 +310,8 @@ TEST_F(SavedGameTest, ShortFileReadsZerosPastItsEnd) {
     EXPECT_EQ(save_->unitCount, 1u);
     EXPECT_EQ(save_->campaignState.scenarioIndex(), 3);
     EXPECT_EQ(save_->campaignState.campaignFile(), "CAM");
-    EXPECT_TRUE(std::all_of(save_->SaveImage.begin() + static_cast<std::ptrdiff_t>(file.size()),
-                            save_->SaveImage.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(save_->saveImage.begin() + static_cast<std::ptrdiff_t>(file.size()),
+                            save_->saveImage.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(SavedGameTest, EmptyFileDecodesAsAllZero) {
@@ -334,8 +334,8 @@ TEST_F(SavedGameTest, LookupsOutsideTheTablesRaise) {
                 ThrowsMessage<GameError>(AllOf(HasSubstr("GAME1.SAV"),
                                                HasSubstr("leader 0 is outside the 60 leaders"))));
     EXPECT_THAT([&] { save_->LeaderAbility(61); }, ThrowsMessage<GameError>(HasSubstr("leader 61")));
-    EXPECT_EQ(save_->Name(save_->NameList2, 10000), "");
-    EXPECT_THAT([&] { save_->Name(save_->NameList2, 10001); },
+    EXPECT_EQ(save_->Name(save_->nameList2, 10000), "");
+    EXPECT_THAT([&] { save_->Name(save_->nameList2, 10001); },
                 ThrowsMessage<GameError>(HasSubstr("name index 10001 is outside the 10001")));
 }
 

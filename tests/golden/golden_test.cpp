@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample_game.hpp"
 
@@ -57,7 +58,7 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
 
 TEST(GoldenReport, SampleGameWithEveryOptionMatchesTheCheckedInReport) {
     const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
-    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", all);
+    const test::ClassicRun outcome = test::RunClassic(kSampleGame / "SAVE" / "GAME1.SAV", all);
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const std::string expected = ReadBytes(kSampleGame / "report-all-options.txt");
     ASSERT_FALSE(expected.empty());
@@ -98,7 +99,7 @@ TEST(LargestGame, ReportListsEveryUnitNotLeftOutAndFourNextScenarios) {
     const writer::GameSpec game = sample::LargestGame();
     const fs::path save = writer::WriteGameFolder(dir.path(), game);
     const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
-    const RunOutcome outcome = ReportRun(save, all);
+    const test::ClassicRun outcome = test::RunClassic(save, all);
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
 
     const auto listed = std::ranges::count_if(game.save.units, [](const writer::UnitSpec& u) {

@@ -28,6 +28,7 @@
 #include "app/gui/dialogs.hpp"
 #include "app/gui/main_window.hpp"
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 #include "tools/game_writer.hpp"
 
@@ -253,7 +254,7 @@ private slots:
                               .Overstr = (optionBits & 0b00100) != 0,
                               .Killed = (optionBits & 0b00010) != 0,
                               .Ezboard = (optionBits & 0b00001) != 0};
-        const RunOutcome expected = ReportRun(file.toStdString(), options);
+        const test::ClassicRun expected = test::RunClassic(file.toStdString(), options);
         QCOMPARE(int(expected.kind), int(RunOutcome::Kind::Report));
         const QString report = Decoded(expected.Text());
 
@@ -373,7 +374,7 @@ private slots:
         QCoreApplication::sendEvent(target, &drop);
         QVERIFY(drop.isAccepted());
 
-        const QString report = Decoded(ReportRun(file.toStdString(), {}).Text());
+        const QString report = Decoded(test::RunClassic(file.toStdString(), {}).Text());
         QTRY_COMPARE(MemoText(win.w), report);
         QCOMPARE(Clipboard(), report);
         QVERIFY(win.dialogs.offered.isEmpty());

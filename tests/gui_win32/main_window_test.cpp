@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
@@ -139,7 +140,7 @@ protected:
     // What the window must show for a run: the run's text decoded as `encoding`.
     static std::wstring Expected(const fs::path& save, const Options& options,
                                  const std::string& encoding = "cp1252") {
-        const RunOutcome outcome = ReportRun(save, options);
+        const test::ClassicRun outcome = test::RunClassic(save, options);
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
         return WideFromUtf8(DecodeToUtf8(outcome.Text(), encoding));
     }
@@ -312,7 +313,7 @@ TEST_F(WindowTest, ShowsTextInTheSystemCodePageByDefault) {
     TfMain window(GetModuleHandleW(nullptr), dialogs_, SystemEncoding());
     const fs::path save = Write(SmallGame());
     window.RunReport(save.wstring());
-    const RunOutcome outcome = ReportRun(save, Options{});
+    const test::ClassicRun outcome = test::RunClassic(save, Options{});
     EXPECT_EQ(WindowText(window.Memo1), FromCodePage(outcome.Text(), CP_ACP));
 }
 

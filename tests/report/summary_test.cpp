@@ -1,4 +1,5 @@
-#include "report/summary.hpp"
+// The campaign summary around the unit list: scaling, map and turn prestige,
+// and the classic report's lines in their final order.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +7,9 @@
 #include <climits>
 
 #include "gamedata/game_data.hpp"
+#include "report/classic.hpp"
 #include "report/report_lines.hpp"
-#include "report/unit_list.hpp"
+#include "report/roster.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {
@@ -57,8 +59,8 @@ TEST_P(MapPrestigeTest, ScoresOneCell) {
     save->playerSide = c.side;
     save->map[17 * kMapColumns + 3].raw = {c.byte0, c.byte1, c.byte2, 0xFF, 0xFF, 0xFF};
     const MapPrestige p = ComputeMapPrestige(*save);
-    EXPECT_EQ(p.VHPrestige, c.vh);
-    EXPECT_EQ(p.AllHexPrestige, c.all);
+    EXPECT_EQ(p.vhPrestige, c.vh);
+    EXPECT_EQ(p.allHexPrestige, c.all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, MapPrestigeTest,
@@ -86,8 +88,8 @@ TEST(MapPrestige, SumsEveryCellOfTheMap) {
     save->map.back().raw = {0x40, 0x02, 0x00};                 // 0 / 80
     save->map[20 * kMapColumns + 7].raw = {0x60, 0x03, 0x20};  // 160 / 160
     const MapPrestige p = ComputeMapPrestige(*save);
-    EXPECT_EQ(p.VHPrestige, 240);
-    EXPECT_EQ(p.AllHexPrestige, 320);
+    EXPECT_EQ(p.vhPrestige, 240);
+    EXPECT_EQ(p.allHexPrestige, 320);
 }
 
 // --- Turn prestige ------------------------------------------------------------
@@ -185,10 +187,10 @@ writer::GameSpec KurskGame() {
 }
 
 ReportLines FullReport(const writer::GameSpec& layout, const Options& options = {}) {
-    auto loaded = LoadGame(layout);
+    const Roster roster = BuildRoster(*LoadLayout(layout)->game, {options.Name, options.Nation});
     ReportLines report;
-    const UnitListResult list = WriteUnitList(*loaded->game, options, report);
-    WriteSummary(loaded->gameDir, *loaded->game, list.ArmyValue, report);
+    WriteClassicUnitList(roster, options, report);
+    WriteClassicSummary(roster, report);
     return report;
 }
 
@@ -219,6 +221,49 @@ TEST(Summary, WholeReportInItsFinalOrder) {
         "\r\n"
         "* <- original core or experienced prototype\r\n"
         "*** <- inexperienced core or new prototype\r\n");
+}
+
+// The same facts as numbers and texts, as every format takes them.
+TEST(Summary, RosterCarriesTheCampaignFacts) {
+    const Roster r = BuildRoster(*LoadLayout(KurskGame())->game, {});
+    EXPECT_EQ(r.scenarioIndex, 1u);
+    EXPECT_EQ(r.scenarioTitle, "Kursk");
+    EXPECT_EQ(r.turn, 3);
+    EXPECT_EQ(r.vhPrestige, 96);
+    EXPECT_EQ(r.allHexPrestige, 240);
+    EXPECT_EQ(r.armyValue, 156);
+    EXPECT_EQ(r.prestige, 1234);
+    using Kind = FollowingScenario::Kind;
+    struct Row {
+        std::string_view label;
+        int figure;
+        Kind kind;
+        std::uint16_t index;
+        std::string title;
+        int cap;
+        int turnPrestige;
+    };
+    const std::array<Row, 4> expected = {{{"BV", 300, Kind::Scenario, 2, "Orel Offensive", 1500, 12},
+                                          {"V", 200, Kind::Win, 0, "", 0, 84},
+                                          {"TV", 100, Kind::Loss, 0, "", 0, 180},
+                                          {"Ls", 50, Kind::Scenario, 3, "Fighting Retreat", 700, 180}}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const OutcomeRow& row = r.outcomes[k];
+        SCOPED_TRACE(expected[k].label);
+        EXPECT_EQ(row.label, expected[k].label);
+        EXPECT_EQ(row.figure, expected[k].figure);
+        EXPECT_EQ(row.next.kind, expected[k].kind);
+        EXPECT_EQ(row.next.index, expected[k].index);
+        EXPECT_EQ(row.next.title, expected[k].title);
+        EXPECT_EQ(row.next.cap, expected[k].cap);
+        EXPECT_EQ(row.turnPrestige, expected[k].turnPrestige);
+    }
+    EXPECT_EQ(r.kills[7], 8);
+    EXPECT_EQ(r.losses[7], 2147483647);
+    EXPECT_EQ(r.tally.l, 65535);
+    ASSERT_EQ(r.classes.size(), 2u);
+    EXPECT_EQ(r.classes[1].header, "Infantry");
+    EXPECT_EQ(r.classes[1].units[0].mark, Mark::Inexperienced);
 }
 
 class EndOfCampaignTest : public testing::TestWithParam<std::uint16_t> {};

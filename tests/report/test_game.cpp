@@ -1,7 +1,5 @@
 #include "tests/report/test_game.hpp"
 
-#include "gamedata/campaign.hpp"
-#include "platform/paths.hpp"
 
 namespace rostermark::test {
 
@@ -40,13 +38,9 @@ writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units) {
     return g;
 }
 
-std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& layout) {
+std::unique_ptr<LoadedGame> LoadLayout(const writer::GameSpec& layout) {
     auto loaded = std::make_unique<LoadedGame>();
-    const auto save = std::filesystem::absolute(writer::WriteGameFolder(loaded->dir.path(), layout));
-    loaded->gameDir = GameDir(save);
-    LoadGameTables(loaded->gameDir, *loaded->game);
-    ReadSavedGame(save, loaded->game->save);
-    ReadCampaign(loaded->gameDir, *loaded->game);
+    loaded->game = LoadGame(writer::WriteGameFolder(loaded->dir.path(), layout));
     return loaded;
 }
 

@@ -37,10 +37,9 @@ writer::GameSpec BaseGame();
 // A game written to its own folder and loaded as a run loads it.
 struct LoadedGame {
     TempDir dir;
-    std::filesystem::path gameDir;
-    std::unique_ptr<GameData> game = std::make_unique<GameData>();
+    std::unique_ptr<GameData> game;
 };
-std::unique_ptr<LoadedGame> LoadGame(const writer::GameSpec& layout);
+std::unique_ptr<LoadedGame> LoadLayout(const writer::GameSpec& layout);
 
 // BaseGame() with these units.
 writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units);

@@ -1,11 +1,15 @@
-#include "report/unit_list.hpp"
+// The core-unit list of the classic report: the roster's units and their
+// lines, the class blocks, the sort and the lookups that can fail.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/error.hpp"
+#include "gamedata/game_data.hpp"
+#include "report/classic.hpp"
 #include "report/labels.hpp"
 #include "report/report_lines.hpp"
+#include "report/roster.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {
@@ -17,12 +21,15 @@ using testing::IsEmpty;
 using testing::ThrowsMessage;
 using writer::UnitSpec;
 
-ReportLines ListOf(const writer::GameSpec& layout, const Options& options = {},
-                   UnitListResult* result = nullptr) {
-    auto loaded = LoadGame(layout);
+Columns ColumnsOf(const Options& options) { return {options.Name, options.Nation}; }
+
+Roster RosterOf(const writer::GameSpec& layout, Columns columns = {}) {
+    return BuildRoster(*LoadLayout(layout)->game, columns);
+}
+
+ReportLines ListOf(const writer::GameSpec& layout, const Options& options = {}) {
     ReportLines report;
-    UnitListResult r = WriteUnitList(*loaded->game, options, report);
-    if (result != nullptr) *result = r;
+    WriteClassicUnitList(RosterOf(layout, ColumnsOf(options)), options, report);
     return report;
 }
 
@@ -195,17 +202,16 @@ TEST(UnitList, CrLfInANameSplitsTheLine) {
 // --- Blocks, marks and the army value ---------------------------------------
 
 TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
-    UnitListResult result;
-    ListOf(GameWithUnits({
-               {.equipId = kTank, .transportId = kTruck},           // (10 + 3) x 12
-               {.equipId = kInfantry},                              // 6 x 12
-               {.flags = 0x10, .equipId = kTank, .experience = 5},  // marked
-               {.status = 0x04, .equipId = kFighter},               // skipped
-               {.equipId = kFighter, .excludeMark = 1},             // skipped
-           }),
-           {}, &result);
-    EXPECT_TRUE(result.anyListed);
-    EXPECT_EQ(result.ArmyValue, 156 + 72);
+    const Roster roster = RosterOf(GameWithUnits({
+        {.equipId = kTank, .transportId = kTruck},           // (10 + 3) x 12
+        {.equipId = kInfantry},                              // 6 x 12
+        {.flags = 0x10, .equipId = kTank, .experience = 5},  // marked
+        {.status = 0x04, .equipId = kFighter},               // skipped
+        {.equipId = kFighter, .excludeMark = 1},             // skipped
+    }));
+    EXPECT_FALSE(roster.noCoreUnits());
+    EXPECT_EQ(roster.unitCount(), 3u);
+    EXPECT_EQ(roster.armyValue, 156 + 72);
 }
 
 TEST(UnitList, AdjacentUnitsOfAClassShareOneHeader) {
@@ -256,12 +262,12 @@ TEST(UnitList, NoListedUnitLeavesTheReportEmpty) {
     for (const auto& units :
          {std::vector<UnitSpec>{}, std::vector<UnitSpec>{{.status = 0x04, .equipId = kTank},
                                                          {.equipId = kTank, .excludeMark = 1}}}) {
-        auto loaded = LoadGame(GameWithUnits(units));
+        const Roster roster = RosterOf(GameWithUnits(units));
+        EXPECT_TRUE(roster.noCoreUnits());
+        EXPECT_EQ(roster.armyValue, 0);
         ReportLines report;
         report.Add("left from before");
-        const UnitListResult result = WriteUnitList(*loaded->game, {}, report);
-        EXPECT_FALSE(result.anyListed);
-        EXPECT_EQ(result.ArmyValue, 0);
+        WriteClassicUnitList(roster, {}, report);
         EXPECT_THAT(report.lines(), IsEmpty());
     }
 }
@@ -269,7 +275,7 @@ TEST(UnitList, NoListedUnitLeavesTheReportEmpty) {
 // --- The sort ----------------------------------------------------------------
 
 std::vector<std::size_t> OrderOf(std::vector<UnitSpec> units) {
-    return SortedUnitOrder(*LoadGame(GameWithUnits(std::move(units)))->game);
+    return SortedUnitOrder(*LoadLayout(GameWithUnits(std::move(units)))->game);
 }
 
 TEST(UnitSort, ByClassRankThenEquipmentId) {
@@ -295,7 +301,7 @@ TEST(UnitSort, EqualKeysEndInTheExchangeOrder) {
                                                  {.equipId = kTank2, .bars = 2},
                                                  {.equipId = kTank, .bars = 3},
                                                  {.equipId = kTank, .bars = 4}});
-    EXPECT_THAT(SortedUnitOrder(*LoadGame(layout)->game), ElementsAre(3, 2, 1, 0));
+    EXPECT_THAT(SortedUnitOrder(*LoadLayout(layout)->game), ElementsAre(3, 2, 1, 0));
     EXPECT_THAT(ListOf(layout).lines(), ElementsAre("", "Tank", "PzIIIE ; 4 bars ; 0 exp. ;      ; ",
                                                   "PzIIIE ; 3 bars ; 0 exp. ;      ; ",
                                                   "PzIVF ; 2 bars ; 0 exp. ;      ; ",
@@ -315,15 +321,15 @@ TEST(UnitSort, LongListsMatchThePlainExchangeLoop) {
             const std::size_t pick = (k % 7 < 3) ? (size - k) % equipment.size() : next() % 2;
             units[k].equipId = equipment[pick];
         }
-        const auto loaded = LoadGame(GameWithUnits(units));
+        const auto loaded = LoadLayout(GameWithUnits(units));
         const GameData& game = *loaded->game;
 
         std::vector<std::size_t> expected(size);
         for (std::size_t k = 0; k < size; ++k) expected[k] = k;
         auto cls = [&](std::size_t slot) {
-            return game.equipTable[game.save.UnitTable[slot].equipId()].unitClass();
+            return game.EquipTable[game.Save.unitTable[slot].equipId()].unitClass();
         };
-        auto id = [&](std::size_t slot) { return game.save.UnitTable[slot].equipId(); };
+        auto id = [&](std::size_t slot) { return game.Save.unitTable[slot].equipId(); };
         for (std::size_t i = 0; i + 1 < size; ++i)
             for (std::size_t j = size - 1; j > i; --j) {
                 const std::size_t a = expected[i], b = expected[j];
@@ -352,9 +358,11 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class UnitListFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(UnitListFailureTest, NamesTheLookupThatFailed) {
-    auto loaded = LoadGame(GameWithUnits({{.equipId = kTank}, GetParam().unit}));
-    ReportLines report;
-    EXPECT_THAT([&] { WriteUnitList(*loaded->game, GetParam().options, report); },
+    auto loaded = LoadLayout(GameWithUnits({{.equipId = kTank}, GetParam().unit}));
+    EXPECT_THAT([&] { BuildRoster(*loaded->game, ColumnsOf(GetParam().options)); },
+                ThrowsMessage<GameError>(HasSubstr(GetParam().detail)));
+    // A roster of every column (the data formats) makes every lookup too.
+    EXPECT_THAT([&] { BuildRoster(*loaded->game, Columns::Every()); },
                 ThrowsMessage<GameError>(HasSubstr(GetParam().detail)));
 }
 
@@ -407,13 +415,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 "unit 1: equipment id 10500 is outside the equipment table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A name index, nation or strength is only looked at for its column.
+// A name index, nation or strength is only looked at for its column; a
+// roster of every column looks them all up.
 TEST(UnitList, HiddenColumnsLookNothingUp) {
-    const ReportLines report =
-        ListOf(GameWithUnits({{.flags = 0x06, .nameIndex = 60000, .equipId = kNoNationLine}}),
-               {.Overstr = true, .Killed = true});
-    EXPECT_THAT(report.lines(),
+    const writer::GameSpec layout =
+        GameWithUnits({{.flags = 0x06, .nameIndex = 60000, .equipId = kNoNationLine}});
+    EXPECT_THAT(ListOf(layout, {.Overstr = true, .Killed = true}).lines(),
                 ElementsAre("", "Tank", "Far ; 0 bars ; 0 exp. ;      ;      ;      ; "));
+    EXPECT_THAT([&] { RosterOf(layout, {.name = false, .nation = true}); },
+                ThrowsMessage<GameError>(HasSubstr("gui97.txt: line 30 is outside")));
+    EXPECT_THAT([&] { RosterOf(layout, Columns::Every()); },
+                ThrowsMessage<GameError>(HasSubstr("name index 60000 is outside")));
 }
 
 }  // namespace

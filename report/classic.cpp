@@ -1,0 +1,147 @@
+#include "report/classic.hpp"
+
+#include <array>
+#include <string>
+
+#include "report/report_lines.hpp"
+
+namespace rostermark {
+
+namespace {
+
+constexpr std::string_view kBlankColumn = "     ; ";
+
+struct RowTexts {
+    const char* label;
+    const char* loss;
+    const char* win;
+};
+constexpr std::array<RowTexts, 4> kRowTexts = {{
+    {"BV: ", "BV: Loss", "BV: Win"},
+    {"V: ", "V: Loss", "V: Win"},
+    {"TV: ", "TV: Loss", "TV: Win"},
+    {"Ls: ", "Ls: Loss", "Ls: Win"},
+}};
+
+std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) {
+    std::string line = title;
+    for (std::size_t i = 0; i < 8; ++i) {
+        line += i == 0 ? "  " : "  ;  ";
+        line += kCategories[i];
+        line += ' ';
+        line += std::to_string(v[i]);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
+    using std::to_string;
+    std::string line;
+    line.reserve(128);  // room for every column: one allocation per line
+    if (u.mark != Mark::None) {
+        line += MarkText(u.mark);
+        line += ' ';
+    }
+    if (options.Name) {
+        line += u.NameColumn();
+        line += " ; ";
+    }
+    line += u.equipment;
+    line += ' ';
+    if (u.transport) {
+        line += '(';
+        line += *u.transport;
+        line += ") ";
+    }
+    line += "; ";
+    line += to_string(u.bars);
+    line += " bars ; ";
+    line += to_string(u.experience);
+    line += " exp. ; ";
+    if (u.ability) {
+        line += *u.ability;
+        line += " ; ";
+    } else {
+        line += kBlankColumn;
+    }
+    if (options.Nation) {
+        line += u.nation.value_or(std::string());
+        line += " ; ";
+    }
+    if (options.Overstr) {
+        if (u.strength <= 10) {
+            line += kBlankColumn;
+        } else {
+            line += to_string(u.strength);
+            line += " str. ; ";
+        }
+    }
+    if (options.Killed) {
+        if (u.kills == 0) {
+            line += kBlankColumn;
+        } else {
+            line += to_string(u.kills);
+            line += " killed ; ";
+        }
+    }
+    return line;
+}
+
+void WriteClassicUnitList(const Roster& roster, const Options& options, ReportLines& report) {
+    report.Clear();
+    for (const ClassBlock& block : roster.classes) {
+        report.Add("");
+        report.Add(options.Ezboard ? "[u]" + block.header + "[/u]" : block.header);
+        for (const RosterUnit& unit : block.units) report.Add(ClassicUnitLine(unit, options));
+    }
+}
+
+void WriteClassicSummary(const Roster& r, ReportLines& report) {
+    using std::to_string;
+    report.Put(0, "Total army value " + to_string(r.armyValue) + " " + "Current prestige is " +
+                      to_string(r.prestige));
+    report.Insert(1, "");
+    report.Add("");
+    report.Add(CountsLine("Total killed:", r.kills));
+    report.Add(CountsLine("Total lost:", r.losses));
+    report.Add("");
+    report.Add("BV " + to_string(r.tally.bv));
+    report.Add("V " + to_string(r.tally.v));
+    report.Add("TV " + to_string(r.tally.tv));
+    report.Add("L " + to_string(r.tally.l));
+    report.Insert(0, "Current scenario: " + r.scenarioTitle + "; VH prestige is " +
+                         to_string(r.vhPrestige) + "; All hex prestige is " +
+                         to_string(r.allHexPrestige));
+
+    for (std::size_t k = 0; k < r.outcomes.size(); ++k) {
+        const OutcomeRow& row = r.outcomes[k];
+        std::string line;
+        switch (row.next.kind) {
+            case FollowingScenario::Kind::Loss: line = kRowTexts[k].loss; break;
+            case FollowingScenario::Kind::Win: line = kRowTexts[k].win; break;
+            case FollowingScenario::Kind::Scenario:
+                line = kRowTexts[k].label + to_string(row.figure) + "; " + row.next.title +
+                       "; cap " + to_string(row.next.cap);
+                break;
+        }
+        report.Insert(2 + k, line);
+    }
+    // Lines 2 to 5 as they stand now: a title holding CR LF has moved them.
+    for (std::size_t k = 0; k < r.outcomes.size(); ++k)
+        report.Put(2 + k, report.Get(2 + k) + "; turn prestige: " + to_string(r.outcomes[k].turnPrestige));
+
+    report.Add("");
+    report.Add("* <- original core or experienced prototype");
+    report.Add("*** <- inexperienced core or new prototype");
+}
+
+std::vector<std::string> WriteClassic(const Roster& roster, const Options& options) {
+    ReportLines report;
+    WriteClassicUnitList(roster, options, report);
+    WriteClassicSummary(roster, report);
+    return report.TakeLines();
+}
+
+}  // namespace rostermark

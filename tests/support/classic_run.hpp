@@ -1,0 +1,32 @@
+#pragma once
+// A whole run in the classic format, as the suites of the front ends compare
+// against it: the lines in the game's bytes, "No core units", or the error.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/report_run.hpp"
+#include "app/report_text.hpp"
+
+namespace rostermark::test {
+
+struct ClassicRun {
+    RunOutcome::Kind kind = RunOutcome::Kind::Error;
+    std::vector<std::string> lines;  // "No core units" alone for that outcome
+    std::string detail;
+
+    // Every line followed by CR LF, as the windows and the clipboard hold it.
+    std::string Text() const { return JoinLines(lines, "\r\n"); }
+};
+
+inline ClassicRun RunClassic(const std::filesystem::path& saveFile, const Options& options) {
+    const ReportView view{Format::Classic, options};
+    const RunOutcome outcome = ReportRun(saveFile, view.columns());
+    ClassicRun run{outcome.kind, {}, outcome.detail};
+    if (outcome.kind == RunOutcome::Kind::Report) run.lines = ShownLines(outcome, view, nullptr);
+    if (outcome.kind == RunOutcome::Kind::NoCoreUnits) run.lines = {kNoCoreUnits};
+    return run;
+}
+
+}  // namespace rostermark::test
