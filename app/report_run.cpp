@@ -38,7 +38,32 @@ RunOutcome FromGame(std::shared_ptr<const GameData> game, Columns columns) {
     return outcome;
 }
 
+RunOutcome WithChanges(RunOutcome outcome, std::shared_ptr<const GameData> earlier,
+                       Columns columns) {
+    if (outcome.kind != RunOutcome::Kind::Report) return outcome;
+    const Roster earlierRoster = BuildRoster(*earlier, columns);
+    outcome.changes = CompareSaves(*earlier, earlierRoster, *outcome.game, outcome.roster);
+    outcome.earlierGame = std::move(earlier);
+    return outcome;
+}
+
 }  // namespace
+
+RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
+                     const std::filesystem::path& earlierFile) {
+    return Guarded([&] {
+        RunOutcome outcome = FromGame(LoadGame(saveFile), columns);
+        if (outcome.kind != RunOutcome::Kind::Report) return outcome;
+        return WithChanges(std::move(outcome), LoadGame(earlierFile), columns);
+    });
+}
+
+RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
+                     std::shared_ptr<const GameData> earlierGame) {
+    return Guarded([&] {
+        return WithChanges(FromGame(std::move(game), columns), std::move(earlierGame), columns);
+    });
+}
 
 RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns) {
     return Guarded([&] { return FromGame(LoadGame(saveFile), columns); });

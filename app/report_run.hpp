@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "report/comparison.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -24,6 +26,10 @@ struct RunOutcome {
     std::shared_ptr<const GameData> game;
     Roster roster;       // Report; without units for NoCoreUnits
     std::string detail;  // what failed and where (Error)
+    // With an earlier save (Report only): that save as loaded, and what
+    // changed since it.
+    std::shared_ptr<const GameData> earlierGame;
+    std::optional<Comparison> changes;
 
     static RunOutcome Error(std::string detail);
 };
@@ -35,5 +41,13 @@ RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns);
 // Builds the roster of a game loaded before, with other columns; reads no
 // file. A lookup the new columns need can fail as it would in a fresh run.
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
+
+// The same with the changes since an earlier save of the same campaign (read
+// with the same folder rules, from its own folder's parent). Saves of two
+// campaigns give an Error outcome.
+RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
+                     const std::filesystem::path& earlierFile);
+RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
+                     std::shared_ptr<const GameData> earlierGame);
 
 }  // namespace rostermark

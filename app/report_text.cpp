@@ -6,15 +6,18 @@ namespace rostermark {
 
 std::vector<std::string> ShownLines(const RunOutcome& outcome, const ReportView& view,
                                     const TextDecoder* decode) {
+    const Comparison* since = outcome.changes ? &*outcome.changes : nullptr;
     if (WritesGameBytes(view.format)) {
-        std::vector<std::string> lines = WriteReport(outcome.roster, view.format, view.options);
+        std::vector<std::string> lines = WriteReport(outcome.roster, view.format, view.options, since);
         if (decode != nullptr)
             for (std::string& line : lines) line = (*decode)(line);
         return lines;
     }
-    const Roster shown =
-        ConvertTexts(outcome.roster, [decode](std::string_view text) { return (*decode)(text); });
-    return WriteReport(shown, view.format, view.options);
+    const auto convert = [decode](std::string_view text) { return (*decode)(text); };
+    const Roster shown = ConvertTexts(outcome.roster, convert);
+    if (since == nullptr) return WriteReport(shown, view.format, view.options);
+    const Comparison shownChanges = ConvertTexts(*since, convert);
+    return WriteReport(shown, view.format, view.options, &shownChanges);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol) {

@@ -34,6 +34,55 @@ std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) 
     return line;
 }
 
+// "+226", "-12", "0".
+std::string Difference(std::int64_t after, std::int64_t before) {
+    const std::int64_t d = after - before;
+    return (d > 0 ? "+" : "") + std::to_string(d);
+}
+
+std::array<std::int32_t, 8> Differences(const std::array<std::int32_t, 8>& after,
+                                        const std::array<std::int32_t, 8>& before) {
+    std::array<std::int32_t, 8> d{};
+    for (std::size_t i = 0; i < d.size(); ++i)  // wraps like the game's own 32-bit counts
+        d[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(after[i]) -
+                                         static_cast<std::uint32_t>(before[i]));
+    return d;
+}
+
+const std::string& Label(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
+
+std::string Or(const std::optional<std::string>& text, const char* none) {
+    return text ? *text : std::string(none);
+}
+
+// "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp."
+std::string UnitSummary(const RosterUnit& u) {
+    std::string text = Label(u);
+    if (u.ownName) text += " ; " + u.equipment;
+    if (u.transport) text += " (" + *u.transport + ")";
+    return text + " ; " + std::to_string(u.bars) + " bars ; " + std::to_string(u.experience) +
+           " exp.";
+}
+
+std::string ChangeText(const UnitChange& c, UnitField field) {
+    using std::to_string;
+    const RosterUnit& a = c.before;
+    const RosterUnit& b = c.after;
+    switch (field) {
+        case UnitField::Equipment: return a.equipment + " -> " + b.equipment;
+        case UnitField::Transport:
+            return "transport " + Or(a.transport, "none") + " -> " + Or(b.transport, "none");
+        case UnitField::Bars: return "bars " + to_string(a.bars) + " -> " + to_string(b.bars);
+        case UnitField::Experience:
+            return "exp. " + to_string(a.experience) + " -> " + to_string(b.experience);
+        case UnitField::Strength:
+            return "str. " + to_string(a.strength) + " -> " + to_string(b.strength);
+        case UnitField::Kills: return "killed " + to_string(a.kills) + " -> " + to_string(b.kills);
+        case UnitField::Ability: break;
+    }
+    return "ability " + Or(a.ability, "none") + " -> " + Or(b.ability, "none");
+}
+
 }  // namespace
 
 std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
@@ -137,10 +186,45 @@ void WriteClassicSummary(const Roster& r, ReportLines& report) {
     report.Add("*** <- inexperienced core or new prototype");
 }
 
-std::vector<std::string> WriteClassic(const Roster& roster, const Options& options) {
+void WriteClassicChanges(const Comparison& c, ReportLines& report) {
+    using std::to_string;
+    const Standing& was = c.before;
+    const Standing& now = c.after;
+    report.Add("");
+    report.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
+    report.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
+    report.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
+               Difference(now.prestige, was.prestige) + ") ; army value " +
+               to_string(was.armyValue) + " -> " + to_string(now.armyValue) + " (" +
+               Difference(now.armyValue, was.armyValue) + ")");
+    report.Add(CountsLine("Killed since:", Differences(now.kills, was.kills)));
+    report.Add(CountsLine("Lost since:", Differences(now.losses, was.losses)));
+    const std::array<std::pair<const char*, int>, 4> tallies = {{
+        {"BV", now.tally.bv - was.tally.bv},
+        {"V", now.tally.v - was.tally.v},
+        {"TV", now.tally.tv - was.tally.tv},
+        {"L", now.tally.l - was.tally.l},
+    }};
+    std::string moved;
+    for (const auto& [label, d] : tallies)
+        if (d != 0) moved += (moved.empty() ? "" : " ; ") + std::string(label) + " " + Difference(d, 0);
+    report.Add("Outcomes: " + (moved.empty() ? std::string("no change") : moved));
+    for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
+    for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));
+    for (const UnitChange& change : c.changed) {
+        std::string line = Label(change.after);
+        for (UnitField f : change.fields) line += " ; " + ChangeText(change, f);
+        report.Add(line);
+    }
+    if (c.joined.empty() && c.gone.empty() && c.changed.empty()) report.Add("No unit changed.");
+}
+
+std::vector<std::string> WriteClassic(const Roster& roster, const Options& options,
+                                      const Comparison* since) {
     ReportLines report;
     WriteClassicUnitList(roster, options, report);
     WriteClassicSummary(roster, report);
+    if (since != nullptr) WriteClassicChanges(*since, report);
     return report.TakeLines();
 }
 

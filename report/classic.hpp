@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/comparison.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -25,8 +26,14 @@ void WriteClassicUnitList(const Roster& roster, const Options& options, ReportLi
 // the legend.
 void WriteClassicSummary(const Roster& roster, ReportLines& report);
 
-// The whole report. REQUIRES: the roster has units and carries the columns
-// `options` shows.
-std::vector<std::string> WriteClassic(const Roster& roster, const Options& options);
+// After the legend: an empty line, "Changes since " and where the earlier
+// save stood, the prestige, army value, kills, losses and tallies of the
+// period, and the units that joined, are gone or changed.
+void WriteClassicChanges(const Comparison& changes, ReportLines& report);
+
+// The whole report, with the changes when `since` is given. REQUIRES: the
+// roster has units and carries the columns `options` shows.
+std::vector<std::string> WriteClassic(const Roster& roster, const Options& options,
+                                      const Comparison* since = nullptr);
 
 }  // namespace rostermark

@@ -49,9 +49,10 @@ Columns ColumnsFor(Format format, const Options& options) {
     return {options.Name, options.Nation};
 }
 
-std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options) {
+std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options,
+                                     const Comparison* since) {
     switch (format) {
-        case Format::Classic: return WriteClassic(roster, options);
+        case Format::Classic: return WriteClassic(roster, options, since);
         default: break;
     }
     throw std::logic_error("no writer for the " + std::string(FormatName(format)) + " format");

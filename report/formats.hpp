@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/comparison.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -35,9 +36,11 @@ bool CarriesEveryColumn(Format format);
 // The columns a roster needs for writing `format` with `options`.
 Columns ColumnsFor(Format format, const Options& options);
 
-// The report in `format`, as lines without line ends. REQUIRES: the roster
-// carries ColumnsFor(format, options) and has units, except that JSON also
-// writes a roster without units.
-std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options);
+// The report in `format`, as lines without line ends, with the changes since
+// an earlier save when `since` is given. REQUIRES: the roster carries
+// ColumnsFor(format, options) and has units, except that JSON also writes a
+// roster without units.
+std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options,
+                                     const Comparison* since = nullptr);
 
 }  // namespace rostermark

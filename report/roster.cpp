@@ -191,21 +191,26 @@ Roster BuildRoster(const GameData& game, Columns columns) {
     return roster;
 }
 
-Roster ConvertTexts(const Roster& roster,
-                    const std::function<std::string(std::string_view)>& convert) {
-    Roster out = roster;
+RosterUnit ConvertTexts(const RosterUnit& unit,
+                        const std::function<std::string(std::string_view)>& convert) {
+    RosterUnit u = unit;
     auto each = [&](std::optional<std::string>& text) {
         if (text) *text = convert(*text);
     };
+    each(u.ownName);
+    u.equipment = convert(u.equipment);
+    each(u.transport);
+    each(u.ability);
+    each(u.nation);
+    return u;
+}
+
+Roster ConvertTexts(const Roster& roster,
+                    const std::function<std::string(std::string_view)>& convert) {
+    Roster out = roster;
     for (ClassBlock& block : out.classes) {
         block.header = convert(block.header);
-        for (RosterUnit& u : block.units) {
-            each(u.ownName);
-            u.equipment = convert(u.equipment);
-            each(u.transport);
-            each(u.ability);
-            each(u.nation);
-        }
+        for (RosterUnit& u : block.units) u = ConvertTexts(u, convert);
     }
     out.scenarioTitle = convert(out.scenarioTitle);
     for (OutcomeRow& row : out.outcomes) row.next.title = convert(row.next.title);

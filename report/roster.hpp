@@ -126,6 +126,8 @@ Roster BuildRoster(const GameData& game, Columns columns);
 // game's code page to UTF-8).
 Roster ConvertTexts(const Roster& roster,
                     const std::function<std::string(std::string_view)>& convert);
+RosterUnit ConvertTexts(const RosterUnit& unit,
+                        const std::function<std::string(std::string_view)>& convert);
 
 // Unit-table slots in report order: ascending by class rank and, within a
 // class, by equipment id, as the game's exchange sort leaves them (equal keys

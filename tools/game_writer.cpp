@@ -164,6 +164,8 @@ std::filesystem::path WriteGameFolder(const std::filesystem::path& root, const G
     for (const auto& [name, text] : game.scenarioTexts) WriteFile(root / "SCENARIO" / name, text);
     const fs::path save = root / game.saveFolder / game.saveName;
     WriteFile(save, SaveGameBytes(game.save));
+    for (const auto& [name, other] : game.otherSaves)
+        WriteFile(root / game.saveFolder / name, SaveGameBytes(other));
     return save;
 }
 

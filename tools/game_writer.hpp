@@ -112,6 +112,7 @@ struct GameSpec {
     std::string saveFolder = "SAVE";
     std::string saveName = "GAME1.SAV";
     SaveSpec save;
+    std::map<std::string, SaveSpec> otherSaves;  // more saves beside it, by file name
 };
 
 // Writes the folder below `root` (created) and returns the saved game's path.

@@ -268,6 +268,41 @@ std::vector<MapCellSpec> MoscowMap() {
     };
 }
 
+// The Moscow save's army one scenario before, at Smolensk: Kampfgruppe Brandt
+// still had its Panzer III J, Pz.Abt. 65 one bar less, the unnamed infantry
+// was not yet refilled (more experience, the same kills), a Panzer IV D was
+// still there, and the captured KV-1 and the Sd.Kfz. 222 had not joined.
+SaveSpec EarlierSave(const SaveSpec& moscow) {
+    SaveSpec s = moscow;
+    s.cells.clear();
+    s.currentTurn = 9;
+    s.bvTurnLimit = 10;
+    s.vTurnLimit = 14;
+    s.tvTurnLimit = 18;
+    s.currentPrestige = 1432;
+    s.losses = {2, 4, 3, 16, 3, 9, 3, 2};
+    s.kills = {11, 39, 33, 187, 26, 141, 35, 20};
+    s.vTally = 1;
+    s.scenarioIndex = kBarbarossa;
+
+    auto& u = s.units;
+    u[0].equipId = Id("Panzer III J");  // Kampfgruppe Brandt, upgraded since
+    u[0].experience = 371;
+    u[0].bars = 3;
+    u[0].kills = {0, 3, 2, 5, 1, 10, 0, 0};
+    u[2].experience = 219;  // refilled since with green replacements
+    u[2].strength = 6;
+    u[3].experience = 301;  // Pz.Abt. 65, promoted since
+    u[3].bars = 2;
+    u[3].kills = {0, 2, 1, 2, 0, 7, 0, 0};
+    u[16].experience = 188;  // Bf 109 E
+    u[16].kills = {0, 0, 0, 0, 0, 0, 5, 1};
+    u.pop_back();  // the Sd.Kfz. 222, bought at Moscow
+    u.back() = {.equipId = Id("Panzer IV D"), .experience = 164, .bars = 1, .strength = 10,
+                .kills = {0, 1, 0, 2, 0, 3, 0, 0}};  // lost at Moscow; the KV-1 came later
+    return s;
+}
+
 }  // namespace
 
 std::size_t SaveTailEnd(const SaveSpec& save) { return writer::SaveGameBytes(save).size(); }
@@ -382,6 +417,8 @@ GameSpec SampleGame() {
     const auto& info = SampleScenarios();
     for (std::size_t i = 0; i < info.size(); ++i)
         save.scenarioNames[static_cast<int>(i)] = info[i].saveName;
+
+    game.otherSaves["EARLIER.SAV"] = EarlierSave(save);
     return game;
 }
 

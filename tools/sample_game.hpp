@@ -11,7 +11,10 @@
 namespace rostermark::sample {
 
 // A German campaign from Poland 1939 to the Caucasus and Stalingrad, saved
-// during the Moscow scenario with twenty-odd core units.
+// during the Moscow scenario with twenty-odd core units (SAVE/GAME1.SAV), and
+// the same army saved one scenario earlier, during Barbarossa
+// (SAVE/EARLIER.SAV): since then one unit was lost, two joined, one was
+// upgraded, one promoted and one refilled.
 writer::GameSpec SampleGame();
 
 // Every table at or near its capacity: 10001 equipment records and names,

@@ -24,6 +24,7 @@ struct CommandLine {
     std::string encoding = kDefaultEncoding;
     std::string eol;
     std::string saveFile;
+    std::string since;
 };
 
 #ifdef _WIN32
@@ -63,6 +64,12 @@ void Describe(CLI::App& app, CommandLine& cl) {
     app.add_option("--eol", cl.eol, "line ends of the output")
         ->default_str(kNativeEol)
         ->check(CLI::IsMember({"lf", "crlf"}));
+    app.add_option("--since", cl.since,
+                   "after the report, what changed since an earlier save of the same campaign")
+        ->type_name("EARLIER.SAV")
+        ->check([](const std::string& name) -> std::string {
+            return name.empty() ? "EARLIER.SAV must name a saved game" : "";
+        });
     app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
     app.set_version_flag("--version", std::string("rostermark ") + kVersion);
     // The same options everywhere; on Windows "/name" would otherwise be taken
@@ -101,7 +108,10 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitUsage;
     }
 
-    const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), view.columns());
+    const std::filesystem::path saveFile(cl.saveFile);
+    const RunOutcome outcome =
+        cl.since.empty() ? ReportRun(saveFile, view.columns())
+                         : ReportRun(saveFile, view.columns(), std::filesystem::path(cl.since));
     if (outcome.kind == RunOutcome::Kind::Error) {
         // The detail may name a path with non-ASCII letters (UTF-8).
         WriteOutput(err, std::string(kErrorMessage) + "\n" + outcome.detail + "\n", true);

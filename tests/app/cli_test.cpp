@@ -207,3 +207,40 @@ TEST(Command, HelpNeedsNoSaveFile) {
 
 }  // namespace
 }  // namespace rostermark::test
+
+namespace rostermark::test {
+namespace {
+
+// --- Changes since an earlier save ---------------------------------------------
+
+TEST_F(CommandTest, SinceAnEarlierSaveAddsTheChangesBelowTheReport) {
+    const Result plain = Command({"--eol", "lf", save_});
+    const Result same = Command({"--eol", "lf", "--since", save_, save_});
+    ASSERT_EQ(same.status, kExitReport) << same.err;
+    EXPECT_THAT(same.out, StartsWith(plain.out));
+    EXPECT_EQ(same.out.substr(plain.out.size()),
+              "\nChanges since Café, turn 0\nNow: Café, turn 0\n"
+              "Prestige 800 -> 800 (0) ; army value 120 -> 120 (0)\n"
+              "Killed since:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  FTR 0  ;  TB 0\n"
+              "Lost since:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  FTR 0  ;  TB 0\n"
+              "Outcomes: no change\nNo unit changed.\n");
+}
+
+TEST_F(CommandTest, SinceFailures) {
+    writer::GameSpec other = AppGame();
+    other.save.campaignFile = "OTHER.CAM";
+    const fs::path otherSave = dir_.path() / "SAVE" / "OTHER.SAV";
+    writer::WriteFile(otherSave, writer::SaveGameBytes(other.save));
+    fs::copy_file(dir_.path() / "SCENARIO" / "CAMPAIGN.CAM", dir_.path() / "SCENARIO" / "OTHER.CAM");
+
+    const Result campaign = Command({"--since", otherSave.string(), save_});
+    EXPECT_EQ(campaign.status, kExitError);
+    EXPECT_THAT(campaign.err, AllOf(HasSubstr("OTHER.SAV"), HasSubstr("belongs to the campaign")));
+    const Result missing = Command({"--since", (dir_.path() / "SAVE" / "NONE.SAV").string(), save_});
+    EXPECT_EQ(missing.status, kExitError);
+    EXPECT_THAT(missing.err, AllOf(HasSubstr("NONE.SAV"), HasSubstr("cannot open")));
+    EXPECT_EQ(Command({"--since", "", save_}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace rostermark::test

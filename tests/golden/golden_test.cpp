@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
 
 // Files in the sample folder that the builder does not write.
-const std::set<std::string> kNotBuilt = {".gitattributes", "README.md", "report-all-options.txt"};
+const std::set<std::string> kNotBuilt = {".gitattributes", "README.md", "report-all-options.txt",
+                                         "report-since-earlier.txt"};
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +65,20 @@ TEST(GoldenReport, SampleGameWithEveryOptionMatchesTheCheckedInReport) {
     ASSERT_FALSE(expected.empty());
     const std::string actual = outcome.Text();
     EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
+}
+
+// The same report followed by the changes since the save one scenario before.
+TEST(GoldenReport, ChangesSinceTheEarlierSaveMatchTheCheckedInReport) {
+    const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
+    const ReportView view{Format::Classic, all};
+    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", view.columns(),
+                                         kSampleGame / "SAVE" / "EARLIER.SAV");
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const std::string actual = JoinLines(ShownLines(outcome, view, nullptr), "\r\n");
+    const std::string expected = ReadBytes(kSampleGame / "report-since-earlier.txt");
+    EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
+    // Above the changes, the report without them.
+    EXPECT_EQ(actual.rfind(ReadBytes(kSampleGame / "report-all-options.txt"), 0), 0u);
 }
 
 TEST(GoldenReport, BuilderReproducesTheCheckedInSampleGame) {

@@ -1,0 +1,102 @@
+#pragma once
+// What changed between two saves of one campaign: where each stands, the
+// prestige and army value, the kills and losses of the period, and the units
+// that joined, are gone or changed.
+//
+// The saved game gives a unit no id that lasts, so units are matched by
+// explicit rules, in this order:
+//  1. own name: units with a name of their own (from either name list) and
+//     the same name text are the same unit, where that name occurs once on
+//     each side;
+//  2. slot: the same unit-table slot, when the later record can have grown
+//     out of the earlier one: same class and none of the eight kill counters
+//     lower (experience and bars may fall: a refilled unit loses experience
+//     but keeps its kills);
+//  3. assignment: among the rest, one to one within a class, only where no
+//     kill counter fell, preferring the same equipment, then the smallest
+//     change of experience, then the earlier slots;
+//  4. what is left is gone (earlier only) or joined (later only).
+// Units the report leaves out are left out here too.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/roster.hpp"
+
+namespace rostermark {
+
+struct GameData;
+
+// What the matching looks at of one listed unit.
+struct MatchUnit {
+    std::size_t slot = 0;
+    int unitClass = 0;
+    std::uint16_t equipId = 0;
+    int experience = 0;
+    std::array<std::uint8_t, 8> kills{};
+    std::optional<std::string> ownName;
+};
+
+enum class MatchRule { OwnName, Slot, Assignment };
+
+struct UnitMatch {
+    std::size_t earlier = 0;  // index into the earlier units
+    std::size_t later = 0;    // index into the later units
+    MatchRule rule = MatchRule::OwnName;
+};
+
+// Pairs the earlier units with the later ones by the rules above; each unit
+// is in at most one pair. Sorted by `later`.
+std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
+                                  const std::vector<MatchUnit>& later);
+
+// What may change on a unit, in the order a change is told.
+enum class UnitField { Equipment, Transport, Bars, Experience, Strength, Kills, Ability };
+inline constexpr std::array<UnitField, 7> kUnitFields = {
+    UnitField::Equipment, UnitField::Transport, UnitField::Bars,   UnitField::Experience,
+    UnitField::Strength,  UnitField::Kills,     UnitField::Ability};
+// "equipment", "transport", "bars", "experience", "strength", "kills", "ability".
+std::string_view FieldName(UnitField field);
+
+struct UnitChange {
+    RosterUnit before;
+    RosterUnit after;
+    std::vector<UnitField> fields;  // never empty
+};
+
+// Where one save stands.
+struct Standing {
+    std::size_t scenarioIndex = 0;
+    std::string scenarioTitle;
+    int turn = 0;
+    int prestige = 0;
+    std::int32_t armyValue = 0;
+    std::array<std::int32_t, 8> kills{};
+    std::array<std::int32_t, 8> losses{};
+    Tallies tally;
+};
+
+struct Comparison {
+    Standing before;
+    Standing after;
+    std::vector<RosterUnit> joined;   // in the later report's order
+    std::vector<RosterUnit> gone;     // in the earlier report's order
+    std::vector<UnitChange> changed;  // in the later report's order; units without change are not in it
+};
+
+// Compares two loaded saves, each with its roster (built with the same
+// columns). Raises GameError when they belong to different campaigns.
+Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
+                        const GameData& later, const Roster& laterRoster);
+
+// The comparison with every game text passed through `convert`.
+Comparison ConvertTexts(const Comparison& comparison,
+                        const std::function<std::string(std::string_view)>& convert);
+
+}  // namespace rostermark

@@ -1,0 +1,237 @@
+// Telling which unit of an earlier save is which of a later one, and what
+// the comparison of two saves says.
+
+#include "report/comparison.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_data.hpp"
+#include "platform/error.hpp"
+#include "report/classic.hpp"
+#include "report/report_lines.hpp"
+#include "tests/report/test_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::ThrowsMessage;
+using writer::UnitSpec;
+
+// --- The matching rules ------------------------------------------------------
+
+MatchUnit U(std::size_t slot, int unitClass, std::uint16_t equipId, int experience,
+            std::array<std::uint8_t, 8> kills = {}, std::optional<std::string> name = {}) {
+    return {slot, unitClass, equipId, experience, kills, std::move(name)};
+}
+
+struct MatchCase {
+    const char* name;
+    std::vector<MatchUnit> earlier, later;
+    // (earlier index, later index, rule), sorted by later index.
+    std::vector<std::tuple<std::size_t, std::size_t, MatchRule>> expected;
+};
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchTest, EachRuleDecides) {
+    std::vector<std::tuple<std::size_t, std::size_t, MatchRule>> actual;
+    for (const UnitMatch& m : MatchUnits(GetParam().earlier, GetParam().later))
+        actual.emplace_back(m.earlier, m.later, m.rule);
+    EXPECT_EQ(actual, GetParam().expected);
+}
+
+constexpr int kTankClass = 2;
+constexpr int kInfantryClass = 1;
+using R = MatchRule;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MatchTest,
+    testing::Values(
+        // A name follows its unit to another slot, another class and fewer kills.
+        MatchCase{"OwnNameAcrossSlots",
+                  {U(0, kTankClass, 1, 300, {0, 0, 0, 0, 0, 9}, "Brandt"), U(1, kTankClass, 1, 10)},
+                  {U(0, kTankClass, 1, 20), U(5, kInfantryClass, 3, 10, {}, "Brandt")},
+                  {{1, 0, R::Assignment}, {0, 1, R::OwnName}}},
+        // A name twice on one side says nothing; the slot rule decides.
+        MatchCase{"RepeatedNameFallsThrough",
+                  {U(0, kTankClass, 1, 50, {}, "Twin"), U(1, kTankClass, 1, 60, {}, "Twin")},
+                  {U(0, kTankClass, 1, 55, {}, "Twin"), U(1, kTankClass, 1, 65, {}, "Twin")},
+                  {{0, 0, R::Slot}, {1, 1, R::Slot}}},
+        // Upgraded to other equipment of the same class, in the same slot.
+        MatchCase{"UpgradeInTheSameSlot",
+                  {U(3, kTankClass, 9, 288, {0, 1, 0, 1, 0, 4})},
+                  {U(3, kTankClass, 11, 300, {0, 1, 0, 1, 0, 5})},
+                  {{0, 0, R::Slot}}},
+        // Refilled with green replacements: less experience, the same kills.
+        MatchCase{"RefilledLosesExperienceKeepsKills",
+                  {U(2, kInfantryClass, 2, 219, {0, 0, 0, 3})},
+                  {U(2, kInfantryClass, 2, 142, {0, 0, 0, 3})},
+                  {{0, 0, R::Slot}}},
+        // A kill counter fell: another unit, in the slot and anywhere else.
+        MatchCase{"KillsFellSoNotTheSameUnit",
+                  {U(4, kTankClass, 9, 164, {0, 1, 0, 2, 0, 3})},
+                  {U(4, kTankClass, 9, 170, {0, 1, 0, 2, 0, 2})},
+                  {}},
+        // Another class in the same slot is another unit.
+        MatchCase{"OtherClassInTheSlot", {U(4, kTankClass, 9, 10)}, {U(4, kInfantryClass, 3, 10)}, {}},
+        // Two unnamed units of one equipment swapped slots: their kills tell them apart.
+        MatchCase{"SwappedSlots",
+                  {U(0, kTankClass, 9, 100, {0, 0, 0, 0, 0, 5}), U(1, kTankClass, 9, 90, {0, 0, 0, 3})},
+                  {U(0, kTankClass, 9, 95, {0, 0, 0, 4}), U(1, kTankClass, 9, 120, {0, 0, 0, 0, 0, 6})},
+                  {{1, 0, R::Assignment}, {0, 1, R::Assignment}}},
+        // The assignment prefers the same equipment over a smaller change of
+        // experience, then the smaller change, then the earlier slots.
+        MatchCase{"AssignmentPrefersSameEquipment",
+                  {U(10, kTankClass, 9, 100)},
+                  {U(20, kTankClass, 11, 100), U(21, kTankClass, 9, 400)},
+                  {{0, 1, R::Assignment}}},
+        MatchCase{"AssignmentPrefersSmallerExperienceChange",
+                  {U(10, kTankClass, 9, 100), U(11, kTankClass, 9, 300)},
+                  {U(20, kTankClass, 9, 290), U(21, kTankClass, 9, 110)},
+                  {{1, 0, R::Assignment}, {0, 1, R::Assignment}}},
+        MatchCase{"AssignmentTiesGoBySlot",
+                  {U(10, kTankClass, 9, 100), U(11, kTankClass, 9, 100)},
+                  {U(20, kTankClass, 9, 100), U(21, kTankClass, 9, 100)},
+                  {{0, 0, R::Assignment}, {1, 1, R::Assignment}}},
+        MatchCase{"NothingLeftToMatch", {}, {U(0, kTankClass, 9, 0)}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Comparing a roster with itself finds every unit by its own rule and no change;
+// a later roster that adds units of a class the earlier lacks lists exactly
+// those as joined.
+TEST(MatchUnits, SelfAndAddedUnitsOnRandomRosters) {
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t n) { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF % n; };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<MatchUnit> earlier;
+        const std::size_t size = next(40);
+        for (std::size_t k = 0; k < size; ++k) {
+            MatchUnit u = U(k * 2, static_cast<int>(1 + next(3)), static_cast<std::uint16_t>(next(4)),
+                            static_cast<int>(next(500)));
+            for (auto& c : u.kills) c = static_cast<std::uint8_t>(next(3));
+            if (next(4) == 0) u.ownName = "Name " + std::to_string(next(10));
+            earlier.push_back(u);
+        }
+        const auto self = MatchUnits(earlier, earlier);
+        ASSERT_EQ(self.size(), earlier.size());
+        for (const UnitMatch& m : self) EXPECT_EQ(m.earlier, m.later);
+
+        std::vector<MatchUnit> later = earlier;
+        for (MatchUnit& u : later) u.kills[next(8)] += 1;  // a turn of fighting
+        const std::size_t added = 1 + next(5);
+        for (std::size_t k = 0; k < added; ++k) later.push_back(U(1000 + k, 9, 77, 0));
+        std::vector<std::size_t> matchedLater;
+        for (const UnitMatch& m : MatchUnits(earlier, later)) matchedLater.push_back(m.later);
+        ASSERT_EQ(matchedLater.size(), earlier.size()) << "round " << round;
+        for (std::size_t k = 0; k < matchedLater.size(); ++k) EXPECT_EQ(matchedLater[k], k);
+    }
+}
+
+// --- Two saves ------------------------------------------------------------------
+
+struct TwoSaves {
+    std::unique_ptr<LoadedGame> earlier, later;
+    Comparison Compare(Columns columns = {}) const {
+        return CompareSaves(*earlier->game, BuildRoster(*earlier->game, columns), *later->game,
+                            BuildRoster(*later->game, columns));
+    }
+};
+
+TwoSaves Saves(const writer::GameSpec& earlier, const writer::GameSpec& later) {
+    return {LoadLayout(earlier), LoadLayout(later)};
+}
+
+writer::GameSpec Before() {
+    writer::GameSpec g = GameWithUnits({
+        {.flags = 0x04, .nameIndex = 0, .equipId = kTank, .experience = 100, .bars = 1, .kills = {0, 1}},
+        {.equipId = kInfantry, .transportId = kTruck, .experience = 200, .bars = 2, .kills = {0, 0, 0, 4}},
+        {.equipId = kAntitank, .experience = 50, .kills = {0, 0, 0, 0, 0, 2}},
+        {.status = 0x04, .equipId = kFighter},  // left out of both
+    });
+    g.save.currentPrestige = 500;
+    g.save.currentTurn = 4;
+    g.save.kills = {1, 2, 3, 4, 5, 6, 7, 8};
+    g.save.vTally = 1;
+    return g;
+}
+
+TEST(CompareSaves, SameSaveHasNoChanges) {
+    const TwoSaves saves = Saves(Before(), Before());
+    const Comparison c = saves.Compare();
+    EXPECT_THAT(c.joined, IsEmpty());
+    EXPECT_THAT(c.gone, IsEmpty());
+    EXPECT_THAT(c.changed, IsEmpty());
+    EXPECT_EQ(c.before.prestige, c.after.prestige);
+    EXPECT_EQ(c.before.armyValue, c.after.armyValue);
+    ReportLines lines;
+    WriteClassicChanges(c, lines);
+    EXPECT_EQ(lines.lines().back(), "No unit changed.");
+}
+
+TEST(CompareSaves, TellsWhatChangedJoinedAndWent) {
+    writer::GameSpec after = Before();
+    auto& u = after.save.units;
+    u[0].equipId = kTank2;  // Alpha upgraded
+    u[0].bars = 2;
+    u[0].leader = 5;
+    u[1].experience = 150;  // refilled
+    u[1].transportId = 0;
+    u[2].kills = {};        // another antitank unit in the slot: the old one is gone
+    u.push_back({.equipId = kFighter, .experience = 20});
+    after.save.currentPrestige = 620;
+    after.save.currentTurn = 9;
+    after.save.kills = {1, 2, 3, 10, 5, 6, 7, 8};
+    after.save.vTally = 2;
+
+    const Comparison c = TwoSaves(Saves(Before(), after)).Compare();
+    EXPECT_EQ(c.before.turn, 4);
+    EXPECT_EQ(c.after.turn, 9);
+    EXPECT_EQ(c.after.prestige - c.before.prestige, 120);
+    ASSERT_EQ(c.changed.size(), 2u);
+    EXPECT_EQ(c.changed[0].after.ownName, "Alpha");  // told by name though the column is off
+    EXPECT_THAT(c.changed[0].fields,
+                ElementsAre(UnitField::Equipment, UnitField::Bars, UnitField::Ability));
+    EXPECT_THAT(c.changed[1].fields, ElementsAre(UnitField::Transport, UnitField::Experience));
+    ASSERT_EQ(c.joined.size(), 2u);
+    EXPECT_EQ(c.joined[0].equipmentId, kAntitank);
+    EXPECT_EQ(c.joined[1].equipmentId, kFighter);
+    ASSERT_EQ(c.gone.size(), 1u);
+    EXPECT_EQ(c.gone[0].equipmentId, kAntitank);
+
+    ReportLines lines;
+    WriteClassicChanges(c, lines);
+    EXPECT_THAT(lines.lines(),
+                ElementsAre("", "Changes since Opening Moves, turn 4", "Now: Opening Moves, turn 9",
+                            "Prestige 500 -> 620 (+120) ; army value 324 -> 552 (+228)",
+                            "Killed since:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 6  ;  REC 0  ;  TK 0  "
+                            ";  FTR 0  ;  TB 0",
+                            "Lost since:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 0  ;  REC 0  ;  TK 0  ;  "
+                            "FTR 0  ;  TB 0",
+                            "Outcomes: V +1", "Joined: Pak36 ; 0 bars ; 50 exp.",
+                            "Joined: Bf109 ; 0 bars ; 20 exp.", "Gone: Pak36 ; 0 bars ; 50 exp.",
+                            "Alpha ; PzIIIE -> PzIVF ; bars 1 -> 2 ; ability none -> Tank Killer",
+                            "Inf39 ; transport Opel -> none ; exp. 200 -> 150"));
+}
+
+TEST(CompareSaves, RefusesSavesOfAnotherCampaign) {
+    writer::GameSpec other = Before();
+    other.campaignFileName = other.save.campaignFile = "OTHER.CAM";
+    const TwoSaves saves = Saves(other, Before());
+    EXPECT_THAT([&] { saves.Compare(); },
+                ThrowsMessage<GameError>(HasSubstr("belongs to the campaign \"OTHER.CAM\"")));
+    writer::GameSpec sameInOtherCase = Before();
+    sameInOtherCase.save.campaignFile = "campaign.cam";
+    EXPECT_NO_THROW(Saves(Before(), sameInOtherCase).Compare());
+}
+
+}  // namespace
+}  // namespace rostermark::test
