@@ -1,0 +1,100 @@
+#include "app/report_session.hpp"
+
+#include <exception>
+#include <new>
+
+#include "app/report_run.hpp"
+#include "gamedata/game_data.hpp"
+
+namespace rostermark {
+
+namespace {
+
+Shown Failure(std::string detail, bool fromFiles) {
+    Shown shown;
+    shown.kind = Shown::Kind::Error;
+    shown.detail = std::move(detail);
+    shown.fromFiles = fromFiles;
+    return shown;
+}
+
+// Loads a saved game; a failure is the detail instead.
+std::shared_ptr<const GameData> Load(const std::filesystem::path& file, std::string& detail) {
+    try {
+        return LoadGame(file);
+    } catch (const std::bad_alloc&) {
+        detail = "out of memory";
+    } catch (const std::exception& e) {
+        detail = e.what();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
+
+ReportSession::~ReportSession() = default;
+
+Shown ReportSession::Open(const std::filesystem::path& saveFile) {
+    file_ = saveFile;
+    return Reload();
+}
+
+Shown ReportSession::Reload() {
+    if (!file_) return {};
+    std::string detail;
+    game_ = Load(*file_, detail);
+    if (!game_) return Failure(std::move(detail), true);
+    if (earlier_) {
+        earlierGame_ = Load(*earlier_, detail);
+        if (!earlierGame_) return Failure(std::move(detail), true);
+    }
+    return Draw(true);
+}
+
+Shown ReportSession::SetView(const ReportView& view) {
+    view_ = view;
+    return Draw(false);
+}
+
+Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
+    earlier_ = earlierFile;
+    earlierGame_.reset();
+    if (!game_) return {};
+    std::string detail;
+    earlierGame_ = Load(*earlier_, detail);
+    if (!earlierGame_) {
+        earlier_.reset();  // a save that cannot be read is not kept
+        return Failure(std::move(detail), true);
+    }
+    return Draw(true);
+}
+
+Shown ReportSession::DropEarlier() {
+    earlier_.reset();
+    earlierGame_.reset();
+    return Draw(false);
+}
+
+Shown ReportSession::Draw(bool fromFiles) {
+    if (!game_) return {};
+    const RunOutcome outcome = earlierGame_ ? ReportRun(game_, view_.columns(), earlierGame_)
+                                            : ReportRun(game_, view_.columns());
+    Shown shown;
+    shown.fromFiles = fromFiles;
+    switch (outcome.kind) {
+        case RunOutcome::Kind::Error: return Failure(outcome.detail, fromFiles);
+        case RunOutcome::Kind::NoCoreUnits:
+            shown.kind = Shown::Kind::NoCoreUnits;
+            shown.text = kNoCoreUnits;
+            return shown;
+        case RunOutcome::Kind::Report: break;
+    }
+    shown.kind = Shown::Kind::Report;
+    shown.text = JoinLines(ShownLines(outcome, view_, &decode_), "\r\n");
+    shown.isHtml = view_.format == Format::Html;
+    return shown;
+}
+
+}  // namespace rostermark

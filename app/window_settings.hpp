@@ -1,0 +1,35 @@
+#pragma once
+// What the windows remember between launches: the last saved game, the
+// earlier save of a comparison, the five options and the format. Each window
+// stores these entries where its system keeps such things (Qt's settings,
+// the Windows registry); the names and texts are the same for both.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/formats.hpp"
+#include "report/roster.hpp"
+
+namespace rostermark {
+
+struct WindowSettings {
+    std::string lastFile;     // UTF-8; empty: none yet
+    std::string earlierFile;  // UTF-8; empty: no comparison
+    Options options;
+    Format format = Format::Classic;
+
+    bool operator==(const WindowSettings&) const;
+};
+
+// Name and text of each entry, for storing.
+std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& settings);
+
+// The settings from what `stored` finds under each entry's name. A missing or
+// broken entry leaves its default.
+WindowSettings SettingsFrom(
+    const std::function<std::optional<std::string>(const std::string& name)>& stored);
+
+}  // namespace rostermark

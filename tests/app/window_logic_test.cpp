@@ -1,0 +1,133 @@
+// What both windows share: the session that follows a saved game through
+// formats, options and comparisons, and the remembered settings.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/report_session.hpp"
+#include "app/window_settings.hpp"
+#include "tests/app/app_game.hpp"
+#include "tests/support/classic_run.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+using Kind = Shown::Kind;
+
+class SessionTest : public testing::Test {
+protected:
+    TempDir dir_;
+    const fs::path save_ = WriteAppGame(dir_.path());
+    ReportSession session_{"windows-1252"};
+};
+
+TEST_F(SessionTest, ShowsTheReportAndRedrawsWithoutReading) {
+    EXPECT_EQ(session_.SetView({Format::Classic, {}}).kind, Kind::Unchanged);  // nothing loaded yet
+    const Shown first = session_.Open(save_);
+    ASSERT_EQ(first.kind, Kind::Report) << first.detail;
+    EXPECT_TRUE(first.fromFiles);
+    EXPECT_THAT(first.text, StartsWith("Current scenario: Caf\xC3\xA9;"));  // decoded to UTF-8
+    EXPECT_THAT(first.text, EndsWith("prototype\r\n"));
+
+    fs::remove_all(dir_.path() / "SCENARIO");  // a redraw must not need the files
+    const Shown named = session_.SetView({Format::Classic, {.Name = true}});
+    ASSERT_EQ(named.kind, Kind::Report) << named.detail;
+    EXPECT_FALSE(named.fromFiles);
+    EXPECT_THAT(named.text, HasSubstr("Wittmann ; PzIIIE ; 2 bars"));
+    EXPECT_FALSE(named.isHtml);
+}
+
+TEST_F(SessionTest, ALookupOnlyNewColumnsNeedFailsAndTheNextRedrawRecovers) {
+    writer::GameSpec g = AppGame();
+    g.save.units[0].nameIndex = 10001;  // named from a slot past the list
+    const fs::path save = writer::WriteGameFolder(dir_.path() / "bad", g);
+    ASSERT_EQ(session_.Open(save).kind, Kind::Report);
+    const Shown failed = session_.SetView({Format::Classic, {.Name = true}});
+    EXPECT_EQ(failed.kind, Kind::Error);
+    EXPECT_THAT(failed.detail, HasSubstr("name index 10001"));
+    EXPECT_EQ(session_.SetView({Format::Classic, {}}).kind, Kind::Report);
+}
+
+TEST_F(SessionTest, ReloadReadsTheSavedGameAgain) {
+    EXPECT_EQ(session_.Reload().kind, Kind::Unchanged);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    writer::GameSpec g = AppGame();
+    g.save.currentPrestige = 999;
+    writer::WriteFile(save_, writer::SaveGameBytes(g.save));
+    const Shown again = session_.Reload();
+    ASSERT_EQ(again.kind, Kind::Report) << again.detail;
+    EXPECT_THAT(again.text, HasSubstr("Current prestige is 999"));
+    fs::remove(save_);
+    EXPECT_EQ(session_.Reload().kind, Kind::Error);
+    EXPECT_EQ(session_.file(), save_);
+}
+
+TEST_F(SessionTest, ComparesWithAnEarlierSaveUntilDropped) {
+    EXPECT_EQ(session_.SetEarlier(save_).kind, Kind::Unchanged);  // kept for the first report
+    const Shown compared = session_.Open(save_);
+    ASSERT_EQ(compared.kind, Kind::Report) << compared.detail;
+    EXPECT_THAT(compared.text, HasSubstr("Changes since Caf\xC3\xA9, turn 0\r\n"));
+    const Shown dropped = session_.DropEarlier();
+    EXPECT_THAT(dropped.text, Not(HasSubstr("Changes since")));
+    EXPECT_EQ(session_.earlier(), std::nullopt);
+
+    const Shown missing = session_.SetEarlier(dir_.path() / "SAVE" / "NONE.SAV");
+    EXPECT_EQ(missing.kind, Kind::Error);
+    EXPECT_THAT(missing.detail, HasSubstr("NONE.SAV"));
+    EXPECT_EQ(session_.earlier(), std::nullopt);  // not kept
+}
+
+TEST_F(SessionTest, NoCoreUnitsAndErrorsFromFiles) {
+    const Shown empty = session_.Open(save_.parent_path() / "EMPTY.SAV");
+    EXPECT_EQ(empty.kind, Kind::NoCoreUnits);
+    EXPECT_EQ(empty.text, "No core units");
+    const Shown missing = session_.Open(save_.parent_path() / "MISSING.SAV");
+    EXPECT_EQ(missing.kind, Kind::Error);
+    EXPECT_TRUE(missing.fromFiles);
+    EXPECT_THAT(missing.detail, HasSubstr("MISSING.SAV"));
+    EXPECT_EQ(session_.SetView({Format::Classic, {.Name = true}}).kind, Kind::Unchanged);
+}
+
+TEST(ReportSession, RefusesAnUnknownCodePage) {
+    EXPECT_THROW(ReportSession("no-such-code-page"), std::exception);
+}
+
+// --- Remembered settings --------------------------------------------------------
+
+TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
+    WindowSettings s;
+    s.lastFile = "/games/SAVE/GAME1.SAV";
+    s.earlierFile = "/games/SAVE/GAME0.SAV";
+    s.options = {.Name = true, .Killed = true, .Ezboard = true};
+    s.format = Format::Markdown;
+    std::map<std::string, std::string> store;
+    for (const auto& [name, text] : SettingsEntries(s)) store[name] = text;
+    auto from = [&store](const std::string& name) -> std::optional<std::string> {
+        const auto found = store.find(name);
+        if (found == store.end()) return std::nullopt;
+        return found->second;
+    };
+    EXPECT_EQ(SettingsFrom(from), s);
+
+    store["Format"] = "wiki";
+    store["Name"] = "yes";
+    store.erase("Killed");
+    const WindowSettings broken = SettingsFrom(from);
+    EXPECT_EQ(broken.format, Format::Classic);
+    EXPECT_FALSE(broken.options.Name);
+    EXPECT_FALSE(broken.options.Killed);
+    EXPECT_TRUE(broken.options.Ezboard);
+    EXPECT_EQ(broken.lastFile, s.lastFile);
+    EXPECT_EQ(SettingsFrom([](const std::string&) { return std::nullopt; }), WindowSettings{});
+}
+
+}  // namespace
+}  // namespace rostermark::test
