@@ -35,9 +35,9 @@ offers() {
   [[ $line == *" " ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
-  local spec function
-  spec="$(complete -p "${COMP_WORDS[0]}")" || return 1
-  function="$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")"
+  local registration function
+  registration="$(complete -p "${COMP_WORDS[0]}")" || return 1
+  function="$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$registration")"
   "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
   [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\n' "${COMPREPLY[@]}" | sort
 }
