@@ -7,9 +7,10 @@ WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 qt6-base-dev libgl-dev xvfb xauth strace
+                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
+                 python3 python3-html5lib cmark-gfm
 
-.PHONY: all deps configure build test demo gui screenshot test-windows test-sanitize \
+.PHONY: all deps configure build test demo gui screenshot html-screenshot test-windows test-sanitize \
         fuzz fuzz-short bench install clean
 
 all: build
@@ -35,6 +36,9 @@ gui: build
 
 screenshot: build
 	bash scripts/gui-screenshot.sh $(BUILD)
+
+html-screenshot: build
+	bash scripts/html-screenshot.sh $(BUILD)
 
 test-windows:
 	bash scripts/test-windows.sh
