@@ -27,9 +27,9 @@ const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
 
 // Files in the sample folder that the builder does not write.
 const std::set<std::string> kNotBuilt = {
-    ".gitattributes",  "README.md",   "report-all-options.txt", "report.aligned.txt",
-    "report.bbcode.txt", "report.md", "report.html",            "report.csv",
-    "report.json"};
+    ".gitattributes",     "README.md",         "report-all-options.txt",
+    "report.aligned.txt", "report.bbcode.txt", "report.md",
+    "report.html",        "report.csv",        "report.json"};
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
