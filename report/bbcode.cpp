@@ -12,7 +12,7 @@ namespace rostermark {
 
 namespace {
 
-std::string Bold(std::string_view label) { return "[b]" + std::string(label) + "[/b]"; }
+std::string Bold(std::string_view label) { return Concat({"[b]", label, "[/b]"}); }
 
 std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>& counts) {
     std::string line = Bold(title);
@@ -26,13 +26,15 @@ std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>
 }
 
 std::string OutcomeLine(const OutcomeRow& row) {
-    std::string line = Bold(std::string(row.label) + ":") + " ";
+    std::string line = Concat({"[b]", row.label, ":[/b] "});
     if (row.next.kind == FollowingScenario::Kind::Scenario)
-        line += std::to_string(row.figure) + "; " + BBCodeText(row.next.title) + "; cap " +
-                std::to_string(row.next.cap);
+        line += Concat({std::to_string(row.figure), "; ", BBCodeText(row.next.title), "; cap ",
+                        std::to_string(row.next.cap)});
     else
         line += NextText(row.next);
-    return line + "; turn prestige: " + std::to_string(row.turnPrestige);
+    line += "; turn prestige: ";
+    line += std::to_string(row.turnPrestige);
+    return line;
 }
 
 std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& columns) {
@@ -54,16 +56,16 @@ std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& colu
 std::vector<std::string> WriteBBCode(const Roster& r, const Options& options) {
     using std::to_string;
     std::vector<std::string> lines;
-    lines.push_back(Bold("Current scenario:") + " " + BBCodeText(r.scenarioTitle) + "; " +
-                    Bold("VH prestige:") + " " + to_string(r.vhPrestige) + "; " +
-                    Bold("All hex prestige:") + " " + to_string(r.allHexPrestige));
-    lines.push_back(Bold("Total army value:") + " " + to_string(r.armyValue) + "; " +
-                    Bold("Current prestige:") + " " + to_string(r.prestige));
+    lines.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(r.scenarioTitle),
+                            "; [b]VH prestige:[/b] ", to_string(r.vhPrestige),
+                            "; [b]All hex prestige:[/b] ", to_string(r.allHexPrestige)}));
+    lines.push_back(Concat({"[b]Total army value:[/b] ", to_string(r.armyValue),
+                            "; [b]Current prestige:[/b] ", to_string(r.prestige)}));
     for (const OutcomeRow& row : r.outcomes) lines.push_back(OutcomeLine(row));
 
     const std::vector<TableColumn> columns = TableColumns(options);
     std::string head = "[tr]";
-    for (const TableColumn& column : columns) head += "[th]" + std::string(column.title) + "[/th]";
+    for (const TableColumn& column : columns) head += Concat({"[th]", column.title, "[/th]"});
     head += "[/tr]";
     for (const ClassBlock& block : r.classes) {
         lines.emplace_back();
@@ -78,13 +80,13 @@ std::vector<std::string> WriteBBCode(const Roster& r, const Options& options) {
     lines.push_back(CountsLine("Total killed:", r.kills));
     lines.push_back(CountsLine("Total lost:", r.losses));
     lines.emplace_back();
-    lines.push_back(Bold("BV") + " " + to_string(r.tally.bv));
-    lines.push_back(Bold("V") + " " + to_string(r.tally.v));
-    lines.push_back(Bold("TV") + " " + to_string(r.tally.tv));
-    lines.push_back(Bold("L") + " " + to_string(r.tally.l));
+    lines.push_back(Concat({"[b]BV[/b] ", to_string(r.tally.bv)}));
+    lines.push_back(Concat({"[b]V[/b] ", to_string(r.tally.v)}));
+    lines.push_back(Concat({"[b]TV[/b] ", to_string(r.tally.tv)}));
+    lines.push_back(Concat({"[b]L[/b] ", to_string(r.tally.l)}));
     lines.emplace_back();
-    lines.push_back("* <- " + std::string(kOriginalLegend));
-    lines.push_back("*** <- " + std::string(kInexperiencedLegend));
+    lines.push_back(Concat({"* <- ", kOriginalLegend}));
+    lines.push_back(Concat({"*** <- ", kInexperiencedLegend}));
     return lines;
 }
 

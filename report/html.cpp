@@ -44,7 +44,7 @@ constexpr std::string_view kStyle[] = {
     "tbody th { font-weight: 600; }",
     ".num { text-align: right; font-variant-numeric: tabular-nums; }",
     "table.units { table-layout: fixed; min-width: 50rem; }",
-    ".units td { white-space: normal; overflow-wrap: anywhere; }",
+    ".units td { white-space: normal; overflow-wrap: break-word; }",
     ".units .bars, .units .strength, .units .kills { width: 3.6rem; }",
     ".units .experience { width: 3.8rem; }",
     ".units .name, .units .ability { width: 18%; }",
@@ -54,12 +54,14 @@ constexpr std::string_view kStyle[] = {
     "footer { margin-top: 2rem; color: var(--muted); font-size: .85rem; }",
     "footer p { margin: .2rem 0; }",
     "@media print {",
-    "  @page { margin: 1.5cm; }",
+    "  @page { size: landscape; margin: 1.2cm; }",
     "  :root { --fg: #000; --muted: #444; --line: #999; --head: #fff; --stripe: #fff;",
     "    --accent: #000; --bg: #fff; --card: #fff; }",
-    "  body { padding: 0; font-size: 10pt; }",
+    "  body { padding: 0; font-size: 9.5pt; }",
+    "  th, td { padding: .15rem .4rem; white-space: normal; }",
     "  .scroll { overflow: visible; }",
-    "  th, td { white-space: normal; }",
+    "  table.units { table-layout: auto; min-width: 0; }",
+    "  .units th { width: auto; }",
     "  .facts li { border: 1px solid var(--line); }",
     "  h2, h3 { break-after: avoid; }",
     "  tr { break-inside: avoid; } }",
@@ -68,9 +70,8 @@ constexpr std::string_view kStyle[] = {
 // A cell with its classes (none when empty).
 std::string CellWithClasses(std::string_view tag, const std::string& classes,
                             const std::string& html) {
-    std::string cell = "<" + std::string(tag);
-    if (!classes.empty()) cell += " class=\"" + classes + "\"";
-    return cell + ">" + html + "</" + std::string(tag) + ">";
+    if (classes.empty()) return Concat({"<", tag, ">", html, "</", tag, ">"});
+    return Concat({"<", tag, " class=\"", classes, "\">", html, "</", tag, ">"});
 }
 
 std::string Cell(std::string_view tag, bool numeric, const std::string& html) {
@@ -80,16 +81,16 @@ std::string Cell(std::string_view tag, bool numeric, const std::string& html) {
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
 std::string Fact(std::string_view label, std::int64_t value) {
-    return "<li><span>" + std::string(label) + "</span><b>" + Number(value) + "</b></li>";
+    return Concat({"<li><span>", label, "</span><b>", Number(value), "</b></li>"});
 }
 
 std::string OutcomeRowHtml(const OutcomeRow& row) {
     const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
-    return "<tr>" + Cell("th", false, std::string(row.label)) +
-           Cell("td", true, scenario ? Number(row.figure) : "") +
-           Cell("td", false, HtmlText(NextText(row.next))) +
-           Cell("td", true, scenario ? Number(row.next.cap) : "") +
-           Cell("td", true, Number(row.turnPrestige)) + "</tr>";
+    return Concat({"<tr>", Cell("th", false, std::string(row.label)),
+                   Cell("td", true, scenario ? Number(row.figure) : ""),
+                   Cell("td", false, HtmlText(NextText(row.next))),
+                   Cell("td", true, scenario ? Number(row.next.cap) : ""),
+                   Cell("td", true, Number(row.turnPrestige)), "</tr>"});
 }
 
 std::string UnitRowHtml(const RosterUnit& unit, const std::vector<TableColumn>& columns) {
@@ -97,7 +98,7 @@ std::string UnitRowHtml(const RosterUnit& unit, const std::vector<TableColumn>& 
     for (std::size_t i = 0; i < columns.size(); ++i) {
         std::string html;
         if (i == 0 && unit.mark != Mark::None)
-            html = "<span class=\"mark\">" + std::string(MarkText(unit.mark)) + "</span> ";
+            html = Concat({"<span class=\"mark\">", MarkText(unit.mark), "</span> "});
         html += HtmlText(CellText(unit, columns[i].column));
         row += Cell("td", columns[i].numeric, html);
     }
@@ -105,7 +106,7 @@ std::string UnitRowHtml(const RosterUnit& unit, const std::vector<TableColumn>& 
 }
 
 std::string CountsRow(std::string_view title, const std::array<std::int32_t, 8>& counts) {
-    std::string row = "<tr>" + Cell("th", false, std::string(title));
+    std::string row = Concat({"<tr>", Cell("th", false, std::string(title))});
     for (std::int32_t n : counts) row += Cell("td", true, Number(n));
     return row + "</tr>";
 }
@@ -119,14 +120,14 @@ std::vector<std::string> WriteHtml(const Roster& r, const Options& options) {
         "<head>",
         "<meta charset=\"utf-8\">",
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
-        "<title>Roster: " + HtmlText(r.scenarioTitle) + "</title>",
+        Concat({"<title>Roster: ", HtmlText(r.scenarioTitle), "</title>"}),
         "<style>",
     };
     for (std::string_view rule : kStyle) lines.emplace_back(rule);
     lines.insert(lines.end(), {"</style>", "</head>", "<body>", "<main>"});
 
     lines.emplace_back("<p class=\"kicker\">Current scenario</p>");
-    lines.push_back("<h1>" + HtmlText(r.scenarioTitle) + "</h1>");
+    lines.push_back(Concat({"<h1>", HtmlText(r.scenarioTitle), "</h1>"}));
     lines.emplace_back("<ul class=\"facts\">");
     lines.push_back(Fact("VH prestige", r.vhPrestige));
     lines.push_back(Fact("All hex prestige", r.allHexPrestige));
@@ -146,11 +147,11 @@ std::vector<std::string> WriteHtml(const Roster& r, const Options& options) {
     const std::vector<TableColumn> columns = TableColumns(options);
     std::string head = "<thead><tr>";
     for (const TableColumn& column : columns)
-        head += CellWithClasses("th", std::string(column.key) + (column.numeric ? " num" : ""),
+        head += CellWithClasses("th", Concat({column.key, column.numeric ? " num" : ""}),
                                 std::string(column.title));
     head += "</tr></thead>";
     for (const ClassBlock& block : r.classes) {
-        lines.push_back("<h3>" + HtmlText(block.header) + "</h3>");
+        lines.push_back(Concat({"<h3>", HtmlText(block.header), "</h3>"}));
         lines.emplace_back("<div class=\"scroll\"><table class=\"units\">");
         lines.push_back(head);
         lines.emplace_back("<tbody>");
@@ -176,9 +177,8 @@ std::vector<std::string> WriteHtml(const Roster& r, const Options& options) {
     lines.emplace_back("</ul>");
 
     lines.emplace_back("<footer>");
-    lines.push_back("<p><span class=\"mark\">*</span> " + std::string(kOriginalLegend) + "</p>");
-    lines.push_back("<p><span class=\"mark\">***</span> " + std::string(kInexperiencedLegend) +
-                    "</p>");
+    lines.push_back(Concat({"<p><span class=\"mark\">*</span> ", kOriginalLegend, "</p>"}));
+    lines.push_back(Concat({"<p><span class=\"mark\">***</span> ", kInexperiencedLegend, "</p>"}));
     lines.insert(lines.end(), {"</footer>", "</main>", "</body>", "</html>"});
     return lines;
 }

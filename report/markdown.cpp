@@ -14,7 +14,7 @@ namespace rostermark {
 namespace {
 
 std::string Item(std::string_view label, const std::string& text) {
-    return "- **" + std::string(label) + ":** " + text;
+    return Concat({"- **", label, ":** ", text});
 }
 
 std::string Counts(const std::array<std::int32_t, 8>& counts) {
@@ -31,18 +31,21 @@ std::string Counts(const std::array<std::int32_t, 8>& counts) {
 std::string OutcomeItem(const OutcomeRow& row) {
     std::string text;
     if (row.next.kind == FollowingScenario::Kind::Scenario)
-        text = std::to_string(row.figure) + "; " + MarkdownText(row.next.title) + "; cap " +
-               std::to_string(row.next.cap);
+        text = Concat({std::to_string(row.figure), "; ", MarkdownText(row.next.title), "; cap ",
+                       std::to_string(row.next.cap)});
     else
         text = std::string(NextText(row.next));
-    return Item(row.label, text + "; turn prestige: " + std::to_string(row.turnPrestige));
+    return Item(row.label, Concat({text, "; turn prestige: ", std::to_string(row.turnPrestige)}));
 }
 
 std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& columns) {
     std::string row = "|";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         row += ' ';
-        if (i == 0 && unit.mark != Mark::None) row += MarkdownText(MarkText(unit.mark)) + " ";
+        if (i == 0 && unit.mark != Mark::None) {
+            row += MarkdownText(MarkText(unit.mark));
+            row += ' ';
+        }
         row += MarkdownText(CellText(unit, columns[i].column));
         row += " |";
     }
@@ -54,7 +57,7 @@ std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& colu
 std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options) {
     using std::to_string;
     std::vector<std::string> lines;
-    lines.push_back("# Current scenario: " + MarkdownText(r.scenarioTitle));
+    lines.push_back(Concat({"# Current scenario: ", MarkdownText(r.scenarioTitle)}));
     lines.emplace_back();
     lines.push_back(Item("VH prestige", to_string(r.vhPrestige)));
     lines.push_back(Item("All hex prestige", to_string(r.allHexPrestige)));
@@ -67,12 +70,12 @@ std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options) 
     const std::vector<TableColumn> columns = TableColumns(options);
     std::string head = "|", rule = "|";
     for (const TableColumn& column : columns) {
-        head += " " + std::string(column.title) + " |";
+        head += Concat({" ", column.title, " |"});
         rule += column.numeric ? " ---: |" : " --- |";
     }
     for (const ClassBlock& block : r.classes) {
         lines.emplace_back();
-        lines.push_back("### " + MarkdownText(block.header));
+        lines.push_back(Concat({"### ", MarkdownText(block.header)}));
         lines.emplace_back();
         lines.push_back(head);
         lines.push_back(rule);
@@ -84,12 +87,12 @@ std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options) 
     lines.emplace_back();
     lines.push_back(Item("Total killed", Counts(r.kills)));
     lines.push_back(Item("Total lost", Counts(r.losses)));
-    lines.push_back(Item("Tally", "BV " + to_string(r.tally.bv) + ", V " + to_string(r.tally.v) +
-                                      ", TV " + to_string(r.tally.tv) + ", L " +
-                                      to_string(r.tally.l)));
+    lines.push_back(Item("Tally", Concat({"BV ", to_string(r.tally.bv), ", V ", to_string(r.tally.v),
+                                          ", TV ", to_string(r.tally.tv), ", L ",
+                                          to_string(r.tally.l)})));
     lines.emplace_back();
-    lines.push_back(MarkdownText("*") + " " + std::string(kOriginalLegend) + "; " +
-                    MarkdownText("***") + " " + std::string(kInexperiencedLegend));
+    lines.push_back(Concat({MarkdownText("*"), " ", kOriginalLegend, "; ", MarkdownText("***"), " ",
+                            kInexperiencedLegend}));
     return lines;
 }
 

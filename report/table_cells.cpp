@@ -31,6 +31,15 @@ std::string CellText(const RosterUnit& unit, UnitColumn column) {
     return {};
 }
 
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
 std::string_view NextText(const FollowingScenario& next) {
     switch (next.kind) {
         case FollowingScenario::Kind::Scenario: return next.title;

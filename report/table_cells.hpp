@@ -4,6 +4,7 @@
 // before the format escapes it. A mark ("*", "***") goes in front of the
 // first cell of a unit's row, as in the classic report.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ std::string CellText(const RosterUnit& unit, UnitColumn column);
 
 // What an outcome leads to: the next scenario's title, "Win" or "Loss".
 std::string_view NextText(const FollowingScenario& next);
+
+// The parts joined. The writers build their lines with it rather than with
+// chains that start with a literal, which GCC 12 misreads as overlapping
+// copies (-Wrestrict) when it inlines them.
+std::string Concat(std::initializer_list<std::string_view> parts);
 
 // The legend of the marks.
 inline constexpr std::string_view kOriginalLegend = "original core or experienced prototype";
