@@ -42,6 +42,11 @@ void CheckPlainFileName(const std::string& name, const std::string& what) {
     if (name.find_first_of("\\/:") != std::string::npos)
         throw GameError(what, "file name \"" + name +
                                   "\" leads outside the game's SCENARIO folder");
+#ifdef _WIN32
+    // Windows opens a device for such a name, in any folder.
+    if (IsReservedDeviceName(name))
+        throw GameError(what, "file name \"" + name + "\" is a Windows device name");
+#endif
 }
 
 void ReadCampaign(const std::filesystem::path& gameDir, GameData& game) {
@@ -64,7 +69,7 @@ std::string ScenarioTitle(const std::filesystem::path& gameDir, GameData& game, 
     std::string name = game.campaign.Record(index).scenarioFile();
     CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + game.campaign.source);
     if (name.size() >= 3) name.resize(name.size() - 3);
-    game.ScenarioText.Load(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
+    game.ScenarioText.LoadFirstLine(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
     return game.ScenarioText.Line(0);
 }
 

@@ -84,7 +84,8 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 // file. Loads the file into game.ScenarioText.
 std::string ScenarioTitle(const std::filesystem::path& gameDir, GameData& game, std::size_t index);
 
-// Refuses a file name from a game file that could leave its folder.
+// Refuses a file name from a game file that could leave its folder or, on
+// Windows, name a device (IsReservedDeviceName).
 void CheckPlainFileName(const std::string& name, const std::string& what);
 
 }  // namespace rostermark

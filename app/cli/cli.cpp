@@ -2,14 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
-#include "app/report_run.hpp"
 #include "app/cli/console_output.hpp"
+#include "app/display_text.hpp"
+#include "app/report_run.hpp"
 #include "app/version.hpp"
 #include "platform/codepage.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -44,14 +46,17 @@ void Describe(CLI::App& app, CommandLine& cl) {
         ->default_str(kDefaultEncoding)
         ->type_name("NAME|raw")
         ->check([](const std::string& name) -> std::string {
-            if (name == "raw" || IsKnownEncoding(name)) return {};
-            return "unknown code page: " + name;
+            return name == "raw" ? std::string() : EncodingProblem(name);
         });
     cl.eol = kNativeEol;
     app.add_option("--eol", cl.eol, "line ends of the output")
         ->default_str(kNativeEol)
         ->check(CLI::IsMember({"lf", "crlf"}));
-    app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
+    app.add_option("SAVEFILE", cl.saveFile, "the saved game")
+        ->required()
+        ->check([](const std::string& name) -> std::string {
+            return name.empty() ? "the name of the saved game is empty" : "";
+        });
     app.set_version_flag("--version", std::string("rostermark ") + kVersion);
     // The same options everywhere; on Windows "/name" would otherwise be taken
     // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
@@ -68,35 +73,34 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return kExitReport;
+        return WriteAll(out, err, app.help(), true, "help") ? kExitReport : kExitError;
     } catch (const CLI::CallForVersion&) {
-        out << app.version() << "\n";
-        return kExitReport;
+        return WriteAll(out, err, app.version() + "\n", true, "version") ? kExitReport : kExitError;
     } catch (const CLI::ParseError& e) {
         err << "rostermark: " << e.what() << "\n"
             << "Run with --help for more information.\n";
         return kExitUsage;
     }
 
-    const RunOutcome outcome = ReportRun(std::filesystem::path(cl.saveFile), cl.options);
+    const bool raw = cl.encoding == "raw";
+    std::optional<TextDecoder> decode;
+    if (!raw) decode.emplace(cl.encoding);
+    const RunOutcome outcome = ReportRun(PathFromText(cl.saveFile), cl.options);
     if (outcome.kind == RunOutcome::Kind::Error) {
-        // The detail may name a path with non-ASCII letters (UTF-8).
-        WriteOutput(err, std::string(kErrorMessage) + "\n" + outcome.detail + "\n", true);
+        const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
+        WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
         return kExitError;
     }
 
     const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
-    const bool raw = cl.encoding == "raw";
+    // On a terminal, control characters in game texts show as '?'.
+    const bool terminal = IsTerminal(out);
     std::string text;
-    if (raw) {
-        for (const auto& line : outcome.lines) text.append(line).append(eol);
-    } else {
-        const TextDecoder decode(cl.encoding);
-        for (const auto& line : outcome.lines) text.append(decode(line)).append(eol);
+    for (const auto& line : outcome.lines) {
+        const std::string shown = decode ? (*decode)(line) : line;
+        text.append(terminal ? TerminalLine(shown, !raw) : shown).append(eol);
     }
-    WriteOutput(out, text, !raw);
-    return out ? kExitReport : kExitError;
+    return WriteAll(out, err, text, !raw, "report") ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

@@ -237,7 +237,7 @@ TEST_P(TitleFileTest, IsLineZeroOfTheTextFile) {
     WriteText(GetParam().textFile, "The Title\r\nsecond line\r\n");
     WriteText("OTHER.txt", "Wrong\r\n");
     EXPECT_EQ(Title(1), "The Title");
-    EXPECT_EQ(game_->ScenarioText.count(), 2u);
+    EXPECT_EQ(game_->ScenarioText.count(), 1u);  // only line 0 is read
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TitleFileTest,
