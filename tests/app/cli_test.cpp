@@ -225,10 +225,18 @@ TEST_P(CommandHostileDetailTest, ErrorDetailIsOneSafeLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, CommandHostileDetailTest,
-    testing::Values(HostileDetailCase{"Default", {}, "\xC3\x87"},
-                    HostileDetailCase{"Cp1251", {"--encoding", "cp1251"}, "\xD0\x97"},
+    testing::Values(HostileDetailCase{"Default", {}, "\xC3\x87"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// On Windows the name joins the path in the ANSI code page, before the detail
+// is made; elsewhere its bytes reach the detail as they are.
+INSTANTIATE_TEST_SUITE_P(
+    OtherCodePages, CommandHostileDetailTest,
+    testing::Values(HostileDetailCase{"Cp1251", {"--encoding", "cp1251"}, "\xD0\x97"},
                     HostileDetailCase{"Raw", {"--encoding", "raw"}, "\\xc7"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // The save's name as UTF-8, as the command line gives it (on Windows the
 // command turns its wide arguments into UTF-8).
