@@ -161,12 +161,14 @@ void BinaryGameFile::ReadExact(std::span<std::uint8_t> dst) {
 std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     std::vector<std::string> lines;
+    if (maxLines == 0) return lines;
     std::size_t start = 0;
     std::size_t i = 0;
-    while (i < text.size() && lines.size() < maxLines) {
+    while (i < text.size()) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
             lines.emplace_back(text.substr(start, i - start));
+            if (lines.size() == maxLines) return lines;
             ++i;
             if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
             start = i;
@@ -191,52 +193,50 @@ void CheckSize(const BinaryGameFile& file, std::uint64_t maxBytes) {
         TooLarge(file, "is " + std::to_string(file.size()) + " bytes, more than", maxBytes);
 }
 
-// Appends up to `want` bytes of the file to `text`, never more than one byte
-// past `maxBytes` in all: that byte tells a file that grew from one that fits.
-// Returns the count read.
-std::size_t ReadMore(BinaryGameFile& file, std::string& text, std::size_t want,
-                     std::uint64_t maxBytes) {
-    const std::size_t at = text.size();
-    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, maxBytes + 1 - at));
-    text.resize(at + want);
-    const std::size_t got =
-        file.ReadAtMost(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + at, want));
-    text.resize(at + got);
-    if (text.size() > maxBytes) TooLarge(file, "holds more than", maxBytes);
-    return got;
-}
-
 }  // namespace
 
 std::vector<std::string> ReadLines(BinaryGameFile& file, std::size_t maxLines,
                                    std::uint64_t maxBytes) {
     CheckSize(file, maxBytes);
     std::string text;
-    // The whole file in one read where its size is known; the extra byte sees
-    // the end (or that it grew).
-    std::size_t want = static_cast<std::size_t>(file.size()) + 1;
-    while (ReadMore(file, text, want, maxBytes) == want) want = std::size_t{1} << 16;
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        // Never more than one byte past the bound: that byte tells a file
+        // that grew from one that fits.
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - text.size()));
+        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
+        text.append(reinterpret_cast<const char*>(chunk), got);
+        if (text.size() > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (got < want) break;  // the end of the file
+    }
     return SplitLines(text, maxLines);
 }
 
 std::optional<std::string> ReadFirstLine(BinaryGameFile& file, std::uint64_t maxBytes) {
     CheckSize(file, maxBytes);
-    constexpr std::size_t kChunk = 4096;  // a title line fits many times over
     constexpr std::string_view kEnds("\r\n\0", 3);
-    std::string text;
+    std::uint8_t chunk[4096];  // a title line fits many times over
+    std::string line;
+    std::uint64_t read = 0;
     for (;;) {
-        const std::size_t at = text.size();
-        const std::size_t got = ReadMore(file, text, kChunk, maxBytes);
-        const std::size_t end = text.find_first_of(kEnds, at);
-        if (end != std::string::npos) {
-            if (end == 0 && text[0] == '\0') return std::nullopt;
-            text.resize(end);
-            return text;
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - read));
+        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
+        read += got;
+        const std::string_view part(reinterpret_cast<const char*>(chunk), got);
+        const std::size_t end = part.find_first_of(kEnds);
+        if (end != std::string_view::npos) {
+            if (line.empty() && end == 0 && part[0] == '\0') return std::nullopt;
+            line.append(part.substr(0, end));
+            return line;
         }
-        if (got < kChunk) break;  // the end of the file
+        line.append(part);
+        if (read > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (got < want) break;  // the end of the file
     }
-    if (text.empty()) return std::nullopt;
-    return text;
+    if (line.empty()) return std::nullopt;
+    return line;
 }
 
 std::vector<std::string> LoadLines(const std::filesystem::path& path, std::size_t maxLines) {
