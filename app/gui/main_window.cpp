@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
@@ -153,9 +154,8 @@ void TfMain::ShowOutcome(const RunOutcome& outcome) {
     switch (outcome.kind) {
     case RunOutcome::Kind::Error:
         Memo1->clear();
-        // The detail names files by their paths, which are in the system's encoding.
         dialogs_.showError(this, QString::fromLatin1(kErrorMessage),
-                           QString::fromLocal8Bit(outcome.detail));
+                           QString::fromStdString(DisplayDetail(outcome.detail, decode_.get())));
         return;
     case RunOutcome::Kind::NoCoreUnits:
         Memo1->setPlainText(QString::fromLatin1(kNoCoreUnits));
