@@ -19,9 +19,10 @@ Shown Failure(std::string detail, bool fromFiles) {
 }
 
 // Loads a saved game; a failure is the detail instead.
-std::shared_ptr<const GameData> Load(const std::filesystem::path& file, std::string& detail) {
+std::shared_ptr<const GameData> Load(const std::filesystem::path& file, const TextDecoder& names,
+                                     std::string& detail) {
     try {
-        return LoadGame(file);
+        return LoadGame(file, &names);
     } catch (const std::bad_alloc&) {
         detail = "out of memory";
     } catch (const std::exception& e) {
@@ -44,10 +45,10 @@ Shown ReportSession::Open(const std::filesystem::path& saveFile) {
 Shown ReportSession::Reload() {
     if (!file_) return {};
     std::string detail;
-    game_ = Load(*file_, detail);
+    game_ = Load(*file_, decode_, detail);
     if (!game_) return Failure(std::move(detail), true);
     if (earlier_) {
-        earlierGame_ = Load(*earlier_, detail);
+        earlierGame_ = Load(*earlier_, decode_, detail);
         if (!earlierGame_) return Failure(std::move(detail), true);
     }
     return Draw(true);
@@ -63,7 +64,7 @@ Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     earlierGame_.reset();
     if (!game_) return {};
     std::string detail;
-    earlierGame_ = Load(*earlier_, detail);
+    earlierGame_ = Load(*earlier_, decode_, detail);
     if (!earlierGame_) {
         earlier_.reset();  // a save that cannot be read is not kept
         return Failure(std::move(detail), true);
