@@ -37,7 +37,11 @@ std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) 
 // "+226", "-12", "0".
 std::string Difference(std::int64_t after, std::int64_t before) {
     const std::int64_t d = after - before;
-    return (d > 0 ? "+" : "") + std::to_string(d);
+    // Appended, not "+" + to_string(d): the cross compiler's GCC 12 warns
+    // falsely (-Wrestrict) about the latter.
+    std::string text = d > 0 ? "+" : "";
+    text += std::to_string(d);
+    return text;
 }
 
 std::array<std::int32_t, 8> Differences(const std::array<std::int32_t, 8>& after,
