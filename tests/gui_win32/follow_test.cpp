@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           const writer::Bytes& bytes) { writer::WriteFile(save, bytes); }},
                     Rewrite{"NewFileRenamedOver",
                             [](const fs::path& save, const writer::Bytes& bytes) {
-                                const fs::path fresh = save.parent_path() / "GAME1.TMP";
+                                // Written beside the folder: only the rename shows in it.
+                                const fs::path fresh = save.parent_path().parent_path() / "GAME1.TMP";
                                 writer::WriteFile(fresh, bytes);
                                 ASSERT_TRUE(MoveFileExW(fresh.c_str(), save.c_str(),
                                                         MOVEFILE_REPLACE_EXISTING));
