@@ -7,18 +7,23 @@ WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 qt6-base-dev libgl-dev xvfb xauth strace
+                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
+                 python3 python3-html5lib cmark-gfm
+# The man pages, and the checks of the completion and the desktop metadata.
+DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
 
-.PHONY: all deps configure build test demo gui screenshot test-windows test-sanitize \
-        fuzz fuzz-short bench install clean
+.PHONY: all deps configure build test demo gui screenshot html-screenshot test-windows \
+        test-sanitize fuzz fuzz-short bench install package test-package package-windows \
+        test-package-windows clean
 
 all: build
 
 deps:
-	@bash scripts/ensure-packages.sh $(CORE_PACKAGES)
+	@bash scripts/ensure-packages.sh $(CORE_PACKAGES) $(DOC_PACKAGES)
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERMARK_WERROR=$(WERROR) -DROSTERMARK_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERMARK_WERROR=$(WERROR) -DROSTERMARK_TESTS=ON \
+	  -DROSTERMARK_MAN=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,6 +40,9 @@ gui: build
 
 screenshot: build
 	bash scripts/gui-screenshot.sh $(BUILD)
+
+html-screenshot: build
+	bash scripts/html-screenshot.sh $(BUILD)
 
 test-windows:
 	bash scripts/test-windows.sh
@@ -53,6 +61,20 @@ bench:
 
 install: build
 	cmake --install $(BUILD)
+
+# Packages: $(BUILD)/rostermark_<version>_amd64.deb and
+# build-win/rostermark-<version>-windows-x64.zip; test-package* check them.
+package:
+	JOBS=$(JOBS) bash scripts/package.sh $(BUILD)
+
+test-package: package
+	bash scripts/test-package.sh $(BUILD)
+
+package-windows:
+	JOBS=$(JOBS) bash scripts/package-windows.sh
+
+test-package-windows: package-windows
+	bash scripts/test-package-windows.sh
 
 clean:
 	rm -rf $(BUILD) build-*
