@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <system_error>
 
 #include "app/gui_win32/clipboard.hpp"
@@ -165,7 +166,17 @@ LRESULT CALLBACK TfMain::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     }
     auto* self = reinterpret_cast<TfMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->Handle(msg, wParam, lParam);
+    // No exception may cross the system's frames that called us: whatever
+    // escapes a step (out of memory) ends it through the error path.
+    try {
+        return self->Handle(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        Shown failed;
+        failed.kind = Shown::Kind::Error;
+        failed.detail = e.what();
+        self->Show(failed, false);
+        return 0;
+    }
 }
 
 LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
