@@ -45,7 +45,8 @@ enum KeyCommand : int {
 class TfMain {
 public:
     // Creates the window, hidden, with the settings found under
-    // HKEY_CURRENT_USER\`settingsKey` (written there on every change).
+    // HKEY_CURRENT_USER\`settingsKey` (written there on every change; an
+    // empty key keeps none).
     // `encoding` is the code page of the game's texts (see TextDecoder);
     // raises GameError for an unknown one.
     TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,

@@ -166,6 +166,8 @@ TEST_F(WindowTest, ComparesWithAnEarlierSaveUntilDropped) {
     CompareWith(earlier);
     EXPECT_EQ(dialogs_.lastState.lpstrFilter, window_->OD_RMK.lpstrFilter);  // the same dialog
     EXPECT_EQ(dialogs_.lastState.Flags, window_->OD_RMK.Flags);
+    ASSERT_NE(dialogs_.lastState.lpstrInitialDir, nullptr);  // in the saved game's folder
+    EXPECT_EQ(std::wstring(dialogs_.lastState.lpstrInitialDir), save.parent_path().wstring());
     EXPECT_EQ(WindowText(window_->lblEarlier), L"since GAME0.SAV");
     EXPECT_TRUE(IsWindowEnabled(window_->btnDropEarlier));
     EXPECT_EQ(Memo(), ExpectedIn(save, {}, &earlier));
