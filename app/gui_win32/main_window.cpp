@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <system_error>
 
 #include "app/gui_win32/clipboard.hpp"

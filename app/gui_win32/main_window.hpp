@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "app/gui_win32/wide_text.hpp"
 #include "app/report_session.hpp"
 #include "app/version.hpp"
-#include "app/window_settings.hpp"
 
 namespace rostermark {
 
