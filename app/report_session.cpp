@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "app/display_text.hpp"
 #include "app/report_run.hpp"
 #include "gamedata/game_data.hpp"
 
@@ -10,10 +11,11 @@ namespace rostermark {
 
 namespace {
 
-Shown Failure(std::string detail, bool fromFiles) {
+// The detail as it may be shown: one line of UTF-8, nothing that drives a terminal.
+Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFiles) {
     Shown shown;
     shown.kind = Shown::Kind::Error;
-    shown.detail = std::move(detail);
+    shown.detail = DisplayDetail(detail, &decode);
     shown.fromFiles = fromFiles;
     return shown;
 }
@@ -46,10 +48,10 @@ Shown ReportSession::Reload() {
     if (!file_) return {};
     std::string detail;
     game_ = Load(*file_, decode_, detail);
-    if (!game_) return Failure(std::move(detail), true);
+    if (!game_) return Failure(detail, decode_, true);
     if (earlier_) {
         earlierGame_ = Load(*earlier_, decode_, detail);
-        if (!earlierGame_) return Failure(std::move(detail), true);
+        if (!earlierGame_) return Failure(detail, decode_, true);
     }
     return Draw(true);
 }
@@ -67,7 +69,7 @@ Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     earlierGame_ = Load(*earlier_, decode_, detail);
     if (!earlierGame_) {
         earlier_.reset();  // a save that cannot be read is not kept
-        return Failure(std::move(detail), true);
+        return Failure(detail, decode_, true);
     }
     return Draw(true);
 }
@@ -85,7 +87,7 @@ Shown ReportSession::Draw(bool fromFiles) {
     Shown shown;
     shown.fromFiles = fromFiles;
     switch (outcome.kind) {
-        case RunOutcome::Kind::Error: return Failure(outcome.detail, fromFiles);
+        case RunOutcome::Kind::Error: return Failure(outcome.detail, decode_, fromFiles);
         case RunOutcome::Kind::NoCoreUnits:
             shown.kind = Shown::Kind::NoCoreUnits;
             shown.text = kNoCoreUnits;
