@@ -70,6 +70,19 @@ RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
     return Guarded([&] { return FromGame(LoadGame(saveFile, names), columns); });
 }
 
+RunOutcome ReportRun(const GameFiles& files, Columns columns, const TextDecoder* names) {
+    return Guarded([&] { return FromGame(LoadGame(files, names), columns); });
+}
+
+RunOutcome ReportRun(const GameFiles& files, Columns columns, const GameFiles& earlierFiles,
+                     const TextDecoder* names) {
+    return Guarded([&] {
+        RunOutcome outcome = FromGame(LoadGame(files, names), columns);
+        if (outcome.kind != RunOutcome::Kind::Report) return outcome;
+        return WithChanges(std::move(outcome), LoadGame(earlierFiles, names), columns);
+    });
+}
+
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns) {
     return Guarded([&] { return FromGame(std::move(game), columns); });
 }

@@ -13,6 +13,7 @@
 namespace rostermark {
 
 struct GameData;
+class GameFiles;
 
 inline constexpr const char* kErrorMessage = "Error! Check your e-file!";
 inline constexpr const char* kNoCoreUnits = "No core units";
@@ -42,6 +43,9 @@ class TextDecoder;
 RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
                      const TextDecoder* names = nullptr);
 
+// The same from the game's files wherever they are (see GameFiles).
+RunOutcome ReportRun(const GameFiles& files, Columns columns, const TextDecoder* names = nullptr);
+
 // Builds the roster of a game loaded before, with other columns; reads no
 // file. A lookup the new columns need can fail as it would in a fresh run.
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
@@ -51,6 +55,8 @@ RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
 // campaigns give an Error outcome.
 RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
                      const std::filesystem::path& earlierFile, const TextDecoder* names = nullptr);
+RunOutcome ReportRun(const GameFiles& files, Columns columns, const GameFiles& earlierFiles,
+                     const TextDecoder* names = nullptr);
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
                      std::shared_ptr<const GameData> earlierGame);
 

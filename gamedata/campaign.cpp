@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
 #include "gamedata/text_list.hpp"
 #include "platform/codepage.hpp"
@@ -56,25 +57,29 @@ void CheckPlainFileName(const std::string& name, const std::string& what) {
 
 namespace {
 
-std::filesystem::path FindScenarioFolderFile(const std::filesystem::path& gameDir,
-                                             const std::string& name, const TextDecoder* names) {
+std::unique_ptr<GameFile> OpenScenarioFolderFile(const GameFiles& files, const std::string& name,
+                                                 const TextDecoder* names) {
     const bool ascii =
         std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || names == nullptr) return FindGameFile(gameDir, {"SCENARIO", name});
-    return FindGameFile(gameDir, {"SCENARIO", name}, (*names)(name));
+    if (ascii || names == nullptr) return files.Open({"SCENARIO", name});
+    return files.Open({"SCENARIO", name}, (*names)(name));
 }
 
 }  // namespace
 
-void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
-                  const std::string& saveName, CampaignImage& campaign, const TextDecoder* names) {
+void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
+                  CampaignImage& campaign, const TextDecoder* names) {
     std::string name = state.campaignFile();
     CheckPlainFileName(name, "campaign file named in " + saveName);
-    auto path = FindScenarioFolderFile(gameDir, name, names);
-    campaign.source = PathText(path);
-    campaign.bytes.fill(0);
-    BinaryGameFile file(path);
-    file.ReadAtMost(campaign.bytes);
+    const std::unique_ptr<GameFile> file = OpenScenarioFolderFile(files, name, names);
+    campaign.source = file->name();
+    const std::size_t got = file->ReadAtMost(campaign.bytes);
+    std::fill(campaign.bytes.begin() + static_cast<std::ptrdiff_t>(got), campaign.bytes.end(), 0);
+}
+
+void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
+                  const std::string& saveName, CampaignImage& campaign, const TextDecoder* names) {
+    ReadCampaign(GameFolder(gameDir), state, saveName, campaign, names);
 }
 
 std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& state, Outcome o) {
@@ -83,14 +88,19 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
     return c.defaultScenario;
 }
 
-std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
-                          std::size_t index, const TextDecoder* names) {
+std::string ScenarioTitle(const GameFiles& files, const CampaignImage& campaign, std::size_t index,
+                          const TextDecoder* names) {
     std::string name = campaign.Record(index).scenarioFile();
     CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + campaign.source);
     if (name.size() >= 3) name.resize(name.size() - 3);
     TextList text;
-    text.LoadFirstLine(FindScenarioFolderFile(gameDir, name + "txt", names));
-    return text.Line(0);
+    text.ReadFirstLine(*OpenScenarioFolderFile(files, name + "txt", names));
+    return std::string(text.Line(0));
+}
+
+std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
+                          std::size_t index, const TextDecoder* names) {
+    return ScenarioTitle(GameFolder(gameDir), campaign, index, names);
 }
 
 const std::string& ScenarioTitles::Title(std::size_t index) const {
@@ -113,6 +123,11 @@ void ScenarioTitles::AddFailure(std::size_t index, std::exception_ptr error) {
 ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
                                   const CampaignImage& campaign, const TCampaignState& state,
                                   const TextDecoder* names) {
+    return LoadScenarioTitles(GameFolder(gameDir), campaign, state, names);
+}
+
+ScenarioTitles LoadScenarioTitles(const GameFiles& files, const CampaignImage& campaign,
+                                  const TCampaignState& state, const TextDecoder* names) {
     ScenarioTitles titles;
     std::vector<std::uint16_t> read;
     for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
@@ -125,7 +140,7 @@ ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
         if (n == kEndAsWin || n == kEndAsLoss || std::ranges::find(read, n) != read.end()) continue;
         read.push_back(n);
         try {
-            titles.Add(n, ScenarioTitle(gameDir, campaign, n, names));
+            titles.Add(n, ScenarioTitle(files, campaign, n, names));
         } catch (...) {
             titles.AddFailure(n, std::current_exception());
         }

@@ -85,6 +85,7 @@ struct CampaignImage {
 };
 
 class TextDecoder;
+class GameFiles;
 
 // Names of files that come from game files (the campaign file, the scenario
 // text files) are looked for as their bytes are written and, when they hold
@@ -98,6 +99,8 @@ class TextDecoder;
 void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
                   const std::string& saveName, CampaignImage& campaign,
                   const TextDecoder* names = nullptr);
+void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
+                  CampaignImage& campaign, const TextDecoder* names = nullptr);
 
 // 254, 255 or the index of the scenario that follows outcome `o` of the
 // current scenario.
@@ -108,6 +111,8 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 // file.
 std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
                           std::size_t index, const TextDecoder* names = nullptr);
+std::string ScenarioTitle(const GameFiles& files, const CampaignImage& campaign, std::size_t index,
+                          const TextDecoder* names = nullptr);
 
 // The titles of the scenarios that the current scenario's outcomes lead to,
 // read while the game loads so that the report reads no file. A title that
@@ -136,6 +141,8 @@ private:
 ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
                                   const CampaignImage& campaign, const TCampaignState& state,
                                   const TextDecoder* names = nullptr);
+ScenarioTitles LoadScenarioTitles(const GameFiles& files, const CampaignImage& campaign,
+                                  const TCampaignState& state, const TextDecoder* names = nullptr);
 
 // Refuses a file name from a game file that could leave its folder or, on
 // Windows, name a device (IsReservedDeviceName).

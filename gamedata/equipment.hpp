@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/bytes.hpp"
 
@@ -33,8 +34,30 @@ struct TEquipRecord {
     bool operator==(const TEquipRecord&) const = default;
 };
 
-// Indexed by equipment id.
-using EquipmentTable = std::array<TEquipRecord, kEquipSlots>;
+// The equipment records by id (0 to 10000), sized to what the file holds: an
+// id that no record names reads as the all-zero record, as a slot of a table
+// of every id that the file left empty would.
+class EquipmentTable {
+public:
+    // The record of `id`; the all-zero record when no record named it.
+    // REQUIRES: id < kEquipSlots.
+    const TEquipRecord& operator[](std::size_t id) const {
+        return id < slots_.size() && slots_[id] != 0 ? records_[slots_[id] - 1] : kNone;
+    }
+    // The slot of `id` to write, made (all zero) when no record named it yet,
+    // as std::map's operator[] does. Making a slot can move the others: a
+    // reference lasts until the next slot is made. REQUIRES: id < kEquipSlots.
+    TEquipRecord& operator[](std::size_t id);
+
+    // Room for `records` records without growing.
+    void Reserve(std::size_t records) { records_.reserve(records); }
+
+private:
+    static const TEquipRecord kNone;
+
+    std::vector<TEquipRecord> records_;   // one per id that a record named
+    std::vector<std::uint16_t> slots_;    // [id]: 1 + its place in records_, or 0
+};
 
 // 0 for the masks 0 and 0x4FFFFFFF, otherwise the count of leading zero bits
 // (0 when the top bit is set, 31 for a mask of 1).

@@ -7,6 +7,7 @@
 
 #include "gamedata/campaign.hpp"
 #include "gamedata/equipment.hpp"
+#include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
 #include "gamedata/text_list.hpp"
 
@@ -32,15 +33,25 @@ struct GameData {
 // the scenario texts (see ReadCampaign); windows-1252 when none is given.
 std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile,
                                    const TextDecoder* names = nullptr);
+// The same from the game's files wherever they are.
+std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* names = nullptr);
 
 // Loads the equipment names, the nation names and the equipment file from the
 // game's folder, in that order. Raises GameError on any failure.
 void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
                     TextList& nationNames, EquipmentTable& equipTable);
+void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
+                    EquipmentTable& equipTable);
+
+// Reads an equipment file from its start: a u16 count N (at most 10001), then
+// N records that StoreEquipRecords stores. A file shorter than N records fails
+// before any record is stored.
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table);
 
 // Stores equipment records (73 bytes each, back to back) in the table slot of
 // their id, in order, so that a later record with the same id wins. An id
-// above 10000 raises GameError.
-void StoreEquipRecords(const ByteView& records, EquipmentTable& table);
+// above 10000 raises GameError; `firstAt`, the file offset of the first
+// record, places it in the detail.
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt = 2);
 
 }  // namespace rostermark

@@ -9,35 +9,71 @@
 
 namespace rostermark {
 
-void StoreEquipRecords(const ByteView& records, EquipmentTable& table) {
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt) {
     for (std::size_t at = 0; at + kEquipRecordSize <= records.size(); at += kEquipRecordSize) {
         auto bytes = records.at(at, kEquipRecordSize);
         TEquipRecord record;
         std::copy(bytes.begin(), bytes.end(), record.raw.begin());
         if (record.id() >= kEquipSlots)
-            throw GameError(AtOffset(records.name(), 2 + at),
+            throw GameError(AtOffset(records.name(), firstAt + at),
                             "equipment id " + std::to_string(record.id()) +
                                 " is outside the equipment table (0 to 10000)");
         table[record.id()] = record;
     }
 }
 
-void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
-                    TextList& nationNames, EquipmentTable& equipTable) {
-    equipNames.Load(FindGameFile(gameDir, {"equip97.txt"}));
-    nationNames.Load(FindGameFile(gameDir, {"gui97.txt"}));
-
-    BinaryGameFile file(FindGameFile(gameDir, {"equip97.eqp"}));
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table) {
     std::uint8_t head[2];
     file.ReadExact(head);
-    std::size_t n = LoadLE16(head);
+    const std::size_t n = LoadLE16(head);
     if (n > kEquipSlots)
         throw GameError(AtOffset(file.name(), 0),
                         "holds " + std::to_string(n) + " records, more than the " +
                             std::to_string(kEquipSlots) + " the equipment table has");
-    std::vector<std::uint8_t> records(kEquipRecordSize * n);
-    file.ReadExact(records);
-    StoreEquipRecords(ByteView(records, file.name()), equipTable);
+    const std::size_t total = kEquipRecordSize * n;
+    const auto shortBy = [&](std::size_t got) {
+        return GameError(AtOffset(file.name(), 2), "file ends after " + std::to_string(got) +
+                                                       " of " + std::to_string(total) + " bytes");
+    };
+    // A file that its size at opening shows to be short fails before any
+    // record is looked at, as a single read of them all would.
+    if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
+    table.Reserve(n);
+    // The records pass through a buffer of whole records, not a copy of the
+    // whole file beside the table.
+    std::uint8_t chunk[kEquipRecordSize * 897];  // just below 64 KiB
+    for (std::size_t done = 0; done < total;) {
+        const std::size_t want = std::min(sizeof chunk, total - done);
+        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
+        if (got < want) throw shortBy(done + got);  // it shrank since it was opened
+        StoreEquipRecords(ByteView(std::span(chunk, got), file.name()), table, 2 + done);
+        done += got;
+    }
+}
+
+void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
+                    EquipmentTable& equipTable) {
+    equipNames.Read(*files.Open({"equip97.txt"}));
+    nationNames.Read(*files.Open({"gui97.txt"}));
+    ReadEquipmentFile(*files.Open({"equip97.eqp"}), equipTable);
+}
+
+void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
+                    TextList& nationNames, EquipmentTable& equipTable) {
+    LoadGameTables(GameFolder(gameDir), equipNames, nationNames, equipTable);
+}
+
+std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* names) {
+    // Opened first, so that a mistyped name is what the error names.
+    const std::unique_ptr<GameFile> saveIn = files.OpenSave();
+    auto game = std::make_unique<GameData>();  // large fixed images: keep them off the stack
+    LoadGameTables(files, game->EquipNames, game->NationNames, game->EquipTable);
+    ReadSavedGame(*saveIn, game->Save);
+    std::optional<TextDecoder> usual;
+    if (names == nullptr) names = &usual.emplace(kDefaultEncoding);
+    ReadCampaign(files, game->Save.campaignState, game->Save.source, game->Campaign, names);
+    game->Titles = LoadScenarioTitles(files, game->Campaign, game->Save.campaignState, names);
+    return game;
 }
 
 std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile, const TextDecoder* names) {
@@ -45,18 +81,7 @@ std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile, const 
     // A relative name would give a folder part of "" and so the root folder.
     // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
     const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
-    const std::filesystem::path gameDir = GameDir(file);
-
-    // Opened first, so that a mistyped name is what the error names.
-    BinaryGameFile saveIn(file);
-    auto game = std::make_unique<GameData>();  // large fixed tables: keep them off the stack
-    LoadGameTables(gameDir, game->EquipNames, game->NationNames, game->EquipTable);
-    ReadSavedGame(saveIn, game->Save);
-    std::optional<TextDecoder> usual;
-    if (names == nullptr) names = &usual.emplace(kDefaultEncoding);
-    ReadCampaign(gameDir, game->Save.campaignState, game->Save.source, game->Campaign, names);
-    game->Titles = LoadScenarioTitles(gameDir, game->Campaign, game->Save.campaignState, names);
-    return game;
+    return LoadGame(GameFolder(GameDir(file), file), names);
 }
 
 }  // namespace rostermark

@@ -35,11 +35,11 @@ std::uint8_t SavedGame::LeaderAbility(int v) const {
     return leaderAbility[static_cast<std::size_t>(v - 1)];
 }
 
-std::string SavedGame::Name(const std::array<TUnitName, kNameSlots>& list, std::size_t i) const {
+std::string SavedGame::Name(const NameList& list, std::size_t i) const {
     if (i >= kNameSlots)
         throw GameError(source, "name index " + std::to_string(i) + " is outside the " +
                                     std::to_string(kNameSlots) + " name slots");
-    return list[i].text();
+    return i < list.size() ? list[i].text() : std::string();
 }
 
 std::string SavedGame::OwnName(const TUnitRecord& u) const {
@@ -49,15 +49,16 @@ std::string SavedGame::OwnName(const TUnitRecord& u) const {
 namespace {
 
 // Reads one name list at `pos`, returning the position after it.
-std::size_t ReadNameList(const ByteView& image, std::size_t pos,
-                         std::array<TUnitName, kNameSlots>& list, std::size_t& count,
-                         const char* which) {
+std::size_t ReadNameList(const ByteView& image, std::size_t pos, NameList& list,
+                         std::size_t& count, const char* which) {
     count = image.u16(pos);
+    list.clear();
     if (count > kNameSlots)
         throw GameError(AtOffset(image.name(), pos),
                         std::string(which) + " holds " + std::to_string(count) +
                             " names, more than its " + std::to_string(kNameSlots) + " slots");
     pos += 2;
+    list.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         pos += 2;  // first u16 of the entry is not used
         std::size_t length = image.u8(pos);  // only the low byte of the u16 length counts
@@ -104,12 +105,14 @@ void DecodeSavedGame(SavedGame& save) {
     pos = ReadNameList(image, pos, save.nameList2, save.count2, "name list 2");
 
     save.unitCount = image.u16(pos);
+    save.unitTable.clear();
     if (save.unitCount > kUnitSlots)
         throw GameError(AtOffset(image.name(), pos),
                         std::to_string(save.unitCount) + " units, more than the " +
                             std::to_string(kUnitSlots) + " the unit table holds");
     pos += 2;
     auto units = image.at(pos, kUnitRecordSize * save.unitCount);
+    save.unitTable.resize(save.unitCount);
     for (std::size_t k = 0; k < save.unitCount; ++k)
         std::copy_n(units.begin() + static_cast<std::ptrdiff_t>(kUnitRecordSize * k),
                     kUnitRecordSize, save.unitTable[k].raw.begin());
@@ -119,10 +122,10 @@ void DecodeSavedGame(SavedGame& save) {
     std::copy(state.begin(), state.end(), save.campaignState.raw.begin());
 }
 
-void ReadSavedGame(BinaryGameFile& file, SavedGame& save) {
+void ReadSavedGame(GameFile& file, SavedGame& save) {
     save.source = file.name();
-    save.saveImage.fill(0);
-    file.ReadAtMost(save.saveImage);
+    const std::size_t got = file.ReadAtMost(save.saveImage);
+    std::fill(save.saveImage.begin() + static_cast<std::ptrdiff_t>(got), save.saveImage.end(), 0);
     DecodeSavedGame(save);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/bytes.hpp"
 
@@ -70,6 +71,10 @@ struct TUnitName {
 
     std::string text() const { return std::string(chars.data(), length); }
 };
+
+// A name list of the saved game, as long as the list it holds (slots past its
+// end read as empty names).
+using NameList = std::vector<TUnitName>;
 
 // One 65-byte unit record, kept whole.
 struct TUnitRecord {
@@ -156,10 +161,9 @@ struct SavedGame {
     std::array<std::int32_t, 8> kills{};
     std::uint16_t bvTally = 0, vTally = 0, tvTally = 0, lTally = 0;
 
-    std::array<TUnitName, kNameSlots> nameList1{};
-    std::array<TUnitName, kNameSlots> nameList2{};
+    NameList nameList1, nameList2;          // count1 and count2 names
     std::size_t count1 = 0, count2 = 0;
-    std::array<TUnitRecord, kUnitSlots> unitTable{};
+    std::vector<TUnitRecord> unitTable;     // unitCount records
     std::size_t unitCount = 0;  // U
     TCampaignState campaignState{};
 
@@ -167,22 +171,23 @@ struct SavedGame {
 
     // Ability number of leader v (1 to 60); raises GameError outside that range.
     std::uint8_t LeaderAbility(int v) const;
-    // Name slot i of a list; raises GameError above 10000.
-    std::string Name(const std::array<TUnitName, kNameSlots>& list, std::size_t i) const;
+    // Name slot i of a list (empty past the list's end); raises GameError
+    // above 10000.
+    std::string Name(const NameList& list, std::size_t i) const;
     // The unit's own name from the list its flags choose; raises GameError for
     // a slot outside the list. REQUIRES: u.hasOwnName().
     std::string OwnName(const TUnitRecord& u) const;
 };
 
-class BinaryGameFile;
+class GameFile;
 
 // Reads up to 100000 bytes of the file into saveImage (a shorter file leaves the
 // rest zero) and decodes it. Raises GameError when the file cannot be opened or
 // read, when the tail runs past the image, or when it holds more names or units
 // than the tables have slots.
 void ReadSavedGame(const std::filesystem::path& file, SavedGame& save);
-// The same from a file already open.
-void ReadSavedGame(BinaryGameFile& file, SavedGame& save);
+// The same from a file already open (on disk or in memory).
+void ReadSavedGame(GameFile& file, SavedGame& save);
 
 // Decodes an image already in save.saveImage.
 void DecodeSavedGame(SavedGame& save);

@@ -1,23 +1,36 @@
 #include "gamedata/text_list.hpp"
 
 #include "platform/error.hpp"
-#include "platform/game_file.hpp"
 
 namespace rostermark {
 
 void TextList::Load(const std::filesystem::path& file) {
     source_ = PathText(file);
-    lines_.clear();
-    lines_ = LoadLines(file, kTextListLines);
+    lines_ = {};
+    BinaryGameFile in(file);  // a file that cannot be opened leaves the list empty
+    Read(in);
+}
+
+void TextList::Read(GameFile& file) {
+    source_ = file.name();
+    lines_ = {};
+    lines_ = ReadLines(file, kTextListLines);
 }
 
 void TextList::LoadFirstLine(const std::filesystem::path& file) {
     source_ = PathText(file);
-    lines_.clear();
-    if (auto line = rostermark::LoadFirstLine(file)) lines_.push_back(std::move(*line));
+    lines_ = {};
+    BinaryGameFile in(file);
+    ReadFirstLine(in);
 }
 
-const std::string& TextList::Line(std::int64_t i) const {
+void TextList::ReadFirstLine(GameFile& file) {
+    source_ = file.name();
+    lines_ = {};
+    if (auto line = rostermark::ReadFirstLine(file)) lines_ = TextLines::OneLine(*line);
+}
+
+std::string_view TextList::Line(std::int64_t i) const {
     if (i < 0 || static_cast<std::uint64_t>(i) >= lines_.size())
         throw GameError(source_, "line " + std::to_string(i) + " is outside the list of " +
                                      std::to_string(lines_.size()) + " lines");

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -21,20 +23,24 @@ public:
     // Raises GameError when the file cannot be opened or read, or is larger
     // than a game text file may be.
     void Load(const std::filesystem::path& file);
+    // The same from a file already open (on disk or in memory).
+    void Read(GameFile& file);
     // The same for a list of which only line 0 is used (a scenario's text):
     // the file is read no further than the end of that line.
     void LoadFirstLine(const std::filesystem::path& file);
+    void ReadFirstLine(GameFile& file);
 
-    // Line i, counted from 0. A line outside the list raises GameError naming
-    // the list's file; `i` is signed so that a lookup of line -1 says so.
-    const std::string& Line(std::int64_t i) const;
+    // Line i, counted from 0, valid as long as the list. A line outside the
+    // list raises GameError naming the list's file; `i` is signed so that a
+    // lookup of line -1 says so.
+    std::string_view Line(std::int64_t i) const;
 
     // The lines kept.
     std::size_t count() const { return lines_.size(); }
     const std::string& source() const { return source_; }
 
 private:
-    std::vector<std::string> lines_;
+    TextLines lines_;
     std::string source_;
 };
 

@@ -47,11 +47,11 @@ std::string SystemMessage(DWORD code) {
 
 }  // namespace
 
-BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : name_(PathText(path)) {
+BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(PathText(path)) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw GameError(name_, "cannot open: " + SystemMessage(GetLastError()));
+        throw GameError(name(), "cannot open: " + SystemMessage(GetLastError()));
     const char* refused = nullptr;
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
@@ -69,7 +69,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : name_(PathTe
     }
     if (refused != nullptr) {
         CloseHandle(h);
-        throw GameError(name_, std::string("cannot open: ") + refused);
+        throw GameError(name(), std::string("cannot open: ") + refused);
     }
     handle_ = h;
     size_ = static_cast<std::uint64_t>(size.QuadPart);
@@ -83,7 +83,7 @@ std::size_t BinaryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(static_cast<HANDLE>(handle_), dst, want, &got, nullptr))
-        throw GameError(AtOffset(name_, position_), "read failed: " + SystemMessage(GetLastError()));
+        throw GameError(AtOffset(name(), position()), "read failed: " + SystemMessage(GetLastError()));
     return got;
 }
 
@@ -103,11 +103,11 @@ const char* NotRegular(mode_t mode) {
 
 }  // namespace
 
-BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : name_(PathText(path)) {
+BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(PathText(path)) {
     // A FIFO would block the open without O_NONBLOCK (a serial line too), and a
     // terminal could become the controlling one without O_NOCTTY.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw GameError(name_, std::string("cannot open: ") + std::strerror(errno));
+    if (fd_ < 0) throw GameError(name(), std::string("cannot open: ") + std::strerror(errno));
     struct stat st{};
     const char* refused = nullptr;
     if (::fstat(fd_, &st) != 0)
@@ -117,7 +117,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : name_(PathTe
     if (refused != nullptr) {
         ::close(fd_);
         fd_ = -1;
-        throw GameError(name_, std::string("cannot open: ") + refused);
+        throw GameError(name(), std::string("cannot open: ") + refused);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -131,14 +131,26 @@ std::size_t BinaryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
         ssize_t n = ::read(fd_, dst, count);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno != EINTR)
-            throw GameError(AtOffset(name_, position_),
+            throw GameError(AtOffset(name(), position()),
                             std::string("read failed: ") + std::strerror(errno));
     }
 }
 
 #endif
 
-std::size_t BinaryGameFile::ReadAtMost(std::span<std::uint8_t> dst) {
+MemoryGameFile::MemoryGameFile(std::string name, std::span<const std::uint8_t> bytes)
+    : GameFile(std::move(name)), bytes_(bytes) {
+    size_ = bytes.size();
+}
+
+std::size_t MemoryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
+    const std::size_t at = std::min<std::size_t>(position(), bytes_.size());
+    const std::size_t n = std::min(count, bytes_.size() - at);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), n, dst);
+    return n;
+}
+
+std::size_t GameFile::ReadAtMost(std::span<std::uint8_t> dst) {
     std::size_t done = 0;
     while (done < dst.size()) {
         std::size_t n = ReadSome(dst.data() + done, dst.size() - done);
@@ -149,7 +161,7 @@ std::size_t BinaryGameFile::ReadAtMost(std::span<std::uint8_t> dst) {
     return done;
 }
 
-void BinaryGameFile::ReadExact(std::span<std::uint8_t> dst) {
+void GameFile::ReadExact(std::span<std::uint8_t> dst) {
     std::size_t start = position_;
     std::size_t got = ReadAtMost(dst);
     if (got < dst.size())
@@ -158,62 +170,120 @@ void BinaryGameFile::ReadExact(std::span<std::uint8_t> dst) {
                                                     " bytes");
 }
 
-std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines) {
+namespace {
+
+bool IsLineEnd(char c) {
+    // Most bytes of a text are above CR: one comparison for them.
+    return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n');
+}
+
+// Calls emit(at, size) for each line of `text` as SplitLines splits it, at
+// most `maxLines` of them.
+template <class Emit>
+void ForEachLine(std::string_view text, std::size_t maxLines, Emit&& emit) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    std::vector<std::string> lines;
-    if (maxLines == 0) return lines;
+    if (maxLines == 0) return;
+    std::size_t count = 0;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (lines.size() == maxLines) return lines;
+        const char c = text[i];
+        if (!IsLineEnd(c)) {
             ++i;
-            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-            start = i;
-        } else {
-            ++i;
+            continue;
         }
+        emit(start, i - start);
+        if (++count == maxLines) return;
+        ++i;
+        if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
+        start = i;
     }
-    if (start < text.size() && lines.size() < maxLines) lines.emplace_back(text.substr(start));
+    if (start < text.size()) emit(start, text.size() - start);
+}
+
+// As many lines as the text can hold at most: one per line end, and one more.
+std::size_t MostLines(std::string_view text, std::size_t maxLines) {
+    std::size_t ends = 0;
+    for (char c : text) ends += static_cast<std::size_t>(c == '\r') + static_cast<std::size_t>(c == '\n');
+    return std::min(ends + 1, maxLines);
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t maxLines) {
+    std::vector<std::string_view> lines;
+    ForEachLine(text, maxLines,
+                [&](std::size_t at, std::size_t size) { lines.push_back(text.substr(at, size)); });
     return lines;
+}
+
+TextLines::TextLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t maxLines)
+    : text_(std::move(text)) {
+    const std::string_view all(text_.get(), size);
+    lines_.reserve(MostLines(all, maxLines));
+    ForEachLine(all, maxLines, [&](std::size_t at, std::size_t n) {
+        lines_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(n)});
+    });
+    // A text that holds far more than its lines (past a NUL, or past the
+    // lines kept) keeps only what the lines need.
+    const std::size_t used = lines_.empty() ? 0 : lines_.back().at + lines_.back().size;
+    if (used < size / 2) {
+        auto kept = std::make_unique_for_overwrite<char[]>(used);
+        std::copy_n(text_.get(), used, kept.get());
+        text_ = std::move(kept);
+    }
+}
+
+TextLines TextLines::OneLine(std::string_view line) {
+    TextLines one;
+    one.text_ = std::make_unique_for_overwrite<char[]>(line.size());
+    std::copy(line.begin(), line.end(), one.text_.get());
+    one.lines_.push_back({0, static_cast<std::uint32_t>(line.size())});
+    return one;
 }
 
 namespace {
 
-[[noreturn]] void TooLarge(const BinaryGameFile& file, const std::string& what,
+[[noreturn]] void TooLarge(const GameFile& file, const std::string& what,
                            std::uint64_t maxBytes) {
     throw GameError(file.name(), what + " the " + std::to_string(maxBytes) +
                                      " bytes a game text file may have");
 }
 
-void CheckSize(const BinaryGameFile& file, std::uint64_t maxBytes) {
+void CheckSize(const GameFile& file, std::uint64_t maxBytes) {
     if (file.size() > maxBytes)
         TooLarge(file, "is " + std::to_string(file.size()) + " bytes, more than", maxBytes);
 }
 
 }  // namespace
 
-std::vector<std::string> ReadLines(BinaryGameFile& file, std::size_t maxLines,
-                                   std::uint64_t maxBytes) {
+TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes) {
     CheckSize(file, maxBytes);
-    std::string text;
-    std::uint8_t chunk[1 << 16];
+    // Room for what the size at opening says is left, and one byte more: the
+    // reading stops at the first read that does not fill the buffer, and a
+    // file that grew meanwhile is read on, never more than one byte past the
+    // bound (that byte tells a file that grew past it from one that fits).
+    const std::uint64_t left = file.size() > file.position() ? file.size() - file.position() : 0;
+    auto capacity = static_cast<std::size_t>(left + 1);
+    auto text = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t used = 0;
     for (;;) {
-        // Never more than one byte past the bound: that byte tells a file
-        // that grew from one that fits.
-        const auto want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - text.size()));
-        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
-        text.append(reinterpret_cast<const char*>(chunk), got);
-        if (text.size() > maxBytes) TooLarge(file, "holds more than", maxBytes);
-        if (got < want) break;  // the end of the file
+        const std::size_t got = file.ReadAtMost(
+            std::span(reinterpret_cast<std::uint8_t*>(text.get()) + used, capacity - used));
+        used += got;
+        if (used > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (used < capacity) break;  // the end of the file
+        const auto larger = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxBytes + 1));
+        auto grown = std::make_unique_for_overwrite<char[]>(larger);
+        std::copy_n(text.get(), used, grown.get());
+        text = std::move(grown);
+        capacity = larger;
     }
-    return SplitLines(text, maxLines);
+    return TextLines(std::move(text), used, maxLines);
 }
 
-std::optional<std::string> ReadFirstLine(BinaryGameFile& file, std::uint64_t maxBytes) {
+std::optional<std::string> ReadFirstLine(GameFile& file, std::uint64_t maxBytes) {
     CheckSize(file, maxBytes);
     constexpr std::string_view kEnds("\r\n\0", 3);
     std::uint8_t chunk[4096];  // a title line fits many times over
@@ -239,7 +309,7 @@ std::optional<std::string> ReadFirstLine(BinaryGameFile& file, std::uint64_t max
     return line;
 }
 
-std::vector<std::string> LoadLines(const std::filesystem::path& path, std::size_t maxLines) {
+TextLines LoadLines(const std::filesystem::path& path, std::size_t maxLines) {
     BinaryGameFile file(path);
     return ReadLines(file, maxLines);
 }

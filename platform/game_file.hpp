@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rostermark {
@@ -29,35 +32,53 @@ inline constexpr std::uint64_t kMaxTextFileSize = std::uint64_t{16} << 20;  // 1
 // No limit on the number of lines.
 inline constexpr std::size_t kAllLines = std::numeric_limits<std::size_t>::max();
 
-// A game file, opened for reading only and shared with other readers and
-// writers, so files on read-only media or without write permission still load.
-// The open never blocks and never takes a terminal as the controlling one;
-// anything but a regular file (on Windows: a disk file), such as a folder, a
-// named pipe or a device, is refused before the first read. A missing or
-// unreadable file raises GameError too.
-class BinaryGameFile {
+// A game file being read: from disk (BinaryGameFile) or from bytes already in
+// memory (MemoryGameFile). Every reader of the game's files reads through
+// this, so that the same code reads a folder on disk and a game held in
+// memory, as the fuzz targets give it.
+class GameFile {
 public:
-    explicit BinaryGameFile(const std::filesystem::path& path);
-    ~BinaryGameFile();
-    BinaryGameFile(const BinaryGameFile&) = delete;
-    BinaryGameFile& operator=(const BinaryGameFile&) = delete;
+    virtual ~GameFile() = default;
 
     // Fills `dst` completely or raises when the file holds fewer bytes.
     void ReadExact(std::span<std::uint8_t> dst);
     // Reads up to dst.size() bytes; a shorter file is no error. Returns the count.
     std::size_t ReadAtMost(std::span<std::uint8_t> dst);
 
+    // The file's name, for details.
     const std::string& name() const { return name_; }
     std::size_t position() const { return position_; }
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
 
-private:
-    std::size_t ReadSome(std::uint8_t* dst, std::size_t count);
+protected:
+    explicit GameFile(std::string name) : name_(std::move(name)) {}
+    // Up to `count` bytes at the position; 0 only at the end.
+    virtual std::size_t ReadSome(std::uint8_t* dst, std::size_t count) = 0;
 
+    std::uint64_t size_ = 0;
+
+private:
     std::string name_;
     std::size_t position_ = 0;
-    std::uint64_t size_ = 0;
+};
+
+// A game file, opened for reading only and shared with other readers and
+// writers, so files on read-only media or without write permission still load.
+// The open never blocks and never takes a terminal as the controlling one;
+// anything but a regular file (on Windows: a disk file), such as a folder, a
+// named pipe or a device, is refused before the first read. A missing or
+// unreadable file raises GameError too.
+class BinaryGameFile final : public GameFile {
+public:
+    explicit BinaryGameFile(const std::filesystem::path& path);
+    ~BinaryGameFile() override;
+    BinaryGameFile(const BinaryGameFile&) = delete;
+    BinaryGameFile& operator=(const BinaryGameFile&) = delete;
+
+private:
+    std::size_t ReadSome(std::uint8_t* dst, std::size_t count) override;
+
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
@@ -65,27 +86,104 @@ private:
 #endif
 };
 
+// The bytes of a game file already in memory, read as a file on disk is.
+// REQUIRES: the bytes outlive it.
+class MemoryGameFile final : public GameFile {
+public:
+    MemoryGameFile(std::string name, std::span<const std::uint8_t> bytes);
+
+private:
+    std::size_t ReadSome(std::uint8_t* dst, std::size_t count) override;
+
+    std::span<const std::uint8_t> bytes_;
+};
+
 // Splits text the way the game's text files are read: a line ends at CR, LF or
 // CR LF; a last line without an end still counts; a line end at the very end
-// adds no empty line; the first NUL ends the text. At most `maxLines` lines.
-std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines = kAllLines);
+// adds no empty line; the first NUL ends the text. At most `maxLines` lines,
+// as views into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t maxLines = kAllLines);
+
+// The lines of one text file, as views into one buffer that it owns: a list
+// of 10001 names is one allocation for the text and one for where its lines
+// are, not a string per line.
+class TextLines {
+public:
+    class const_iterator;
+    using value_type = std::string_view;
+    using iterator = const_iterator;
+
+    TextLines() = default;
+    // Takes the text over and splits it as SplitLines does. Only the part up
+    // to the last line kept is held on to. REQUIRES: size below 4 GiB.
+    TextLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t maxLines = kAllLines);
+    // A list of this one line, whatever it holds.
+    static TextLines OneLine(std::string_view line);
+
+    std::size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    // REQUIRES: i < size().
+    std::string_view operator[](std::size_t i) const {
+        return {text_.get() + lines_[i].at, lines_[i].size};
+    }
+    const_iterator begin() const;
+    const_iterator end() const;
+
+private:
+    struct Line {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;
+    };
+    std::unique_ptr<char[]> text_;
+    std::vector<Line> lines_;
+};
+
+class TextLines::const_iterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    std::string_view operator*() const { return (*lines_)[i_]; }
+    const_iterator& operator++() {
+        ++i_;
+        return *this;
+    }
+    const_iterator operator++(int) {
+        const_iterator before = *this;
+        ++i_;
+        return before;
+    }
+    bool operator==(const const_iterator&) const = default;
+
+private:
+    friend class TextLines;
+    const_iterator(const TextLines* lines, std::size_t i) : lines_(lines), i_(i) {}
+    const TextLines* lines_ = nullptr;
+    std::size_t i_ = 0;
+};
+
+inline TextLines::const_iterator TextLines::begin() const { return {this, 0}; }
+inline TextLines::const_iterator TextLines::end() const { return {this, lines_.size()}; }
 
 // The lines of a text file from where `file` stands, the first `maxLines`
 // of them kept. A file of more than `maxBytes` raises GameError naming it: at
 // once when its size says so, or as soon as the reading passes the bound (a
 // file can grow while it is read).
-std::vector<std::string> ReadLines(BinaryGameFile& file, std::size_t maxLines = kAllLines,
-                                   std::uint64_t maxBytes = kMaxTextFileSize);
+TextLines ReadLines(GameFile& file, std::size_t maxLines = kAllLines,
+                    std::uint64_t maxBytes = kMaxTextFileSize);
 
 // Line 0 of a text file, reading only up to its first CR, LF or NUL, within
 // the same bound. Nothing when the file has no line 0 (it is empty or starts
 // with a NUL).
-std::optional<std::string> ReadFirstLine(BinaryGameFile& file,
+std::optional<std::string> ReadFirstLine(GameFile& file,
                                          std::uint64_t maxBytes = kMaxTextFileSize);
 
 // Open the text file and read it as ReadLines and ReadFirstLine do.
-std::vector<std::string> LoadLines(const std::filesystem::path& path,
-                                   std::size_t maxLines = kAllLines);
+TextLines LoadLines(const std::filesystem::path& path, std::size_t maxLines = kAllLines);
 std::optional<std::string> LoadFirstLine(const std::filesystem::path& path);
 
 }  // namespace rostermark

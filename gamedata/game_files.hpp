@@ -1,0 +1,47 @@
+#pragma once
+// Where a load finds one game's files: the folder of a saved game on disk, or
+// files held in memory (the fuzz targets), read by the same readers.
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "platform/game_file.hpp"
+
+namespace rostermark {
+
+class GameFiles {
+public:
+    virtual ~GameFiles() = default;
+
+    // The saved game, opened for reading. Raises GameError when it cannot be.
+    virtual std::unique_ptr<GameFile> OpenSave() const = 0;
+
+    // A file of the game's folder by its path below it ({"equip97.txt"},
+    // {"SCENARIO", "POLAND.txt"}), found as FindGameFile finds it, and opened.
+    // `otherSpelling`, when not empty, is a second spelling of the last
+    // component (see FindGameFile). Raises GameError naming the file when it
+    // cannot be opened.
+    virtual std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
+                                           std::string_view otherSpelling = {}) const = 0;
+};
+
+// A game folder on disk. The saved game need not be inside it; the folder of
+// a run is the parent of the saved game's folder (GameDir).
+class GameFolder final : public GameFiles {
+public:
+    explicit GameFolder(std::filesystem::path gameDir, std::filesystem::path saveFile = {});
+
+    std::unique_ptr<GameFile> OpenSave() const override;
+    std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
+                                   std::string_view otherSpelling = {}) const override;
+
+    const std::filesystem::path& gameDir() const { return gameDir_; }
+
+private:
+    std::filesystem::path gameDir_;
+    std::filesystem::path saveFile_;
+};
+
+}  // namespace rostermark
