@@ -1,5 +1,7 @@
 #include "platform/codepage.hpp"
 
+#include <algorithm>
+
 #include "platform/error.hpp"
 
 #ifdef _WIN32
@@ -69,7 +71,10 @@ void TextDecoder::Close() {}
 
 TextDecoder::~TextDecoder() = default;
 
-std::string TextDecoder::operator()(std::string_view bytes) const {
+// The system converts whole texts; no table here.
+void TextDecoder::BuildTable() {}
+
+std::string TextDecoder::Convert(std::string_view bytes) const {
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
     int wide = MultiByteToWideChar(codePage_, 0, bytes.data(), size, nullptr, 0);
@@ -103,7 +108,42 @@ void TextDecoder::Close() {
 
 TextDecoder::~TextDecoder() { Close(); }
 
-std::string TextDecoder::operator()(std::string_view bytes) const {
+void TextDecoder::BuildTable() {
+    iconv_t cd = static_cast<iconv_t>(cd_);
+    auto table = std::make_unique<std::array<ByteText, 256>>();
+    for (int b = 0; b < 256; ++b) {
+        ByteText& entry = (*table)[static_cast<std::size_t>(b)];
+        char byte = static_cast<char>(b);
+        char* in = &byte;
+        std::size_t inLeft = 1;
+        char buffer[16];
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+            if (errno != EILSEQ) return;  // EINVAL: the start of a longer sequence
+            std::copy(kReplacement.begin(), kReplacement.end(), entry.utf8.begin());
+            entry.size = static_cast<std::uint8_t>(kReplacement.size());
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(dst - buffer);
+        // Nothing out yet (a shift, or a letter kept for a mark that may
+        // follow), or something still held back: not a byte-by-byte code page.
+        if (n == 0 || n > entry.utf8.size()) return;
+        if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
+            dst != buffer + n)
+            return;
+        std::copy(buffer, buffer + n, entry.utf8.begin());
+        entry.size = static_cast<std::uint8_t>(n);
+    }
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    std::string byTable;
+    for (const ByteText& entry : *table) byTable.append(entry.utf8.data(), entry.size);
+    if (Convert(all) == byTable) table_ = std::move(table);
+}
+
+std::string TextDecoder::Convert(std::string_view bytes) const {
     iconv_t cd = static_cast<iconv_t>(cd_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
@@ -129,16 +169,32 @@ std::string TextDecoder::operator()(std::string_view bytes) const {
 
 #endif
 
+std::string TextDecoder::operator()(std::string_view bytes) const {
+    if (table_ == nullptr) return Convert(bytes);
+    const std::array<ByteText, 256>& table = *table_;
+    std::size_t size = 0;
+    for (char c : bytes) size += table[static_cast<unsigned char>(c)].size;
+    std::string out(size, '\0');
+    char* dst = out.data();
+    for (char c : bytes) {
+        const ByteText& entry = table[static_cast<unsigned char>(c)];
+        dst = std::copy_n(entry.utf8.data(), entry.size, dst);
+    }
+    return out;
+}
+
 bool TextDecoder::KeepsAscii() const {
     static const std::string kPrintable = [] {
         std::string all;
         for (char c = 0x20; c < 0x7F; ++c) all += c;
         return all;
     }();
-    return (*this)(kPrintable) == kPrintable;
+    return Convert(kPrintable) == kPrintable;
 }
 
-TextDecoder::TextDecoder(const std::string& encoding) : encoding_(encoding) {
+TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}
+
+TextDecoder::TextDecoder(const std::string& encoding, bool withTable) : encoding_(encoding) {
     // The empty name would follow the locale, whatever it is.
     const Verdict verdict = encoding_.empty() ? Verdict::Unsuitable
                             : !Open()         ? Verdict::Unknown
@@ -148,11 +204,12 @@ TextDecoder::TextDecoder(const std::string& encoding) : encoding_(encoding) {
         Close();  // the destructor does not run for a constructor that throws
         throw GameError("encoding", Problem(verdict, encoding_));
     }
+    if (withTable) BuildTable();
 }
 
 std::string EncodingProblem(const std::string& encoding) {
     try {
-        TextDecoder decoder(encoding);
+        TextDecoder decoder(encoding, false);
         return {};
     } catch (const GameError& e) {
         return e.problem();

@@ -1,6 +1,9 @@
 #pragma once
 // Turning the game's single-byte text into Unicode for display.
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +29,11 @@ std::string EncodingProblem(const std::string& encoding);
 // True when DecodeToUtf8 accepts the name: EncodingProblem finds nothing.
 bool IsKnownEncoding(const std::string& encoding);
 
-// Decodes many texts from one code page, opening the conversion once.
+// Decodes many texts from one code page, opening the conversion once. A
+// single-byte code page (windows-1252, cp1251, ISO-8859-2, ...) is decoded
+// through a table of what iconv gives for each of the 256 bytes, built when
+// the decoder is made; others (multi-byte, or holding a character back for
+// the next byte) go through iconv text by text.
 class TextDecoder {
 public:
     // Raises GameError for a code page that EncodingProblem refuses.
@@ -38,15 +45,34 @@ public:
     std::string operator()(std::string_view bytes) const;
 
     const std::string& encoding() const { return encoding_; }
+    // True when texts are decoded through the byte table.
+    bool byTable() const { return table_ != nullptr; }
 
 private:
+    friend std::string EncodingProblem(const std::string& encoding);
+    // Only the checks when `withTable` is false (for EncodingProblem).
+    TextDecoder(const std::string& encoding, bool withTable);
+
     // Opens the conversion; false for an unknown code page.
     bool Open();
     void Close();
     // Each of the bytes 0x20 to 0x7E decodes to itself.
     bool KeepsAscii() const;
+    // The conversion itself, text by text.
+    std::string Convert(std::string_view bytes) const;
+    // The byte table, when every byte decodes alone and at once, and a text
+    // of all 256 bytes decodes as the table says.
+    void BuildTable();
+
+    // UTF-8 of one byte: at most 4 bytes (U+FFFD for a byte the code page
+    // does not define).
+    struct ByteText {
+        std::array<char, 4> utf8{};
+        std::uint8_t size = 0;
+    };
 
     std::string encoding_;
+    std::unique_ptr<std::array<ByteText, 256>> table_;
 #ifdef _WIN32
     unsigned codePage_ = 0;
 #else

@@ -16,7 +16,7 @@ bash scripts/ensure-packages.sh cmake make g++ pkg-config libgtest-dev libgmock-
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags -O1" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DROSTERMARK_TESTS=ON -DROSTERMARK_GUI=ON >/dev/null
+  -DROSTERMARK_TESTS=ON -DROSTERMARK_GUI=ON -DROSTERMARK_STATIC_CXX_RUNTIME=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <iconv.h>
+
+#include <cerrno>
+#endif
 
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
@@ -91,6 +98,64 @@ TEST(TextDecoder, TextLongerThanOneBufferDecodesWhole) {
     EXPECT_EQ(utf8(bytes), shown);
     EXPECT_EQ(utf8("ok"), "ok");  // nothing of the last text is left over
 }
+
+#ifndef _WIN32
+// iconv's own conversion of a whole text in one go, a byte it refuses as
+// U+FFFD: what the decoder gave before it had a byte table.
+std::string IconvWhole(std::string_view bytes, const char* encoding) {
+    iconv_t cd = iconv_open("UTF-8", encoding);
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        const std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out += "\xEF\xBF\xBD";
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+struct TableCase {
+    const char* name;
+    bool byTable;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class ByteTableTest : public testing::TestWithParam<TableCase> {};
+
+// Every byte, then every pair of bytes around the upper half (where letters
+// and the marks that combine with them are), decode as iconv decodes the text.
+TEST_P(ByteTableTest, DecodesAsIconvDecodesTheWholeText) {
+    const TextDecoder decode(GetParam().name);
+    EXPECT_EQ(decode.byTable(), GetParam().byTable);
+    std::string text;
+    for (int b = 0; b < 256; ++b) text += static_cast<char>(b);
+    for (int a = 0x41; a < 0x100; a += 7)
+        for (int b = 0x80; b < 0x100; ++b) text += {static_cast<char>(a), static_cast<char>(b), ' '};
+    EXPECT_EQ(decode(text), IconvWhole(text, GetParam().name));
+    EXPECT_EQ(decode(""), "");
+}
+
+// Multi-byte code pages, and those that hold a letter back for a mark that
+// may follow it (Hebrew), keep the conversion text by text.
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, ByteTableTest,
+    testing::Values(TableCase{"windows-1252", true}, TableCase{"cp1251", true},
+                    TableCase{"ISO-8859-2", true}, TableCase{"KOI8-R", true},
+                    TableCase{"ibm850", true}, TableCase{"UTF-8", false},
+                    TableCase{"CP932", false}, TableCase{"GBK", false},
+                    TableCase{"EUC-KR", false}, TableCase{"CP1255", false}));
+#endif
 
 }  // namespace
 }  // namespace rostermark
