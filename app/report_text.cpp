@@ -10,7 +10,7 @@ std::vector<std::string> ShownLines(const RunOutcome& outcome, const ReportView&
     if (WritesGameBytes(view.format)) {
         std::vector<std::string> lines = WriteReport(outcome.roster, view.format, view.options, since);
         if (decode != nullptr)
-            for (std::string& line : lines) line = (*decode)(line);
+            for (std::string& line : lines) decode->DecodeInPlace(line);
         return lines;
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };

@@ -3,6 +3,7 @@
 // equipment.
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,9 @@ class TextList;
 // Equipment ids run from 0 to 10000.
 inline constexpr std::size_t kEquipSlots = 10001;
 inline constexpr std::size_t kEquipRecordSize = 73;
+
+// A set of equipment ids.
+using EquipmentIds = std::bitset<kEquipSlots>;
 
 // One 73-byte equipment record, kept whole; little-endian except the nation mask.
 struct TEquipRecord {

@@ -37,21 +37,31 @@ std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile,
 std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* names = nullptr);
 
 // Loads the equipment names, the nation names and the equipment file from the
-// game's folder, in that order. Raises GameError on any failure.
+// game's folder, in that order. Raises GameError on any failure. With `keep`,
+// only the names and records of those ids are kept (every name is counted
+// and every record checked all the same): a run needs only those of its
+// units, and leaves the rest of the largest files unstored.
 void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
                     TextList& nationNames, EquipmentTable& equipTable);
 void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
-                    EquipmentTable& equipTable);
+                    EquipmentTable& equipTable, const EquipmentIds* keep = nullptr);
 
 // Reads an equipment file from its start: a u16 count N (at most 10001), then
 // N records that StoreEquipRecords stores. A file shorter than N records fails
 // before any record is stored.
-void ReadEquipmentFile(GameFile& file, EquipmentTable& table);
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds* keep = nullptr);
 
 // Stores equipment records (73 bytes each, back to back) in the table slot of
 // their id, in order, so that a later record with the same id wins. An id
 // above 10000 raises GameError; `firstAt`, the file offset of the first
-// record, places it in the detail.
-void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt = 2);
+// record, places it in the detail. With `keep`, records of other ids are
+// checked but not stored.
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt = 2,
+                       const EquipmentIds* keep = nullptr);
+
+// The equipment and transport ids of every unit of a decoded saved game: all
+// the equipment a report of it looks up (ids above 10000 are left out; their
+// lookups fail).
+EquipmentIds UsedEquipment(const SavedGame& save);
 
 }  // namespace rostermark

@@ -1,3 +1,4 @@
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace rostermark {
 
-void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt) {
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt,
+                       const EquipmentIds* keep) {
     for (std::size_t at = 0; at + kEquipRecordSize <= records.size(); at += kEquipRecordSize) {
         auto bytes = records.at(at, kEquipRecordSize);
         TEquipRecord record;
@@ -18,11 +20,11 @@ void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size
             throw GameError(AtOffset(records.name(), firstAt + at),
                             "equipment id " + std::to_string(record.id()) +
                                 " is outside the equipment table (0 to 10000)");
-        table[record.id()] = record;
+        if (keep == nullptr || keep->test(record.id())) table[record.id()] = record;
     }
 }
 
-void ReadEquipmentFile(GameFile& file, EquipmentTable& table) {
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds* keep) {
     std::uint8_t head[2];
     file.ReadExact(head);
     const std::size_t n = LoadLE16(head);
@@ -38,7 +40,7 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table) {
     // A file that its size at opening shows to be short fails before any
     // record is looked at, as a single read of them all would.
     if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
-    table.Reserve(n);
+    table.Reserve(keep == nullptr ? n : std::min(n, keep->count()));
     // The records pass through a buffer of whole records, not a copy of the
     // whole file beside the table.
     std::uint8_t chunk[kEquipRecordSize * 897];  // just below 64 KiB
@@ -46,16 +48,28 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table) {
         const std::size_t want = std::min(sizeof chunk, total - done);
         const std::size_t got = file.ReadAtMost(std::span(chunk, want));
         if (got < want) throw shortBy(done + got);  // it shrank since it was opened
-        StoreEquipRecords(ByteView(std::span(chunk, got), file.name()), table, 2 + done);
+        StoreEquipRecords(ByteView(std::span(chunk, got), file.name()), table, 2 + done, keep);
         done += got;
     }
 }
 
 void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
-                    EquipmentTable& equipTable) {
-    equipNames.Read(*files.Open({"equip97.txt"}));
+                    EquipmentTable& equipTable, const EquipmentIds* keep) {
+    LineChoice keepNames;
+    if (keep != nullptr)
+        keepNames = [keep](std::size_t line) { return line < keep->size() && keep->test(line); };
+    equipNames.Read(*files.Open({"equip97.txt"}), keepNames);
     nationNames.Read(*files.Open({"gui97.txt"}));
-    ReadEquipmentFile(*files.Open({"equip97.eqp"}), equipTable);
+    ReadEquipmentFile(*files.Open({"equip97.eqp"}), equipTable, keep);
+}
+
+EquipmentIds UsedEquipment(const SavedGame& save) {
+    EquipmentIds used;
+    for (const TUnitRecord& u : save.unitTable) {
+        if (u.equipId() < kEquipSlots) used.set(u.equipId());
+        if (u.transportId() < kEquipSlots) used.set(u.transportId());
+    }
+    return used;
 }
 
 void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
@@ -67,8 +81,20 @@ std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* na
     // Opened first, so that a mistyped name is what the error names.
     const std::unique_ptr<GameFile> saveIn = files.OpenSave();
     auto game = std::make_unique<GameData>();  // large fixed images: keep them off the stack
-    LoadGameTables(files, game->EquipNames, game->NationNames, game->EquipTable);
-    ReadSavedGame(*saveIn, game->Save);
+    // The saved game is read before the tables, so that of the largest lists
+    // only what its units use is kept. Its failure still comes after theirs,
+    // as the order of the files says: a saved game that does not decode
+    // keeps everything of the tables, which may fail first.
+    std::exception_ptr saveFailure;
+    try {
+        ReadSavedGame(*saveIn, game->Save);
+    } catch (const GameError&) {
+        saveFailure = std::current_exception();
+    }
+    const EquipmentIds used = saveFailure ? EquipmentIds{} : UsedEquipment(game->Save);
+    LoadGameTables(files, game->EquipNames, game->NationNames, game->EquipTable,
+                   saveFailure ? nullptr : &used);
+    if (saveFailure) std::rethrow_exception(saveFailure);
     std::optional<TextDecoder> usual;
     if (names == nullptr) names = &usual.emplace(kDefaultEncoding);
     ReadCampaign(files, game->Save.campaignState, game->Save.source, game->Campaign, names);

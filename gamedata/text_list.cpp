@@ -1,5 +1,7 @@
 #include "gamedata/text_list.hpp"
 
+#include <stdexcept>
+
 #include "platform/error.hpp"
 
 namespace rostermark {
@@ -11,10 +13,10 @@ void TextList::Load(const std::filesystem::path& file) {
     Read(in);
 }
 
-void TextList::Read(GameFile& file) {
+void TextList::Read(GameFile& file, const LineChoice& keep) {
     source_ = file.name();
     lines_ = {};
-    lines_ = ReadLines(file, kTextListLines);
+    lines_ = ReadLines(file, kTextListLines, kMaxTextFileSize, keep);
 }
 
 void TextList::LoadFirstLine(const std::filesystem::path& file) {
@@ -34,6 +36,8 @@ std::string_view TextList::Line(std::int64_t i) const {
     if (i < 0 || static_cast<std::uint64_t>(i) >= lines_.size())
         throw GameError(source_, "line " + std::to_string(i) + " is outside the list of " +
                                      std::to_string(lines_.size()) + " lines");
+    if (!lines_.kept(static_cast<std::size_t>(i)))
+        throw std::logic_error("line " + std::to_string(i) + " of " + source_ + " was not kept");
     return lines_[static_cast<std::size_t>(i)];
 }
 

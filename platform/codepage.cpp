@@ -140,7 +140,13 @@ void TextDecoder::BuildTable() {
     for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
     std::string byTable;
     for (const ByteText& entry : *table) byTable.append(entry.utf8.data(), entry.size);
-    if (Convert(all) == byTable) table_ = std::move(table);
+    if (Convert(all) != byTable) return;
+    keepsAllAscii_ = true;
+    for (int b = 0; b < 0x80; ++b) {
+        const ByteText& entry = (*table)[static_cast<std::size_t>(b)];
+        keepsAllAscii_ = keepsAllAscii_ && entry.size == 1 && entry.utf8[0] == static_cast<char>(b);
+    }
+    table_ = std::move(table);
 }
 
 std::string TextDecoder::Convert(std::string_view bytes) const {
@@ -169,18 +175,41 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
 
 #endif
 
+namespace {
+
+// Where the first byte outside ASCII is, or the end.
+std::size_t AsciiPrefix(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
 std::string TextDecoder::operator()(std::string_view bytes) const {
     if (table_ == nullptr) return Convert(bytes);
+    const std::size_t ascii = keepsAllAscii_ ? AsciiPrefix(bytes) : 0;
+    if (ascii == bytes.size()) return std::string(bytes);
     const std::array<ByteText, 256>& table = *table_;
-    std::size_t size = 0;
-    for (char c : bytes) size += table[static_cast<unsigned char>(c)].size;
-    std::string out(size, '\0');
-    char* dst = out.data();
-    for (char c : bytes) {
-        const ByteText& entry = table[static_cast<unsigned char>(c)];
-        dst = std::copy_n(entry.utf8.data(), entry.size, dst);
+    std::size_t size = ascii;
+    for (std::size_t i = ascii; i < bytes.size(); ++i)
+        size += table[static_cast<unsigned char>(bytes[i])].size;
+    // Each byte's text is copied as four bytes, its size then counting: room
+    // for three more at the end.
+    std::string out(size + 3, '\0');
+    char* dst = std::copy_n(bytes.data(), ascii, out.data());
+    for (std::size_t i = ascii; i < bytes.size(); ++i) {
+        const ByteText& entry = table[static_cast<unsigned char>(bytes[i])];
+        std::copy_n(entry.utf8.data(), 4, dst);
+        dst += entry.size;
     }
+    out.resize(size);
     return out;
+}
+
+void TextDecoder::DecodeInPlace(std::string& text) const {
+    if (table_ != nullptr && keepsAllAscii_ && AsciiPrefix(text) == text.size()) return;
+    text = (*this)(text);
 }
 
 bool TextDecoder::KeepsAscii() const {

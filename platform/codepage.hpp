@@ -43,6 +43,8 @@ public:
     TextDecoder& operator=(const TextDecoder&) = delete;
 
     std::string operator()(std::string_view bytes) const;
+    // text = (*this)(text), without a copy where nothing changes (ASCII).
+    void DecodeInPlace(std::string& text) const;
 
     const std::string& encoding() const { return encoding_; }
     // True when texts are decoded through the byte table.
@@ -73,6 +75,7 @@ private:
 
     std::string encoding_;
     std::unique_ptr<std::array<ByteText, 256>> table_;
+    bool keepsAllAscii_ = false;  // the table gives bytes 0x00 to 0x7F as they are
 #ifdef _WIN32
     unsigned codePage_ = 0;
 #else

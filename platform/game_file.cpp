@@ -177,6 +177,11 @@ bool IsLineEnd(char c) {
     return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n');
 }
 
+// A line end or the NUL that ends the text.
+bool IsLineStop(char c) {
+    return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0');
+}
+
 // Calls emit(at, size) for each line of `text` as SplitLines splits it, at
 // most `maxLines` of them.
 template <class Emit>
@@ -217,29 +222,87 @@ std::vector<std::string_view> SplitLines(std::string_view text, std::size_t maxL
     return lines;
 }
 
-TextLines::TextLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t maxLines)
-    : text_(std::move(text)) {
-    const std::string_view all(text_.get(), size);
-    lines_.reserve(MostLines(all, maxLines));
-    ForEachLine(all, maxLines, [&](std::size_t at, std::size_t n) {
+TextLines::TextLines(std::string text, std::size_t maxLines) : text_(std::move(text)) {
+    lines_.reserve(MostLines(text_, maxLines));
+    ForEachLine(text_, maxLines, [&](std::size_t at, std::size_t n) {
         lines_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(n)});
     });
+    count_ = lines_.size();
     // A text that holds far more than its lines (past a NUL, or past the
     // lines kept) keeps only what the lines need.
     const std::size_t used = lines_.empty() ? 0 : lines_.back().at + lines_.back().size;
-    if (used < size / 2) {
-        auto kept = std::make_unique_for_overwrite<char[]>(used);
-        std::copy_n(text_.get(), used, kept.get());
-        text_ = std::move(kept);
+    if (used < text_.size() / 2) {
+        text_.resize(used);
+        text_.shrink_to_fit();
     }
 }
 
 TextLines TextLines::OneLine(std::string_view line) {
     TextLines one;
-    one.text_ = std::make_unique_for_overwrite<char[]>(line.size());
-    std::copy(line.begin(), line.end(), one.text_.get());
+    one.text_ = line;
     one.lines_.push_back({0, static_cast<std::uint32_t>(line.size())});
+    one.count_ = 1;
     return one;
+}
+
+LineSplitter::LineSplitter(std::size_t maxLines, LineChoice keep)
+    : maxLines_(maxLines), keep_(std::move(keep)), ended_(maxLines == 0) {}
+
+void LineSplitter::Add(std::string_view piece) {
+    if (ended_ || piece.empty()) return;
+    std::size_t i = 0;
+    if (afterCr_) {
+        afterCr_ = false;
+        if (piece[0] == '\n') i = 1;  // the rest of a CR LF
+    }
+    std::size_t start = i;
+    while (i < piece.size()) {
+        const char c = piece[i];
+        if (!IsLineStop(c)) {
+            ++i;
+            continue;
+        }
+        Append(piece.substr(start, i - start));
+        if (c == '\0' || EndLine()) {
+            ended_ = true;
+            return;
+        }
+        ++i;
+        if (c == '\r') {
+            if (i == piece.size()) afterCr_ = true;
+            else if (piece[i] == '\n') ++i;
+        }
+        start = i;
+    }
+    Append(piece.substr(start));
+}
+
+TextLines LineSplitter::Finish() {
+    if (open_) EndLine();  // a last line without an end
+    return std::move(lines_);
+}
+
+void LineSplitter::Open() {
+    open_ = true;
+    keepCurrent_ = !keep_ || keep_(lines_.count_);
+    currentAt_ = lines_.text_.size();
+}
+
+void LineSplitter::Append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!open_) Open();
+    if (keepCurrent_) lines_.text_.append(bytes);
+}
+
+bool LineSplitter::EndLine() {
+    if (!open_) Open();
+    if (keepCurrent_)
+        lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),
+                                 static_cast<std::uint32_t>(lines_.text_.size() - currentAt_)});
+    if (keep_)
+        lines_.slots_.push_back(keepCurrent_ ? static_cast<std::uint32_t>(lines_.lines_.size()) : 0);
+    open_ = false;
+    return ++lines_.count_ == maxLines_;
 }
 
 namespace {
@@ -255,32 +318,49 @@ void CheckSize(const GameFile& file, std::uint64_t maxBytes) {
         TooLarge(file, "is " + std::to_string(file.size()) + " bytes, more than", maxBytes);
 }
 
-}  // namespace
-
-TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes) {
-    CheckSize(file, maxBytes);
+// The whole text at once, in one buffer of the file's size, split in place.
+TextLines ReadWholeLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes) {
     // Room for what the size at opening says is left, and one byte more: the
     // reading stops at the first read that does not fill the buffer, and a
     // file that grew meanwhile is read on, never more than one byte past the
     // bound (that byte tells a file that grew past it from one that fits).
     const std::uint64_t left = file.size() > file.position() ? file.size() - file.position() : 0;
-    auto capacity = static_cast<std::size_t>(left + 1);
-    auto text = std::make_unique_for_overwrite<char[]>(capacity);
+    std::string text(static_cast<std::size_t>(left + 1), '\0');
     std::size_t used = 0;
     for (;;) {
         const std::size_t got = file.ReadAtMost(
-            std::span(reinterpret_cast<std::uint8_t*>(text.get()) + used, capacity - used));
+            std::span(reinterpret_cast<std::uint8_t*>(text.data()) + used, text.size() - used));
         used += got;
         if (used > maxBytes) TooLarge(file, "holds more than", maxBytes);
-        if (used < capacity) break;  // the end of the file
-        const auto larger = static_cast<std::size_t>(
-            std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxBytes + 1));
-        auto grown = std::make_unique_for_overwrite<char[]>(larger);
-        std::copy_n(text.get(), used, grown.get());
-        text = std::move(grown);
-        capacity = larger;
+        if (used < text.size()) break;  // the end of the file
+        text.resize(static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::uint64_t{text.size()} * 2, maxBytes + 1)));
     }
-    return TextLines(std::move(text), used, maxLines);
+    text.resize(used);
+    return TextLines(std::move(text), maxLines);
+}
+
+}  // namespace
+
+TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes,
+                    const LineChoice& keep) {
+    CheckSize(file, maxBytes);
+    if (!keep) return ReadWholeLines(file, maxLines, maxBytes);
+    // Through one buffer, read to the end whatever is kept, so that the bound
+    // holds as it does for a whole reading.
+    LineSplitter lines(maxLines, keep);
+    std::uint8_t chunk[1 << 16];
+    std::uint64_t read = 0;
+    for (;;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - read));
+        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
+        read += got;
+        if (read > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        lines.Add(std::string_view(reinterpret_cast<const char*>(chunk), got));
+        if (got < want) break;  // the end of the file
+    }
+    return lines.Finish();
 }
 
 std::optional<std::string> ReadFirstLine(GameFile& file, std::uint64_t maxBytes) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -106,7 +107,8 @@ std::vector<std::string_view> SplitLines(std::string_view text, std::size_t maxL
 
 // The lines of one text file, as views into one buffer that it owns: a list
 // of 10001 names is one allocation for the text and one for where its lines
-// are, not a string per line.
+// are, not a string per line. A reading may keep the text of only some lines
+// (see ReadLines); the others are still counted.
 class TextLines {
 public:
     class const_iterator;
@@ -116,26 +118,35 @@ public:
     TextLines() = default;
     // Takes the text over and splits it as SplitLines does. Only the part up
     // to the last line kept is held on to. REQUIRES: size below 4 GiB.
-    TextLines(std::unique_ptr<char[]> text, std::size_t size, std::size_t maxLines = kAllLines);
+    explicit TextLines(std::string text, std::size_t maxLines = kAllLines);
     // A list of this one line, whatever it holds.
     static TextLines OneLine(std::string_view line);
 
-    std::size_t size() const { return lines_.size(); }
-    bool empty() const { return lines_.empty(); }
-    // REQUIRES: i < size().
+    // The lines counted, their text kept or not.
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Whether the text of line i was kept. REQUIRES: i < size().
+    bool kept(std::size_t i) const { return slots_.empty() || slots_[i] != 0; }
+    // REQUIRES: kept(i).
     std::string_view operator[](std::size_t i) const {
-        return {text_.get() + lines_[i].at, lines_[i].size};
+        const Line& line = lines_[slots_.empty() ? i : slots_[i] - 1];
+        return {text_.data() + line.at, line.size};
     }
+    // REQUIRES: every line was kept.
     const_iterator begin() const;
     const_iterator end() const;
 
 private:
+    friend class LineSplitter;
+
     struct Line {
         std::uint32_t at = 0;
         std::uint32_t size = 0;
     };
-    std::unique_ptr<char[]> text_;
-    std::vector<Line> lines_;
+    std::string text_;
+    std::vector<Line> lines_;            // the lines kept, in order
+    std::vector<std::uint32_t> slots_;   // when only some are kept: [i] 1 + place in lines_, or 0
+    std::size_t count_ = 0;
 };
 
 class TextLines::const_iterator {
@@ -167,14 +178,45 @@ private:
 };
 
 inline TextLines::const_iterator TextLines::begin() const { return {this, 0}; }
-inline TextLines::const_iterator TextLines::end() const { return {this, lines_.size()}; }
+inline TextLines::const_iterator TextLines::end() const { return {this, count_}; }
+
+// Which lines' text a reading keeps, by line number; every line when empty.
+using LineChoice = std::function<bool(std::size_t line)>;
+
+// Splits a text that arrives in pieces as SplitLines splits it whole (a CR LF
+// may be cut between two pieces), keeping the text of the lines that `keep`
+// chooses; every line when it is empty.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::size_t maxLines = kAllLines, LineChoice keep = {});
+    void Add(std::string_view piece);
+    // The lines; the splitter is spent.
+    TextLines Finish();
+
+private:
+    void Open();
+    void Append(std::string_view bytes);
+    // Counts the line that ends; true when it was the last one asked for.
+    bool EndLine();
+
+    TextLines lines_;
+    std::size_t maxLines_;
+    LineChoice keep_;
+    bool ended_;                // a NUL, or the last line asked for: the rest is not split
+    bool afterCr_ = false;      // the last piece ended in CR
+    bool open_ = false;         // the current line has begun
+    bool keepCurrent_ = false;
+    std::size_t currentAt_ = 0;
+};
 
 // The lines of a text file from where `file` stands, the first `maxLines`
-// of them kept. A file of more than `maxBytes` raises GameError naming it: at
-// once when its size says so, or as soon as the reading passes the bound (a
-// file can grow while it is read).
+// of them counted, the text of those that `keep` chooses kept. A file of more
+// than `maxBytes` raises GameError naming it: at once when its size says so,
+// or as soon as the reading passes the bound (a file can grow while it is
+// read). A reading that keeps only some lines holds only their text, never
+// the whole file.
 TextLines ReadLines(GameFile& file, std::size_t maxLines = kAllLines,
-                    std::uint64_t maxBytes = kMaxTextFileSize);
+                    std::uint64_t maxBytes = kMaxTextFileSize, const LineChoice& keep = {});
 
 // Line 0 of a text file, reading only up to its first CR, LF or NUL, within
 // the same bound. Nothing when the file has no line 0 (it is empty or starts

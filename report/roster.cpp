@@ -128,34 +128,41 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
     }
     // The game's own exchange sort; its order for equal keys is part of the
     // report. For each i, j runs down from the end and swaps whenever the key at
-    // j is below the one now at i. The record at i is held in `key`/`slot`
-    // meanwhile, and a block of positions whose smallest key is not below it
-    // would swap nothing, so it is passed over whole (a loop the compiler turns
-    // into vector code).
+    // j is below the one now at i. Only those swaps change anything: each is at
+    // the last position left of the one before that holds a key below the
+    // record now held for i (in `key`/`slot` meanwhile). They are found through
+    // the least key of each block of positions, kept up to date at every swap,
+    // so that a block with none below it is passed over whole.
     constexpr std::size_t kBlock = 16;
+    std::vector<std::uint32_t> least((n + kBlock - 1) / kBlock, 0xFFFFFFFF);
+    for (std::size_t k = 0; k < n; ++k) least[k / kBlock] = std::min(least[k / kBlock], keys[k]);
+    // The last position in [from, to) whose key is below `key`, or `to`.
+    const auto lastBelow = [&](std::size_t from, std::size_t to, std::uint32_t key) {
+        for (std::size_t j = to; j > from;) {
+            const std::size_t blockStart = (j - 1) / kBlock * kBlock;
+            if (blockStart >= from && least[blockStart / kBlock] >= key) {
+                j = blockStart;  // nothing below it in the whole block
+                continue;
+            }
+            const std::size_t low = std::max(blockStart, from);
+            for (; j > low; --j)
+                if (keys[j - 1] < key) return j - 1;
+        }
+        return to;
+    };
     for (std::size_t i = 0; i + 1 < n; ++i) {
         std::uint32_t key = keys[i];
         std::uint32_t slot = slots[i];
-        std::size_t j = n;  // positions j to n - 1 are done
-        while (j > i + 1) {
-            std::size_t count = 1;
-            if (j - (i + 1) >= kBlock) {
-                const std::uint32_t* block = keys.data() + (j - kBlock);
-                std::uint32_t least = 0xFFFFFFFF;
-                for (std::size_t q = 0; q < kBlock; ++q) least = std::min(least, block[q]);
-                if (least >= key) {
-                    j -= kBlock;
-                    continue;
-                }
-                count = kBlock;
-            }
-            for (; count > 0; --count) {
-                --j;
-                if (keys[j] < key) {
-                    std::swap(keys[j], key);
-                    std::swap(slots[j], slot);
-                }
-            }
+        for (std::size_t end = n;;) {
+            const std::size_t j = lastBelow(i + 1, end, key);
+            if (j == end) break;
+            end = j;
+            std::swap(keys[j], key);
+            std::swap(slots[j], slot);
+            const std::size_t b = j / kBlock;
+            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
+            least[b] = *std::min_element(first, keys.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(n, (b + 1) * kBlock)));
         }
         keys[i] = key;
         slots[i] = slot;

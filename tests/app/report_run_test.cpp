@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
+#include "gamedata/game_data.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "tests/app/app_game.hpp"
@@ -145,6 +147,20 @@ TEST(ReportRun, RebuildsFromTheLoadedGameWithoutReading) {
     EXPECT_THAT(names.detail, HasSubstr("name index 10001"));
 }
 
+// Of the largest lists a run keeps only what its units use: the equipment
+// names and records of other ids are counted and checked, but not stored.
+TEST(ReportRun, KeepsOnlyTheEquipmentItsUnitsUse) {
+    TempDir dir;
+    const RunOutcome outcome = ReportRun(WriteAppGame(dir.path()), {});
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const GameData& game = *outcome.game;
+    EXPECT_EQ(game.EquipNames.count(), 3u);
+    EXPECT_EQ(game.EquipNames.Line(1), "PzIIIE");
+    EXPECT_EQ(game.EquipTable[1].cost(), 10);
+    EXPECT_EQ(game.EquipTable[2], TEquipRecord{});  // Opel: no unit has it
+    EXPECT_THROW(game.EquipNames.Line(2), std::logic_error);
+}
+
 // --- Every failure ends in the error outcome with its detail -------------------
 
 struct FailureCase {
@@ -181,6 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GAME1.SAV", "cannot open"}},
         FailureCase{"MissingEquipmentFile",
                     nullptr,
+                    [](const fs::path& root) { Remove(root / "equip97.eqp"); },
+                    {"equip97.eqp", "cannot open"}},
+        // The saved game is read before the tables, but its failure comes after theirs.
+        FailureCase{"UndecodableSave",
+                    [](writer::GameSpec& g) { g.save.units.resize(1001); },
+                    nullptr,
+                    {"GAME1.SAV @", "1001 units, more than the 1000"}},
+        FailureCase{"UndecodableSaveAndMissingEquipmentFile",
+                    [](writer::GameSpec& g) { g.save.units.resize(1001); },
                     [](const fs::path& root) { Remove(root / "equip97.eqp"); },
                     {"equip97.eqp", "cannot open"}},
         FailureCase{"MissingEquipmentNames",

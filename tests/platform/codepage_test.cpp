@@ -144,6 +144,11 @@ TEST_P(ByteTableTest, DecodesAsIconvDecodesTheWholeText) {
         for (int b = 0x80; b < 0x100; ++b) text += {static_cast<char>(a), static_cast<char>(b), ' '};
     EXPECT_EQ(decode(text), IconvWhole(text, GetParam().name));
     EXPECT_EQ(decode(""), "");
+    for (std::string inPlace : {text, std::string("Tiger 1 (P)")}) {
+        const std::string whole = IconvWhole(inPlace, GetParam().name);
+        decode.DecodeInPlace(inPlace);
+        EXPECT_EQ(inPlace, whole);
+    }
 }
 
 // Multi-byte code pages, and those that hold a letter back for a mark that

@@ -39,6 +39,13 @@ TEST_P(LineLoaderTest, SplitsFileIntoLines) {
     writer::WriteFile(dir / "equip97.txt", GetParam().text);
     EXPECT_THAT(LoadLines(dir / "equip97.txt"), ElementsAreArray(GetParam().lines));
     EXPECT_THAT(SplitLines(GetParam().text), ElementsAreArray(GetParam().lines));
+    // Read through a buffer, keeping every line's text; and given byte by byte.
+    BinaryGameFile file(dir / "equip97.txt");
+    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, [](std::size_t) { return true; }),
+                ElementsAreArray(GetParam().lines));
+    LineSplitter pieces;
+    for (char c : GetParam().text) pieces.Add(std::string_view(&c, 1));
+    EXPECT_THAT(pieces.Finish(), ElementsAreArray(GetParam().lines));
     // Line 0 read alone is the same line 0.
     const auto& lines = GetParam().lines;
     EXPECT_EQ(LoadFirstLine(dir / "equip97.txt"),
@@ -75,14 +82,32 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     text += "\r\n" + std::string(70000, 'y') + "\n" + "z";
     writer::WriteFile(dir / "gui97.txt", text);
 
-    auto lines = LoadLines(dir / "gui97.txt");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], std::string(65535, 'x'));
-    EXPECT_EQ(lines[1], std::string(70000, 'y'));
-    EXPECT_EQ(lines[2], "z");
+    const std::vector<std::string> expected = {std::string(65535, 'x'), std::string(70000, 'y'), "z"};
+    EXPECT_THAT(LoadLines(dir / "gui97.txt"), ElementsAreArray(expected));
+    // Through the 64 KiB buffer: the CR LF is cut between two reads.
+    BinaryGameFile file(dir / "gui97.txt");
+    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, [](std::size_t) { return true; }),
+                ElementsAreArray(expected));
+}
+
+TEST(ReadLines, KeepsTheTextOfTheChosenLinesAndCountsAll) {
+    test::TempDir dir;
+    writer::WriteFile(dir / "equip97.txt", std::string("None\r\nTiger\r\n\r\nPanther\r\nLast"));
+    BinaryGameFile file(dir / "equip97.txt");
+    const TextLines lines =
+        ReadLines(file, 4, kMaxTextFileSize, [](std::size_t i) { return i == 1 || i == 2; });
+    ASSERT_EQ(lines.size(), 4u);  // the fifth line is not counted
+    EXPECT_FALSE(lines.kept(0));
+    EXPECT_EQ(lines[1], "Tiger");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_FALSE(lines.kept(3));
 }
 
 TEST(LoadLines, KeepsTheLinesAskedFor) {
+    LineSplitter two(2);
+    two.Add("a\r");
+    two.Add("\nb\nc");
+    EXPECT_THAT(two.Finish(), ElementsAreArray({"a", "b"}));
     test::TempDir dir;
     writer::WriteFile(dir / "gui97.txt", std::string("a\r\nb\nc\rd"));
     EXPECT_THAT(LoadLines(dir / "gui97.txt", 2), ElementsAreArray({"a", "b"}));
@@ -141,11 +166,13 @@ TEST_F(TextFileBoundTest, FileThatGrowsWhileReadFailsAtTheBound) {
     writer::WriteFile(path, std::string("Germ"));
     BinaryGameFile whole(path);
     BinaryGameFile first(path);
+    BinaryGameFile some(path);  // keeping only some lines, through a buffer
     writer::WriteFile(path, std::string(40, 'x') + "\r\n");
     const auto grew = ThrowsMessage<GameError>(
         AllOf(HasSubstr(PathText(path)), HasSubstr("holds more than the 16 bytes")));
     EXPECT_THAT([&] { ReadLines(whole, kAllLines, 16); }, grew);
     EXPECT_THAT([&] { ReadFirstLine(first, 16); }, grew);
+    EXPECT_THAT([&] { ReadLines(some, kAllLines, 16, [](std::size_t) { return false; }); }, grew);
 }
 
 TEST(LoadLines, MissingFileRaisesNamingIt) {
