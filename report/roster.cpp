@@ -110,12 +110,237 @@ std::size_t Roster::unitCount() const {
     return n;
 }
 
+namespace {
+
+constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+
+// The exchange sort, pass by pass, through the records of the part not yet
+// placed: its keys that are below every key right of them. Pass i carries the
+// key at i down from the end and swaps it at each key below the one carried,
+// and those are exactly the records below the key at i: the last records of
+// the list (their keys fall from right to left). Their keys and slots move
+// one record to the right, the key at i to the first of them, and the last
+// one's to i. Only a few keys between them can become records then (they
+// were above the record to their right, which rose): the least key of the
+// gap left of each record tells where to look. A pass costs about as much as
+// it swaps, not the length of what is left. When ties make the records come
+// and go so often that this costs more than the plain loop would, the rest
+// goes plainly.
+class ExchangeSort {
+public:
+    explicit ExchangeSort(std::vector<std::uint32_t> keys) : keys_(std::move(keys)), n_(keys_.size()) {
+        slots_.resize(n_);
+        for (std::size_t k = 0; k < n_; ++k) slots_[k] = static_cast<std::uint32_t>(k);
+    }
+
+    std::vector<std::size_t> Order() {
+        std::vector<std::size_t> order(n_);
+        if (n_ < 2) {
+            std::copy(slots_.begin(), slots_.end(), order.begin());
+            return order;
+        }
+        FindRecords();
+        std::uint32_t key = keys_[0];
+        std::uint32_t slot = slots_[0];
+        std::size_t i = 0;
+        std::size_t plainCost = 0;  // compares the plain loop would have made so far
+        for (; i + 1 < n_ && (i < 16 || cost_ <= plainCost + plainCost / 2); ++i) {
+            plainCost += n_ - 1 - i;
+            Pass(i, key, slot);
+            order[i] = slot;
+            // Position i + 1 leaves the part not placed: it is the next one carried.
+            if (at_.back() == i + 1) {
+                key = key_.back();
+                slot = slot_.back();
+                PopRecord();
+            } else {
+                key = keys_[i + 1];
+                slot = slots_[i + 1];
+                if (key <= least_.back()) least_.back() = 0;  // may have been the least: look again
+            }
+        }
+        if (i + 1 == n_) {
+            order[i] = slot;
+            return order;
+        }
+        // The rest plainly, from the keys as they stand.
+        for (std::size_t r = 0; r < at_.size(); ++r) {
+            keys_[at_[r]] = key_[r];
+            slots_[at_[r]] = slot_[r];
+        }
+        keys_[i] = key;
+        slots_[i] = slot;
+        for (std::size_t p = i; p + 1 < n_; ++p)
+            for (std::size_t j = n_ - 1; j > p; --j)
+                if (keys_[j] < keys_[p]) {
+                    std::swap(keys_[j], keys_[p]);
+                    std::swap(slots_[j], slots_[p]);
+                }
+        std::copy(slots_.begin() + static_cast<std::ptrdiff_t>(i), slots_.end(),
+                  order.begin() + static_cast<std::ptrdiff_t>(i));
+        return order;
+    }
+
+private:
+    // The records of positions 1 to n - 1.
+    void FindRecords() {
+        std::uint32_t least = kNoKey;
+        for (std::size_t j = n_; j-- > 1;) {
+            if (!at_.empty() && keys_[j] >= key_.back()) {
+                least = std::min(least, keys_[j]);
+                continue;
+            }
+            if (!at_.empty()) least_.back() = least;
+            PushRecord(j);
+            least = kNoKey;
+        }
+        least_.back() = least;
+    }
+
+    // Pass i with `key`/`slot` carried from position i; they end as what is
+    // placed there.
+    void Pass(std::size_t i, std::uint32_t& key, std::uint32_t& slot) {
+        const std::size_t count = at_.size();
+        const auto below = std::upper_bound(key_.begin(), key_.end(), key,
+                                            [](std::uint32_t k, std::uint32_t r) { return r < k; });
+        const auto first = static_cast<std::size_t>(below - key_.begin());
+        if (first == count) return;  // no key below it: nothing moves
+        cost_ += (count - first) / 4 + 4;
+        const std::uint32_t carried = key;
+        const std::uint32_t carriedSlot = slot;
+        key = key_[count - 1];
+        slot = slot_[count - 1];
+        std::copy_backward(key_.begin() + static_cast<std::ptrdiff_t>(first), key_.end() - 1, key_.end());
+        std::copy_backward(slot_.begin() + static_cast<std::ptrdiff_t>(first), slot_.end() - 1, slot_.end());
+        key_[first] = carried;
+        slot_[first] = carriedSlot;
+
+        std::size_t r = first;
+        if (first > 0 && key_[first - 1] == carried) {
+            // Equal to the record right of it, the carried key is no record.
+            r = first - 1;
+            r += JoinNext(i, r);
+            r += JoinEqualNext(i, r);
+            ++r;
+        }
+        for (;;) {
+            r = NextWithLowerGap(r);
+            if (r == at_.size()) break;
+            r += FindInGap(i, r, at_[r], kNoKey);
+            r += JoinEqualNext(i, r);
+            ++r;
+        }
+    }
+
+    // The first record from r on whose gap holds a key below its own.
+    std::size_t NextWithLowerGap(std::size_t r) const {
+        const std::size_t count = at_.size();
+        for (; r + 8 <= count; r += 8) {  // in blocks, which the compiler can do at once
+            unsigned any = 0;
+            for (std::size_t k = 0; k < 8; ++k) any |= unsigned{least_[r + k] < key_[r + k]};
+            if (any != 0) break;
+        }
+        while (r < count && least_[r] >= key_[r]) ++r;
+        return r;
+    }
+
+    // Where the gap left of record r ends: the next record, or position i.
+    std::size_t GapEnd(std::size_t i, std::size_t r) const {
+        return r + 1 < at_.size() ? at_[r + 1] : i;
+    }
+
+    // The new records in the gap left of record r, looked for from position
+    // `from` down (the part right of it holds none, its least key being
+    // `least`); returns how many follow r now.
+    std::size_t FindInGap(std::size_t i, std::size_t r, std::size_t from, std::uint32_t least) {
+        const std::size_t end = GapEnd(i, r);
+        cost_ += 2 * (from - end);
+        std::uint32_t below = key_[r];
+        std::size_t last = r;
+        for (std::size_t j = from; j-- > end + 1;) {
+            if (keys_[j] >= below) {
+                least = std::min(least, keys_[j]);
+                continue;
+            }
+            least_[last] = least;
+            InsertRecord(++last, j);
+            below = keys_[j];
+            least = kNoKey;
+        }
+        least_[last] = least;
+        return last - r;
+    }
+
+    // Record r + 1 is no longer below record r: it joins r's gap, which is
+    // looked through from where it stood. Returns how many records follow r.
+    std::size_t JoinNext(std::size_t i, std::size_t r) {
+        const std::size_t from = at_[r + 1];
+        const std::uint32_t least = std::min(least_[r], key_[r + 1]);
+        EraseRecord(r + 1);
+        return FindInGap(i, r, from, least);
+    }
+
+    std::size_t JoinEqualNext(std::size_t i, std::size_t r) {
+        std::size_t added = 0;
+        while (r + added + 1 < at_.size() && key_[r + added + 1] == key_[r + added])
+            added += JoinNext(i, r + added);
+        return added;
+    }
+
+    void PushRecord(std::size_t j) {
+        at_.push_back(static_cast<std::uint32_t>(j));
+        key_.push_back(keys_[j]);
+        slot_.push_back(slots_[j]);
+        least_.push_back(kNoKey);
+    }
+    void PopRecord() {
+        at_.pop_back();
+        key_.pop_back();
+        slot_.pop_back();
+        least_.pop_back();
+    }
+    void InsertRecord(std::size_t r, std::size_t j) {
+        cost_ += 2 * (at_.size() - r) + 16;
+        const auto at = static_cast<std::ptrdiff_t>(r);
+        at_.insert(at_.begin() + at, static_cast<std::uint32_t>(j));
+        key_.insert(key_.begin() + at, keys_[j]);
+        slot_.insert(slot_.begin() + at, slots_[j]);
+        least_.insert(least_.begin() + at, kNoKey);
+    }
+    // Its key and slot go back to the position arrays.
+    void EraseRecord(std::size_t r) {
+        cost_ += 2 * (at_.size() - r) + 16;
+        keys_[at_[r]] = key_[r];
+        slots_[at_[r]] = slot_[r];
+        const auto at = static_cast<std::ptrdiff_t>(r);
+        at_.erase(at_.begin() + at);
+        key_.erase(key_.begin() + at);
+        slot_.erase(slot_.begin() + at);
+        least_.erase(least_.begin() + at);
+    }
+
+    // By position; for the records they are out of date (theirs are below).
+    std::vector<std::uint32_t> keys_;
+    std::vector<std::uint32_t> slots_;
+    const std::size_t n_;
+    // The records from the right (at_[0] is position n - 1), with their keys
+    // and slots, and the least key between each and the next (or the part's
+    // start): never above the true one.
+    std::vector<std::uint32_t> at_, key_, slot_, least_;
+    std::size_t cost_ = 0;  // in plain compares, roughly
+};
+
+}  // namespace
+
+std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys) {
+    return ExchangeSort(std::move(keys)).Order();
+}
+
 std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
     const std::size_t n = game.Save.unitCount;
     // Ranks are one-to-one with classes, so "rank above, or same class and
     // equipment id above" is exactly "rank:id key above".
     std::vector<std::uint32_t> keys(n);
-    std::vector<std::uint32_t> slots(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TUnitRecord& u = game.Save.unitTable[k];
         std::uint8_t cls = Equipment(game, u.equipId(), k, "equipment id").unitClass();
@@ -124,52 +349,10 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
                                               std::to_string(u.equipId()) +
                                               " is outside the class table (0 to 22)");
         keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
-        slots[k] = static_cast<std::uint32_t>(k);
     }
-    // The game's own exchange sort; its order for equal keys is part of the
-    // report. For each i, j runs down from the end and swaps whenever the key at
-    // j is below the one now at i. Only those swaps change anything: each is at
-    // the last position left of the one before that holds a key below the
-    // record now held for i (in `key`/`slot` meanwhile). They are found through
-    // the least key of each block of positions, kept up to date at every swap,
-    // so that a block with none below it is passed over whole.
-    constexpr std::size_t kBlock = 16;
-    std::vector<std::uint32_t> least((n + kBlock - 1) / kBlock, 0xFFFFFFFF);
-    for (std::size_t k = 0; k < n; ++k) least[k / kBlock] = std::min(least[k / kBlock], keys[k]);
-    // The last position in [from, to) whose key is below `key`, or `to`.
-    const auto lastBelow = [&](std::size_t from, std::size_t to, std::uint32_t key) {
-        for (std::size_t j = to; j > from;) {
-            const std::size_t blockStart = (j - 1) / kBlock * kBlock;
-            if (blockStart >= from && least[blockStart / kBlock] >= key) {
-                j = blockStart;  // nothing below it in the whole block
-                continue;
-            }
-            const std::size_t low = std::max(blockStart, from);
-            for (; j > low; --j)
-                if (keys[j - 1] < key) return j - 1;
-        }
-        return to;
-    };
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        std::uint32_t key = keys[i];
-        std::uint32_t slot = slots[i];
-        for (std::size_t end = n;;) {
-            const std::size_t j = lastBelow(i + 1, end, key);
-            if (j == end) break;
-            end = j;
-            std::swap(keys[j], key);
-            std::swap(slots[j], slot);
-            const std::size_t b = j / kBlock;
-            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
-            least[b] = *std::min_element(first, keys.begin() + static_cast<std::ptrdiff_t>(
-                                                                std::min(n, (b + 1) * kBlock)));
-        }
-        keys[i] = key;
-        slots[i] = slot;
-    }
-    std::vector<std::size_t> order(slots.begin(), slots.end());
-    return order;
+    return ExchangeOrder(std::move(keys));
 }
+
 
 Roster BuildRoster(const GameData& game, Columns columns) {
     Roster roster;

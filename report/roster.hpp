@@ -130,6 +130,11 @@ Roster ConvertTexts(const Roster& roster,
 RosterUnit ConvertTexts(const RosterUnit& unit,
                         const std::function<std::string(std::string_view)>& convert);
 
+// The slots 0 to keys.size() - 1 in the order the game's exchange sort leaves
+// them: for each i, j runs down from the end and swaps the records at i and j
+// whenever the key at j is below the one now at i.
+std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys);
+
 // Unit-table slots in report order: ascending by class rank and, within a
 // class, by equipment id, as the game's exchange sort leaves them (equal keys
 // end in that procedure's order, not in file order). Raises GameError for an

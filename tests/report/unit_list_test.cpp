@@ -340,6 +340,41 @@ TEST(UnitSort, LongListsMatchThePlainExchangeLoop) {
     }
 }
 
+// The exchange loop written out plainly over keys alone.
+std::vector<std::size_t> PlainExchangeOrder(std::vector<std::uint32_t> keys) {
+    std::vector<std::size_t> slots(keys.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = k;
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+        for (std::size_t j = keys.size() - 1; j > i; --j)
+            if (keys[j] < keys[i]) {
+                std::swap(keys[j], keys[i]);
+                std::swap(slots[j], slots[i]);
+            }
+    return slots;
+}
+
+// Keys of every shape the sort meets: few values (it goes plainly soon), all
+// distinct, runs that climb or fall, and a zigzag that keeps it on its
+// records throughout.
+TEST(UnitSort, KeysOfEveryShapeMatchThePlainExchangeLoop) {
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (std::size_t size : {2u, 9u, 17u, 64u, 250u, 1000u})
+        for (std::uint32_t range : {2u, 5u, 40u, 30000u})
+            for (int shape = 0; shape < 4; ++shape) {
+                std::vector<std::uint32_t> keys(size);
+                for (std::size_t k = 0; k < size; ++k) {
+                    const auto s = static_cast<std::uint32_t>(k);
+                    keys[k] = shape == 0   ? next() % range
+                              : shape == 1 ? (size - s) % range
+                              : shape == 2 ? (s * 7919u) % range
+                                           : (s % 2 == 0 ? s : static_cast<std::uint32_t>(size) - s) % range;
+                }
+                EXPECT_EQ(ExchangeOrder(keys), PlainExchangeOrder(keys))
+                    << size << " keys below " << range << ", shape " << shape;
+            }
+}
+
 TEST(UnitSort, NoneOrOneUnitStaysAsItIs) {
     EXPECT_THAT(OrderOf({}), IsEmpty());
     EXPECT_THAT(OrderOf({{.equipId = kFighter}}), ElementsAre(0));
