@@ -3,7 +3,6 @@
 // equipment.
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,8 +17,9 @@ class TextList;
 inline constexpr std::size_t kEquipSlots = 10001;
 inline constexpr std::size_t kEquipRecordSize = 73;
 
-// A set of equipment ids.
-using EquipmentIds = std::bitset<kEquipSlots>;
+// A set of equipment ids: [id] is set for each (kEquipSlots long). The same
+// mask chooses the lines of the equipment names.
+using EquipmentIds = std::vector<bool>;
 
 // One 73-byte equipment record, kept whole; little-endian except the nation mask.
 struct TEquipRecord {

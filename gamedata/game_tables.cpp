@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -14,13 +15,12 @@ void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size
                        const EquipmentIds* keep) {
     for (std::size_t at = 0; at + kEquipRecordSize <= records.size(); at += kEquipRecordSize) {
         auto bytes = records.at(at, kEquipRecordSize);
-        TEquipRecord record;
-        std::copy(bytes.begin(), bytes.end(), record.raw.begin());
-        if (record.id() >= kEquipSlots)
+        const std::uint16_t id = LoadLE16(bytes.data() + TEquipRecord::kIdAt);
+        if (id >= kEquipSlots)
             throw GameError(AtOffset(records.name(), firstAt + at),
-                            "equipment id " + std::to_string(record.id()) +
+                            "equipment id " + std::to_string(id) +
                                 " is outside the equipment table (0 to 10000)");
-        if (keep == nullptr || keep->test(record.id())) table[record.id()] = record;
+        if (keep == nullptr || (*keep)[id]) std::copy(bytes.begin(), bytes.end(), table[id].raw.begin());
     }
 }
 
@@ -40,7 +40,8 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
     // A file that its size at opening shows to be short fails before any
     // record is looked at, as a single read of them all would.
     if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
-    table.Reserve(keep == nullptr ? n : std::min(n, keep->count()));
+    table.Reserve(keep == nullptr ? n
+                                  : std::min<std::size_t>(n, std::count(keep->begin(), keep->end(), true)));
     // The records pass through a buffer of whole records, not a copy of the
     // whole file beside the table.
     std::uint8_t chunk[kEquipRecordSize * 897];  // just below 64 KiB
@@ -55,19 +56,16 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
 
 void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
                     EquipmentTable& equipTable, const EquipmentIds* keep) {
-    LineChoice keepNames;
-    if (keep != nullptr)
-        keepNames = [keep](std::size_t line) { return line < keep->size() && keep->test(line); };
-    equipNames.Read(*files.Open({"equip97.txt"}), keepNames);
+    equipNames.Read(*files.Open({"equip97.txt"}), keep);
     nationNames.Read(*files.Open({"gui97.txt"}));
     ReadEquipmentFile(*files.Open({"equip97.eqp"}), equipTable, keep);
 }
 
 EquipmentIds UsedEquipment(const SavedGame& save) {
-    EquipmentIds used;
+    EquipmentIds used(kEquipSlots);
     for (const TUnitRecord& u : save.unitTable) {
-        if (u.equipId() < kEquipSlots) used.set(u.equipId());
-        if (u.transportId() < kEquipSlots) used.set(u.transportId());
+        if (u.equipId() < kEquipSlots) used[u.equipId()] = true;
+        if (u.transportId() < kEquipSlots) used[u.transportId()] = true;
     }
     return used;
 }

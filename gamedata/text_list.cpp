@@ -13,7 +13,7 @@ void TextList::Load(const std::filesystem::path& file) {
     Read(in);
 }
 
-void TextList::Read(GameFile& file, const LineChoice& keep) {
+void TextList::Read(GameFile& file, const LineChoice* keep) {
     source_ = file.name();
     lines_ = {};
     lines_ = ReadLines(file, kTextListLines, kMaxTextFileSize, keep);

@@ -26,7 +26,7 @@ public:
     // The same from a file already open (on disk or in memory). With `keep`,
     // only the text of the lines it chooses is kept (every line is counted);
     // a lookup of another line is a fault of the caller, not of the file.
-    void Read(GameFile& file, const LineChoice& keep = {});
+    void Read(GameFile& file, const LineChoice* keep = nullptr);
     // The same for a list of which only line 0 is used (a scenario's text):
     // the file is read no further than the end of that line.
     void LoadFirstLine(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "platform/codepage.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/error.hpp"
 
@@ -177,9 +178,14 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
 
 namespace {
 
-// Where the first byte outside ASCII is, or the end.
+// Where the first byte outside ASCII is, or the end: eight bytes at a time.
 std::size_t AsciiPrefix(std::string_view bytes) {
     std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080) != 0) break;
+    }
     while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
     return i;
 }

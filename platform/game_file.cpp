@@ -245,8 +245,32 @@ TextLines TextLines::OneLine(std::string_view line) {
     return one;
 }
 
-LineSplitter::LineSplitter(std::size_t maxLines, LineChoice keep)
-    : maxLines_(maxLines), keep_(std::move(keep)), ended_(maxLines == 0) {}
+LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
+    : maxLines_(maxLines), keep_(keep), ended_(maxLines == 0) {
+    if (keep_ != nullptr) lines_.slots_.reserve(std::min(maxLines_, keep_->size() + 1));
+}
+
+namespace {
+
+// The first byte of `text` from `i` on that is a line end or a NUL, or its
+// size: eight bytes at a time while none of them is below 0x0E.
+std::size_t NextLineStop(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    for (;;) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) break;  // some byte below 0x0E
+        }
+        const std::size_t end = std::min(i + 8, text.size());
+        for (; i < end; ++i)
+            if (IsLineStop(text[i])) return i;
+        if (i == text.size()) return i;
+    }
+}
+
+}  // namespace
 
 void LineSplitter::Add(std::string_view piece) {
     if (ended_ || piece.empty()) return;
@@ -256,12 +280,8 @@ void LineSplitter::Add(std::string_view piece) {
         if (piece[0] == '\n') i = 1;  // the rest of a CR LF
     }
     std::size_t start = i;
-    while (i < piece.size()) {
+    while ((i = NextLineStop(piece, i)) < piece.size()) {
         const char c = piece[i];
-        if (!IsLineStop(c)) {
-            ++i;
-            continue;
-        }
         Append(piece.substr(start, i - start));
         if (c == '\0' || EndLine()) {
             ended_ = true;
@@ -284,7 +304,7 @@ TextLines LineSplitter::Finish() {
 
 void LineSplitter::Open() {
     open_ = true;
-    keepCurrent_ = !keep_ || keep_(lines_.count_);
+    keepCurrent_ = keep_ == nullptr || (lines_.count_ < keep_->size() && (*keep_)[lines_.count_]);
     currentAt_ = lines_.text_.size();
 }
 
@@ -299,7 +319,7 @@ bool LineSplitter::EndLine() {
     if (keepCurrent_)
         lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),
                                  static_cast<std::uint32_t>(lines_.text_.size() - currentAt_)});
-    if (keep_)
+    if (keep_ != nullptr)
         lines_.slots_.push_back(keepCurrent_ ? static_cast<std::uint32_t>(lines_.lines_.size()) : 0);
     open_ = false;
     return ++lines_.count_ == maxLines_;
@@ -343,9 +363,9 @@ TextLines ReadWholeLines(GameFile& file, std::size_t maxLines, std::uint64_t max
 }  // namespace
 
 TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes,
-                    const LineChoice& keep) {
+                    const LineChoice* keep) {
     CheckSize(file, maxBytes);
-    if (!keep) return ReadWholeLines(file, maxLines, maxBytes);
+    if (keep == nullptr) return ReadWholeLines(file, maxLines, maxBytes);
     // Through one buffer, read to the end whatever is kept, so that the bound
     // holds as it does for a whole reading.
     LineSplitter lines(maxLines, keep);

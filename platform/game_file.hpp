@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -180,15 +179,16 @@ private:
 inline TextLines::const_iterator TextLines::begin() const { return {this, 0}; }
 inline TextLines::const_iterator TextLines::end() const { return {this, count_}; }
 
-// Which lines' text a reading keeps, by line number; every line when empty.
-using LineChoice = std::function<bool(std::size_t line)>;
+// Which lines' text a reading keeps: line i when i < size() and [i] is set.
+// Given as a pointer, null keeping every line.
+using LineChoice = std::vector<bool>;
 
 // Splits a text that arrives in pieces as SplitLines splits it whole (a CR LF
 // may be cut between two pieces), keeping the text of the lines that `keep`
-// chooses; every line when it is empty.
+// chooses (every line without it). REQUIRES: `keep` outlives the splitter.
 class LineSplitter {
 public:
-    explicit LineSplitter(std::size_t maxLines = kAllLines, LineChoice keep = {});
+    explicit LineSplitter(std::size_t maxLines = kAllLines, const LineChoice* keep = nullptr);
     void Add(std::string_view piece);
     // The lines; the splitter is spent.
     TextLines Finish();
@@ -201,7 +201,7 @@ private:
 
     TextLines lines_;
     std::size_t maxLines_;
-    LineChoice keep_;
+    const LineChoice* keep_;
     bool ended_;                // a NUL, or the last line asked for: the rest is not split
     bool afterCr_ = false;      // the last piece ended in CR
     bool open_ = false;         // the current line has begun
@@ -216,7 +216,7 @@ private:
 // read). A reading that keeps only some lines holds only their text, never
 // the whole file.
 TextLines ReadLines(GameFile& file, std::size_t maxLines = kAllLines,
-                    std::uint64_t maxBytes = kMaxTextFileSize, const LineChoice& keep = {});
+                    std::uint64_t maxBytes = kMaxTextFileSize, const LineChoice* keep = nullptr);
 
 // Line 0 of a text file, reading only up to its first CR, LF or NUL, within
 // the same bound. Nothing when the file has no line 0 (it is empty or starts

@@ -359,14 +359,24 @@ Roster BuildRoster(const GameData& game, Columns columns) {
     roster.columns = columns;
     std::uint32_t armyValue = 0;  // wraps like the game's 32-bit sum
     int previousClass = -1;       // no class byte equals it
-    for (std::size_t slot : SortedUnitOrder(game)) {
+    const std::vector<std::size_t> order = SortedUnitOrder(game);
+    const auto classOf = [&](std::size_t slot) {
+        return game.EquipTable[game.Save.unitTable[slot].equipId()].unitClass();
+    };
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t slot = order[k];
         const TUnitRecord& u = game.Save.unitTable[slot];
         if (u.isLeftOut()) continue;
-        const int cls = game.EquipTable[u.equipId()].unitClass();
+        const int cls = classOf(slot);
         if (cls != previousClass) {
             roster.classes.push_back(
                 {cls, std::string(ClassHeader(ClassOrder[static_cast<std::size_t>(cls)])), {}});
             previousClass = cls;
+            // A class's units follow each other in the order: room for them all at once.
+            std::size_t listed = 0;
+            for (std::size_t m = k; m < order.size() && classOf(order[m]) == cls; ++m)
+                listed += game.Save.unitTable[order[m]].isLeftOut() ? 0 : 1;
+            roster.classes.back().units.reserve(listed);
         }
         RosterUnit unit = UnitOf(game, columns, u, slot);
         unit.unitClass = cls;

@@ -135,8 +135,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
     // On a terminal, control characters in game texts show as '?'.
     const bool terminal = IsTerminal(out);
-    std::string text;
-    for (const auto& line : lines) text.append(terminal ? TerminalLine(line, !raw) : line).append(eol);
+    if (terminal)
+        for (auto& line : lines) line = TerminalLine(line, !raw);
+    const std::string text = JoinLines(lines, eol);
     return WriteAll(out, err, text, !raw, "report") ? kExitReport : kExitError;
 }
 

@@ -41,7 +41,8 @@ TEST_P(LineLoaderTest, SplitsFileIntoLines) {
     EXPECT_THAT(SplitLines(GetParam().text), ElementsAreArray(GetParam().lines));
     // Read through a buffer, keeping every line's text; and given byte by byte.
     BinaryGameFile file(dir / "equip97.txt");
-    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, [](std::size_t) { return true; }),
+    const LineChoice every(GetParam().lines.size(), true);
+    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, &every),
                 ElementsAreArray(GetParam().lines));
     LineSplitter pieces;
     for (char c : GetParam().text) pieces.Add(std::string_view(&c, 1));
@@ -86,16 +87,16 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     EXPECT_THAT(LoadLines(dir / "gui97.txt"), ElementsAreArray(expected));
     // Through the 64 KiB buffer: the CR LF is cut between two reads.
     BinaryGameFile file(dir / "gui97.txt");
-    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, [](std::size_t) { return true; }),
-                ElementsAreArray(expected));
+    const LineChoice every(3, true);
+    EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, &every), ElementsAreArray(expected));
 }
 
 TEST(ReadLines, KeepsTheTextOfTheChosenLinesAndCountsAll) {
     test::TempDir dir;
     writer::WriteFile(dir / "equip97.txt", std::string("None\r\nTiger\r\n\r\nPanther\r\nLast"));
     BinaryGameFile file(dir / "equip97.txt");
-    const TextLines lines =
-        ReadLines(file, 4, kMaxTextFileSize, [](std::size_t i) { return i == 1 || i == 2; });
+    const LineChoice keep = {false, true, true};  // and none past them
+    const TextLines lines = ReadLines(file, 4, kMaxTextFileSize, &keep);
     ASSERT_EQ(lines.size(), 4u);  // the fifth line is not counted
     EXPECT_FALSE(lines.kept(0));
     EXPECT_EQ(lines[1], "Tiger");
@@ -172,7 +173,8 @@ TEST_F(TextFileBoundTest, FileThatGrowsWhileReadFailsAtTheBound) {
         AllOf(HasSubstr(PathText(path)), HasSubstr("holds more than the 16 bytes")));
     EXPECT_THAT([&] { ReadLines(whole, kAllLines, 16); }, grew);
     EXPECT_THAT([&] { ReadFirstLine(first, 16); }, grew);
-    EXPECT_THAT([&] { ReadLines(some, kAllLines, 16, [](std::size_t) { return false; }); }, grew);
+    const LineChoice none;
+    EXPECT_THAT([&] { ReadLines(some, kAllLines, 16, &none); }, grew);
 }
 
 TEST(LoadLines, MissingFileRaisesNamingIt) {
