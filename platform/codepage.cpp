@@ -114,13 +114,13 @@ void TextDecoder::BuildTable() {
     auto table = std::make_unique<std::array<ByteText, 256>>();
     for (int b = 0; b < 256; ++b) {
         ByteText& entry = (*table)[static_cast<std::size_t>(b)];
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // each byte alone, from the start
         char byte = static_cast<char>(b);
         char* in = &byte;
         std::size_t inLeft = 1;
         char buffer[16];
         char* dst = buffer;
         std::size_t dstLeft = sizeof buffer;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
             if (errno != EILSEQ) return;  // EINVAL: the start of a longer sequence
             std::copy(kReplacement.begin(), kReplacement.end(), entry.utf8.begin());
@@ -129,11 +129,8 @@ void TextDecoder::BuildTable() {
         }
         const auto n = static_cast<std::size_t>(dst - buffer);
         // Nothing out yet (a shift, or a letter kept for a mark that may
-        // follow), or something still held back: not a byte-by-byte code page.
+        // follow): not a code page of one character per byte.
         if (n == 0 || n > entry.utf8.size()) return;
-        if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
-            dst != buffer + n)
-            return;
         std::copy(buffer, buffer + n, entry.utf8.begin());
         entry.size = static_cast<std::uint8_t>(n);
     }

@@ -247,7 +247,8 @@ TextLines TextLines::OneLine(std::string_view line) {
 
 LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
     : maxLines_(maxLines), keep_(keep), ended_(maxLines == 0) {
-    if (keep_ != nullptr) lines_.slots_.reserve(std::min(maxLines_, keep_->size() + 1));
+    lines_.chosen_ = keep_ != nullptr;
+    if (keep_ != nullptr) lines_.slots_.reserve(std::min(maxLines_, keep_->size()));
 }
 
 namespace {
@@ -279,22 +280,34 @@ void LineSplitter::Add(std::string_view piece) {
         afterCr_ = false;
         if (piece[0] == '\n') i = 1;  // the rest of a CR LF
     }
-    std::size_t start = i;
-    while ((i = NextLineStop(piece, i)) < piece.size()) {
-        const char c = piece[i];
-        Append(piece.substr(start, i - start));
-        if (c == '\0' || EndLine()) {
+    while (i < piece.size()) {
+        const std::size_t stop = NextLineStop(piece, i);
+        if (stop == piece.size()) {
+            Append(piece.substr(i));  // the line goes on in the next piece
+            return;
+        }
+        const char c = piece[stop];
+        if (open_ || Keeps(lines_.count_)) {
+            Append(piece.substr(i, stop - i));
+            if (c == '\0' || EndLine()) {
+                ended_ = true;
+                return;
+            }
+        } else if (c == '\0') {
+            // A line not kept, ended by the text's end: counted when it has bytes.
+            if (stop > i) Open();
+            ended_ = true;
+            return;
+        } else if (++lines_.count_ == maxLines_) {  // a line not kept: only counted
             ended_ = true;
             return;
         }
-        ++i;
+        i = stop + 1;
         if (c == '\r') {
             if (i == piece.size()) afterCr_ = true;
             else if (piece[i] == '\n') ++i;
         }
-        start = i;
     }
-    Append(piece.substr(start));
 }
 
 TextLines LineSplitter::Finish() {
@@ -302,9 +315,13 @@ TextLines LineSplitter::Finish() {
     return std::move(lines_);
 }
 
+bool LineSplitter::Keeps(std::size_t line) const {
+    return keep_ == nullptr || (line < keep_->size() && (*keep_)[line]);
+}
+
 void LineSplitter::Open() {
     open_ = true;
-    keepCurrent_ = keep_ == nullptr || (lines_.count_ < keep_->size() && (*keep_)[lines_.count_]);
+    keepCurrent_ = Keeps(lines_.count_);
     currentAt_ = lines_.text_.size();
 }
 
@@ -316,11 +333,14 @@ void LineSplitter::Append(std::string_view bytes) {
 
 bool LineSplitter::EndLine() {
     if (!open_) Open();
-    if (keepCurrent_)
+    if (keepCurrent_) {
         lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),
                                  static_cast<std::uint32_t>(lines_.text_.size() - currentAt_)});
-    if (keep_ != nullptr)
-        lines_.slots_.push_back(keepCurrent_ ? static_cast<std::uint32_t>(lines_.lines_.size()) : 0);
+        if (keep_ != nullptr) {  // the lines before it that were not kept read 0
+            lines_.slots_.resize(lines_.count_, 0);
+            lines_.slots_.push_back(static_cast<std::uint32_t>(lines_.lines_.size()));
+        }
+    }
     open_ = false;
     return ++lines_.count_ == maxLines_;
 }

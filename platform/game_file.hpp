@@ -125,10 +125,10 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // Whether the text of line i was kept. REQUIRES: i < size().
-    bool kept(std::size_t i) const { return slots_.empty() || slots_[i] != 0; }
+    bool kept(std::size_t i) const { return !chosen_ || (i < slots_.size() && slots_[i] != 0); }
     // REQUIRES: kept(i).
     std::string_view operator[](std::size_t i) const {
-        const Line& line = lines_[slots_.empty() ? i : slots_[i] - 1];
+        const Line& line = lines_[chosen_ ? slots_[i] - 1 : i];
         return {text_.data() + line.at, line.size};
     }
     // REQUIRES: every line was kept.
@@ -144,7 +144,10 @@ private:
     };
     std::string text_;
     std::vector<Line> lines_;            // the lines kept, in order
-    std::vector<std::uint32_t> slots_;   // when only some are kept: [i] 1 + place in lines_, or 0
+    // When only some are kept (chosen_): [i] 1 + place in lines_, or 0 (also
+    // for the lines past the end).
+    std::vector<std::uint32_t> slots_;
+    bool chosen_ = false;
     std::size_t count_ = 0;
 };
 
@@ -194,6 +197,7 @@ public:
     TextLines Finish();
 
 private:
+    bool Keeps(std::size_t line) const;
     void Open();
     void Append(std::string_view bytes);
     // Counts the line that ends; true when it was the last one asked for.

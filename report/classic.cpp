@@ -1,6 +1,7 @@
 #include "report/classic.hpp"
 
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "report/report_lines.hpp"
@@ -11,6 +12,13 @@ namespace rostermark {
 namespace {
 
 constexpr std::string_view kBlankColumn = "     ; ";
+
+// The decimal digits of n, as std::to_string writes them, without a string of their own.
+void AppendNumber(std::string& line, int n) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    line.append(digits, end);
+}
 
 struct RowTexts {
     const char* label;
@@ -53,7 +61,6 @@ std::string ChangeText(const UnitChange& c, UnitField field) {
 }  // namespace
 
 std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
-    using std::to_string;
     std::string line;
     line.reserve(128);  // room for every column: one allocation per line
     if (u.mark != Mark::None) {
@@ -72,9 +79,9 @@ std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
         line += ") ";
     }
     line += "; ";
-    line += to_string(u.bars);
+    AppendNumber(line, u.bars);
     line += " bars ; ";
-    line += to_string(u.experience);
+    AppendNumber(line, u.experience);
     line += " exp. ; ";
     if (u.ability) {
         line += *u.ability;
@@ -83,14 +90,14 @@ std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
         line += kBlankColumn;
     }
     if (options.Nation) {
-        line += u.nation.value_or(std::string());
+        if (u.nation) line += *u.nation;
         line += " ; ";
     }
     if (options.Overstr) {
         if (u.strength <= 10) {
             line += kBlankColumn;
         } else {
-            line += to_string(u.strength);
+            AppendNumber(line, u.strength);
             line += " str. ; ";
         }
     }
@@ -98,7 +105,7 @@ std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
         if (u.kills == 0) {
             line += kBlankColumn;
         } else {
-            line += to_string(u.kills);
+            AppendNumber(line, u.kills);
             line += " killed ; ";
         }
     }

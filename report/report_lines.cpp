@@ -18,6 +18,11 @@ std::vector<std::string> SplitAtCrLf(std::string_view text) {
 
 void ReportLines::Add(std::string_view text) { Insert(lines_.size(), text); }
 
+void ReportLines::Add(std::string&& text) {
+    if (text.find("\r\n") != std::string::npos) return Insert(lines_.size(), text);
+    lines_.push_back(std::move(text));
+}
+
 void ReportLines::Insert(std::size_t i, std::string_view text) {
     if (i > lines_.size())
         throw GameError("report", "line " + std::to_string(i) + " is past the report's " +

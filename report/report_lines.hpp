@@ -15,6 +15,9 @@ class ReportLines {
 public:
     void Clear() { lines_.clear(); }
     void Add(std::string_view text);
+    // The same, taking the text over when it is one line.
+    void Add(std::string&& text);
+    void Add(const char* text) { Add(std::string_view(text)); }
     // Inserts before line i (0 <= i <= count); later lines move down.
     void Insert(std::size_t i, std::string_view text);
     // Line i; raises GameError outside the list.

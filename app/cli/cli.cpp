@@ -118,21 +118,26 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.
     const TextDecoder* names = decode ? &*decode : nullptr;
-    const RunOutcome outcome =
-        cl.since.empty() ? ReportRun(saveFile, view.columns(), names)
-                         : ReportRun(saveFile, view.columns(), PathFromText(cl.since), names);
-    if (outcome.kind == RunOutcome::Kind::Error) {
-        const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
-        WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
-        return kExitError;
-    }
-
     const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
     std::vector<std::string> lines;
-    if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json)
-        lines = {kNoCoreUnits};
-    else
-        lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
+    {
+        RunOutcome outcome =
+            cl.since.empty() ? ReportRun(saveFile, view.columns(), names)
+                             : ReportRun(saveFile, view.columns(), PathFromText(cl.since), names);
+        if (outcome.kind == RunOutcome::Kind::Error) {
+            const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
+            WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
+            return kExitError;
+        }
+        // Writing needs only the roster: the memory of the loaded games, and
+        // then of the roster, goes to the lines and the text instead of more.
+        outcome.game.reset();
+        outcome.earlierGame.reset();
+        if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json)
+            lines = {kNoCoreUnits};
+        else
+            lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
+    }
     // On a terminal, control characters in game texts show as '?'.
     const bool terminal = IsTerminal(out);
     if (terminal)

@@ -44,6 +44,20 @@ int main() {
 
 #else
 
-int main(int argc, char** argv) { return rostermark::RunCommand(argc, argv, std::cout, std::cerr); }
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // A report is one short process: memory freed on the way (the games as
+    // read, the roster) is used again for what follows instead of going back
+    // to the system and being faulted in anew, which costs more than the
+    // work on the largest game.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+    return rostermark::RunCommand(argc, argv, std::cout, std::cerr);
+}
 
 #endif
