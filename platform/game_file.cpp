@@ -1,6 +1,7 @@
 #include "platform/game_file.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -254,21 +255,28 @@ LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
 namespace {
 
 // The first byte of `text` from `i` on that is a line end or a NUL, or its
-// size: eight bytes at a time while none of them is below 0x0E.
+// size. Eight bytes at a time: a word with a byte below 0x0E shows where the
+// first such byte is, which may be a tab or another control character.
 std::size_t NextLineStop(std::string_view text, std::size_t i) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    for (;;) {
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) break;  // some byte below 0x0E
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // Byte k of the text as byte k of the word, whatever the machine.
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t low = (word - kOnes * 0x0E) & ~word & kHighs;
+        if (low == 0) {
+            i += 8;
+            continue;
         }
-        const std::size_t end = std::min(i + 8, text.size());
-        for (; i < end; ++i)
-            if (IsLineStop(text[i])) return i;
-        if (i == text.size()) return i;
+        // The lowest flagged byte is the first below 0x0E (only higher ones can be false).
+        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        if (IsLineStop(text[i])) return i;
+        ++i;
     }
+    while (i < text.size() && !IsLineStop(text[i])) ++i;
+    return i;
 }
 
 }  // namespace
