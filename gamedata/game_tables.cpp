@@ -13,8 +13,10 @@ namespace rostermark {
 
 void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt,
                        const EquipmentIds* keep) {
-    for (std::size_t at = 0; at + kEquipRecordSize <= records.size(); at += kEquipRecordSize) {
-        auto bytes = records.at(at, kEquipRecordSize);
+    const std::size_t whole = records.size() / kEquipRecordSize * kEquipRecordSize;
+    const auto all = records.at(0, whole);
+    for (std::size_t at = 0; at < whole; at += kEquipRecordSize) {
+        const auto bytes = all.subspan(at, kEquipRecordSize);
         const std::uint16_t id = LoadLE16(bytes.data() + TEquipRecord::kIdAt);
         if (id >= kEquipSlots)
             throw GameError(AtOffset(records.name(), firstAt + at),

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/error.hpp"
 
 #ifdef _WIN32
@@ -175,9 +179,14 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
 
 namespace {
 
-// Where the first byte outside ASCII is, or the end: eight bytes at a time.
+// Where the first byte outside ASCII is, or the end: many bytes at a time.
 std::size_t AsciiPrefix(std::string_view bytes) {
     std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= bytes.size(); i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i))) != 0)
+            break;
+#endif
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);

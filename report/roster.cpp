@@ -1,5 +1,9 @@
 #include "report/roster.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <string>
 
@@ -112,7 +116,9 @@ std::size_t Roster::unitCount() const {
 
 namespace {
 
-constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+// Above every key (a class rank and an equipment id: below 2^24), and below
+// 2^31, so that the keys compare as signed numbers too.
+constexpr std::uint32_t kNoKey = 0x7FFFFFFF;
 
 // The exchange sort, pass by pass, through the records of the part not yet
 // placed: its keys that are below every key right of them. Pass i carries the
@@ -235,11 +241,13 @@ private:
     // The first record from r on whose gap holds a key below its own.
     std::size_t NextWithLowerGap(std::size_t r) const {
         const std::size_t count = at_.size();
-        for (; r + 8 <= count; r += 8) {  // in blocks, which the compiler can do at once
-            unsigned any = 0;
-            for (std::size_t k = 0; k < 8; ++k) any |= unsigned{least_[r + k] < key_[r + k]};
-            if (any != 0) break;
+#ifdef __SSE2__
+        for (; r + 4 <= count; r += 4) {  // four at a time
+            const __m128i least = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&least_[r]));
+            const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&key_[r]));
+            if (_mm_movemask_epi8(_mm_cmpgt_epi32(key, least)) != 0) break;
         }
+#endif
         while (r < count && least_[r] >= key_[r]) ++r;
         return r;
     }
