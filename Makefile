@@ -50,11 +50,12 @@ test-windows:
 test-sanitize:
 	bash scripts/test-sanitize.sh
 
+# Every core; the readers' targets until 10 million executions each.
 fuzz:
-	bash scripts/fuzz.sh $${FUZZ_SECONDS:-180}
+	bash scripts/fuzz.sh $${FUZZ_SECONDS:-240} $${FUZZ_EXECUTIONS:-10000000}
 
 fuzz-short:
-	bash scripts/fuzz.sh $${FUZZ_SECONDS:-30}
+	bash scripts/fuzz.sh $${FUZZ_SECONDS:-30} 0
 
 bench:
 	bash scripts/bench.sh

@@ -1,7 +1,13 @@
-// The equipment file and the two text lists, from memory and from files.
-// Input: three framed parts, equip97.eqp, equip97.txt, gui97.txt.
+// The equipment file and the two text lists, read from memory: whole, and
+// keeping only some ids' names and records, which must refuse the same files
+// with the same detail and keep the same names and records.
+// Input: four framed parts, equip97.eqp, equip97.txt, gui97.txt, and bytes
+// choosing the ids kept.
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.hpp"
 #include "gamedata/game_data.hpp"
@@ -9,42 +15,72 @@
 
 using namespace rostermark;
 
+namespace {
+
+struct Tables {
+    TextList names, nations;
+    EquipmentTable equipment;
+    std::string failure;  // the detail when the reading refused
+};
+
+Tables Load(const fuzz::MemoryGame& game, const EquipmentIds* keep) {
+    Tables t;
+    try {
+        LoadGameTables(game, t.names, t.nations, t.equipment, keep);
+    } catch (const GameError& e) {
+        t.failure = e.what();
+    }
+    return t;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Bytes input(data, size);
-    // Fresh tables for every input, copied from a blank one: allocating the
-    // large tables anew each time costs more than the run itself.
-    static const auto blank = std::make_unique<GameData>();
-    static auto game = std::make_unique<GameData>();
-    *game = *blank;
-
-    try {
-        StoreEquipRecords(ByteView(input, "input"), game->EquipTable);
-    } catch (const GameError&) {
-    }
-
-    const auto parts = fuzz::SplitParts(input, 3);
-    const auto& dir = fuzz::FreshScratchDir();
-    fuzz::WriteBytes(dir / "equip97.eqp", parts[0]);
-    fuzz::WriteBytes(dir / "equip97.txt", parts[1]);
-    fuzz::WriteBytes(dir / "gui97.txt", parts[2]);
-
-    *game = *blank;
-    try {
-        LoadGameTables(dir, game->EquipNames, game->NationNames, game->EquipTable);
-    } catch (const GameError&) {
-        return 0;
-    }
-    // Every record of the file landed in its slot; look up each one's nation.
-    const std::size_t n = parts[0].size() >= 2 ? (parts[0][0] | parts[0][1] << 8) : 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t at = 2 + kEquipRecordSize * k;
-        const std::uint16_t id = static_cast<std::uint16_t>(parts[0][at] | parts[0][at + 1] << 8);
-        if (id >= kEquipSlots) std::abort();  // loading must have refused it
+    {
+        EquipmentTable direct;
         try {
-            (void)NationName(game->NationNames, game->EquipTable[id].nationMask());
-            (void)game->EquipNames.Line(id);
+            StoreEquipRecords(ByteView(input, "input"), direct);
         } catch (const GameError&) {
         }
     }
+
+    const auto parts = fuzz::SplitParts(input, 4);
+    fuzz::MemoryGame game;
+    game.equipment = parts[0];
+    game.equipNames = parts[1];
+    game.nationNames = parts[2];
+    EquipmentIds keep(kEquipSlots);
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k + 1 < parts[3].size(); k += 2) {
+        kept.push_back((parts[3][k] | parts[3][k + 1] << 8) % kEquipSlots);
+        keep[kept.back()] = true;
+    }
+
+    const Tables all = Load(game, nullptr);
+    const Tables some = Load(game, &keep);
+    if (all.failure != some.failure) std::abort();
+    if (!all.failure.empty()) return 0;
+    if (all.names.count() != some.names.count() || all.names.count() > kTextListLines) std::abort();
+
+    // Every record of the file landed in its slot, the last of an id winning;
+    // keeping some, those and no others.
+    const fuzz::Bytes eqp = parts[0];
+    const std::size_t n = eqp[0] | eqp[1] << 8;
+    std::vector<bool> seen(kEquipSlots);
+    for (std::size_t k = n; k-- > 0;) {
+        const auto record = eqp.subspan(2 + kEquipRecordSize * k, kEquipRecordSize);
+        const std::size_t id = record[0] | record[1] << 8;
+        if (id >= kEquipSlots) std::abort();  // loading must have refused it
+        if (seen[id]) continue;
+        seen[id] = true;
+        if (!std::equal(record.begin(), record.end(), all.equipment[id].raw.begin())) std::abort();
+        if (some.equipment[id] != (keep[id] ? all.equipment[id] : TEquipRecord{})) std::abort();
+        fuzz::Try([&] { (void)NationName(all.nations, all.equipment[id].nationMask()); });
+    }
+    for (std::size_t id : kept)
+        if (id < all.names.count() && some.names.Line(static_cast<std::int64_t>(id)) !=
+                                          all.names.Line(static_cast<std::int64_t>(id)))
+            std::abort();
     return 0;
 }

@@ -1,19 +1,20 @@
 #pragma once
 // Helpers shared by the fuzz targets: cutting one input into several files,
-// and a private scratch folder per fuzzing process.
-
-#include <unistd.h>
+// and a game whose files are parts of the input, read from memory as a
+// folder on disk is read, so that no target touches the disk.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "gamedata/game_files.hpp"
 #include "platform/error.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark::fuzz {
 
@@ -66,34 +67,37 @@ inline std::vector<std::uint8_t> SaveFileFrom(Bytes input) {
     return file;
 }
 
-// Scratch folder of this process, removed at exit.
-inline const std::filesystem::path& ScratchDir() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "rostermark-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        static std::filesystem::path made = pattern;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(made, ec);
-        });
-        return made;
-    }();
-    return dir;
-}
+// Where the names of the files of a MemoryGame start; every file detail does.
+inline constexpr std::string_view kFolder = "fuzz/";
 
-inline void WriteBytes(const std::filesystem::path& path, Bytes bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::abort();
-}
+// A game folder held in memory. The three tables are found by their names;
+// in SCENARIO, a name ending in "txt" is the scenario text and any other the
+// campaign file, so that the fuzzer spends its time on contents, not names
+// (the names themselves are still checked before they are looked up).
+class MemoryGame final : public GameFiles {
+public:
+    Bytes equipNames, nationNames, equipment, save, campaign, scenarioText;
 
-// Empties the scratch folder and returns it.
-inline const std::filesystem::path& FreshScratchDir() {
-    const auto& dir = ScratchDir();
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        std::filesystem::remove_all(entry.path());
-    return dir;
-}
+    std::unique_ptr<GameFile> OpenSave() const override {
+        return std::make_unique<MemoryGameFile>(std::string(kFolder) + "SAVE/GAME1.SAV", save);
+    }
+
+    std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
+                                   std::string_view) const override {
+        std::string name(kFolder);
+        for (std::string_view c : components) name.append(c).append("/");
+        name.pop_back();
+        const std::string_view last = *(components.end() - 1);
+        Bytes bytes;
+        if (components.size() == 1 && last == "equip97.txt") bytes = equipNames;
+        else if (components.size() == 1 && last == "gui97.txt") bytes = nationNames;
+        else if (components.size() == 1 && last == "equip97.eqp") bytes = equipment;
+        else if (components.size() == 2 && last.size() >= 3 && last.substr(last.size() - 3) == "txt")
+            bytes = scenarioText;
+        else if (components.size() == 2) bytes = campaign;
+        else throw GameError(name, "cannot open: no such file");
+        return std::make_unique<MemoryGameFile>(std::move(name), bytes);
+    }
+};
 
 }  // namespace rostermark::fuzz

@@ -1,74 +1,125 @@
-// A whole report run over a game folder written from the input. Input: framed
-// parts equip97.txt, gui97.txt, equip97.eqp, the saved game (see
-// SaveFileFrom), the campaign file, one scenario text and an options byte.
-// The campaign file is stored under the name the saved game gives, and the
-// scenario text under every text-file name the campaign's records lead to, so
-// that the fuzzer spends its time on the contents rather than on names.
-#include <algorithm>
+// A whole report run over a game held in memory, every format written from
+// it, and the changes since an earlier save (a second saved game beside the
+// same files, or the same one again) in every format. A run may refuse its
+// input, but only with a detail that names a file or a lookup; a writer never
+// fails on game data. Input: framed parts equip97.txt, gui97.txt,
+// equip97.eqp, the saved game (see SaveFileFrom), the campaign file, one
+// scenario text, an options byte and the earlier saved game.
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "fuzz/fuzz_input.hpp"
-#include "gamedata/campaign.hpp"
-#include "gamedata/saved_game.hpp"
-#include "platform/error.hpp"
+#include "platform/codepage.hpp"
 
 using namespace rostermark;
-namespace fs = std::filesystem;
 
 namespace {
 
-bool Storable(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/:") == std::string::npos;
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
 }
 
-std::string CampaignNameOf(const std::vector<std::uint8_t>& file) {
-    static auto save = std::make_unique<SavedGame>();
-    save->saveImage.fill(0);
-    std::copy_n(file.begin(), std::min(file.size(), save->saveImage.size()), save->saveImage.begin());
-    try {
-        DecodeSavedGame(*save);
-    } catch (const GameError&) {
-        return {};
+// "WORD N" then `after`, N a number.
+bool NumberedLookup(std::string_view text, std::string_view word, std::string_view after) {
+    if (!StartsWith(text, word)) return false;
+    std::size_t i = word.size();
+    const std::size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i > digits && StartsWith(text.substr(i), after);
+}
+
+// A refusal names what it refused: a file of the game, the campaign state, a
+// unit, or a name from a game file. "out of memory", "unexpected failure" or
+// the text of some other exception is a fault of the program.
+bool NamesAFileOrALookup(std::string_view detail) {
+    return StartsWith(detail, fuzz::kFolder) || StartsWith(detail, "campaign state: ") ||
+           StartsWith(detail, "campaign file named in fuzz/") ||
+           NumberedLookup(detail, "unit ", ": ") || NumberedLookup(detail, "scenario ", " of fuzz/");
+}
+
+bool ValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
     }
-    return save->campaignState.campaignFile();
+    return true;
+}
+
+void Check(const RunOutcome& outcome) {
+    switch (outcome.kind) {
+        case RunOutcome::Kind::Error:
+            if (!NamesAFileOrALookup(outcome.detail) || outcome.game) {
+                std::fprintf(stderr, "not a refusal: %s\n", outcome.detail.c_str());
+                std::abort();
+            }
+            break;
+        case RunOutcome::Kind::NoCoreUnits:
+            if (!outcome.roster.noCoreUnits() || !outcome.game) std::abort();
+            break;
+        case RunOutcome::Kind::Report:
+            if (outcome.roster.noCoreUnits() || !outcome.game) std::abort();
+            break;
+    }
+}
+
+// Every format of the game loaded in `loaded` (and its changes since the
+// earlier save it carries), each from a roster of the columns it needs.
+void WriteEveryFormat(const RunOutcome& loaded, const Options& options, const TextDecoder& decode) {
+    for (Format format : kFormats) {
+        const ReportView view{format, options};
+        const RunOutcome outcome = loaded.earlierGame
+                                       ? ReportRun(loaded.game, view.columns(), loaded.earlierGame)
+                                       : ReportRun(loaded.game, view.columns());
+        Check(outcome);
+        if (outcome.kind == RunOutcome::Kind::Error) continue;
+        if (outcome.kind == RunOutcome::Kind::NoCoreUnits && format != Format::Json) continue;
+        const std::vector<std::string> lines = ShownLines(outcome, view, &decode);
+        if (lines.empty()) std::abort();
+        for (const std::string& line : lines) {
+            if (!ValidUtf8(line)) std::abort();
+            if (WritesGameBytes(format) ? line.find("\r\n") != std::string::npos
+                                        : line.find_first_of("\r\n") != std::string::npos)
+                std::abort();
+        }
+        if (format == Format::Classic && outcome.kind == RunOutcome::Kind::Report &&
+            lines.size() < 20)  // the head, the outcome rows, a class block and the tail
+            std::abort();
+        if (format == Format::Json &&
+            nlohmann::json::parse(JoinLines(lines, "\n")).value("format", "") != "rostermark")
+            std::abort();
+        if (WritesGameBytes(format)) (void)ShownLines(outcome, view, nullptr);  // raw bytes
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto parts = fuzz::SplitParts({data, size}, 7);
-    const fs::path& dir = fuzz::FreshScratchDir();
-    fs::create_directory(dir / "SAVE");
-    fs::create_directory(dir / "SCENARIO");
-    fuzz::WriteBytes(dir / "equip97.txt", parts[0]);
-    fuzz::WriteBytes(dir / "gui97.txt", parts[1]);
-    fuzz::WriteBytes(dir / "equip97.eqp", parts[2]);
-    const auto saveFile = fuzz::SaveFileFrom(parts[3]);
-    fuzz::WriteBytes(dir / "SAVE" / "GAME1.SAV", saveFile);
-
-    std::set<std::string> written;
-    const std::string campaignName = CampaignNameOf(saveFile);
-    if (Storable(campaignName)) {
-        fuzz::WriteBytes(dir / "SCENARIO" / campaignName, parts[4]);
-        written.insert(campaignName);
-    }
-    auto campaign = std::make_unique<CampaignImage>();
-    std::copy_n(parts[4].begin(), std::min(parts[4].size(), campaign->bytes.size()),
-                campaign->bytes.begin());
-    for (std::size_t i = 0; i < kScenarioSlots; ++i) {
-        std::string name = campaign->Record(i).scenarioFile();
-        if (name.size() >= 3) name.resize(name.size() - 3);
-        name += "txt";
-        if (Storable(name) && written.insert(name).second)
-            fuzz::WriteBytes(dir / "SCENARIO" / name, parts[5]);
-    }
+    static const TextDecoder decode(kDefaultEncoding);
+    const auto parts = fuzz::SplitParts({data, size}, 8);
+    const std::vector<std::uint8_t> save = fuzz::SaveFileFrom(parts[3]);
+    const std::vector<std::uint8_t> earlierSave =
+        parts[7].empty() ? save : fuzz::SaveFileFrom(parts[7]);
+    fuzz::MemoryGame game;
+    game.equipNames = parts[0];
+    game.nationNames = parts[1];
+    game.equipment = parts[2];
+    game.save = save;
+    game.campaign = parts[4];
+    game.scenarioText = parts[5];
+    fuzz::MemoryGame earlier = game;
+    earlier.save = earlierSave;
 
     const std::uint8_t bits = parts[6].empty() ? 0xFF : parts[6][0];
     Options options;
@@ -78,25 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Killed = bits & 8;
     options.Ezboard = bits & 16;
 
-    const ReportView view{Format::Classic, options};
-    const RunOutcome outcome = ReportRun(dir / "SAVE" / "GAME1.SAV", view.columns());
-    std::vector<std::string> lines;
-    if (outcome.kind == RunOutcome::Kind::Report) lines = ShownLines(outcome, view, nullptr);
-    if (std::getenv("ROSTERMARK_FUZZ_SHOW") != nullptr)  // for looking at one input by hand
-        std::fprintf(stderr, "%s%s\n", JoinLines(lines, "\n").c_str(), outcome.detail.c_str());
-    switch (outcome.kind) {
-        case RunOutcome::Kind::Error:
-            if (outcome.detail.empty() || outcome.game) std::abort();
-            break;
-        case RunOutcome::Kind::NoCoreUnits:
-            if (!outcome.roster.noCoreUnits() || !outcome.game) std::abort();
-            break;
-        case RunOutcome::Kind::Report:
-            // At least the head, the outcome rows, one class block and the tail.
-            if (lines.size() < 20) std::abort();
-            for (const auto& line : lines)
-                if (line.find("\r\n") != std::string::npos) std::abort();
-            break;
+    const RunOutcome outcome = ReportRun(game, Columns::Every(), &decode);
+    Check(outcome);
+    if (outcome.kind == RunOutcome::Kind::Error) return 0;
+    WriteEveryFormat(outcome, options, decode);
+
+    const RunOutcome since = ReportRun(game, Columns::Every(), earlier, &decode);
+    Check(since);
+    if (since.kind == RunOutcome::Kind::Report) {
+        if (!since.changes || !since.earlierGame) std::abort();
+        WriteEveryFormat(since, options, decode);
     }
     return 0;
 }

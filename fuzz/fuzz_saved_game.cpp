@@ -1,11 +1,11 @@
-// Decoding a saved game: an image built from the input (see SaveFileFrom),
-// then every checked accessor the report uses.
-#include <algorithm>
+// Reading a saved game from memory (see SaveFileFrom), then every checked
+// accessor the report uses.
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "fuzz/fuzz_input.hpp"
-#include "gamedata/saved_game.hpp"
+#include "gamedata/game_data.hpp"
 #include "platform/error.hpp"
 
 using namespace rostermark;
@@ -13,28 +13,38 @@ using namespace rostermark;
 using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static auto save = std::make_unique<SavedGame>();
-    const auto file = fuzz::SaveFileFrom({data, size});
-    save->source = "fuzz.sav";
-    save->saveImage.fill(0);
-    std::copy_n(file.begin(), std::min(file.size(), save->saveImage.size()), save->saveImage.begin());
+    static const auto save = std::make_unique<SavedGame>();
+    const auto bytes = fuzz::SaveFileFrom({data, size});
+    MemoryGameFile file("fuzz.sav", bytes);
     try {
-        DecodeSavedGame(*save);
+        ReadSavedGame(file, *save);
     } catch (const GameError&) {
         return 0;
     }
-    if (save->count1 > kNameSlots || save->count2 > kNameSlots || save->unitCount > kUnitSlots)
+    if (save->count1 > kNameSlots || save->count2 > kNameSlots || save->unitCount > kUnitSlots ||
+        save->nameList1.size() != save->count1 || save->unitTable.size() != save->unitCount)
         std::abort();
 
+    const EquipmentIds used = UsedEquipment(*save);
     const TCampaignState& state = save->campaignState;
     Try([&] { (void)state.campaignFile(); });
     Try([&] { (void)state.scenarioNames(state.scenarioIndex()); });
-    for (int c = 0; c <= kLastCondition + 1; ++c) Try([&] { (void)state.conditionFlags(c); });
-    for (std::size_t k = 0; k < save->unitCount; ++k) {
-        const TUnitRecord& u = save->unitTable[k];
-        Try([&] { (void)save->Name(save->nameList1, u.nameIndex()); });
-        Try([&] { (void)save->Name(save->nameList2, u.nameIndex()); });
-        if (u.leader() != 0) Try([&] { (void)save->LeaderAbility(u.leader()); });
+    for (int c : {0, 1, kLastCondition, kLastCondition + 1}) Try([&] { (void)state.conditionFlags(c); });
+    // Each refusal is looked at once: throwing is what an input of many
+    // broken units would otherwise spend its time on.
+    bool nameRefused = false, leaderRefused = false;
+    for (const TUnitRecord& u : save->unitTable) {
+        if (u.equipId() < kEquipSlots && !used[u.equipId()]) std::abort();
+        if (u.transportId() < kEquipSlots && !used[u.transportId()]) std::abort();
+        const bool nameOutside = u.nameIndex() >= kNameSlots;
+        if (!nameOutside || !std::exchange(nameRefused, true)) {
+            Try([&] { (void)save->Name(save->nameList1, u.nameIndex()); });
+            Try([&] { (void)save->Name(save->nameList2, u.nameIndex()); });
+            if (u.hasOwnName()) Try([&] { (void)save->OwnName(u); });
+        }
+        const bool leaderOutside = u.leader() > kLeaderCount;
+        if (u.leader() != 0 && (!leaderOutside || !std::exchange(leaderRefused, true)))
+            Try([&] { (void)save->LeaderAbility(u.leader()); });
     }
     return 0;
 }

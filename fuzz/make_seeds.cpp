@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz targets into OUTDIR/<target>/, from a
-// small game made with the game writer and, with --from GAMEDIR SAVEFILE,
-// from an existing game folder too. Trailing zero bytes are dropped from the
+// small game made with the game writer and, with --from GAMEDIR SAVEFILE
+// [EARLIER], from an existing game folder too. Trailing zero bytes are dropped from the
 // binary files: the readers fill a shorter file's image with zeros anyway.
 #include <fstream>
 #include <iostream>
@@ -46,25 +46,40 @@ void Put(const fs::path& out, const std::string& target, const std::string& name
 }
 
 struct Files {
-    Bytes equipNames, nationNames, equipment, save, campaign, scenarioText;
+    Bytes equipNames, nationNames, equipment, save, earlierSave, campaign, scenarioText;
 };
 
+// The equipment ids to keep, as the equipment target takes them: u16 each.
+Bytes KeptIds(std::initializer_list<std::uint16_t> ids) {
+    Bytes out;
+    for (std::uint16_t id : ids) {
+        out.push_back(static_cast<std::uint8_t>(id));
+        out.push_back(static_cast<std::uint8_t>(id >> 8));
+    }
+    return out;
+}
+
 void WriteSeeds(const fs::path& out, const std::string& tag, const Files& f) {
-    Put(out, "lines", tag, f.equipNames);
-    Put(out, "equipment", tag, fuzz::JoinParts({f.equipment, f.equipNames, f.nationNames}));
+    // Pieces of 7 bytes; every other line kept.
+    Bytes lines{6, 0x55};
+    lines.insert(lines.end(), f.equipNames.begin(), f.equipNames.end());
+    Put(out, "lines", tag, lines);
+    Put(out, "equipment", tag,
+        fuzz::JoinParts({f.equipment, f.equipNames, f.nationNames, KeptIds({1, 2, 3, 5, 8, 12})}));
     Put(out, "saved_game", tag + "-tail", SaveSeed(f.save, true));
     Put(out, "saved_game", tag + "-whole", SaveSeed(f.save, false));
     const std::size_t stateAt = f.save.size() >= 10649 ? f.save.size() - 10649 : 0;
     Put(out, "campaign", tag,
         fuzz::JoinParts({Trimmed(Bytes(f.save.begin() + static_cast<std::ptrdiff_t>(stateAt),
                                        f.save.end())),
-                         Trimmed(f.campaign)}));
+                         Trimmed(f.campaign), f.scenarioText}));
     Put(out, "report_run", tag + "-tail",
         fuzz::JoinParts({f.equipNames, f.nationNames, f.equipment, SaveSeed(f.save, true),
-                         Trimmed(f.campaign), f.scenarioText, {0x1F}}));
+                         Trimmed(f.campaign), f.scenarioText, {0x1F},
+                         SaveSeed(f.earlierSave, true)}));
     Put(out, "report_run", tag + "-whole",
         fuzz::JoinParts({f.equipNames, f.nationNames, f.equipment, SaveSeed(f.save, false),
-                         Trimmed(f.campaign), f.scenarioText, {0x00}}));
+                         Trimmed(f.campaign), f.scenarioText, {0x00}, {}}));
 }
 
 Files SmallGame() {
@@ -110,6 +125,13 @@ Files SmallGame() {
     f.equipment = EquipmentFile({{1, 1, 10, 0x40000000}, {2, 2, 20, 0x20000000},
                                  {3, 3, 15, 0x80000000}, {5, 7, 4, 0}, {3, 3, 16, 0x40000000}});
     f.save = SaveGameBytes(s);
+    // The earlier save: a scenario before, the first unit greener.
+    SaveSpec before = s;
+    before.units[0].experience = 120;
+    before.units[0].bars = 1;
+    before.units.pop_back();
+    before.currentPrestige = 900;
+    f.earlierSave = SaveGameBytes(before);
     f.campaign = CampaignFile(scenarios);
     f.scenarioText = FromText("Title of the next scenario\r\nmore text\r\n");
     return f;
@@ -118,20 +140,21 @@ Files SmallGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 5) {
-        std::cerr << "usage: make_fuzz_seeds OUTDIR [--from GAMEDIR SAVEFILE]\n";
+    if (argc != 2 && argc != 5 && argc != 6) {
+        std::cerr << "usage: make_fuzz_seeds OUTDIR [--from GAMEDIR SAVEFILE [EARLIER]]\n";
         return 2;
     }
     const fs::path out = argv[1];
     WriteSeeds(out, "small", SmallGame());
-    Put(out, "lines", "breaks", FromText(std::string("a\r\nb\n\rc\r\r\n\nd\0e\n", 16)));
-    if (argc == 5) {
+    Put(out, "lines", "breaks", FromText(std::string("\x01\xA5" "a\r\nb\n\rc\r\r\n\nd\0e\n", 18)));
+    if (argc >= 5) {
         const fs::path game = argv[3];
         Files f;
         f.equipNames = ReadAll(game / "equip97.txt");
         f.nationNames = ReadAll(game / "gui97.txt");
         f.equipment = ReadAll(game / "equip97.eqp");
         f.save = ReadAll(argv[4]);
+        if (argc == 6) f.earlierSave = ReadAll(argv[5]);
         // The campaign file and one scenario text: the first of each kind.
         for (const auto& e : fs::directory_iterator(game / "SCENARIO")) {
             std::string ext = e.path().extension().string();

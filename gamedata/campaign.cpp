@@ -1,6 +1,7 @@
 #include "gamedata/campaign.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
@@ -74,7 +75,7 @@ void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std
     const std::unique_ptr<GameFile> file = OpenScenarioFolderFile(files, name, names);
     campaign.source = file->name();
     const std::size_t got = file->ReadAtMost(campaign.bytes);
-    std::fill(campaign.bytes.begin() + static_cast<std::ptrdiff_t>(got), campaign.bytes.end(), 0);
+    std::memset(campaign.bytes.data() + got, 0, campaign.bytes.size() - got);  // zero past its end
 }
 
 void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,

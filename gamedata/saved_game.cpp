@@ -1,6 +1,7 @@
 #include "gamedata/saved_game.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -125,7 +126,7 @@ void DecodeSavedGame(SavedGame& save) {
 void ReadSavedGame(GameFile& file, SavedGame& save) {
     save.source = file.name();
     const std::size_t got = file.ReadAtMost(save.saveImage);
-    std::fill(save.saveImage.begin() + static_cast<std::ptrdiff_t>(got), save.saveImage.end(), 0);
+    std::memset(save.saveImage.data() + got, 0, save.saveImage.size() - got);  // zero past its end
     DecodeSavedGame(save);
 }
 
