@@ -1,8 +1,9 @@
 // report_bench SAVEFILE [benchmark flags]: times a whole report run with every
-// option on, and only reading the files such a run reads; prints both, their
-// ratio, and the peak memory of the `rostermark` command on the same game.
-// Exits 1 when a run costs more than twice the reading or the command needs
-// more than 8 MiB.
+// option on, and only reading the files such a run reads; prints both and
+// their ratio, and the peak memory of the `rostermark` command on the same
+// game and on a hostile one at the bounds of what is read. Exits 1 when a run
+// costs more than twice the reading, or the command needs more than 8 MiB on
+// the game or 64 MiB on the hostile one.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -22,6 +24,9 @@
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "gamedata/game_data.hpp"
+#include "gamedata/text_list.hpp"
+#include "platform/game_file.hpp"
+#include "tools/sample_game.hpp"
 
 namespace {
 
@@ -81,15 +86,17 @@ public:
     bool failed_ = false;
 };
 
-// Peak resident memory of one `rostermark` command on the game, in KiB, or -1.
-long CommandPeakKiB() {
+// Peak resident memory of one `rostermark` command with these arguments, in
+// KiB, or -1 when it did not end with a report.
+long CommandPeakKiB(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
-        const std::string save = g_save.string();
-        ::execl(ROSTERMARK_EXE, "rostermark", "--name", "--nation", "--overstr", "--killed",
-                save.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>("rostermark")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ROSTERMARK_EXE, argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -98,6 +105,22 @@ long CommandPeakKiB() {
         WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;  // KiB on Linux
+}
+
+// The largest game with its lists at the bounds of what a run reads: every
+// equipment and nation name as long as a game text may be (so that each of
+// the 1000 units carries names of 1 KiB), and the equipment names' file
+// padded with a line past the last one read to the 16 MiB a text file may
+// have. Returns the saved game's path.
+fs::path WriteHostileGame(const fs::path& root) {
+    writer::GameSpec game = sample::LargestGame();
+    for (std::size_t i = 0; i < game.equipNames.size(); ++i)
+        game.equipNames[i] = std::to_string(i) + std::string(kMaxTextLine - std::to_string(i).size(), 'x');
+    for (std::string& nation : game.nationNames) nation.resize(kMaxTextLine, 'n');
+    std::size_t size = 0;
+    for (const std::string& name : game.equipNames) size += name.size() + 2;
+    game.equipNames.push_back(std::string(kMaxTextFileSize - size - 2, 'p'));  // and its CR LF
+    return writer::WriteGameFolder(root, game);
 }
 
 }  // namespace
@@ -125,20 +148,36 @@ int main(int argc, char** argv) {
         std::cerr << "benchmark failed\n";
         return 1;
     }
-    const long peak = CommandPeakKiB();
+    const std::vector<std::string> all = {"--name", "--nation", "--overstr", "--killed"};
+    std::vector<std::string> onGame = all;
+    onGame.push_back(g_save.string());
+    const long peak = CommandPeakKiB(onGame);
+
+    char scratch[] = "/tmp/rostermark-hostile-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) return 1;
+    const fs::path hostileSave = WriteHostileGame(scratch);
+    std::vector<std::string> onHostile = all;
+    for (const std::string& a : {std::string("--since"), hostileSave.string(), hostileSave.string()})
+        onHostile.push_back(a);
+    const long hostilePeak = CommandPeakKiB(onHostile);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+
     const double ratio = run / read;
     std::printf("\nwhole report run:  %10.1f us (fastest of 12; median %.1f us)\n", run,
                 reporter.median_["BM_ReportRun"]);
     std::printf("reading only:      %10.1f us (fastest of 12; median %.1f us)\n", read,
                 reporter.median_["BM_ReadingOnly"]);
     std::printf("run / reading:     %10.2f   (target at most 2)\n", ratio);
-    if (peak < 0) {
+    if (peak < 0 || hostilePeak < 0) {
         std::printf("command peak memory: the command failed\n");
         return 1;
     }
     std::printf("command peak memory: %6ld KiB (%.2f MiB, target at most 8 MiB)\n", peak,
                 peak / 1024.0);
-    const bool ok = ratio <= 2.0 && peak <= 8 * 1024;
+    std::printf("  on the hostile game, --since itself: %ld KiB (%.2f MiB, target below 64 MiB)\n",
+                hostilePeak, hostilePeak / 1024.0);
+    const bool ok = ratio <= 2.0 && peak <= 8 * 1024 && hostilePeak < 64 * 1024;
     std::printf("%s\n", ok ? "within target" : "OVER TARGET");
     return ok ? 0 : 1;
 }

@@ -38,7 +38,12 @@ std::string_view TextList::Line(std::int64_t i) const {
                                      std::to_string(lines_.size()) + " lines");
     if (!lines_.kept(static_cast<std::size_t>(i)))
         throw std::logic_error("line " + std::to_string(i) + " of " + source_ + " was not kept");
-    return lines_[static_cast<std::size_t>(i)];
+    const std::string_view line = lines_[static_cast<std::size_t>(i)];
+    if (line.size() > kMaxTextLine)
+        throw GameError(source_, "line " + std::to_string(i) + " is " + std::to_string(line.size()) +
+                                     " bytes, longer than the " + std::to_string(kMaxTextLine) +
+                                     " a game text may have");
+    return line;
 }
 
 }  // namespace rostermark

@@ -17,6 +17,10 @@ namespace rostermark {
 // cannot fill the memory.
 inline constexpr std::size_t kTextListLines = 10001;
 
+// The longest line a lookup gives: far above any name or title of the game,
+// and low enough that a report of 1000 units naming it stays small.
+inline constexpr std::size_t kMaxTextLine = 1024;
+
 class TextList {
 public:
     // Replaces the contents with the first kTextListLines lines of the file.
@@ -33,8 +37,8 @@ public:
     void ReadFirstLine(GameFile& file);
 
     // Line i, counted from 0, valid as long as the list. A line outside the
-    // list raises GameError naming the list's file; `i` is signed so that a
-    // lookup of line -1 says so.
+    // list, or longer than kMaxTextLine, raises GameError naming the list's
+    // file; `i` is signed so that a lookup of line -1 says so.
     std::string_view Line(std::int64_t i) const;
 
     // The lines kept.

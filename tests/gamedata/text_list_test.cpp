@@ -14,6 +14,7 @@
 namespace rostermark {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 
 TEST(TextList, KeepsAsManyLinesAsTheLargestList) {
@@ -26,6 +27,22 @@ TEST(TextList, KeepsAsManyLinesAsTheLargestList) {
     EXPECT_EQ(list.count(), kTextListLines);
     EXPECT_EQ(list.Line(10000), "10000");  // the highest equipment id
     EXPECT_THAT([&] { list.Line(10001); }, testing::ThrowsMessage<GameError>(HasSubstr("line 10001")));
+}
+
+// A line longer than any name of the game is refused where it is looked up:
+// a thousand units naming it could otherwise fill the memory.
+TEST(TextList, LineLongerThanAGameTextIsRefused) {
+    test::TempDir dir;
+    const std::string longest(kMaxTextLine, 'x');
+    writer::WriteFile(dir / "equip97.txt",
+                      writer::TextFileOf({"None", longest, longest + "y", std::string(1 << 20, 'z')}));
+    TextList list;
+    list.Load(dir / "equip97.txt");
+    EXPECT_EQ(list.Line(1), longest);
+    EXPECT_THAT([&] { list.Line(2); },
+                testing::ThrowsMessage<GameError>(AllOf(
+                    HasSubstr("equip97.txt"), HasSubstr("line 2 is 1025 bytes, longer than the 1024"))));
+    EXPECT_THAT([&] { list.Line(3); }, testing::ThrowsMessage<GameError>(HasSubstr("line 3 is 1048576")));
 }
 
 TEST(TextList, FirstLineAloneIsLineZero) {
