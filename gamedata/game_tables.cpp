@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,13 +45,14 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
     if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
     if (keep == nullptr) table.Reserve(n);  // (a run keeps only its units' few)
     // The records pass through a buffer of whole records, not a copy of the
-    // whole file beside the table.
-    std::uint8_t chunk[kEquipRecordSize * 897];  // just below 64 KiB
+    // whole file beside the table; its memory serves what follows.
+    constexpr std::size_t kChunk = kEquipRecordSize * 897;  // just below 64 KiB
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
     for (std::size_t done = 0; done < total;) {
-        const std::size_t want = std::min(sizeof chunk, total - done);
-        const std::size_t got = file.ReadAtMost(std::span(chunk, want));
+        const std::size_t want = std::min(kChunk, total - done);
+        const std::size_t got = file.ReadAtMost(std::span(chunk.get(), want));
         if (got < want) throw shortBy(done + got);  // it shrank since it was opened
-        StoreEquipRecords(ByteView(std::span(chunk, got), file.name()), table, 2 + done, keep);
+        StoreEquipRecords(ByteView(std::span(chunk.get(), got), file.name()), table, 2 + done, keep);
         done += got;
     }
 }
@@ -90,6 +92,7 @@ std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* na
     } catch (const GameError&) {
         saveFailure = std::current_exception();
     }
+    game->Save.saveImage = {};  // decoded: its memory serves what follows
     const EquipmentIds used = saveFailure ? EquipmentIds{} : UsedEquipment(game->Save);
     LoadGameTables(files, game->EquipNames, game->NationNames, game->EquipTable,
                    saveFailure ? nullptr : &used);

@@ -125,6 +125,7 @@ void DecodeSavedGame(SavedGame& save) {
 
 void ReadSavedGame(GameFile& file, SavedGame& save) {
     save.source = file.name();
+    save.saveImage.resize(kSaveImageSize);
     const std::size_t got = file.ReadAtMost(save.saveImage);
     std::memset(save.saveImage.data() + got, 0, save.saveImage.size() - got);  // zero past its end
     DecodeSavedGame(save);

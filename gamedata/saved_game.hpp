@@ -147,7 +147,9 @@ struct TCampaignState {
 
 // The decoded saved game. Large: keep it on the heap.
 struct SavedGame {
-    std::array<std::uint8_t, kSaveImageSize> saveImage{};
+    // The first 100000 bytes of the file, zero past a shorter file's end, as
+    // read; LoadGame drops it once decoded (nothing after needs it).
+    std::vector<std::uint8_t> saveImage = std::vector<std::uint8_t>(kSaveImageSize);
 
     std::uint8_t bvTurnLimit = 0, vTurnLimit = 0, tvTurnLimit = 0;
     std::uint8_t playerSide = 0;

@@ -7,6 +7,10 @@
 
 #include "platform/error.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -255,9 +259,22 @@ LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
 namespace {
 
 // The first byte of `text` from `i` on that is a line end or a NUL, or its
-// size. Eight bytes at a time: a word with a byte below 0x0E shows where the
-// first such byte is, which may be a tab or another control character.
+// size. Sixteen bytes at a time where the machine has the instructions for
+// it, eight elsewhere: a word with a byte below 0x0E shows where the first
+// such byte is, which may be a tab or another control character.
 std::size_t NextLineStop(std::string_view text, std::size_t i) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                           _mm_cmpeq_epi8(bytes, nul));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
     while (i + 8 <= text.size()) {

@@ -207,9 +207,15 @@ private:
     // placed there.
     void Pass(std::size_t i, std::uint32_t& key, std::uint32_t& slot) {
         const std::size_t count = at_.size();
-        const auto below = std::upper_bound(key_.begin(), key_.end(), key,
-                                            [](std::uint32_t k, std::uint32_t r) { return r < k; });
-        const auto first = static_cast<std::size_t>(below - key_.begin());
+        // The first record below it (the keys fall along the list), found
+        // without a branch to guess wrong at each step.
+        std::size_t first = 0;
+        for (std::size_t left = count; left > 0;) {
+            const std::size_t half = left / 2;
+            const bool notBelow = key_[first + half] >= key;
+            first = notBelow ? first + half + 1 : first;
+            left = notBelow ? left - half - 1 : half;
+        }
         if (first == count) return;  // no key below it: nothing moves
         cost_ += (count - first) / 4 + 4;
         const std::uint32_t carried = key;
