@@ -584,16 +584,20 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("LastFile")).toString(), PathText(game_));
     }
 
-    // The game writes the file again, in place or by renaming a new file
-    // over it, twice: each settled write redraws as the button would.
+    // The game writes the file again, in place or by renaming a new file over
+    // it, twice: each settled write redraws as the button would. A file
+    // replaced by rename is watched anew, so a write in place after it counts.
     void followsTheSavedGame_data() {
-        QTest::addColumn<bool>("byRename");
-        QTest::newRow("written in place") << false;
-        QTest::newRow("new file renamed over") << true;
+        QTest::addColumn<bool>("firstByRename");
+        QTest::addColumn<bool>("secondByRename");
+        QTest::newRow("in place twice") << false << false;
+        QTest::newRow("renamed over, then in place") << true << false;
+        QTest::newRow("renamed over twice") << true << true;
     }
 
     void followsTheSavedGame() {
-        QFETCH(bool, byRename);
+        QFETCH(bool, firstByRename);
+        QFETCH(bool, secondByRename);
         const fs::path save = FreshGame();
         Window win;
         TfMain& w = win.w;
@@ -605,7 +609,8 @@ private slots:
 
         for (std::uint16_t prestige : {999, 777}) {
             SetClipboard(QStringLiteral("something else"));
-            if (byRename) ReplaceByRename(save, SaveWithPrestige(prestige));
+            if (prestige == 999 ? firstByRename : secondByRename)
+                ReplaceByRename(save, SaveWithPrestige(prestige));
             else WriteFile(save, SaveWithPrestige(prestige));
             const QString expected = Expected(save, {Format::Markdown, {}});
             QVERIFY(expected.contains(QString::number(prestige)));
