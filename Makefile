@@ -8,17 +8,21 @@ SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
                  qt6-base-dev libgl-dev xvfb xauth strace
+# The man pages, and the checks of the completion and the desktop metadata.
+DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
 
 .PHONY: all deps configure build test demo gui screenshot test-windows test-sanitize \
-        fuzz fuzz-short bench install clean
+        fuzz fuzz-short bench install package test-package package-windows \
+        test-package-windows clean
 
 all: build
 
 deps:
-	@bash scripts/ensure-packages.sh $(CORE_PACKAGES)
+	@bash scripts/ensure-packages.sh $(CORE_PACKAGES) $(DOC_PACKAGES)
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERMARK_WERROR=$(WERROR) -DROSTERMARK_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERMARK_WERROR=$(WERROR) -DROSTERMARK_TESTS=ON \
+	  -DROSTERMARK_MAN=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,6 +57,20 @@ bench:
 
 install: build
 	cmake --install $(BUILD)
+
+# Packages: $(BUILD)/rostermark_<version>_amd64.deb and
+# build-win/rostermark-<version>-windows-x64.zip; test-package* check them.
+package:
+	JOBS=$(JOBS) bash scripts/package.sh $(BUILD)
+
+test-package: package
+	bash scripts/test-package.sh $(BUILD)
+
+package-windows:
+	JOBS=$(JOBS) bash scripts/package-windows.sh
+
+test-package-windows: package-windows
+	bash scripts/test-package-windows.sh
 
 clean:
 	rm -rf $(BUILD) build-*

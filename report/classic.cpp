@@ -37,7 +37,9 @@ std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) 
 // "+226", "-12", "0".
 std::string Difference(std::int64_t after, std::int64_t before) {
     const std::int64_t d = after - before;
-    return (d > 0 ? "+" : "") + std::to_string(d);
+    std::string text = std::to_string(d);
+    if (d > 0) text.insert(text.begin(), '+');
+    return text;
 }
 
 std::array<std::int32_t, 8> Differences(const std::array<std::int32_t, 8>& after,
@@ -207,7 +209,10 @@ void WriteClassicChanges(const Comparison& c, ReportLines& report) {
     }};
     std::string moved;
     for (const auto& [label, d] : tallies)
-        if (d != 0) moved += (moved.empty() ? "" : " ; ") + std::string(label) + " " + Difference(d, 0);
+        if (d != 0) {
+            if (!moved.empty()) moved += " ; ";
+            moved.append(label).append(" ").append(Difference(d, 0));
+        }
     report.Add("Outcomes: " + (moved.empty() ? std::string("no change") : moved));
     for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
     for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));

@@ -1,0 +1,69 @@
+# Bash completion for rostermark and rostermark-gui: their options, the values
+# of --format, --eol and --encoding, and file names for the saved games.
+
+_rostermark() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W 'classic aligned bbcode markdown html csv json' -- "$cur"))
+            return
+            ;;
+        --eol)
+            COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
+            return
+            ;;
+        --encoding)
+            # Any iconv name works; these are the code pages games are saved in.
+            COMPREPLY=($(compgen -W 'raw windows-1250 windows-1251 windows-1252
+                windows-1253 windows-1254 windows-1257' -- "$cur"))
+            return
+            ;;
+        --since)
+            _filedir
+            return
+            ;;
+        -h | --help | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
+            --format --since --encoding --eol -h --help --version' -- "$cur"))
+        return
+    fi
+    _filedir
+}
+complete -F _rostermark rostermark
+
+_rostermark_gui() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --encoding)
+            COMPREPLY=($(compgen -W 'windows-1250 windows-1251 windows-1252
+                windows-1253 windows-1254 windows-1257' -- "$cur"))
+            return
+            ;;
+        --open)
+            _filedir
+            return
+            ;;
+        -h | --help | --help-all | -v | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--encoding --open -h --help --help-all
+            -v --version' -- "$cur"))
+        return
+    fi
+    _filedir
+}
+complete -F _rostermark_gui rostermark-gui

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: lintian, its control fields and its
+# files; then unpacked into a scratch root (dpkg -x), the installed command's
+# report of the sample game against the golden report, the installed window's
+# report through the clipboard of a virtual screen, and the man pages,
+# completion and desktop metadata as installed.
+#   scripts/test-package.sh [BUILD]     (after scripts/package.sh BUILD)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+out="$root/${1:-build}"
+tree="$out-deb"
+sample="$root/examples/sample-game/SAVE/GAME1.SAV"
+golden="$root/examples/sample-game/report-all-options.txt"
+
+bash "$here/ensure-packages.sh" lintian dpkg-dev man-db bash-completion appstream \
+  desktop-file-utils xvfb xauth xclip
+
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake" 2>/dev/null)"
+[ -n "$version" ] || { echo "no package build in $tree: run scripts/package.sh first" >&2; exit 1; }
+deb="$out/rostermark_${version}_amd64.deb"
+[ -f "$deb" ] || { echo "no $deb: run scripts/package.sh first" >&2; exit 1; }
+echo "== $deb"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+gui_pid=""
+cleanup() {
+  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Qt wants a runtime folder of its own.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+checks=0
+pass() {
+  echo "ok: $*"
+  checks=$((checks + 1))
+}
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+echo "== lintian"
+# Errors and warnings fail; the info and pedantic tags are shown.
+status=0
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v "running with root privileges" "$work/lintian.log" || true
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+pass "lintian: no error or warning"
+
+echo "== control fields"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = rostermark ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "Maintainer: $(field Maintainer)"
+# Found by dpkg-shlibdeps from the programs' shared libraries.
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+  field Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$lib" || fail "Depends lacks $lib: $(field Depends)"
+done
+[ "$(field Description | wc -l)" -gt 3 ] || fail "no long description"
+pass "control: rostermark $version amd64, $(field Maintainer), Depends: $(field Depends)"
+
+echo "== files"
+sort >"$work/expected" <<EOF
+./usr/bin/rostermark
+./usr/bin/rostermark-gui
+./usr/share/applications/rostermark-gui.desktop
+./usr/share/bash-completion/completions/rostermark
+./usr/share/bash-completion/completions/rostermark-gui
+./usr/share/doc/rostermark/README.md
+./usr/share/doc/rostermark/changelog.gz
+./usr/share/doc/rostermark/copyright
+./usr/share/icons/hicolor/scalable/apps/rostermark.svg
+./usr/share/man/man1/rostermark-gui.1.gz
+./usr/share/man/man1/rostermark.1.gz
+./usr/share/metainfo/org.rostermark.rostermark.metainfo.xml
+EOF
+dpkg-deb -c "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sort >"$work/files"
+diff -u "$work/expected" "$work/files" || fail "the package's files differ from the list above"
+awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" \
+  || fail "files not owned by root"
+pass "files: the $(wc -l <"$work/files") expected, all owned by root"
+
+echo "== unpacked into $work/root"
+dpkg -x "$deb" "$work/root"
+usr="$work/root/usr"
+cmp "$usr/share/doc/rostermark/copyright" "$root/LICENSE" || fail "copyright is not the licence"
+zcat "$usr/share/doc/rostermark/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
+  || fail "the changelog's newest entry is not $version"
+pass "copyright is LICENSE, changelog's newest entry is $version"
+
+"$usr/bin/rostermark" --name --nation --overstr --killed --ezboard --encoding raw --eol crlf \
+  "$sample" \
+  >"$work/report.txt" || fail "the installed command failed"
+cmp "$work/report.txt" "$golden" || fail "the installed command's report differs from $golden"
+[ "$("$usr/bin/rostermark" --version)" = "rostermark ${version%.*}" ] \
+  || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
+pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
+
+for page in rostermark rostermark-gui; do
+  QT_QPA_PLATFORM=offscreen bash "$root/tests/packaging/man_page_test.sh" \
+    "$usr/share/man/man1/$page.1.gz" "$usr/bin/$page" || fail "man page $page(1)"
+  checks=$((checks + 1))
+done
+
+completions="$usr/share/bash-completion/completions"
+cmp "$completions/rostermark" "$completions/rostermark-gui" || fail "the two completion files differ"
+QT_QPA_PLATFORM=offscreen bash "$root/tests/packaging/completion_test.sh" \
+  "$completions/rostermark-gui" "$usr/bin/rostermark" "$usr/bin/rostermark-gui" \
+  || fail "bash completion"
+checks=$((checks + 1))
+
+desktop-file-validate "$usr/share/applications/rostermark-gui.desktop" >"$work/desktop.log" 2>&1 \
+  && [ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+# The metadata with the desktop entry it names.
+appstreamcli validate-tree --no-net --pedantic "$work/root" >"$work/appstream.log" 2>&1 \
+  && ! grep -qE '^ *[EWIP]: ' "$work/appstream.log" \
+  || { cat "$work/appstream.log" >&2; fail "appstreamcli validate-tree"; }
+pass "desktop-file-validate and appstreamcli validate-tree: no issue"
+
+echo "== the installed window on the sample game, on a virtual screen"
+# Xvfb picks a free display itself and writes its number to descriptor 3.
+timeout 300 Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The window copies the report to the clipboard, CR LF after every line, with
+# no option ticked: the command's report with CR LF.
+"$usr/bin/rostermark" --eol crlf "$sample" >"$work/expected-clipboard.txt"
+timeout 120 env QT_QPA_PLATFORM=xcb "$usr/bin/rostermark-gui" --open "$sample" \
+  >"$work/gui.log" 2>&1 &
+gui_pid=$!
+copied=""
+for _ in $(seq 150); do
+  if timeout 5 xclip -selection clipboard -o >"$work/clipboard.txt" 2>/dev/null \
+    && [ -s "$work/clipboard.txt" ]; then
+    copied=yes
+    break
+  fi
+  kill -0 "$gui_pid" 2>/dev/null || { cat "$work/gui.log" >&2; fail "the window ended early"; }
+  sleep 0.2
+done
+[ -n "$copied" ] || { cat "$work/gui.log" >&2; fail "the window put nothing on the clipboard"; }
+cmp "$work/clipboard.txt" "$work/expected-clipboard.txt" \
+  || fail "the window's clipboard differs from the command's report"
+pass "installed rostermark-gui --open: the clipboard holds the sample game's report"
+
+echo "package: $checks passed, 0 failed"
