@@ -158,6 +158,8 @@ struct Window {
         : w(dialogs, encoding, settings) {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();  // for the window's shortcuts
+        QVERIFY(QTest::qWaitForWindowActive(&w));
     }
     void Run(const QString& file) {
         dialogs.answers.push_back(file);
@@ -699,8 +701,6 @@ private slots:
         const fs::path save = FreshGame();
         Window win;
         TfMain& w = win.w;
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
 
         QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run
         QVERIFY(win.dialogs.offered.isEmpty());
