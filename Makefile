@@ -7,12 +7,13 @@ WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 qt6-base-dev libgl-dev xvfb xauth strace
+                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
+                 python3 python3-html5lib cmark-gfm
 # The man pages, and the checks of the completion and the desktop metadata.
 DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
 
-.PHONY: all deps configure build test demo gui screenshot test-windows test-sanitize \
-        fuzz fuzz-short bench install package test-package package-windows \
+.PHONY: all deps configure build test demo gui screenshot html-screenshot test-windows \
+        test-sanitize fuzz fuzz-short bench install package test-package package-windows \
         test-package-windows clean
 
 all: build
@@ -39,6 +40,9 @@ gui: build
 
 screenshot: build
 	bash scripts/gui-screenshot.sh $(BUILD)
+
+html-screenshot: build
+	bash scripts/html-screenshot.sh $(BUILD)
 
 test-windows:
 	bash scripts/test-windows.sh

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "report/classic.hpp"
+#include "report/writers.hpp"
 
 namespace rostermark {
 
@@ -53,9 +54,14 @@ std::vector<std::string> WriteReport(const Roster& roster, Format format, const 
                                      const Comparison* since) {
     switch (format) {
         case Format::Classic: return WriteClassic(roster, options, since);
-        default: break;
+        case Format::Aligned: return WriteAligned(roster, options);
+        case Format::BBCode: return WriteBBCode(roster, options);
+        case Format::Markdown: return WriteMarkdown(roster, options);
+        case Format::Html: return WriteHtml(roster, options);
+        case Format::Csv: return WriteCsv(roster);
+        case Format::Json: return WriteJson(roster);
     }
-    throw std::logic_error("no writer for the " + std::string(FormatName(format)) + " format");
+    throw std::logic_error("no writer for format " + std::to_string(static_cast<int>(format)));
 }
 
 }  // namespace rostermark

@@ -9,7 +9,7 @@ build=${BENCH_BUILD:-build-bench}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
 
-bash scripts/ensure-packages.sh cmake make g++ libbenchmark-dev libcli11-dev
+bash scripts/ensure-packages.sh cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DROSTERMARK_BENCH=ON \
   -DROSTERMARK_GUI=OFF -DROSTERMARK_TESTS=OFF >/dev/null

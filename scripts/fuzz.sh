@@ -14,7 +14,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
 targets=(lines equipment saved_game campaign report_run)
 
-bash scripts/ensure-packages.sh clang libclang-rt-14-dev cmake make libcli11-dev
+bash scripts/ensure-packages.sh clang libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROSTERMARK_FUZZ=ON -DROSTERMARK_GUI=OFF -DROSTERMARK_TESTS=OFF >/dev/null

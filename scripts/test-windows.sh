@@ -15,7 +15,7 @@ win="$root/build-win"
 ref="$root/build-winref"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 
-bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev googletest \
+bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev nlohmann-json3-dev googletest \
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils file
 
 echo "== cross build (x86-64 Windows) in $win"

@@ -1,5 +1,7 @@
 #include "tests/app/app_game.hpp"
 
+#include <string>
+
 namespace rostermark::test {
 
 writer::GameSpec AppGame() {
@@ -27,8 +29,16 @@ writer::GameSpec AppGame() {
 std::filesystem::path WriteAppGame(const std::filesystem::path& root) {
     writer::GameSpec g = AppGame();
     const auto save = writer::WriteGameFolder(root, g);
-    g.save.units[0].status = 0x04;
-    writer::WriteFile(save.parent_path() / "EMPTY.SAV", writer::SaveGameBytes(g.save));
+    writer::SaveSpec empty = g.save;
+    empty.units[0].status = 0x04;
+    writer::WriteFile(save.parent_path() / "EMPTY.SAV", writer::SaveGameBytes(empty));
+
+    writer::SaveSpec hostile = g.save;
+    hostile.names2 = {{"Wolff; \"Red\", Baron"}, {std::string("<b>[/td]|\r\n*x*\0y", 16)}};
+    hostile.units.push_back(hostile.units[0]);
+    hostile.units[1].nameIndex = 1;
+    hostile.scenarioNames = {{0, "<script>alert(1)</script> [/td][/tr] | *x* _y_ & \"z\"\r\nend"}};
+    writer::WriteFile(save.parent_path() / "HOSTILE.SAV", writer::SaveGameBytes(hostile));
     return save;
 }
 

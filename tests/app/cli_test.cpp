@@ -137,6 +137,67 @@ TEST_F(CommandTest, EolChoosesTheLineEnds) {
 #endif
 }
 
+// --- Formats ---------------------------------------------------------------------
+
+struct FormatCase {
+    const char* format;
+    const char* start;  // of the output
+    bool summary = true;  // has the campaign's facts (csv lists the units alone)
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.format; }
+
+class CommandFormatTest : public CommandTest, public testing::WithParamInterface<FormatCase> {};
+
+TEST_P(CommandFormatTest, WritesTheFormatWithTheTextsDecoded) {
+    const Result r = Command({"--format", GetParam().format, "--name", save_});
+    ASSERT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_THAT(r.out, StartsWith(GetParam().start));
+    EXPECT_THAT(r.out, HasSubstr("Wittmann"));
+    if (GetParam().summary) {
+        EXPECT_THAT(r.out, AllOf(HasSubstr("Caf\xC3\xA9"), HasSubstr("Orel")));
+    }
+    EXPECT_THAT(r.err, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CommandFormatTest,
+    testing::Values(FormatCase{"classic", "Current scenario: "},
+                    FormatCase{"aligned", "Current scenario: "},
+                    FormatCase{"bbcode", "[b]Current scenario:[/b] "},
+                    FormatCase{"markdown", "# Current scenario: "},
+                    FormatCase{"html", "<!DOCTYPE html>"},
+                    FormatCase{"csv", "\xEF\xBB\xBF" "class,mark,name,", false},
+                    FormatCase{"json", "{"}),
+    [](const auto& info) { return std::string(info.param.format); });
+
+TEST_F(CommandTest, RawBytesOnlyForClassicAndAligned) {
+    for (const char* format : {"classic", "aligned"}) {
+        const Result r = Command({"--format", format, "--encoding", "raw", save_});
+        EXPECT_EQ(r.status, kExitReport) << format;
+        EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9; ")) << format;
+    }
+    for (const char* format : {"bbcode", "markdown", "html", "csv", "json"}) {
+        const Result r = Command({"--format", format, "--encoding", "raw", save_});
+        EXPECT_EQ(r.status, kExitUsage) << format;
+        EXPECT_THAT(r.out, IsEmpty()) << format;
+        EXPECT_THAT(r.err, AllOf(HasSubstr("--encoding raw is only for the classic and aligned formats"),
+                                 HasSubstr("--help")))
+            << format;
+    }
+}
+
+TEST_F(CommandTest, NoCoreUnitsInJsonIsJson) {
+    const std::string empty = (fs::path(save_).parent_path() / "EMPTY.SAV").string();
+    const Result json = Command({"--format", "json", "--eol", "lf", empty});
+    EXPECT_EQ(json.status, kExitReport);
+    EXPECT_EQ(json.out, "{\n  \"format\": \"rostermark\",\n  \"version\": 1,\n  \"noCoreUnits\": true\n}\n");
+    for (const char* format : {"aligned", "bbcode", "markdown", "html", "csv"}) {
+        const Result r = Command({"--format", format, "--eol", "lf", empty});
+        EXPECT_EQ(r.status, kExitReport) << format;
+        EXPECT_EQ(r.out, "No core units\n") << format;
+    }
+}
+
 // --- Exit statuses ---------------------------------------------------------------
 
 TEST_F(CommandTest, NoCoreUnitsGoesToStandardOutput) {
@@ -185,14 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"UnknownEncoding", {"--encoding", "klingon", "SAVE"}, "klingon"},
                     UsageCase{"EncodingWithoutName", {"SAVE", "--encoding"}, "--encoding"},
                     UsageCase{"UnknownEol", {"--eol", "cr", "SAVE"}, "cr not in"},
-                    UsageCase{"TwoSaveFiles", {"SAVE", "SAVE"}, "not expected"}),
+                    UsageCase{"TwoSaveFiles", {"SAVE", "SAVE"}, "not expected"},
+                    UsageCase{"UnknownFormat", {"--format", "pdf", "SAVE"}, "pdf not in"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Command, HelpAndVersion) {
     const Result help = Command({"--help"});
     EXPECT_EQ(help.status, kExitReport);
     for (const char* part : {"--name", "--nation", "--overstr", "--killed", "--ezboard",
-                             "--encoding", "--eol", "SAVEFILE"})
+                             "--format", "markdown", "--encoding", "--eol", "SAVEFILE"})
         EXPECT_THAT(help.out, HasSubstr(part));
     EXPECT_THAT(help.err, IsEmpty());
 

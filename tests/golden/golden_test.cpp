@@ -1,5 +1,5 @@
-// The report of the checked-in sample game, byte for byte, and the sample
-// game itself as the builder writes it.
+// The report of the checked-in sample game in every format, byte for byte,
+// and the sample game itself as the builder writes it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
+#include "platform/codepage.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample_game.hpp"
@@ -24,8 +26,11 @@ namespace fs = std::filesystem;
 const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
 
 // Files in the sample folder that the builder does not write.
-const std::set<std::string> kNotBuilt = {".gitattributes", "README.md", "report-all-options.txt",
-                                         "report-since-earlier.txt"};
+const std::set<std::string> kNotBuilt = {
+    ".gitattributes",     "README.md",         "report-all-options.txt",
+    "report.aligned.txt", "report.bbcode.txt", "report.md",
+    "report.html",        "report.csv",        "report.json",
+    "report-since-earlier.txt"};
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -80,6 +85,37 @@ TEST(GoldenReport, ChangesSinceTheEarlierSaveMatchTheCheckedInReport) {
     // Above the changes, the report without them.
     EXPECT_EQ(actual.rfind(ReadBytes(kSampleGame / "report-all-options.txt"), 0), 0u);
 }
+
+// The other formats as the command writes them with every option on: texts
+// decoded from windows-1252 to UTF-8, LF after every line.
+struct GoldenFormat {
+    Format format;
+    const char* file;
+};
+void PrintTo(const GoldenFormat& g, std::ostream* os) { *os << FormatName(g.format); }
+
+class GoldenFormatTest : public testing::TestWithParam<GoldenFormat> {};
+
+TEST_P(GoldenFormatTest, SampleGameWithEveryOptionMatchesTheCheckedInFile) {
+    const ReportView view{GetParam().format, {.Name = true, .Nation = true, .Overstr = true,
+                                              .Killed = true, .Ezboard = true}};
+    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", view.columns());
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const TextDecoder decode(kDefaultEncoding);
+    const std::string actual = JoinLines(ShownLines(outcome, view, &decode), "\n");
+    const std::string expected = ReadBytes(kSampleGame / GetParam().file);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GoldenFormatTest,
+                         testing::Values(GoldenFormat{Format::Aligned, "report.aligned.txt"},
+                                         GoldenFormat{Format::BBCode, "report.bbcode.txt"},
+                                         GoldenFormat{Format::Markdown, "report.md"},
+                                         GoldenFormat{Format::Html, "report.html"},
+                                         GoldenFormat{Format::Csv, "report.csv"},
+                                         GoldenFormat{Format::Json, "report.json"}),
+                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
 TEST(GoldenReport, BuilderReproducesTheCheckedInSampleGame) {
     const test::TempDir dir;

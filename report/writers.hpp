@@ -1,0 +1,40 @@
+#pragma once
+// The writers of the formats beside classic. Each one only walks the roster:
+// it cannot fail on game data, and the same roster always gives the same
+// lines. The lines have no line ends; the front end joins them.
+//
+// Aligned takes the roster in the game's bytes (it pads by bytes, which are
+// the characters of the game's single-byte code page); the others take it
+// with its texts in UTF-8 and escape them for their syntax.
+
+#include <string>
+#include <vector>
+
+#include "report/roster.hpp"
+
+namespace rostermark {
+
+// The classic lines with the unit columns padded to one width across the
+// whole report. REQUIRES (all but WriteJson): the roster has units and
+// carries the columns the options show.
+std::vector<std::string> WriteAligned(const Roster& roster, const Options& options);
+
+// Summary lines with [b] labels, each class a [b] header and a [table].
+std::vector<std::string> WriteBBCode(const Roster& roster, const Options& options);
+
+// A heading, the summary as a list, each class a ### heading and a pipe table.
+std::vector<std::string> WriteMarkdown(const Roster& roster, const Options& options);
+
+// One self-contained page: inline CSS, no script, nothing loaded from outside.
+std::vector<std::string> WriteHtml(const Roster& roster, const Options& options);
+
+// A header row and one row per unit with every column, the first line
+// starting with a UTF-8 byte-order mark. REQUIRES: the roster carries every
+// column.
+std::vector<std::string> WriteCsv(const Roster& roster);
+
+// The whole roster as JSON, pretty-printed; without units the object that
+// says so. REQUIRES: the roster carries every column.
+std::vector<std::string> WriteJson(const Roster& roster);
+
+}  // namespace rostermark

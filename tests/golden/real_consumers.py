@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""The formats read by the programs people read them with.
+
+  real_consumers.py golden SAMPLE_DIR
+      The sample game's checked-in files: report.json with Python's json
+      module, report.csv with its csv module, report.md rendered by cmark-gfm,
+      report.html parsed by html5lib in strict mode. Every unit of the JSON
+      must come out of the others with the same texts and figures.
+
+  real_consumers.py hostile ROSTERMARK SAVEFILE
+      The command's output for the hostile game of the command suite (see
+      tests/app/app_game.hpp): names and a title full of markup and quotes
+      must come out of every reader as the texts they are.
+"""
+
+import csv
+import io
+import json
+import shutil
+import subprocess
+import sys
+from html.parser import HTMLParser
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read_csv(text):
+    check(text.startswith("\ufeff"), "the CSV does not start with a byte-order mark")
+    return list(csv.reader(io.StringIO(text[1:], newline=""), strict=True))
+
+
+class TableCollector(HTMLParser):
+    """Headings and tables of the HTML that cmark-gfm writes."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.headings = {}  # level -> texts
+        self.tables = []  # each: (heading before it, rows of cell texts)
+        self._heading = None
+        self._last_heading = None
+        self._cell = None
+        self._in_body = False
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("h1", "h2", "h3"):
+            self._heading = (tag, [])
+        elif tag == "table":
+            self.tables.append((self._last_heading, []))
+        elif tag == "tbody":
+            self._in_body = True
+        elif tag == "tr" and self._in_body:
+            self.tables[-1][1].append([])
+        elif tag in ("td", "th"):
+            self._cell = []
+
+    def handle_endtag(self, tag):
+        if self._heading and tag == self._heading[0]:
+            text = "".join(self._heading[1])
+            self.headings.setdefault(tag, []).append(text)
+            self._last_heading = text
+            self._heading = None
+        elif tag == "tbody":
+            self._in_body = False
+        elif tag == "td" and self._in_body:
+            self.tables[-1][1][-1].append("".join(self._cell))
+            self._cell = None
+
+    def handle_data(self, data):
+        if self._heading:
+            self._heading[1].append(data)
+        if self._cell is not None:
+            self._cell.append(data)
+
+
+def render_markdown(text):
+    cmark = shutil.which("cmark-gfm")
+    check(cmark, "cmark-gfm is not installed (Debian: cmark-gfm)")
+    html = subprocess.run([cmark, "--extension", "table"], input=text.encode(),
+                          capture_output=True, check=True).stdout.decode()
+    collector = TableCollector()
+    collector.feed(html)
+    collector.close()
+    return collector
+
+
+def parse_html(text):
+    try:
+        import html5lib
+    except ImportError:
+        raise Failure("html5lib is not installed (Debian: python3-html5lib)")
+    parser = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False)
+    try:
+        document = parser.parse(text)
+    except html5lib.html5parser.ParseError as error:
+        raise Failure("html5lib: %s" % error)
+    check(not parser.errors, "html5lib reported %s" % parser.errors)
+    check(document.find(".//script") is None, "the page has a script element")
+    return document
+
+
+def text_of(element):
+    return "".join(element.itertext())
+
+
+def html_unit_tables(document):
+    """(header, rows of cell texts) of every table of units, after its h3."""
+    tables = []
+    header = None
+    for element in document.iter():
+        if element.tag == "h3":
+            header = text_of(element)
+        elif element.tag == "table" and element.get("class") == "units":
+            rows = [[text_of(td) for td in tr.findall("td")] for tr in element.iter("tr")]
+            tables.append((header, [row for row in rows if row]))
+    return tables
+
+
+def shown_name(unit):
+    """The name column of the table formats: the mark, then the own name or the equipment."""
+    name = unit["name"] if unit["name"] is not None else unit["equipment"]
+    return (unit["mark"] + " " + name) if unit["mark"] else name
+
+
+def check_golden(folder):
+    def read(name):
+        with open("%s/%s" % (folder, name), encoding="utf-8", newline="") as f:
+            return f.read()
+
+    data = json.loads(read("report.json"))
+    check(data["format"] == "rostermark" and data["version"] == 1, "not a rostermark roster")
+    classes = data["classes"]
+    units = [(c["header"], u) for c in classes for u in c["units"]]
+    check(units, "the sample game lists no unit")
+
+    rows = read_csv(read("report.csv"))
+    check(len(rows) == len(units) + 1, "CSV: %d rows for %d units" % (len(rows), len(units)))
+    check(all(len(row) == 13 for row in rows), "CSV: a row without 13 fields")
+    for row, (header, u) in zip(rows[1:], units):
+        expected = [header, u["mark"], u["name"] or "", u["equipment"], str(u["equipmentId"]),
+                    u["transport"] or "", str(u["transportId"]), str(u["bars"]),
+                    str(u["experience"]), u["ability"] or "", u["nation"] or "",
+                    str(u["strength"]), str(u["kills"])]
+        check(row == expected, "CSV row %s, JSON unit %s" % (row, expected))
+
+    markdown = render_markdown(read("report.md"))
+    check(len(markdown.tables) == len(classes),
+          "Markdown: %d tables for %d classes" % (len(markdown.tables), len(classes)))
+    html_tables = html_unit_tables(parse_html(read("report.html")))
+    check(len(html_tables) == len(classes),
+          "HTML: %d unit tables for %d classes" % (len(html_tables), len(classes)))
+    for name, tables in (("Markdown", markdown.tables), ("HTML", html_tables)):
+        for (header, table_rows), c in zip(tables, classes):
+            check(header == c["header"], "%s: table under %r, class %r" % (name, header, c["header"]))
+            check(len(table_rows) == len(c["units"]),
+                  "%s: %s has %d rows for %d units" % (name, header, len(table_rows), len(c["units"])))
+            for cells, u in zip(table_rows, c["units"]):
+                transport = u["transport"] or ""
+                check(cells[:5] == [shown_name(u), u["equipment"], transport, str(u["bars"]),
+                                    str(u["experience"])],
+                      "%s: row %s for unit %s" % (name, cells, u))
+    return "%d units in %d classes read back from JSON, CSV, Markdown and HTML" % (
+        len(units), len(classes))
+
+
+# The hostile game's texts as every format must give them back: the saved
+# game's bytes with CR LF made one space and the NUL dropped.
+HOSTILE_NAMES = {'Wolff; "Red", Baron', "<b>[/td]| *x*y"}
+HOSTILE_TITLE = '<script>alert(1)</script> [/td][/tr] | *x* _y_ & "z" end'
+
+
+def check_hostile(command, save):
+    def run(fmt):
+        out = subprocess.run([command, "--format", fmt, "--name", "--eol", "lf", save],
+                             capture_output=True, check=True).stdout
+        return out.decode("utf-8")
+
+    data = json.loads(run("json"))
+    check(data["scenario"]["title"] == HOSTILE_TITLE, "JSON title %r" % data["scenario"]["title"])
+    names = {u["name"] for c in data["classes"] for u in c["units"]}
+    check(names == HOSTILE_NAMES, "JSON names %s" % names)
+
+    rows = read_csv(run("csv"))
+    check(len(rows) == 3 and all(len(row) == 13 for row in rows), "CSV rows %s" % rows)
+    check({row[2] for row in rows[1:]} == HOSTILE_NAMES, "CSV names %s" % [r[2] for r in rows])
+
+    markdown = render_markdown(run("markdown"))
+    check(markdown.headings.get("h1") == ["Current scenario: " + HOSTILE_TITLE],
+          "Markdown heading %s" % markdown.headings.get("h1"))
+    check(len(markdown.tables) == 1, "Markdown: %d tables" % len(markdown.tables))
+    cells = markdown.tables[0][1]
+    check(len(cells) == 2 and all(len(row) == 6 for row in cells), "Markdown rows %s" % cells)
+    check({row[0] for row in cells} == HOSTILE_NAMES, "Markdown names %s" % cells)
+
+    document = parse_html(run("html"))
+    h1 = document.find(".//h1")
+    check(h1 is not None and text_of(h1) == HOSTILE_TITLE, "HTML heading %r" % text_of(h1))
+    tables = html_unit_tables(document)
+    check(len(tables) == 1 and len(tables[0][1]) == 2, "HTML tables %s" % tables)
+    check({row[0] for row in tables[0][1]} == HOSTILE_NAMES, "HTML names %s" % tables)
+    return "hostile names and title read back from JSON, CSV, Markdown and HTML"
+
+
+def main(argv):
+    try:
+        if len(argv) == 3 and argv[1] == "golden":
+            print(check_golden(argv[2]))
+        elif len(argv) == 4 and argv[1] == "hostile":
+            print(check_hostile(argv[2], argv[3]))
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,369 @@
+// The formats beside classic: every one carries the roster's facts (read back
+// from what each writer wrote), the options choose the same columns as in the
+// classic report, and the aligned format lines its columns up.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+#include "platform/codepage.hpp"
+#include "report/classic.hpp"
+#include "report/escape.hpp"
+#include "report/formats.hpp"
+#include "report/roster.hpp"
+#include "tests/report/format_readers.hpp"
+#include "tests/report/test_game.hpp"
+#include "tools/sample_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::Not;
+using writer::UnitSpec;
+
+constexpr Options kAllOptions{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+
+// The roster as the front ends hand it to the writers: built with every
+// column, texts decoded from windows-1252 (classic and aligned take it raw).
+struct Written {
+    Roster raw;
+    Roster shown;
+};
+
+Written RosterOf(const writer::GameSpec& layout) {
+    Written w;
+    w.raw = BuildRoster(*LoadLayout(layout)->game, Columns::Every());
+    const TextDecoder decode(kDefaultEncoding);
+    w.shown = ConvertTexts(w.raw, [&](std::string_view text) { return decode(text); });
+    return w;
+}
+
+std::vector<std::string> Write(const Written& w, Format format, const Options& options = kAllOptions) {
+    return WriteReport(WritesGameBytes(format) ? w.raw : w.shown, format, options);
+}
+
+// A campaign whose current scenario leads on to another on V and TV, ends in
+// a win on BV and in a loss on Ls; units with and without name, transport,
+// leader, mark, a single nation, strength above normal and kills.
+writer::GameSpec EveryKindOfRow() {
+    writer::GameSpec g = GameWithUnits({
+        {.flags = 0x04, .nameIndex = 1, .equipId = kTank, .transportId = kTruck,
+         .experience = 250, .leader = 5, .bars = 3, .strength = 13, .kills = {1, 2, 3}},
+        {.equipId = kInfantry, .experience = 40, .strength = 10},
+        {.flags = 0x10, .equipId = kTank2, .experience = 0, .bars = 0},
+        {.flags = 0x10 | 0x02, .nameIndex = 0, .equipId = kGeneric, .experience = 99, .leader = 7,
+         .kills = {0, 0, 0, 0, 0, 0, 0, 9}},
+        {.equipId = kFighter, .experience = 65535, .bars = 255, .strength = 15},
+    });
+    g.scenarios = {{.cap = 900, .file = "START.SCN", .bvValue = 500, .vValue = 300,
+                    .tvValue = 150, .lossValue = 7, .bvNext = {254}, .vNext = {1},
+                    .tvNext = {1}, .lossNext = {255}},
+                   {.cap = 1300, .file = "NEXT.SCN"}};
+    g.scenarioTexts["NEXT.txt"] = "The Next Step\r\n";
+    g.save.currentTurn = 3;
+    g.save.currentPrestige = 1234;
+    g.save.kills = {1, 2, 3, 4, 5, 6, 7, 8};
+    g.save.losses = {8, 7, 6, 5, 4, 3, 2, 1};
+    g.save.bvTally = 1, g.save.vTally = 2, g.save.tvTally = 3, g.save.lTally = 4;
+    return g;
+}
+
+struct FactsGame {
+    const char* name;
+    writer::GameSpec (*layout)();
+};
+void PrintTo(const FactsGame& g, std::ostream* os) { *os << g.name; }
+
+class SameFactsTest : public testing::TestWithParam<FactsGame> {
+protected:
+    void SetUp() override { w_ = RosterOf(GetParam().layout()); }
+    const Roster& shown() const { return w_.shown; }
+    std::vector<const RosterUnit*> Units() const {
+        std::vector<const RosterUnit*> units;
+        for (const ClassBlock& block : shown().classes)
+            for (const RosterUnit& u : block.units) units.push_back(&u);
+        return units;
+    }
+    Written w_;
+};
+
+nlohmann::json TextOrNull(const std::optional<std::string>& text) {
+    return text ? nlohmann::json(JsonText(*text)) : nlohmann::json(nullptr);
+}
+
+TEST_P(SameFactsTest, JsonParsesBackToTheRoster) {
+    const Roster& r = shown();
+    const auto json = nlohmann::json::parse(Joined(Write(w_, Format::Json)));
+    EXPECT_EQ(json["format"], "rostermark");
+    EXPECT_EQ(json["version"], 1);
+    EXPECT_EQ(json["scenario"],
+              nlohmann::json({{"index", r.scenarioIndex}, {"title", JsonText(r.scenarioTitle)},
+                              {"turn", r.turn}, {"vhPrestige", r.vhPrestige},
+                              {"allHexPrestige", r.allHexPrestige}}));
+    EXPECT_EQ(json["armyValue"], r.armyValue);
+    EXPECT_EQ(json["prestige"], r.prestige);
+
+    ASSERT_EQ(json["outcomes"].size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const OutcomeRow& row = r.outcomes[k];
+        const auto& o = json["outcomes"][k];
+        EXPECT_EQ(o["outcome"], std::string(row.label));
+        EXPECT_EQ(o["figure"], row.figure);
+        EXPECT_EQ(o["turnPrestige"], row.turnPrestige);
+        switch (row.next.kind) {
+            case FollowingScenario::Kind::Scenario:
+                EXPECT_EQ(o["next"], nlohmann::json({{"kind", "scenario"}, {"index", row.next.index},
+                                                     {"title", row.next.title}, {"cap", row.next.cap}}));
+                break;
+            case FollowingScenario::Kind::Win: EXPECT_EQ(o["next"], nlohmann::json({{"kind", "win"}})); break;
+            case FollowingScenario::Kind::Loss: EXPECT_EQ(o["next"], nlohmann::json({{"kind", "loss"}})); break;
+        }
+    }
+
+    ASSERT_EQ(json["classes"].size(), r.classes.size());
+    for (std::size_t c = 0; c < r.classes.size(); ++c) {
+        const ClassBlock& block = r.classes[c];
+        const auto& jc = json["classes"][c];
+        EXPECT_EQ(jc["class"], block.unitClass);
+        EXPECT_EQ(jc["header"], block.header);
+        ASSERT_EQ(jc["units"].size(), block.units.size());
+        for (std::size_t i = 0; i < block.units.size(); ++i) {
+            const RosterUnit& u = block.units[i];
+            const nlohmann::json expected = {
+                {"mark", MarkText(u.mark)}, {"name", TextOrNull(u.ownName)},
+                {"equipment", u.equipment}, {"equipmentId", u.equipmentId},
+                {"transport", TextOrNull(u.transport)}, {"transportId", u.transportId},
+                {"bars", u.bars}, {"experience", u.experience},
+                {"ability", TextOrNull(u.ability)}, {"nation", TextOrNull(u.nation)},
+                {"strength", u.strength}, {"kills", u.kills}};
+            EXPECT_EQ(jc["units"][i], expected) << "class " << c << " unit " << i;
+        }
+    }
+    for (std::size_t k = 0; k < kCategories.size(); ++k) {
+        const std::string category(kCategories[k]);
+        EXPECT_EQ(json["kills"][category], r.kills[k]) << category;
+        EXPECT_EQ(json["losses"][category], r.losses[k]) << category;
+    }
+    EXPECT_EQ(json["tally"], nlohmann::json({{"BV", r.tally.bv}, {"V", r.tally.v},
+                                             {"TV", r.tally.tv}, {"L", r.tally.l}}));
+}
+
+TEST_P(SameFactsTest, CsvParsesBackToTheUnits) {
+    const std::string text = Joined(Write(w_, Format::Csv));
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    const Rows rows = ReadCsv(text.substr(3));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_THAT(rows[0], ElementsAre("class", "mark", "name", "equipment", "equipment id",
+                                     "transport", "transport id", "bars", "experience", "ability",
+                                     "nation", "strength", "kills"));
+    const auto units = Units();
+    ASSERT_EQ(rows.size(), units.size() + 1);
+    std::size_t row = 1;
+    for (const ClassBlock& block : shown().classes) {
+        for (const RosterUnit& u : block.units) {
+            using std::to_string;
+            EXPECT_THAT(rows[row],
+                        ElementsAre(block.header, std::string(MarkText(u.mark)),
+                                    OneLineText(u.ownName.value_or("")), OneLineText(u.equipment),
+                                    to_string(u.equipmentId), OneLineText(u.transport.value_or("")),
+                                    to_string(u.transportId), to_string(u.bars),
+                                    to_string(u.experience), OneLineText(u.ability.value_or("")),
+                                    OneLineText(u.nation.value_or("")), to_string(u.strength),
+                                    to_string(u.kills)))
+                << "row " << row;
+            ++row;
+        }
+    }
+}
+
+// The table formats: one table per class, one row per unit, and the unit's
+// equipment and experience in the cells of its row.
+struct TableFormat {
+    Format format;
+    Rows (*rows)(const std::vector<std::string>&);
+    std::string (*escape)(std::string_view);
+    const char* tableStart;
+    const char* armyValue;  // before the figure
+};
+
+TEST_P(SameFactsTest, TableFormatsHaveARowPerUnitAndTheFigures) {
+    const TableFormat formats[] = {
+        {Format::BBCode, BBCodeTableRows, BBCodeText, "[table]", "[b]Total army value:[/b] "},
+        {Format::Markdown, MarkdownTableRows, MarkdownText, "| --- |", "- **Total army value:** "},
+        {Format::Html, HtmlTableRows, HtmlText, "<table class=\"units\">", "<span>Total army value</span><b>"},
+    };
+    const auto units = Units();
+    for (const TableFormat& f : formats) {
+        SCOPED_TRACE(std::string(FormatName(f.format)));
+        const std::vector<std::string> lines = Write(w_, f.format);
+        const std::string text = Joined(lines);
+        std::size_t tables = 0;
+        for (const std::string& line : lines) tables += line.find(f.tableStart) != std::string::npos;
+        EXPECT_EQ(tables, shown().classes.size());
+        EXPECT_THAT(text, HasSubstr(f.armyValue + std::to_string(shown().armyValue)));
+        EXPECT_THAT(text, HasSubstr(std::to_string(shown().prestige)));
+
+        const Rows rows = f.rows(lines);
+        ASSERT_EQ(rows.size(), units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), 9u) << "row " << i;  // every column of kAllOptions
+            EXPECT_EQ(rows[i][1], f.escape(units[i]->equipment)) << "row " << i;
+            EXPECT_EQ(rows[i][4], std::to_string(units[i]->experience)) << "row " << i;
+        }
+    }
+}
+
+TEST_P(SameFactsTest, AlignedHasALinePerUnitAndTheClassicSummary) {
+    const std::vector<std::string> aligned = Write(w_, Format::Aligned);
+    const std::vector<std::string> classic = Write(w_, Format::Classic);
+    ASSERT_EQ(aligned.size(), classic.size());
+    std::size_t unitLines = 0;
+    for (std::size_t i = 0; i < aligned.size(); ++i) {
+        if (classic[i].find(" bars ; ") != std::string::npos) {
+            ++unitLines;
+            EXPECT_THAT(aligned[i], HasSubstr(" bars ; ")) << "line " << i;
+        } else {
+            EXPECT_EQ(aligned[i], classic[i]) << "line " << i;  // headers and summary
+        }
+    }
+    EXPECT_EQ(unitLines, Units().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SameFactsTest,
+                         testing::Values(FactsGame{"SampleGame", sample::SampleGame},
+                                         FactsGame{"EveryKindOfRow", EveryKindOfRow}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Json, NoCoreUnitsSaysSo) {
+    EXPECT_THAT(WriteReport(Roster{}, Format::Json, {}),
+                ElementsAre("{", "  \"format\": \"rostermark\",", "  \"version\": 1,",
+                            "  \"noCoreUnits\": true", "}"));
+}
+
+// --- The options choose the columns ---------------------------------------------
+
+struct ColumnCase {
+    const char* name;
+    Options options;
+    std::vector<std::string> titles;
+};
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnChoiceTest : public testing::TestWithParam<ColumnCase> {};
+
+std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m)
+        found.push_back((*m)[1]);
+    return found;
+}
+
+TEST_P(ColumnChoiceTest, TableFormatsShowTheChosenColumns) {
+    const Written w = RosterOf(EveryKindOfRow());
+    const Options& options = GetParam().options;
+    const std::string bbcode = WriteReport(w.shown, Format::BBCode, options)[9];
+    EXPECT_THAT(Matches(bbcode, R"(\[th\](.*?)\[/th\])"), ElementsAreArray(GetParam().titles));
+    const std::string html = Joined(WriteReport(w.shown, Format::Html, options));
+    const auto head = html.find("<table class=\"units\">\n<thead>");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_THAT(Matches(html.substr(head, html.find("</thead>", head) - head), R"(<th(?: [^>]*)?>(.*?)</th>)"),
+                ElementsAreArray(GetParam().titles));
+    std::string markdownHead;
+    for (const std::string& line : WriteReport(w.shown, Format::Markdown, options))
+        if (line.rfind("| ", 0) == 0 && markdownHead.empty()) markdownHead = line;
+    EXPECT_THAT(Matches(markdownHead, R"(\| ([^|]+?) (?=\|))"), ElementsAreArray(GetParam().titles));
+
+    // Each cell of a unit row is there for a column, so the rows are as wide as the head.
+    for (const Rows& rows : {BBCodeTableRows(WriteReport(w.shown, Format::BBCode, options)),
+                             MarkdownTableRows(WriteReport(w.shown, Format::Markdown, options)),
+                             HtmlTableRows(WriteReport(w.shown, Format::Html, options))})
+        for (const auto& row : rows) EXPECT_EQ(row.size(), GetParam().titles.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ColumnChoiceTest,
+    testing::Values(
+        ColumnCase{"None", {}, {"Equipment", "Transport", "Bars", "Exp.", "Ability"}},
+        ColumnCase{"Name", {.Name = true}, {"Name", "Equipment", "Transport", "Bars", "Exp.", "Ability"}},
+        ColumnCase{"Nation", {.Nation = true}, {"Equipment", "Transport", "Bars", "Exp.", "Ability", "Nation"}},
+        ColumnCase{"OverstrAndKilled", {.Overstr = true, .Killed = true},
+                   {"Equipment", "Transport", "Bars", "Exp.", "Ability", "Str.", "Kills"}},
+        ColumnCase{"All", kAllOptions,
+                   {"Name", "Equipment", "Transport", "Bars", "Exp.", "Ability", "Nation", "Str.", "Kills"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Formats, EzboardUnderlinesOnlyClassicAndAligned) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Options ezboard = kAllOptions;
+    ezboard.Ezboard = true;
+    for (Format format : kFormats) {
+        SCOPED_TRACE(std::string(FormatName(format)));
+        const std::string plain = Joined(Write(w, format, kAllOptions));
+        const std::string underlined = Joined(Write(w, format, ezboard));
+        if (WritesGameBytes(format)) {
+            EXPECT_THAT(underlined, HasSubstr("\n[u]Tank[/u]\n"));
+            EXPECT_THAT(plain, Not(HasSubstr("[u]")));
+        } else {
+            EXPECT_EQ(underlined, plain);
+        }
+    }
+}
+
+// --- Aligned ---------------------------------------------------------------------
+
+std::vector<std::string> UnitLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> units;
+    for (const std::string& line : lines)
+        if (line.find(" bars ; ") != std::string::npos) units.push_back(line);
+    return units;
+}
+
+TEST(Aligned, OneUnitGivesTheClassicLine) {
+    const UnitSpec units[] = {
+        {.equipId = kTank, .experience = 250, .bars = 3},
+        {.flags = 0x04 | 0x10, .nameIndex = 1, .equipId = kInfantry, .transportId = kTruck,
+         .experience = 7, .leader = 5, .strength = 12, .kills = {4}},
+        {.flags = 0x10, .equipId = kGeneric},
+    };
+    const Options optionSets[] = {{}, kAllOptions, {.Name = true, .Killed = true}, {.Nation = true, .Overstr = true}};
+    for (const UnitSpec& unit : units) {
+        const Written w = RosterOf(GameWithUnits({unit}));
+        for (const Options& options : optionSets)
+            EXPECT_EQ(WriteReport(w.raw, Format::Aligned, options), WriteClassic(w.raw, options));
+    }
+}
+
+TEST(Aligned, ColumnsLineUpAcrossTheWholeReport) {
+    writer::GameSpec g = EveryKindOfRow();
+    const std::vector<std::string> lines = UnitLines(WriteReport(RosterOf(g).raw, Format::Aligned, kAllOptions));
+    EXPECT_THAT(lines, ElementsAre(
+        "    Bravo    ; PzIIIE (Opel) ;   3 bars ;   250 exp. ; Tank Killer ; Germany ; 13 str. ; 6 killed ; ",
+        "*** PzIVF    ; PzIVF         ;   0 bars ;     0 exp. ;             ; Italy   ;         ;          ; ",
+        "    Inf39    ; Inf39         ;   0 bars ;    40 exp. ;             ; Italy   ;         ;          ; ",
+        "*   Wittmann ; Generic       ;   0 bars ;    99 exp. ;             ;         ;         ; 9 killed ; ",
+        "    Bf109    ; Bf109         ; 255 bars ; 65535 exp. ;             ; Germany ; 15 str. ;          ; "));
+}
+
+TEST(Aligned, CrLfInANameStartsANewLineAsInClassic) {
+    writer::GameSpec g = GameWithUnits({{.flags = 0x04, .nameIndex = 0, .equipId = kTank},
+                                        {.equipId = kInfantry}});
+    g.save.names1 = {{"Old\r\nGuard"}};
+    const Roster roster = RosterOf(g).raw;
+    const std::vector<std::string> aligned = WriteReport(roster, Format::Aligned, kAllOptions);
+    const std::vector<std::string> classic = WriteClassic(roster, kAllOptions);
+    ASSERT_EQ(aligned.size(), classic.size());
+    // The text after the break is what the next column follows, so it sets the width.
+    EXPECT_THAT(aligned, testing::Contains("Old"));
+    EXPECT_THAT(aligned, testing::Contains(testing::StartsWith("Guard ; PzIIIE ; ")));
+    EXPECT_THAT(aligned, testing::Contains(testing::StartsWith("Inf39 ; Inf39  ; ")));
+}
+
+}  // namespace
+}  // namespace rostermark::test

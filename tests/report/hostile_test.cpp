@@ -1,0 +1,172 @@
+// Game texts that try to break out of their place: whatever a name, a title
+// or a header holds, each format keeps the structure it has with plain texts
+// (the same tags, cells, rows and JSON members), and CSV and JSON give the
+// text back as one clean line.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+#include "report/classic.hpp"
+#include "report/escape.hpp"
+#include "report/formats.hpp"
+#include "tests/report/format_readers.hpp"
+#include "tests/report/test_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr Options kAllOptions{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+
+// Two classes, a unit with every column filled, and an outcome that leads to
+// a scenario, so that every text of the roster shows somewhere.
+const Roster& BaseRoster() {
+    static const Roster roster = [] {
+        writer::GameSpec g = GameWithUnits({
+            {.flags = 0x04, .nameIndex = 0, .equipId = kTank, .transportId = kTruck,
+             .experience = 250, .leader = 5, .bars = 3, .strength = 12, .kills = {1}},
+            {.equipId = kInfantry, .experience = 10},
+        });
+        Roster r = BuildRoster(*LoadLayout(g)->game, Columns::Every());
+        r.outcomes[1].next = {FollowingScenario::Kind::Scenario, 1, "Next", 1000};
+        return r;
+    }();
+    return roster;
+}
+
+// The roster with every text replaced.
+Roster WithEveryText(const std::string& text) {
+    Roster r = BaseRoster();
+    for (ClassBlock& block : r.classes) {
+        block.header = text;
+        for (RosterUnit& u : block.units) {
+            u.equipment = text;
+            u.ownName = u.transport = u.ability = u.nation = text;
+        }
+    }
+    r.scenarioTitle = text;
+    for (OutcomeRow& row : r.outcomes)
+        if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = text;
+    return r;
+}
+
+std::vector<std::string> AllMatches(const std::string& text, const std::regex& re) {
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m)
+        found.push_back(m->str());
+    return found;
+}
+
+// Per line, the Markdown characters that are not escaped.
+std::vector<std::string> MarkdownStructure(const std::vector<std::string>& lines) {
+    std::vector<std::string> structure;
+    for (const std::string& line : lines) {
+        std::string special;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\') ++i;
+            else if (std::string_view("|*_`[]<~&#").find(line[i]) != std::string_view::npos)
+                special += line[i];
+        }
+        structure.push_back(special);
+    }
+    return structure;
+}
+
+// Every string value emptied: what is left is the JSON's shape.
+nlohmann::json JsonShape(nlohmann::json json) {
+    if (json.is_string()) return "";
+    if (json.is_structured())
+        for (auto& value : json) value = JsonShape(value);
+    return json;
+}
+
+// What a format's structure is: the parts a game text must not add to or
+// take from.
+std::vector<std::string> Structure(Format format, const std::vector<std::string>& lines) {
+    static const std::regex bbcodeTag(R"(\[/?[A-Za-z*][^\[\]]*\])");
+    static const std::regex htmlTag(R"(<[^>]*>)");
+    const std::string text = Joined(lines);
+    switch (format) {
+        case Format::BBCode: return AllMatches(text, bbcodeTag);
+        case Format::Html: return AllMatches(text, htmlTag);
+        case Format::Markdown: return MarkdownStructure(lines);
+        case Format::Csv: {
+            std::vector<std::string> shape;
+            for (const auto& row : ReadCsv(text.substr(3))) shape.push_back(std::to_string(row.size()));
+            return shape;
+        }
+        case Format::Json: return {JsonShape(nlohmann::json::parse(text)).dump()};
+        case Format::Classic:
+        case Format::Aligned: break;
+    }
+    return {std::to_string(lines.size())};
+}
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileTextTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileTextTest, KeepsEveryFormatsStructure) {
+    const std::string& text = GetParam().text;
+    const Roster plain = WithEveryText("Plain");
+    const Roster hostile = WithEveryText(text);
+    for (Format format : kFormats) {
+        if (WritesGameBytes(format)) continue;  // below: they keep the text box's line rules
+        SCOPED_TRACE(std::string(FormatName(format)));
+        const std::vector<std::string> lines = WriteReport(hostile, format, kAllOptions);
+        EXPECT_EQ(Structure(format, lines), Structure(format, WriteReport(plain, format, kAllOptions)));
+        for (const std::string& line : lines)
+            EXPECT_EQ(OneLineText(line), line) << "a control character or stray byte got through";
+    }
+
+    std::string lower = Joined(WriteReport(hostile, Format::Html, kAllOptions));
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_THAT(lower, Not(testing::HasSubstr("<script")));
+
+    const std::string clean = OneLineText(text);
+    const Rows csv = ReadCsv(Joined(WriteReport(hostile, Format::Csv, {})).substr(3));
+    ASSERT_GT(csv.size(), 1u);
+    EXPECT_EQ(csv[1][2], clean);  // the name
+    const auto json = nlohmann::json::parse(Joined(WriteReport(hostile, Format::Json, {})));
+    EXPECT_EQ(json["classes"][0]["units"][0]["name"], clean);
+    EXPECT_EQ(json["scenario"]["title"], clean);
+}
+
+TEST_P(HostileTextTest, AlignedKeepsTheClassicLines) {
+    const Roster hostile = WithEveryText(GetParam().text);
+    const std::size_t plainLines = WriteClassic(WithEveryText("Plain"), kAllOptions).size();
+    const std::vector<std::string> classic = WriteClassic(hostile, kAllOptions);
+    EXPECT_EQ(WriteReport(hostile, Format::Aligned, kAllOptions).size(), classic.size());
+    if (GetParam().text.find("\r\n") == std::string::npos) {
+        EXPECT_EQ(classic.size(), plainLines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileTextTest,
+    testing::Values(HostileCase{"Script", "<script>alert(1)</script>"},
+                    HostileCase{"HtmlCommentAndEntity", "<!-- x --> &lt; &#60;"},
+                    HostileCase{"BBCodeTags", "[/td][/tr][/table][b]x[url=y]z[*]"},
+                    HostileCase{"Pipes", "a | b || c |"},
+                    HostileCase{"Quotes", "say \"hi\", ok; yes"},
+                    HostileCase{"LineEnds", "two\r\nlines\rand\nmore"},
+                    HostileCase{"NulAndEscape", "nul\0byte\x1B[31mred"s},
+                    HostileCase{"MarkdownMarkup", "*b* _i_ `c` [l](x) <b> \\ ~~s~~ &amp; # h"},
+                    HostileCase{"StrayBytes", "\xFF\xFE\xC3"},
+                    HostileCase{"Empty", ""},
+                    HostileCase{"Long", std::string(300, '|')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rostermark::test
