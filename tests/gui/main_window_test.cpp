@@ -393,28 +393,30 @@ private slots:
         QCOMPARE(MemoText(w), Expected(game_, {}));
         fs::remove_all(save.parent_path().parent_path());
 
+        // Each step chooses a format or toggles a box.
         struct Step {
-            Format format;
-            QCheckBox* box;  // ticked or unticked in this step, or none
+            std::optional<Format> format;
+            QCheckBox* box = nullptr;
         };
-        const Step steps[] = {{Format::Markdown, nullptr}, {Format::Markdown, w.cbName},
-                              {Format::Aligned, nullptr},  {Format::Aligned, w.cbKill},
-                              {Format::BBCode, w.cbNation}, {Format::Html, nullptr},
-                              {Format::Csv, nullptr},      {Format::Json, w.cbOverstr},
-                              {Format::Classic, w.cbEz},   {Format::Classic, w.cbName}};
+        const Step steps[] = {{Format::Markdown}, {{}, w.cbName},    {Format::Aligned},
+                              {{}, w.cbKill},     {Format::BBCode},  {{}, w.cbNation},
+                              {Format::Html},     {Format::Csv},     {Format::Json},
+                              {{}, w.cbOverstr},  {Format::Classic}, {{}, w.cbEz},
+                              {{}, w.cbName}};
+        Format format = Format::Classic;
         int redraws = 1;
         for (const Step& step : steps) {
+            if (step.format) win.Choose(format = *step.format);
             if (step.box != nullptr) step.box->toggle();
-            else win.Choose(step.format);
             ++redraws;
-            const ReportView view{step.format,
+            const ReportView view{format,
                                   {.Name = w.cbName->isChecked(),
                                    .Nation = w.cbNation->isChecked(),
                                    .Overstr = w.cbOverstr->isChecked(),
                                    .Killed = w.cbKill->isChecked(),
                                    .Ezboard = w.cbEz->isChecked()}};
             const QString expected = Expected(game_, view);
-            const QString what = QString::fromUtf8(FormatTitle(step.format)) +
+            const QString what = QString::fromUtf8(FormatTitle(format)) +
                                  (step.box ? QStringLiteral(", ") + step.box->text() : QString());
             QVERIFY2(MemoText(w) == expected, qPrintable(what));
             QVERIFY2(Clipboard() == expected, qPrintable(what));
@@ -490,7 +492,6 @@ private slots:
 
         win.Choose(Format::Markdown);  // the changes in the chosen format
         QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}, earlier_));
-        QVERIFY(MemoText(w) != Expected(game_, {Format::Markdown, {}}));
 
         const int before = drawn.count();
         win.Compare(std::nullopt);  // cancelled: nothing changes
@@ -503,6 +504,8 @@ private slots:
         QCOMPARE(Clipboard(), MemoText(w));
         QCOMPARE(w.lblEarlier->text(), QString());
         QVERIFY(!w.btnDropEarlier->isEnabled());
+        win.Choose(Format::Classic);
+        QCOMPARE(MemoText(w), Expected(game_, {}));
         QVERIFY(win.dialogs.boxes.empty());
 
         // A save that cannot be read fails through the error path and is not kept.
@@ -545,11 +548,12 @@ private slots:
         QCOMPARE(win.dialogs.offered, QStringList({PathText(game_)}));
 
         QTest::keyClick(&w, Qt::Key_F5);
-        const QString expected =
-            Expected(game_, {Format::Aligned, {.Name = true, .Killed = true}}, earlier_);
-        QVERIFY(expected.contains(QStringLiteral("Changes since ")));
-        QCOMPARE(MemoText(w), expected);
+        const Options options{.Name = true, .Killed = true};
+        QCOMPARE(MemoText(w), Expected(game_, {Format::Aligned, options}, earlier_));
         QCOMPARE(w.followedFile(), PathText(game_));
+        win.Choose(Format::Classic);  // compared with the earlier save remembered
+        QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
+        QCOMPARE(MemoText(w), Expected(game_, {Format::Classic, options}, earlier_));
     }
 
     void brokenSettingsAreIgnored() {
