@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -641,7 +642,11 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()), half), half);
         QVERIFY(out.flush());
+        QElapsedTimer pause;
+        pause.start();
         QTest::qWait(FileFollower::kSettleMs / 5);  // events are handled meanwhile
+        // A machine so busy that the pause outlasted the delay tests nothing here.
+        if (pause.elapsed() >= FileFollower::kSettleMs) QSKIP("the pause outlasted the settle delay");
         const qint64 rest = static_cast<qint64>(bytes.size()) - half;
         QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()) + half, rest), rest);
         out.close();
