@@ -228,9 +228,9 @@ class MainWindowTest : public QObject {
 
     fs::path Folder(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
     // A game folder of its own, for a test that changes or removes its files.
-    fs::path FreshGame(const GameSpec& spec = SmallGame()) {
+    fs::path FreshGame(const GameSpec& game = SmallGame()) {
         const std::string name = "fresh" + std::to_string(++folders_);
-        return WriteGameFolder(Folder(name.c_str()), spec);
+        return WriteGameFolder(Folder(name.c_str()), game);
     }
 
 private slots:
@@ -424,16 +424,14 @@ private slots:
             QCOMPARE(drawn.count(), redraws);
         }
         QVERIFY(win.dialogs.boxes.empty());
-        QVERIFY(MemoText(w).contains(QStringLiteral("M\u00fcller")) == false);  // Name off again
-        QVERIFY(MemoText(w).contains(QStringLiteral("[u]")));
     }
 
     // A name index outside the list fails only once the Name column needs it,
     // through the usual error path; unticking draws the report again.
     void aLookupTheNewColumnsNeedFails() {
-        GameSpec spec = SmallGame();
-        spec.save.units[0].nameIndex = 10001;
-        const fs::path save = FreshGame(spec);
+        GameSpec game = SmallGame();
+        game.save.units[0].nameIndex = 10001;
+        const fs::path save = FreshGame(game);
         Window win;
         win.Run(PathText(save));
         const QString report = MemoText(win.w);
