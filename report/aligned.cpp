@@ -130,7 +130,8 @@ std::string UnitLine(const RosterUnit& unit, const std::vector<Column>& columns,
 
 }  // namespace
 
-std::vector<std::string> WriteAligned(const Roster& roster, const Options& options) {
+std::vector<std::string> WriteAligned(const Roster& roster, const Options& options,
+                                      const Comparison* since) {
     std::vector<Column> columns = ColumnsOf(options);
     MeasureColumns(roster, columns);
     std::size_t markWidth = 0;
@@ -145,6 +146,7 @@ std::vector<std::string> WriteAligned(const Roster& roster, const Options& optio
         for (const RosterUnit& unit : block.units) report.Add(UnitLine(unit, columns, markWidth));
     }
     WriteClassicSummary(roster, report);
+    if (since != nullptr) WriteClassicChanges(*since, report);
     return report.TakeLines();
 }
 

@@ -51,9 +51,55 @@ std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& colu
     return row + "[/tr]";
 }
 
+void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
+    using std::to_string;
+    const Standing& was = c.before;
+    const Standing& now = c.after;
+    lines.emplace_back();
+    lines.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
+                                 to_string(was.turn)})));
+    lines.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
+    lines.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
+                            " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",
+                            to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
+                            SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"}));
+    lines.push_back(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
+    lines.push_back(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
+    std::string moved;
+    for (const TallyMove& m : MovedTallies(was.tally, now.tally))
+        moved += Concat({moved.empty() ? "" : "; ", m.label, " ", SignedNumber(m.difference)});
+    lines.push_back(Concat({"[b]Outcomes:[/b] ", moved.empty() ? "no change" : moved}));
+
+    if (!c.changed.empty()) {
+        lines.emplace_back();
+        lines.emplace_back("[b]Changed[/b]");
+        lines.emplace_back("[table]");
+        std::string head = "[tr][th]Unit[/th]";
+        for (UnitField f : kUnitFields) head += Concat({"[th]", FieldTitle(f), "[/th]"});
+        lines.push_back(head + "[/tr]");
+        for (const UnitChange& change : c.changed) {
+            std::string row = Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
+            for (UnitField f : kUnitFields)
+                row += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
+            lines.push_back(row + "[/tr]");
+        }
+        lines.emplace_back("[/table]");
+    }
+    for (const auto& [title, units] : {std::pair{"Joined", &c.joined}, std::pair{"Gone", &c.gone}}) {
+        if (units->empty()) continue;
+        lines.emplace_back();
+        lines.push_back(Bold(title));
+        lines.emplace_back("[list]");
+        for (const RosterUnit& u : *units) lines.push_back(Concat({"[*]", BBCodeText(UnitSummary(u))}));
+        lines.emplace_back("[/list]");
+    }
+    if (c.changed.empty() && c.joined.empty() && c.gone.empty()) lines.emplace_back("No unit changed.");
+}
+
 }  // namespace
 
-std::vector<std::string> WriteBBCode(const Roster& r, const Options& options) {
+std::vector<std::string> WriteBBCode(const Roster& r, const Options& options,
+                                     const Comparison* since) {
     using std::to_string;
     std::vector<std::string> lines;
     lines.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(r.scenarioTitle),
@@ -87,6 +133,7 @@ std::vector<std::string> WriteBBCode(const Roster& r, const Options& options) {
     lines.emplace_back();
     lines.push_back(Concat({"* <- ", kOriginalLegend}));
     lines.push_back(Concat({"*** <- ", kInexperiencedLegend}));
+    if (since != nullptr) AddChanges(*since, lines);
     return lines;
 }
 

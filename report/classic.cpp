@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report/report_lines.hpp"
+#include "report/table_cells.hpp"
 
 namespace rostermark {
 
@@ -34,55 +35,19 @@ std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) 
     return line;
 }
 
-// "+226", "-12", "0".
-std::string Difference(std::int64_t after, std::int64_t before) {
-    const std::int64_t d = after - before;
-    std::string text = std::to_string(d);
-    if (d > 0) text.insert(text.begin(), '+');
-    return text;
-}
-
-std::array<std::int32_t, 8> Differences(const std::array<std::int32_t, 8>& after,
-                                        const std::array<std::int32_t, 8>& before) {
-    std::array<std::int32_t, 8> d{};
-    for (std::size_t i = 0; i < d.size(); ++i)  // wraps like the game's own 32-bit counts
-        d[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(after[i]) -
-                                         static_cast<std::uint32_t>(before[i]));
-    return d;
-}
-
-const std::string& Label(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
-
-std::string Or(const std::optional<std::string>& text, const char* none) {
-    return text ? *text : std::string(none);
-}
-
-// "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp."
-std::string UnitSummary(const RosterUnit& u) {
-    std::string text = Label(u);
-    if (u.ownName) text += " ; " + u.equipment;
-    if (u.transport) text += " (" + *u.transport + ")";
-    return text + " ; " + std::to_string(u.bars) + " bars ; " + std::to_string(u.experience) +
-           " exp.";
-}
-
+// "bars 2 -> 3"; the equipment without a word before it.
 std::string ChangeText(const UnitChange& c, UnitField field) {
-    using std::to_string;
-    const RosterUnit& a = c.before;
-    const RosterUnit& b = c.after;
+    std::string_view word;
     switch (field) {
-        case UnitField::Equipment: return a.equipment + " -> " + b.equipment;
-        case UnitField::Transport:
-            return "transport " + Or(a.transport, "none") + " -> " + Or(b.transport, "none");
-        case UnitField::Bars: return "bars " + to_string(a.bars) + " -> " + to_string(b.bars);
-        case UnitField::Experience:
-            return "exp. " + to_string(a.experience) + " -> " + to_string(b.experience);
-        case UnitField::Strength:
-            return "str. " + to_string(a.strength) + " -> " + to_string(b.strength);
-        case UnitField::Kills: return "killed " + to_string(a.kills) + " -> " + to_string(b.kills);
-        case UnitField::Ability: break;
+        case UnitField::Equipment: break;
+        case UnitField::Transport: word = "transport "; break;
+        case UnitField::Bars: word = "bars "; break;
+        case UnitField::Experience: word = "exp. "; break;
+        case UnitField::Strength: word = "str. "; break;
+        case UnitField::Kills: word = "killed "; break;
+        case UnitField::Ability: word = "ability "; break;
     }
-    return "ability " + Or(a.ability, "none") + " -> " + Or(b.ability, "none");
+    return Concat({word, ChangeCell(c, field)});
 }
 
 }  // namespace
@@ -196,28 +161,21 @@ void WriteClassicChanges(const Comparison& c, ReportLines& report) {
     report.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
     report.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
     report.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
-               Difference(now.prestige, was.prestige) + ") ; army value " +
+               SignedNumber(now.prestige - was.prestige) + ") ; army value " +
                to_string(was.armyValue) + " -> " + to_string(now.armyValue) + " (" +
-               Difference(now.armyValue, was.armyValue) + ")");
-    report.Add(CountsLine("Killed since:", Differences(now.kills, was.kills)));
-    report.Add(CountsLine("Lost since:", Differences(now.losses, was.losses)));
-    const std::array<std::pair<const char*, int>, 4> tallies = {{
-        {"BV", now.tally.bv - was.tally.bv},
-        {"V", now.tally.v - was.tally.v},
-        {"TV", now.tally.tv - was.tally.tv},
-        {"L", now.tally.l - was.tally.l},
-    }};
+               SignedNumber(std::int64_t{now.armyValue} - was.armyValue) + ")");
+    report.Add(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
+    report.Add(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
     std::string moved;
-    for (const auto& [label, d] : tallies)
-        if (d != 0) {
-            if (!moved.empty()) moved += " ; ";
-            moved.append(label).append(" ").append(Difference(d, 0));
-        }
+    for (const TallyMove& m : MovedTallies(was.tally, now.tally)) {
+        if (!moved.empty()) moved += " ; ";
+        moved.append(m.label).append(" ").append(SignedNumber(m.difference));
+    }
     report.Add("Outcomes: " + (moved.empty() ? std::string("no change") : moved));
     for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
     for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));
     for (const UnitChange& change : c.changed) {
-        std::string line = Label(change.after);
+        std::string line = UnitLabel(change.after);
         for (UnitField f : change.fields) line += " ; " + ChangeText(change, f);
         report.Add(line);
     }

@@ -200,7 +200,8 @@ Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
         RosterUnit was = Told(before[m.earlier]);
         RosterUnit now = Told(after[m.later]);
         std::vector<UnitField> fields = ChangedFields(was, now);
-        if (!fields.empty()) c.changed.push_back({std::move(was), std::move(now), std::move(fields)});
+        (fields.empty() ? c.unchanged : c.changed)
+            .push_back({std::move(was), std::move(now), std::move(fields)});
     }
     for (std::size_t l = 0; l < after.size(); ++l)
         if (!laterMatched[l]) c.joined.push_back(Told(after[l]));
@@ -216,10 +217,11 @@ Comparison ConvertTexts(const Comparison& comparison,
     out.after.scenarioTitle = convert(out.after.scenarioTitle);
     for (RosterUnit& u : out.joined) u = ConvertTexts(u, convert);
     for (RosterUnit& u : out.gone) u = ConvertTexts(u, convert);
-    for (UnitChange& change : out.changed) {
-        change.before = ConvertTexts(change.before, convert);
-        change.after = ConvertTexts(change.after, convert);
-    }
+    for (auto* list : {&out.changed, &out.unchanged})
+        for (UnitChange& change : *list) {
+            change.before = ConvertTexts(change.before, convert);
+            change.after = ConvertTexts(change.after, convert);
+        }
     return out;
 }
 

@@ -67,7 +67,7 @@ std::string_view FieldName(UnitField field);
 struct UnitChange {
     RosterUnit before;
     RosterUnit after;
-    std::vector<UnitField> fields;  // never empty
+    std::vector<UnitField> fields;  // what differs; empty for a unit without change
 };
 
 // Where one save stands.
@@ -87,7 +87,8 @@ struct Comparison {
     Standing after;
     std::vector<RosterUnit> joined;   // in the later report's order
     std::vector<RosterUnit> gone;     // in the earlier report's order
-    std::vector<UnitChange> changed;  // in the later report's order; units without change are not in it
+    std::vector<UnitChange> changed;    // in the later report's order
+    std::vector<UnitChange> unchanged;  // found in both without change, in the later report's order
 };
 
 // Compares two loaded saves, each with its roster (built with the same

@@ -104,7 +104,11 @@ std::string BBCodeText(std::string_view text) {
 }
 
 std::string CsvField(std::string_view text) {
-    const std::string line = OneLineText(text);
+    std::string line = OneLineText(text);
+    // A spreadsheet takes a cell that starts like this for a formula; names
+    // come from traded saved games, so they are kept text.
+    if (!line.empty() && std::string_view("=+-@").find(line.front()) != std::string_view::npos)
+        line.insert(line.begin(), '\'');
     if (line.find_first_of(",\";") == std::string::npos) return line;
     std::string out = "\"";
     for (char c : line) {

@@ -54,12 +54,12 @@ std::vector<std::string> WriteReport(const Roster& roster, Format format, const 
                                      const Comparison* since) {
     switch (format) {
         case Format::Classic: return WriteClassic(roster, options, since);
-        case Format::Aligned: return WriteAligned(roster, options);
-        case Format::BBCode: return WriteBBCode(roster, options);
-        case Format::Markdown: return WriteMarkdown(roster, options);
-        case Format::Html: return WriteHtml(roster, options);
-        case Format::Csv: return WriteCsv(roster);
-        case Format::Json: return WriteJson(roster);
+        case Format::Aligned: return WriteAligned(roster, options, since);
+        case Format::BBCode: return WriteBBCode(roster, options, since);
+        case Format::Markdown: return WriteMarkdown(roster, options, since);
+        case Format::Html: return WriteHtml(roster, options, since);
+        case Format::Csv: return WriteCsv(roster, since);
+        case Format::Json: return WriteJson(roster, since);
     }
     throw std::logic_error("no writer for format " + std::to_string(static_cast<int>(format)));
 }

@@ -115,9 +115,66 @@ std::string CountsRow(std::string_view title, const std::array<std::int32_t, 8>&
     return row + "</tr>";
 }
 
+std::string Change(std::string_view label, std::int64_t before, std::int64_t after) {
+    return Concat({"<li><span>", label, "</span><b>", Number(before), " &rarr; ", Number(after),
+                   "</b> (", SignedNumber(after - before), ")</li>"});
+}
+
+void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
+    const Standing& was = c.before;
+    const Standing& now = c.after;
+    lines.emplace_back("<section class=\"changes\">");
+    lines.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
+                            Number(was.turn), "</h2>"}));
+    lines.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
+    lines.emplace_back("<ul class=\"facts\">");
+    lines.push_back(Change("Prestige", was.prestige, now.prestige));
+    lines.push_back(Change("Army value", was.armyValue, now.armyValue));
+    std::string moved;
+    for (const TallyMove& m : MovedTallies(was.tally, now.tally))
+        moved += Concat({moved.empty() ? "" : ", ", m.label, " ", SignedNumber(m.difference)});
+    lines.push_back(Concat({"<li><span>Outcomes</span><b>", moved.empty() ? "no change" : moved,
+                            "</b></li>"}));
+    lines.emplace_back("</ul>");
+    lines.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
+    std::string categories = "<thead><tr><th></th>";
+    for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
+    lines.push_back(categories + "</tr></thead>");
+    lines.emplace_back("<tbody>");
+    lines.push_back(CountsRow("Killed since", CountDifferences(now.kills, was.kills)));
+    lines.push_back(CountsRow("Lost since", CountDifferences(now.losses, was.losses)));
+    lines.emplace_back("</tbody></table></div>");
+
+    if (!c.changed.empty()) {
+        lines.emplace_back("<h3>Changed</h3>");
+        lines.emplace_back("<div class=\"scroll\"><table class=\"changed\">");
+        std::string head = "<thead><tr><th>Unit</th>";
+        for (UnitField f : kUnitFields) head += Cell("th", false, std::string(FieldTitle(f)));
+        lines.push_back(head + "</tr></thead>");
+        lines.emplace_back("<tbody>");
+        for (const UnitChange& change : c.changed) {
+            std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
+            for (UnitField f : kUnitFields) row += Cell("td", false, HtmlText(ChangeCell(change, f)));
+            lines.push_back(row + "</tr>");
+        }
+        lines.emplace_back("</tbody></table></div>");
+    }
+    for (const auto& [title, units] : {std::pair{"Joined", &c.joined}, std::pair{"Gone", &c.gone}}) {
+        if (units->empty()) continue;
+        lines.push_back(Concat({"<h3>", title, "</h3>"}));
+        lines.emplace_back("<ul>");
+        for (const RosterUnit& u : *units)
+            lines.push_back(Concat({"<li>", HtmlText(UnitSummary(u)), "</li>"}));
+        lines.emplace_back("</ul>");
+    }
+    if (c.changed.empty() && c.joined.empty() && c.gone.empty())
+        lines.emplace_back("<p>No unit changed.</p>");
+    lines.emplace_back("</section>");
+}
+
 }  // namespace
 
-std::vector<std::string> WriteHtml(const Roster& r, const Options& options) {
+std::vector<std::string> WriteHtml(const Roster& r, const Options& options, const Comparison* since) {
     std::vector<std::string> lines = {
         "<!DOCTYPE html>",
         "<html lang=\"en\">",
@@ -179,6 +236,8 @@ std::vector<std::string> WriteHtml(const Roster& r, const Options& options) {
     lines.push_back(Fact("TV", r.tally.tv));
     lines.push_back(Fact("L", r.tally.l));
     lines.emplace_back("</ul>");
+
+    if (since != nullptr) AddChanges(*since, lines);
 
     lines.emplace_back("<footer>");
     lines.push_back(Concat({"<p><span class=\"mark\">*</span> ", kOriginalLegend, "</p>"}));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/escape.hpp"
+#include "report/table_cells.hpp"
 #include "report/writers.hpp"
 
 namespace rostermark {
@@ -90,12 +91,42 @@ Json Whole(const Roster& r) {
             {"tally", {{"BV", r.tally.bv}, {"V", r.tally.v}, {"TV", r.tally.tv}, {"L", r.tally.l}}}};
 }
 
+Json Changes(const Comparison& c) {
+    const Standing& was = c.before;
+    const Standing& now = c.after;
+    Json joined = Json::array(), gone = Json::array(), changed = Json::array();
+    for (const RosterUnit& u : c.joined) joined.push_back(Unit(u));
+    for (const RosterUnit& u : c.gone) gone.push_back(Unit(u));
+    for (const UnitChange& change : c.changed) {
+        Json fields = Json::array();
+        for (UnitField f : change.fields) fields.push_back(FieldName(f));
+        changed.push_back(
+            {{"before", Unit(change.before)}, {"after", Unit(change.after)}, {"fields", std::move(fields)}});
+    }
+    return {{"since",
+             {{"scenario",
+               {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}}}},
+            {"prestige", {{"before", was.prestige}, {"after", now.prestige}}},
+            {"armyValue", {{"before", was.armyValue}, {"after", now.armyValue}}},
+            {"kills", Counts(CountDifferences(now.kills, was.kills))},
+            {"losses", Counts(CountDifferences(now.losses, was.losses))},
+            {"tally",
+             {{"BV", now.tally.bv - was.tally.bv},
+              {"V", now.tally.v - was.tally.v},
+              {"TV", now.tally.tv - was.tally.tv},
+              {"L", now.tally.l - was.tally.l}}},
+            {"joined", std::move(joined)},
+            {"gone", std::move(gone)},
+            {"changed", std::move(changed)}};
+}
+
 }  // namespace
 
-std::vector<std::string> WriteJson(const Roster& roster) {
-    const Json json = roster.noCoreUnits()
-                          ? Json{{"format", "rostermark"}, {"version", kLayoutVersion}, {"noCoreUnits", true}}
-                          : Whole(roster);
+std::vector<std::string> WriteJson(const Roster& roster, const Comparison* since) {
+    Json json = roster.noCoreUnits()
+                    ? Json{{"format", "rostermark"}, {"version", kLayoutVersion}, {"noCoreUnits", true}}
+                    : Whole(roster);
+    if (since != nullptr && !roster.noCoreUnits()) json["changes"] = Changes(*since);
     // Any byte that is not UTF-8 was replaced already; `replace` keeps the
     // library from throwing all the same.
     const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);

@@ -52,9 +52,61 @@ std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& colu
     return row;
 }
 
+void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
+    using std::to_string;
+    const Standing& was = c.before;
+    const Standing& now = c.after;
+    lines.emplace_back();
+    lines.push_back(Concat({"## Changes since ", MarkdownText(was.scenarioTitle), ", turn ",
+                            to_string(was.turn)}));
+    lines.emplace_back();
+    lines.push_back(Item("Now", Concat({MarkdownText(now.scenarioTitle), ", turn ", to_string(now.turn)})));
+    lines.push_back(Item("Prestige", Concat({to_string(was.prestige), " -> ", to_string(now.prestige), " (",
+                                             SignedNumber(now.prestige - was.prestige), ")"})));
+    lines.push_back(Item("Army value",
+                         Concat({to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
+                                 SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"})));
+    lines.push_back(Item("Killed since", Counts(CountDifferences(now.kills, was.kills))));
+    lines.push_back(Item("Lost since", Counts(CountDifferences(now.losses, was.losses))));
+    std::string moved;
+    for (const TallyMove& m : MovedTallies(was.tally, now.tally))
+        moved += Concat({moved.empty() ? "" : ", ", m.label, " ", SignedNumber(m.difference)});
+    lines.push_back(Item("Outcomes", moved.empty() ? "no change" : moved));
+
+    if (!c.changed.empty()) {
+        lines.emplace_back();
+        lines.emplace_back("### Changed");
+        lines.emplace_back();
+        std::string head = "| Unit |", rule = "| --- |";
+        for (UnitField f : kUnitFields) {
+            head += Concat({" ", FieldTitle(f), " |"});
+            rule += " --- |";
+        }
+        lines.push_back(head);
+        lines.push_back(rule);
+        for (const UnitChange& change : c.changed) {
+            std::string row = Concat({"| ", MarkdownText(UnitLabel(change.after)), " |"});
+            for (UnitField f : kUnitFields) row += Concat({" ", MarkdownText(ChangeCell(change, f)), " |"});
+            lines.push_back(row);
+        }
+    }
+    for (const auto& [title, units] : {std::pair{"Joined", &c.joined}, std::pair{"Gone", &c.gone}}) {
+        if (units->empty()) continue;
+        lines.emplace_back();
+        lines.push_back(Concat({"### ", title}));
+        lines.emplace_back();
+        for (const RosterUnit& u : *units) lines.push_back(Concat({"- ", MarkdownText(UnitSummary(u))}));
+    }
+    if (c.changed.empty() && c.joined.empty() && c.gone.empty()) {
+        lines.emplace_back();
+        lines.emplace_back("No unit changed.");
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options) {
+std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options,
+                                       const Comparison* since) {
     using std::to_string;
     std::vector<std::string> lines;
     lines.push_back(Concat({"# Current scenario: ", MarkdownText(r.scenarioTitle)}));
@@ -93,6 +145,7 @@ std::vector<std::string> WriteMarkdown(const Roster& r, const Options& options) 
     lines.emplace_back();
     lines.push_back(Concat({MarkdownText("*"), " ", kOriginalLegend, "; ", MarkdownText("***"), " ",
                             kInexperiencedLegend}));
+    if (since != nullptr) AddChanges(*since, lines);
     return lines;
 }
 

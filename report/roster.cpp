@@ -179,6 +179,7 @@ Roster BuildRoster(const GameData& game, Columns columns) {
             previousClass = cls;
         }
         RosterUnit unit = UnitOf(game, columns, u, slot);
+        unit.unitClass = cls;
         if (!u.isMarked()) {
             std::uint32_t cost = game.EquipTable[u.equipId()].cost();
             if (u.transportId() != 0) cost += game.EquipTable[u.transportId()].cost();

@@ -46,6 +46,7 @@ std::string_view MarkText(Mark mark);  // "", "*", "***"
 
 struct RosterUnit {
     std::size_t slot = 0;                 // in the saved game's unit table
+    int unitClass = 0;                    // of its equipment
     Mark mark = Mark::None;
     std::optional<std::string> ownName;   // when it has one and names were asked for
     std::string equipment;

@@ -49,4 +49,76 @@ std::string_view NextText(const FollowingScenario& next) {
     return "Loss";
 }
 
+const std::string& UnitLabel(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
+
+std::string UnitSummary(const RosterUnit& u) {
+    std::string text = UnitLabel(u);
+    if (u.ownName) text.append(" ; ").append(u.equipment);
+    if (u.transport) text.append(" (").append(*u.transport).append(")");
+    return text.append(" ; ")
+        .append(std::to_string(u.bars))
+        .append(" bars ; ")
+        .append(std::to_string(u.experience))
+        .append(" exp.");
+}
+
+std::string FieldText(const RosterUnit& u, UnitField field) {
+    switch (field) {
+        case UnitField::Equipment: return u.equipment;
+        case UnitField::Transport: return u.transport.value_or("none");
+        case UnitField::Bars: return std::to_string(u.bars);
+        case UnitField::Experience: return std::to_string(u.experience);
+        case UnitField::Strength: return std::to_string(u.strength);
+        case UnitField::Kills: return std::to_string(u.kills);
+        case UnitField::Ability: break;
+    }
+    return u.ability.value_or("none");
+}
+
+std::string_view FieldTitle(UnitField field) {
+    switch (field) {
+        case UnitField::Equipment: return "Equipment";
+        case UnitField::Transport: return "Transport";
+        case UnitField::Bars: return "Bars";
+        case UnitField::Experience: return "Exp.";
+        case UnitField::Strength: return "Str.";
+        case UnitField::Kills: return "Kills";
+        case UnitField::Ability: break;
+    }
+    return "Ability";
+}
+
+std::string ChangeCell(const UnitChange& change, UnitField field) {
+    for (UnitField f : change.fields)
+        if (f == field)
+            return Concat({FieldText(change.before, field), " -> ", FieldText(change.after, field)});
+    return {};
+}
+
+std::string SignedNumber(std::int64_t n) {
+    std::string text = std::to_string(n);
+    if (n > 0) text.insert(text.begin(), '+');
+    return text;
+}
+
+std::array<std::int32_t, 8> CountDifferences(const std::array<std::int32_t, 8>& after,
+                                             const std::array<std::int32_t, 8>& before) {
+    std::array<std::int32_t, 8> d{};
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(after[i]) -
+                                         static_cast<std::uint32_t>(before[i]));
+    return d;
+}
+
+std::vector<TallyMove> MovedTallies(const Tallies& before, const Tallies& after) {
+    std::vector<TallyMove> moved;
+    const std::array<TallyMove, 4> all = {{{"BV", after.bv - before.bv},
+                                           {"V", after.v - before.v},
+                                           {"TV", after.tv - before.tv},
+                                           {"L", after.l - before.l}}};
+    for (const TallyMove& m : all)
+        if (m.difference != 0) moved.push_back(m);
+    return moved;
+}
+
 }  // namespace rostermark

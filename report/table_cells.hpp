@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/comparison.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -38,6 +39,36 @@ std::string_view NextText(const FollowingScenario& next);
 // chains that start with a literal, which GCC 12 misreads as overlapping
 // copies (-Wrestrict) when it inlines them.
 std::string Concat(std::initializer_list<std::string_view> parts);
+
+// --- The changes since an earlier save ---------------------------------------
+
+// A unit as the changes name it: its own name, else its equipment's.
+const std::string& UnitLabel(const RosterUnit& unit);
+
+// "KV-1 (captured) ; 0 bars ; 0 exp.", or with an own name
+// "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp.".
+std::string UnitSummary(const RosterUnit& unit);
+
+// One field of a unit as the changes show it: names for equipment,
+// transport and ability ("none" without one), decimal for the numbers.
+std::string FieldText(const RosterUnit& unit, UnitField field);
+// "Equipment", "Transport", "Bars", "Exp.", "Str.", "Kills", "Ability".
+std::string_view FieldTitle(UnitField field);
+// "301 -> 356" for a field that changed, "" for one that did not.
+std::string ChangeCell(const UnitChange& change, UnitField field);
+
+// "+442", "-144", "0".
+std::string SignedNumber(std::int64_t n);
+// after - before of each counter, wrapping like the game's own 32-bit counts.
+std::array<std::int32_t, 8> CountDifferences(const std::array<std::int32_t, 8>& after,
+                                             const std::array<std::int32_t, 8>& before);
+
+struct TallyMove {
+    std::string_view label;  // "BV", "V", "TV", "L"
+    int difference;
+};
+// The tallies that moved, in that order.
+std::vector<TallyMove> MovedTallies(const Tallies& before, const Tallies& after);
 
 // The legend of the marks.
 inline constexpr std::string_view kOriginalLegend = "original core or experienced prototype";

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes the sample game's report as an html page and saves pictures of it
 # rendered by headless Chromium: BUILD_DIR/html-screenshot.png at a desktop
-# width and BUILD_DIR/html-screenshot-phone.png at a phone's.
+# width and BUILD_DIR/html-screenshot-phone.png at a phone's; with an
+# EARLIER.SAV beside the saved game, also BUILD_DIR/html-screenshot-changes.png
+# of the page with the changes since it.
 #   scripts/html-screenshot.sh BUILD_DIR [SAVEFILE]
 set -euo pipefail
 
@@ -37,3 +39,8 @@ shoot() {  # shoot WIDTHxHEIGHT OUT
 }
 shoot 1100x2400 "$build/html-screenshot.png"
 shoot 400x1100 "$build/html-screenshot-phone.png"
+earlier="$(dirname "$save")/EARLIER.SAV"
+if [ -e "$earlier" ]; then
+  "$command" --format html --name --nation --overstr --killed --since "$earlier" "$save" >"$page"
+  shoot 1100x3400 "$build/html-screenshot-changes.png"
+fi

@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
 
 // Files in the sample folder that the builder does not write.
-const std::set<std::string> kNotBuilt = {
-    ".gitattributes",     "README.md",         "report-all-options.txt",
-    "report.aligned.txt", "report.bbcode.txt", "report.md",
-    "report.html",        "report.csv",        "report.json",
-    "report-since-earlier.txt"};
+// (and the reports, whose names all start with "report").
+const std::set<std::string> kNotBuilt = {".gitattributes", "README.md"};
+bool IsBuilt(const std::string& file) {
+    return !kNotBuilt.contains(file) && file.rfind("report", 0) != 0;
+}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,13 +99,21 @@ class GoldenFormatTest : public testing::TestWithParam<GoldenFormat> {};
 TEST_P(GoldenFormatTest, SampleGameWithEveryOptionMatchesTheCheckedInFile) {
     const ReportView view{GetParam().format, {.Name = true, .Nation = true, .Overstr = true,
                                               .Killed = true, .Ezboard = true}};
-    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", view.columns());
-    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode(kDefaultEncoding);
-    const std::string actual = JoinLines(ShownLines(outcome, view, &decode), "\n");
-    const std::string expected = ReadBytes(kSampleGame / GetParam().file);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
+    // Without and with the changes since the earlier save ("report-since-earlier.*").
+    for (const bool since : {false, true}) {
+        const fs::path save = kSampleGame / "SAVE" / "GAME1.SAV";
+        const RunOutcome outcome =
+            since ? ReportRun(save, view.columns(), kSampleGame / "SAVE" / "EARLIER.SAV")
+                  : ReportRun(save, view.columns());
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+        const std::string actual = JoinLines(ShownLines(outcome, view, &decode), "\n");
+        std::string file = GetParam().file;
+        if (since) file.replace(0, std::string("report").size(), "report-since-earlier");
+        const std::string expected = ReadBytes(kSampleGame / file);
+        ASSERT_FALSE(expected.empty()) << file;
+        EXPECT_TRUE(actual == expected) << file << ": " << FirstDifference(actual, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoldenFormatTest,
@@ -124,7 +132,7 @@ TEST(GoldenReport, BuilderReproducesTheCheckedInSampleGame) {
     const std::set<std::string> built = FilesBelow(dir.path());
     std::set<std::string> checkedIn;
     std::ranges::copy_if(FilesBelow(kSampleGame), std::inserter(checkedIn, checkedIn.end()),
-                         [](const std::string& f) { return !kNotBuilt.contains(f); });
+                         IsBuilt);
     EXPECT_EQ(built, checkedIn);
     EXPECT_THAT(built, testing::Contains("SAVE/GAME1.SAV"));
     for (const std::string& file : built)

@@ -165,8 +165,48 @@ def check_golden(folder):
                 check(cells[:5] == [shown_name(u), u["equipment"], transport, str(u["bars"]),
                                     str(u["experience"])],
                       "%s: row %s for unit %s" % (name, cells, u))
-    return "%d units in %d classes read back from JSON, CSV, Markdown and HTML" % (
-        len(units), len(classes))
+    changes = check_golden_changes(read, units)
+    return "%d units in %d classes read back from JSON, CSV, Markdown and HTML; %s" % (
+        len(units), len(classes), changes)
+
+
+def check_golden_changes(read, units):
+    """The report-since-earlier files: the changes read back the same from each."""
+    data = json.loads(read("report-since-earlier.json"))
+    changes = data["changes"]
+    changed, joined, gone = changes["changed"], changes["joined"], changes["gone"]
+    check(changed and joined and gone, "the sample comparison lacks changed, joined or gone units")
+    for change in changed:
+        differing = {f for f, keys in (("equipment", ("equipment", "equipmentId")),
+                                       ("transport", ("transport", "transportId")),
+                                       ("bars", ("bars",)), ("experience", ("experience",)),
+                                       ("strength", ("strength",)), ("kills", ("kills",)),
+                                       ("ability", ("ability",)))
+                     if any(change["before"][k] != change["after"][k] for k in keys)}
+        check(set(change["fields"]) == differing, "JSON: fields %s, differing %s" % (
+            change["fields"], sorted(differing)))
+
+    rows = read_csv(read("report-since-earlier.csv"))
+    check(all(len(row) == 19 for row in rows), "CSV with changes: a row without 19 fields")
+    check(len(rows) == 1 + len(units) + len(gone),
+          "CSV with changes: %d rows for %d units and %d gone" % (len(rows), len(units), len(gone)))
+    marks = [row[13] for row in rows[1:]]
+    check(marks.count("changed") == len(changed) and marks.count("joined") == len(joined)
+          and marks.count("gone") == len(gone), "CSV change column %s" % marks)
+
+    classes = len(data["classes"])
+    markdown = render_markdown(read("report-since-earlier.md"))
+    check(len(markdown.tables) == classes + 1,
+          "Markdown with changes: %d tables for %d classes and the changed units" % (
+              len(markdown.tables), classes))
+    document = parse_html(read("report-since-earlier.html"))
+    tables = [t for t in document.iter("table") if t.get("class") == "changed"]
+    check(len(tables) == 1, "HTML with changes: %d tables of changed units" % len(tables))
+    body_rows = [tr for tr in tables[0].iter("tr") if tr.find("td") is not None]
+    check(len(body_rows) == len(changed),
+          "HTML: %d changed rows for %d changed units" % (len(body_rows), len(changed)))
+    return "%d changed, %d joined and %d gone read back from the changes" % (
+        len(changed), len(joined), len(gone))
 
 
 # The hostile game's texts as every format must give them back: the saved

@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gamedata/game_data.hpp"
 #include "platform/error.hpp"
+#include <nlohmann/json.hpp>
+
 #include "report/classic.hpp"
+#include "report/formats.hpp"
 #include "report/report_lines.hpp"
 #include "tests/report/test_game.hpp"
 
@@ -220,6 +225,58 @@ TEST(CompareSaves, TellsWhatChangedJoinedAndWent) {
                             "Joined: Bf109 ; 0 bars ; 20 exp.", "Gone: Pak36 ; 0 bars ; 50 exp.",
                             "Alpha ; PzIIIE -> PzIVF ; bars 1 -> 2 ; ability none -> Tank Killer",
                             "Inf39 ; transport Opel -> none ; exp. 200 -> 150"));
+}
+
+// The JSON of the changes parses, its differences are after minus before,
+// and each changed unit lists exactly the fields that differ.
+TEST(CompareSaves, JsonDifferencesAddUp) {
+    writer::GameSpec after = Before();
+    after.save.units[0].bars = 3;
+    after.save.units[1].transportId = 0;
+    after.save.units[1].kills = {0, 0, 0, 9};
+    after.save.units.push_back({.equipId = kFighter});
+    after.save.currentPrestige = 420;
+    after.save.kills = {2, 2, 3, 4, 5, 6, 7, 300};
+    after.save.losses = {0, 0, 0, 1};
+    after.save.bvTally = 4;
+    const TwoSaves saves = Saves(Before(), after);
+    const Roster before = BuildRoster(*saves.earlier->game, Columns::Every());
+    const Roster now = BuildRoster(*saves.later->game, Columns::Every());
+    const Comparison c = CompareSaves(*saves.earlier->game, before, *saves.later->game, now);
+    std::string text;
+    for (const std::string& line : WriteReport(now, Format::Json, {}, &c)) text += line + "\n";
+    const nlohmann::json changes = nlohmann::json::parse(text).at("changes");
+
+    EXPECT_EQ(changes["since"]["scenario"]["turn"], 4);
+    EXPECT_EQ(changes["prestige"]["after"].get<int>() - changes["prestige"]["before"].get<int>(), -80);
+    EXPECT_EQ(changes["armyValue"]["after"].get<int>() - changes["armyValue"]["before"].get<int>(),
+              now.armyValue - before.armyValue);
+    const auto& savedBefore = saves.earlier->game->Save;
+    const auto& savedAfter = saves.later->game->Save;
+    for (std::size_t k = 0; k < kCategories.size(); ++k) {
+        const std::string key(kCategories[k]);
+        EXPECT_EQ(changes["kills"][key], savedAfter.kills[k] - savedBefore.kills[k]) << key;
+        EXPECT_EQ(changes["losses"][key], savedAfter.losses[k] - savedBefore.losses[k]) << key;
+    }
+    EXPECT_EQ(changes["tally"], nlohmann::json({{"BV", 4}, {"V", 0}, {"TV", 0}, {"L", 0}}));
+    ASSERT_EQ(changes["joined"].size(), 1u);
+    EXPECT_EQ(changes["joined"][0]["equipmentId"], kFighter);
+    EXPECT_TRUE(changes["gone"].empty());
+
+    // Each field of a change against the keys of the units that carry it.
+    const std::map<std::string, std::vector<std::string>> keysOf = {
+        {"equipment", {"equipment", "equipmentId"}}, {"transport", {"transport", "transportId"}},
+        {"bars", {"bars"}}, {"experience", {"experience"}}, {"strength", {"strength"}},
+        {"kills", {"kills"}}, {"ability", {"ability"}}};
+    ASSERT_EQ(changes["changed"].size(), 2u);
+    for (const auto& change : changes["changed"]) {
+        std::set<std::string> differing;
+        for (const auto& [field, keys] : keysOf)
+            for (const std::string& key : keys)
+                if (change["before"][key] != change["after"][key]) differing.insert(field);
+        const auto listed = change["fields"].get<std::set<std::string>>();
+        EXPECT_EQ(listed, differing);
+    }
 }
 
 TEST(CompareSaves, RefusesSavesOfAnotherCampaign) {

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CsvSemicolon", CsvField, "a;b", "\"a;b\""},
         EscapeCase{"CsvQuote", CsvField, "say \"hi\"", "\"say \"\"hi\"\"\""},
         EscapeCase{"CsvLineEnd", CsvField, "a\r\nb\nc", "a b c"},
+        EscapeCase{"CsvFormula", CsvField, "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        EscapeCase{"CsvFormulaSigns", CsvField, "+1 @a", "'+1 @a"},
+        EscapeCase{"CsvMinusInside", CsvField, "Pz.Abt. -65", "Pz.Abt. -65"},
         // JSON: the library quotes; only the line is cleaned here.
         EscapeCase{"JsonOneLine", JsonText, "\"a\"\r\n\\\0"s, "\"a\" \\"}),
     [](const auto& info) { return std::string(info.param.name); });

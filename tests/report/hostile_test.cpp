@@ -57,6 +57,21 @@ Roster WithEveryText(const std::string& text) {
     return r;
 }
 
+// Changes whose every text is `text` too: a changed unit (every field), one
+// that joined and one that is gone.
+Comparison ChangesWithEveryText(const std::string& text) {
+    const Roster r = WithEveryText(text);
+    Comparison c;
+    c.before.scenarioTitle = c.after.scenarioTitle = text;
+    RosterUnit was = r.classes[0].units[0];
+    was.bars = 1;
+    was.ability = "Other";
+    c.changed.push_back({was, r.classes[0].units[0], {kUnitFields.begin(), kUnitFields.end()}});
+    c.joined.push_back(r.classes[1].units[0]);
+    c.gone.push_back(r.classes[1].units[0]);
+    return c;
+}
+
 std::vector<std::string> AllMatches(const std::string& text, const std::regex& re) {
     std::vector<std::string> found;
     for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m)
@@ -121,6 +136,8 @@ TEST_P(HostileTextTest, KeepsEveryFormatsStructure) {
     const std::string& text = GetParam().text;
     const Roster plain = WithEveryText("Plain");
     const Roster hostile = WithEveryText(text);
+    const Comparison plainChanges = ChangesWithEveryText("Plain");
+    const Comparison hostileChanges = ChangesWithEveryText(text);
     for (Format format : kFormats) {
         if (WritesGameBytes(format)) continue;  // below: they keep the text box's line rules
         SCOPED_TRACE(std::string(FormatName(format)));
@@ -128,6 +145,12 @@ TEST_P(HostileTextTest, KeepsEveryFormatsStructure) {
         EXPECT_EQ(Structure(format, lines), Structure(format, WriteReport(plain, format, kAllOptions)));
         for (const std::string& line : lines)
             EXPECT_EQ(OneLineText(line), line) << "a control character or stray byte got through";
+        const std::vector<std::string> withChanges =
+            WriteReport(hostile, format, kAllOptions, &hostileChanges);
+        EXPECT_EQ(Structure(format, withChanges),
+                  Structure(format, WriteReport(plain, format, kAllOptions, &plainChanges)))
+            << "with the changes";
+        for (const std::string& line : withChanges) EXPECT_EQ(OneLineText(line), line);
     }
 
     std::string lower = Joined(WriteReport(hostile, Format::Html, kAllOptions));
