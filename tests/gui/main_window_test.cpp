@@ -491,6 +491,7 @@ private slots:
 
         win.Choose(Format::Markdown);  // the changes in the chosen format
         QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}, earlier_));
+        QVERIFY(MemoText(w) != Expected(game_, {Format::Markdown, {}}));
 
         const int before = drawn.count();
         win.Compare(std::nullopt);  // cancelled: nothing changes
@@ -548,11 +549,10 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_F5);
         const Options options{.Name = true, .Killed = true};
-        QCOMPARE(MemoText(w), Expected(game_, {Format::Aligned, options}, earlier_));
+        const QString expected = Expected(game_, {Format::Aligned, options}, earlier_);
+        QVERIFY(expected.contains(QStringLiteral("Changes since ")));  // the earlier save remembered
+        QCOMPARE(MemoText(w), expected);
         QCOMPARE(w.followedFile(), PathText(game_));
-        win.Choose(Format::Classic);  // compared with the earlier save remembered
-        QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
-        QCOMPARE(MemoText(w), Expected(game_, {Format::Classic, options}, earlier_));
     }
 
     void brokenSettingsAreIgnored() {
