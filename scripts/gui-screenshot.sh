@@ -59,5 +59,5 @@ geometry="$(timeout 30 xwininfo -name "$title" | awk '
   /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
   /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
   END {print w "x" h "+" x "+" y}')"
-timeout 30 xwd -root -silent | timeout 30 convert xwd:- -crop "$geometry" +repage "PNG:$out"
+timeout 30 xwd -root -silent | timeout 30 convert xwd:- -crop "$geometry" +repage -strip "PNG:$out"
 echo "saved $out ($geometry)"
