@@ -46,6 +46,11 @@ void CheckPlainFileName(const std::string& name, const std::string& what) {
     if (name.find_first_of("\\/:") != std::string::npos)
         throw GameError(what, "file name \"" + name +
                                   "\" leads outside the game's SCENARIO folder");
+#ifdef _WIN32
+    // Windows opens a device for such a name, in any folder.
+    if (IsReservedDeviceName(name))
+        throw GameError(what, "file name \"" + name + "\" is a Windows device name");
+#endif
 }
 
 void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
@@ -71,7 +76,7 @@ std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignIm
     CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + campaign.source);
     if (name.size() >= 3) name.resize(name.size() - 3);
     TextList text;
-    text.Load(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
+    text.LoadFirstLine(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
     return text.Line(0);
 }
 

@@ -127,7 +127,8 @@ private:
 ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
                                   const CampaignImage& campaign, const TCampaignState& state);
 
-// Refuses a file name from a game file that could leave its folder.
+// Refuses a file name from a game file that could leave its folder or, on
+// Windows, name a device (IsReservedDeviceName).
 void CheckPlainFileName(const std::string& name, const std::string& what);
 
 }  // namespace rostermark

@@ -8,7 +8,13 @@ namespace rostermark {
 void TextList::Load(const std::filesystem::path& file) {
     source_ = PathText(file);
     lines_.clear();
-    lines_ = LoadLines(file);
+    lines_ = LoadLines(file, kTextListLines);
+}
+
+void TextList::LoadFirstLine(const std::filesystem::path& file) {
+    source_ = PathText(file);
+    lines_.clear();
+    if (auto line = rostermark::LoadFirstLine(file)) lines_.push_back(std::move(*line));
 }
 
 const std::string& TextList::Line(std::int64_t i) const {

@@ -15,6 +15,22 @@
 
 namespace rostermark {
 
+namespace {
+
+enum class Verdict { Suitable, Unknown, Unsuitable };
+
+std::string Problem(Verdict verdict, const std::string& encoding) {
+    const std::string name = encoding.empty() ? "\"\"" : encoding;
+    switch (verdict) {
+    case Verdict::Unknown: return "unknown code page: " + name;
+    case Verdict::Unsuitable: return "unsuitable code page: " + name;
+    case Verdict::Suitable: break;
+    }
+    return {};
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
 namespace {
@@ -44,10 +60,12 @@ UINT CodePageNumber(const std::string& encoding) {
 
 }  // namespace
 
-TextDecoder::TextDecoder(const std::string& encoding)
-    : encoding_(encoding), codePage_(CodePageNumber(encoding)) {
-    if (codePage_ == 0) throw GameError("encoding " + encoding, "unknown code page");
+bool TextDecoder::Open() {
+    codePage_ = CodePageNumber(encoding_);
+    return codePage_ != 0;
 }
+
+void TextDecoder::Close() {}
 
 TextDecoder::~TextDecoder() = default;
 
@@ -55,6 +73,7 @@ std::string TextDecoder::operator()(std::string_view bytes) const {
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
     int wide = MultiByteToWideChar(codePage_, 0, bytes.data(), size, nullptr, 0);
+    if (wide <= 0) return {};
     std::vector<wchar_t> w(static_cast<std::size_t>(wide));
     MultiByteToWideChar(codePage_, 0, bytes.data(), size, w.data(), wide);
     int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
@@ -63,8 +82,6 @@ std::string TextDecoder::operator()(std::string_view bytes) const {
     return out;
 }
 
-bool IsKnownEncoding(const std::string& encoding) { return CodePageNumber(encoding) != 0; }
-
 #else
 
 namespace {
@@ -72,13 +89,19 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
 }  // namespace
 
-TextDecoder::TextDecoder(const std::string& encoding) : encoding_(encoding) {
-    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    if (cd == kNoConverter) throw GameError("encoding " + encoding, "unknown code page");
+bool TextDecoder::Open() {
+    iconv_t cd = iconv_open("UTF-8", encoding_.c_str());
+    if (cd == kNoConverter) return false;
     cd_ = cd;
+    return true;
 }
 
-TextDecoder::~TextDecoder() { iconv_close(static_cast<iconv_t>(cd_)); }
+void TextDecoder::Close() {
+    if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
+    cd_ = nullptr;
+}
+
+TextDecoder::~TextDecoder() { Close(); }
 
 std::string TextDecoder::operator()(std::string_view bytes) const {
     iconv_t cd = static_cast<iconv_t>(cd_);
@@ -104,14 +127,39 @@ std::string TextDecoder::operator()(std::string_view bytes) const {
     return out;
 }
 
-bool IsKnownEncoding(const std::string& encoding) {
-    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    if (cd == kNoConverter) return false;
-    iconv_close(cd);
-    return true;
+#endif
+
+bool TextDecoder::KeepsAscii() const {
+    static const std::string kPrintable = [] {
+        std::string all;
+        for (char c = 0x20; c < 0x7F; ++c) all += c;
+        return all;
+    }();
+    return (*this)(kPrintable) == kPrintable;
 }
 
-#endif
+TextDecoder::TextDecoder(const std::string& encoding) : encoding_(encoding) {
+    // The empty name would follow the locale, whatever it is.
+    const Verdict verdict = encoding_.empty() ? Verdict::Unsuitable
+                            : !Open()         ? Verdict::Unknown
+                            : !KeepsAscii()   ? Verdict::Unsuitable
+                                              : Verdict::Suitable;
+    if (verdict != Verdict::Suitable) {
+        Close();  // the destructor does not run for a constructor that throws
+        throw GameError("encoding", Problem(verdict, encoding_));
+    }
+}
+
+std::string EncodingProblem(const std::string& encoding) {
+    try {
+        TextDecoder decoder(encoding);
+        return {};
+    } catch (const GameError& e) {
+        return e.problem();
+    }
+}
+
+bool IsKnownEncoding(const std::string& encoding) { return EncodingProblem(encoding).empty(); }
 
 std::string DecodeToUtf8(std::string_view bytes, const std::string& encoding) {
     return TextDecoder(encoding)(bytes);

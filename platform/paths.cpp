@@ -1,11 +1,20 @@
 #include "platform/paths.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace rostermark {
 
 namespace {
+
+using Native = std::filesystem::path::string_type;
 
 template <class Char>
 std::basic_string<Char> FolderPartOf(std::basic_string_view<Char> name,
@@ -18,15 +27,101 @@ std::basic_string<Char> FolderPartOf(std::basic_string_view<Char> name,
     return std::basic_string<Char>(name.substr(0, end));
 }
 
-#ifndef _WIN32
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
+
+void AppendSeparator(Native& path) {
+    constexpr auto kSep = std::filesystem::path::preferred_separator;
+    if (!path.empty() && path.back() != kSep && path.back() != Native::value_type('/'))
+        path += kSep;
+}
+
+bool Exists(const Native& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+#ifdef _WIN32
+
+Native WideFrom(std::string_view text, UINT codePage) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    Native wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), n);
+    return wide;
+}
+
+// Windows file names ignore case already.
+std::optional<Native> Found(const Native& folder, const Native& name) {
+    Native path = folder;
+    AppendSeparator(path);
+    path += name;
+    if (Exists(path)) return path;
+    return std::nullopt;
+}
+
+#else
+
+// `folder` + `name` as written when it exists, else the first (by byte order)
+// entry of the folder whose name matches ignoring ASCII letter case.
+std::optional<Native> Found(const Native& folder, std::string_view name) {
+    Native path = folder;
+    AppendSeparator(path);
+    Native exact = path + std::string(name);
+    if (name.empty() || Exists(exact)) return exact;
+    // Folders copied from Windows keep names like EQUIP97.EQP.
+    std::string best;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string entry = it->path().filename().native();
+        if (SameIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    if (best.empty()) return std::nullopt;
+    return path + best;
+}
+
 #endif
+
+using Components = std::span<const std::string_view>;
+
+// Joins the components, each found as Found() finds it or kept as written.
+// `lastFound` (when given) tells whether the last one was found.
+Native FindAll(const std::filesystem::path& dir, Components components,
+               bool* lastFound = nullptr) {
+    Native result = dir.native();
+    bool found = true;
+    for (std::string_view component : components) {
+#ifdef _WIN32
+        AppendSeparator(result);
+        result += WideFrom(component, CP_ACP);
+#else
+        auto match = Found(result, component);
+        found = match.has_value();
+        if (found) {
+            result = *match;
+        } else {
+            AppendSeparator(result);
+            result += std::string(component);
+        }
+#endif
+    }
+#ifdef _WIN32
+    if (lastFound != nullptr) found = Exists(result);
+#endif
+    if (lastFound != nullptr) *lastFound = found;
+    return result;
+}
+
+Components AsSpan(std::initializer_list<std::string_view> components) {
+    return Components(components.begin(), components.size());
+}
 
 }  // namespace
 
@@ -50,32 +145,40 @@ std::filesystem::path GameDir(const std::filesystem::path& saveFile) {
 
 std::filesystem::path FindGameFile(const std::filesystem::path& dir,
                                    std::initializer_list<std::string_view> components) {
-    using Native = std::filesystem::path::string_type;
-    constexpr auto kSep = std::filesystem::path::preferred_separator;
-    Native result = dir.native();
-    for (std::string_view component : components) {
-        if (!result.empty() && result.back() != kSep && result.back() != Native::value_type('/'))
-            result += kSep;
+    return std::filesystem::path(FindAll(dir, AsSpan(components)));
+}
+
+std::filesystem::path FindGameFile(const std::filesystem::path& dir,
+                                   std::initializer_list<std::string_view> components,
+                                   std::string_view lastSpelledOtherwise) {
+    const Components all = AsSpan(components);
+    bool found = false;
+    const Native asWritten = FindAll(dir, all, &found);
+    if (found || all.empty() || lastSpelledOtherwise == all.back()) return asWritten;
+    const Native folder = FindAll(dir, all.first(all.size() - 1));
 #ifdef _WIN32
-        result += std::filesystem::path(std::string(component)).native();
+    const auto other = Found(folder, WideFrom(lastSpelledOtherwise, CP_UTF8));
 #else
-        Native exact = result + std::string(component);
-        std::error_code ec;
-        if (component.empty() || std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
-            result = exact;
-            continue;
-        }
-        // Folders copied from Windows keep names like EQUIP97.EQP.
-        std::string best;
-        for (auto it = std::filesystem::directory_iterator(result, ec);
-             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            std::string name = it->path().filename().native();
-            if (SameIgnoringAsciiCase(name, component) && (best.empty() || name < best)) best = name;
-        }
-        result += best.empty() ? std::string(component) : best;
+    const auto other = Found(folder, lastSpelledOtherwise);
 #endif
-    }
-    return std::filesystem::path(result);
+    return std::filesystem::path(other ? *other : asWritten);
+}
+
+bool IsReservedDeviceName(std::string_view name) {
+    // Windows drops trailing dots and spaces; the device is what comes before
+    // the first dot, without trailing spaces ("NUL .txt" is NUL too).
+    const std::size_t last = name.find_last_not_of(". ");
+    if (last == std::string_view::npos) return false;
+    name = name.substr(0, last + 1);
+    name = name.substr(0, name.find('.'));
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL",
+                                                                 "CONIN$", "CONOUT$"};
+    for (std::string_view device : kDevices)
+        if (SameIgnoringAsciiCase(name, device)) return true;
+    return name.size() == 4 && (SameIgnoringAsciiCase(name.substr(0, 3), "COM") ||
+                                SameIgnoringAsciiCase(name.substr(0, 3), "LPT")) &&
+           name[3] >= '0' && name[3] <= '9';
 }
 
 }  // namespace rostermark

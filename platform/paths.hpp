@@ -27,7 +27,23 @@ std::filesystem::path GameDir(const std::filesystem::path& saveFile);
 // written is matched case-insensitively (ASCII letters) in its folder, an exact
 // name winning. A component with no match is kept as written, so that opening
 // the result fails and names the file that was looked for.
+// On Windows the names are taken in the system's ANSI code page, as the game
+// writes them.
 std::filesystem::path FindGameFile(const std::filesystem::path& dir,
                                    std::initializer_list<std::string_view> components);
+
+// The same, with a second spelling of the last component that is tried when
+// the name as written is not found (in any letter case): for a name from a
+// game file, the name decoded from the game's code page to UTF-8, as a folder
+// copied to another system holds it. When neither is found the name as
+// written is kept.
+std::filesystem::path FindGameFile(const std::filesystem::path& dir,
+                                   std::initializer_list<std::string_view> components,
+                                   std::string_view lastSpelledOtherwise);
+
+// True for a name that Windows takes for a device rather than a file: CON,
+// PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$ and CONOUT$, in any letter
+// case, also with an extension ("NUL.SCN") and with trailing dots or spaces.
+bool IsReservedDeviceName(std::string_view name);
 
 }  // namespace rostermark

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,8 +11,11 @@
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "app/cli/console_output.hpp"
+#include "app/display_text.hpp"
+#include "app/report_run.hpp"
 #include "app/version.hpp"
 #include "platform/codepage.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -57,8 +60,7 @@ void Describe(CLI::App& app, CommandLine& cl) {
         ->default_str(kDefaultEncoding)
         ->type_name("NAME|raw")
         ->check([](const std::string& name) -> std::string {
-            if (name == "raw" || IsKnownEncoding(name)) return {};
-            return "unknown code page: " + name;
+            return name == "raw" ? std::string() : EncodingProblem(name);
         });
     cl.eol = kNativeEol;
     app.add_option("--eol", cl.eol, "line ends of the output")
@@ -70,7 +72,11 @@ void Describe(CLI::App& app, CommandLine& cl) {
         ->check([](const std::string& name) -> std::string {
             return name.empty() ? "EARLIER.SAV must name a saved game" : "";
         });
-    app.add_option("SAVEFILE", cl.saveFile, "the saved game")->required();
+    app.add_option("SAVEFILE", cl.saveFile, "the saved game")
+        ->required()
+        ->check([](const std::string& name) -> std::string {
+            return name.empty() ? "the name of the saved game is empty" : "";
+        });
     app.set_version_flag("--version", std::string("rostermark ") + kVersion);
     // The same options everywhere; on Windows "/name" would otherwise be taken
     // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
@@ -87,11 +93,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return kExitReport;
+        return WriteAll(out, err, app.help(), true, "help") ? kExitReport : kExitError;
     } catch (const CLI::CallForVersion&) {
-        out << app.version() << "\n";
-        return kExitReport;
+        return WriteAll(out, err, app.version() + "\n", true, "version") ? kExitReport : kExitError;
     } catch (const CLI::ParseError& e) {
         err << "rostermark: " << e.what() << "\n"
             << "Run with --help for more information.\n";
@@ -107,28 +111,30 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
             << "Run with --help for more information.\n";
         return kExitUsage;
     }
+    std::optional<TextDecoder> decode;
+    if (!raw) decode.emplace(cl.encoding);
 
-    const std::filesystem::path saveFile(cl.saveFile);
+    const std::filesystem::path saveFile = PathFromText(cl.saveFile);
     const RunOutcome outcome =
         cl.since.empty() ? ReportRun(saveFile, view.columns())
-                         : ReportRun(saveFile, view.columns(), std::filesystem::path(cl.since));
+                         : ReportRun(saveFile, view.columns(), PathFromText(cl.since));
     if (outcome.kind == RunOutcome::Kind::Error) {
-        // The detail may name a path with non-ASCII letters (UTF-8).
-        WriteOutput(err, std::string(kErrorMessage) + "\n" + outcome.detail + "\n", true);
+        const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
+        WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
         return kExitError;
     }
 
     const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
     std::vector<std::string> lines;
-    if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json) {
+    if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json)
         lines = {kNoCoreUnits};
-    } else {
-        std::unique_ptr<TextDecoder> decode;
-        if (!raw) decode = std::make_unique<TextDecoder>(cl.encoding);
-        lines = ShownLines(outcome, view, decode.get());
-    }
-    WriteOutput(out, JoinLines(lines, eol), !raw);
-    return out ? kExitReport : kExitError;
+    else
+        lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
+    // On a terminal, control characters in game texts show as '?'.
+    const bool terminal = IsTerminal(out);
+    std::string text;
+    for (const auto& line : lines) text.append(terminal ? TerminalLine(line, !raw) : line).append(eol);
+    return WriteAll(out, err, text, !raw, "report") ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

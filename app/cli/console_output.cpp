@@ -1,22 +1,44 @@
 #include "app/cli/console_output.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <ostream>
-#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <iostream>
-#include <string>
+#else
+#include <unistd.h>
 #endif
 
 namespace rostermark {
 
+namespace {
+
+WriteStatus FailedWith(int error) {
+    if (error == EPIPE) return {WriteStatus::Kind::ClosedPipe, std::strerror(error)};
+    return {WriteStatus::Kind::Failed, error != 0 ? std::strerror(error) : "write failed"};
+}
+
+// Any stream: its state says whether the write and the flush went through, and
+// errno, where the stream's buffer sets it, why not.
+WriteStatus WriteToStream(std::ostream& out, std::string_view bytes) {
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (out) return {};
+    return FailedWith(errno);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
 // On a Windows console, UTF-8 text goes through the wide console API so that
 // non-ASCII names show right whatever the console's code page; everywhere
-// else (files, pipes, other systems) the bytes go out unchanged.
-void WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
-#ifdef _WIN32
+// else (files, pipes) the bytes go out unchanged.
+WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
     const bool toStdout = &out == &std::cout;
     HANDLE console = (toStdout || &out == &std::cerr)
                          ? GetStdHandle(toStdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)
@@ -29,14 +51,46 @@ void WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
         std::wstring wide(static_cast<std::size_t>(n), L'\0');
         MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), n);
         DWORD written = 0;
-        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+        if (!WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+            return {WriteStatus::Kind::Failed, "the console refused the text"};
+        return {};
     }
+    return WriteToStream(out, bytes);
+}
+
+bool IsTerminal(const std::ostream& out) {
+    DWORD mode = 0;
+    return &out == &std::cout && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
 #else
-    (void)utf8;
-#endif
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
+    if (&out != &std::cout) return WriteToStream(out, bytes);
+    // Standard output itself: straight to the descriptor, which gives the
+    // failure's reason (a stream only says that it failed) and needs no copy.
     out.flush();
+    std::fflush(stdout);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return FailedWith(n < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+bool IsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+
+#endif
+
+bool WriteAll(std::ostream& out, std::ostream& err, std::string_view bytes, bool utf8,
+              const char* what) {
+    const WriteStatus status = WriteOutput(out, bytes, utf8);
+    if (status.kind == WriteStatus::Kind::Failed)
+        WriteOutput(err, std::string("rostermark: cannot write the ") + what + ": " + status.cause + "\n",
+                    true);
+    return status.kind == WriteStatus::Kind::Written;
 }
 
 }  // namespace rostermark

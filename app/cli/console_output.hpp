@@ -1,13 +1,33 @@
 #pragma once
+// The command's output: the report to standard output, errors to standard error.
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace rostermark {
 
-// Writes the report text (or, to standard error, the error message). `utf8`
-// says the bytes are UTF-8 (not raw game bytes), which a Windows console needs
-// to know to show them right.
-void WriteOutput(std::ostream& out, std::string_view bytes, bool utf8);
+// How a write went.
+struct WriteStatus {
+    enum class Kind { Written, ClosedPipe, Failed };
+    Kind kind = Kind::Written;
+    std::string cause;  // the system's reason for a failure ("No space left on device")
+};
+
+// Writes the bytes and flushes them. `utf8` says the bytes are UTF-8 (not raw
+// game bytes), which a Windows console needs to know to show them right. A
+// write to a pipe whose reader has gone is ClosedPipe (where SIGPIPE is not
+// ignored, the process ends on it as usual before this returns).
+WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool utf8);
+
+// Writes as WriteOutput does. When the write fails, says so on `err` as
+// "rostermark: cannot write the WHAT: CAUSE"; a closed pipe ends quietly.
+// True when everything was written.
+bool WriteAll(std::ostream& out, std::ostream& err, std::string_view bytes, bool utf8,
+              const char* what);
+
+// True when `out` is the process's standard output and that is a terminal (on
+// Windows, a console).
+bool IsTerminal(const std::ostream& out);
 
 }  // namespace rostermark

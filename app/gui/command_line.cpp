@@ -39,8 +39,8 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
 
     if (parser.isSet(encodingOption)) {
         cl.encoding = parser.value(encodingOption).toStdString();
-        if (!IsKnownEncoding(cl.encoding)) {
-            cl.error = QStringLiteral("unknown code page: ") + parser.value(encodingOption);
+        if (const std::string problem = EncodingProblem(cl.encoding); !problem.empty()) {
+            cl.error = QString::fromStdString(problem);
             return cl;
         }
     }

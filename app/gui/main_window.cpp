@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
@@ -132,6 +133,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
       dialogs_(dialogs),
       settings_(settings),
       session_(std::make_unique<ReportSession>(encoding)),
+      decode_(std::make_unique<TextDecoder>(encoding)),
       follower_(new FileFollower(this)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Rostermark v" ROSTERMARK_VERSION));
@@ -310,8 +312,8 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         ShowFollowing();
     }
     lastReport_.reset();
-    // The detail names files by their paths, which are in the system's encoding.
-    const QString detail = QString::fromLocal8Bit(shown.detail);
+    // On one line, control characters escaped, game bytes decoded.
+    const QString detail = QString::fromStdString(DisplayDetail(shown.detail, decode_.get()));
     const QString text = QString::fromStdString(shown.text);
     switch (shown.kind) {
     case Shown::Kind::Unchanged:

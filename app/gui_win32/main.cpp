@@ -61,6 +61,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         MessageBoxW(nullptr, kUsage, L"Rostermark", MB_OK | MB_ICONERROR);
         return 2;
     }
+    if (const std::string problem = rostermark::EncodingProblem(args->encoding); !problem.empty()) {
+        const std::wstring text = rostermark::WideFromUtf8(problem) + L"\n\n" + kUsage;
+        MessageBoxW(nullptr, text.c_str(), L"Rostermark", MB_OK | MB_ICONERROR);
+        return 2;
+    }
     rostermark::SystemDialogs dialogs;
     try {
         rostermark::TfMain fMain(instance, dialogs, args->encoding);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/display_text.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "platform/error.hpp"
@@ -227,7 +228,9 @@ void TfMain::RunReport(const std::wstring& saveFile) {
         break;
     case RunOutcome::Kind::Error:
         SetMemoText(L"");
-        dialogs_.Message(handle_, WideFromUtf8(std::string(kErrorMessage) + "\n" + outcome.detail),
+        dialogs_.Message(handle_,
+                         WideFromUtf8(std::string(kErrorMessage) + "\n" +
+                                      DisplayDetail(outcome.detail, &decode_)),
                          L"Error", MB_OK | MB_ICONERROR);
         break;
     }

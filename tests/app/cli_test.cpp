@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/report_run.hpp"
 #include "tests/support/classic_run.hpp"
+#include "platform/game_file.hpp"
 #include "tests/app/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -247,8 +249,68 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"EncodingWithoutName", {"SAVE", "--encoding"}, "--encoding"},
                     UsageCase{"UnknownEol", {"--eol", "cr", "SAVE"}, "cr not in"},
                     UsageCase{"TwoSaveFiles", {"SAVE", "SAVE"}, "not expected"},
-                    UsageCase{"UnknownFormat", {"--format", "pdf", "SAVE"}, "pdf not in"}),
+                    UsageCase{"UnknownFormat", {"--format", "pdf", "SAVE"}, "pdf not in"},
+                    UsageCase{"EmptySaveFile", {""}, "the name of the saved game is empty"},
+                    // Code pages that would garble every label of the report.
+                    UsageCase{"Ebcdic", {"--encoding", "cp037", "SAVE"},
+                              "unsuitable code page: cp037"},
+                    UsageCase{"Utf16", {"--encoding", "UTF-16", "SAVE"}, "code page: UTF-16"},
+                    UsageCase{"Ucs4", {"--encoding=UCS-4", "SAVE"}, "code page: UCS-4"},
+                    UsageCase{"EmptyEncoding", {"--encoding", "", "SAVE"},
+                              "unsuitable code page: \"\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name from a game file in the error detail: decoded from the code page,
+// with the control characters that could drive the terminal escaped.
+struct HostileDetailCase {
+    const char* name;
+    std::vector<std::string> flags;
+    const char* shown;
+};
+void PrintTo(const HostileDetailCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandHostileDetailTest : public testing::TestWithParam<HostileDetailCase> {};
+
+TEST_P(CommandHostileDetailTest, ErrorDetailIsOneSafeLine) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.campaignFile = "E\x1b[2J\r\nX\xC7.CAM";  // the campaign file is not there
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    std::vector<std::string> args = GetParam().flags;
+    args.push_back(save.string());
+    const Result r = Command(args);
+    EXPECT_EQ(r.status, kExitError);
+    EXPECT_THAT(r.err, StartsWith("Error! Check your e-file!\n"));
+    EXPECT_THAT(r.err, HasSubstr(std::string("E\\x1b[2J\\x0d\\x0aX") + GetParam().shown + ".CAM"));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\r"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, CommandHostileDetailTest,
+    testing::Values(HostileDetailCase{"Default", {}, "\xC3\x87"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// On Windows the name joins the path in the ANSI code page, before the detail
+// is made; elsewhere its bytes reach the detail as they are.
+INSTANTIATE_TEST_SUITE_P(
+    OtherCodePages, CommandHostileDetailTest,
+    testing::Values(HostileDetailCase{"Cp1251", {"--encoding", "cp1251"}, "\xD0\x97"},
+                    HostileDetailCase{"Raw", {"--encoding", "raw"}, "\\xc7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+// The save's name as UTF-8, as the command line gives it (on Windows the
+// command turns its wide arguments into UTF-8).
+TEST(Command, SaveFileOutsideTheAnsiCodePage) {
+    TempDir dir;
+    const fs::path root = dir / PathFromText("\xD0\x9A\xD0\xB0\xD0\xBC\xD0\xBF\xE6\x88\xA6");
+    WriteAppGame(root);
+    const Result r = Command({PathText(root) + "/SAVE/GAME1.SAV"});
+    EXPECT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_THAT(r.out, StartsWith("Current scenario: "));
+}
 
 TEST(Command, HelpAndVersion) {
     const Result help = Command({"--help"});

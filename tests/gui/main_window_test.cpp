@@ -224,6 +224,7 @@ class MainWindowTest : public QObject {
     fs::path earlier_;  // beside it, the same campaign earlier
     fs::path noCore_;   // every unit left out
     fs::path broken_;   // no equipment file
+    fs::path hostile_;  // names a campaign file, not there, whose name would drive a terminal
     int folders_ = 0;
 
     fs::path Folder(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
@@ -246,6 +247,10 @@ private slots:
 
         broken_ = WriteGameFolder(Folder("broken"), SmallGame());
         fs::remove(Folder("broken") / "equip97.eqp");
+
+        GameSpec hostile = SmallGame();
+        hostile.save.campaignFile = "E\x1b[2J\r\nX\xC7.CAM";
+        hostile_ = WriteGameFolder(Folder("hostile"), hostile);
     }
 
     void layout() {
@@ -771,6 +776,9 @@ private slots:
         const QString missing = PathText(Folder("game") / "SAVE" / "TYPED.SAV");
         QTest::newRow("typed name that does not exist") << missing << QStringLiteral("TYPED.SAV");
         QTest::newRow("no equipment file") << PathText(broken_) << QStringLiteral("equip97.eqp");
+        // Decoded from windows-1252, control characters escaped.
+        QTest::newRow("campaign name with control characters")
+            << PathText(hostile_) << QStringLiteral("E\\x1b[2J\\x0d\\x0aX\u00c7.CAM");
     }
 
     void errors() {
@@ -786,6 +794,8 @@ private slots:
         QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("Error! Check your e-file!"));
         QVERIFY2(win.dialogs.boxes[0].detail.contains(detailPart),
                  qPrintable(win.dialogs.boxes[0].detail));
+        for (const QChar c : win.dialogs.boxes[0].detail)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, "a control character in the detail");
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
     }
 
@@ -952,6 +962,10 @@ private slots:
                                        << cwd + "/SAVE/G.SAV" << "";
         QTest::newRow("unknown code page") << QStringList{"--encoding", "no-such-page"}
                                            << "no-such-page" << "" << "unknown code page";
+        QTest::newRow("code page that does not keep ASCII")
+            << QStringList{"--encoding", "UTF-16"} << "" << "" << "unsuitable code page: UTF-16";
+        QTest::newRow("empty code page")
+            << QStringList{"--encoding", ""} << "" << "" << "unsuitable code page";
         QTest::newRow("two files") << QStringList{"--open", "/a", "/b"} << "windows-1252" << ""
                                    << "more than one file";
         QTest::newRow("unknown option") << QStringList{"--nation"} << "windows-1252" << ""

@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -393,6 +394,60 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path&, fs::path& save) { save.replace_filename("GAME9.SAV"); },
                    L"GAME9.SAV"}),
     [](const testing::TestParamInfo<BrokenGame>& info) { return std::string(info.param.name); });
+
+// Names in game files that Windows would open as devices: the run fails
+// before opening anything by that name (a serial port or the console could
+// block it, the null device would read as an empty game file).
+struct DeviceName {
+    const char* name;
+    const char* campaignFile;  // named in the saved game
+    const char* scenarioFile;  // of the scenario that a BV leads to
+};
+
+void PrintTo(const DeviceName& d, std::ostream* os) { *os << d.name; }
+
+class WindowDeviceNameTest : public WindowTest, public testing::WithParamInterface<DeviceName> {};
+
+TEST_P(WindowDeviceNameTest, IsRefusedLikeANameWithAFolder) {
+    writer::GameSpec game = SmallGame();
+    game.save.campaignFile = GetParam().campaignFile;
+    game.scenarios[0].bvNext.defaultScenario = 1;
+    writer::ScenarioSpec next;
+    next.file = GetParam().scenarioFile;
+    game.scenarios.push_back(next);
+    ClickFor(Write(game));
+
+    EXPECT_EQ(Memo(), L"");
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    const std::string named = std::string(GetParam().campaignFile) == "CAMPAIGN.CAM"
+                                  ? GetParam().scenarioFile
+                                  : GetParam().campaignFile;
+    EXPECT_THAT(dialogs_.boxes[0].text,
+                HasSubstr(L"file name \"" + WideFromUtf8(named) + L"\" is a Windows device name"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowDeviceNameTest,
+    testing::Values(DeviceName{"CampaignSerialPort", "COM1.CAM", "NEXT.SCN"},
+                    DeviceName{"CampaignNull", "nul", "NEXT.SCN"},
+                    DeviceName{"CampaignConsole", "CONIN$", "NEXT.SCN"},
+                    DeviceName{"CampaignTrailingDot", "Aux.cam.", "NEXT.SCN"},
+                    DeviceName{"ScenarioPrinter", "CAMPAIGN.CAM", "LPT1.SCN"},
+                    DeviceName{"ScenarioConsole", "CAMPAIGN.CAM", "con .scn"}),
+    [](const testing::TestParamInfo<DeviceName>& info) { return std::string(info.param.name); });
+
+// The detail shows a name from a game file with its control characters
+// escaped, on one line under the message.
+TEST_F(WindowTest, ErrorDetailCannotBreakItsLine) {
+    writer::GameSpec game = SmallGame();
+    game.save.campaignFile = "E\x1b[2J\r\nX.CAM";  // not there
+    ClickFor(Write(game));
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    const std::wstring& text = dialogs_.boxes[0].text;
+    EXPECT_THAT(text, HasSubstr(L"E\\x1b[2J\\x0d\\x0aX.CAM"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 1) << testing::PrintToString(text);
+    EXPECT_EQ(text.find_first_of(L"\x1b\r"), std::wstring::npos);
+}
 
 // A shell drop: one DROPFILES block followed by the wide file names.
 HGLOBAL DropOf(const std::wstring& file) {

@@ -19,7 +19,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace rostermark {
@@ -53,6 +60,13 @@ TEST_F(BinaryGameFileTest, FolderRaisesNamingIt) {
     const auto path = dir_ / "SCENARIO";
     EXPECT_THAT([&] { BinaryGameFile file(path); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
+}
+
+TEST_F(BinaryGameFileTest, SizeIsTheFilesSizeAtOpening) {
+    const auto path = Write(kFiveBytes);
+    fs::resize_file(path, std::uint64_t{5} << 32);  // sparse: nothing is written
+    BinaryGameFile file(path);
+    EXPECT_EQ(file.size(), std::uint64_t{5} << 32);
 }
 
 TEST_F(BinaryGameFileTest, ExactReadsFollowEachOther) {
@@ -149,6 +163,110 @@ TEST_F(BinaryGameFileTest, FileThatCannotBeOpenedForWritingStillReads) {
     std::array<std::uint8_t, 5> all{};
     file.ReadExact(all);
     EXPECT_THAT(all, ElementsAre(1, 2, 3, 4, 5));
+}
+
+// Anything but a regular file is refused when it is opened, before a read.
+// Without a non-blocking open a named pipe with no writer blocks the open for
+// ever (the suite's CTest timeout then fails the test).
+struct SpecialCase {
+    const char* name;
+    void (*make)(const fs::path& at);
+    const char* kind;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFileTest : public BinaryGameFileTest, public testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialFileTest, IsRefusedAtOpening) {
+    const fs::path path = dir_ / "equip97.eqp";
+    GetParam().make(path);
+    EXPECT_THAT([&] { BinaryGameFile file(path); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"),
+                                               HasSubstr(GetParam().kind))));
+    EXPECT_THAT([&] { LoadLines(path); },
+                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr(GetParam().kind))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFileTest,
+    testing::Values(
+        SpecialCase{"NamedPipe",
+                    [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+                    "is a named pipe, not a regular file"},
+        SpecialCase{"EndlessDevice",
+                    [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+                    "is a device, not a regular file"},
+        SpecialCase{"EmptyDevice",
+                    [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+                    "is a device, not a regular file"},
+        SpecialCase{"TerminalMaker",
+                    [](const fs::path& at) { fs::create_symlink("/dev/ptmx", at); },
+                    "is a device, not a regular file"},
+        SpecialCase{"Socket",
+                    [](const fs::path& at) {
+                        // Opening a socket fails by itself; it must not be read either.
+                        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                        sockaddr_un addr{};
+                        addr.sun_family = AF_UNIX;
+                        std::strncpy(addr.sun_path, at.c_str(), sizeof addr.sun_path - 1);
+                        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+                        ::close(s);
+                    },
+                    "cannot open"},
+        SpecialCase{"Folder", [](const fs::path& at) { fs::create_directory(at); },
+                    "is a folder, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A session without a controlling terminal takes the first terminal it opens
+// as its own unless the open says O_NOCTTY; a game file must not do that.
+TEST_F(BinaryGameFileTest, TerminalDoesNotBecomeTheControllingOne) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        GTEST_SKIP() << "no pseudo-terminals here";
+    const fs::path path = dir_ / "gui97.txt";
+    fs::create_symlink(::ptsname(master), path);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setsid();  // a new session: no controlling terminal
+        bool refused = false;
+        try {
+            BinaryGameFile file(path);
+        } catch (const GameError&) {
+            refused = true;
+        }
+        const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY);  // opens only with one
+        ::_exit(!refused ? 2 : tty >= 0 ? 3 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the terminal was not refused";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the terminal became the controlling terminal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
+#ifdef _WIN32
+// Only disk files are read: the null device reads as an empty file and a pipe
+// blocks the first read until a writer sends something.
+TEST_F(BinaryGameFileTest, DeviceIsRefusedAtOpening) {
+    EXPECT_THAT([&] { BinaryGameFile file("NUL"); },
+                ThrowsMessage<GameError>(HasSubstr("is a device, not a disk file")));
+}
+
+TEST_F(BinaryGameFileTest, PipeIsRefusedAtOpening) {
+    const std::wstring name =
+        L"\\\\.\\pipe\\rostermark-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                     4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_THAT([&] { BinaryGameFile file{fs::path(name)}; },
+                ThrowsMessage<GameError>(HasSubstr("is a pipe, not a disk file")));
+    CloseHandle(server);
 }
 #endif
 

@@ -1,8 +1,11 @@
-// The whole-file line loader of the game's text files.
+// The line loader of the game's text files: whole lists, line 0 alone, and the
+// bound on their size.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,11 @@
 namespace rostermark {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 struct LinesCase {
     const char* label;
@@ -33,6 +39,10 @@ TEST_P(LineLoaderTest, SplitsFileIntoLines) {
     writer::WriteFile(dir / "equip97.txt", GetParam().text);
     EXPECT_THAT(LoadLines(dir / "equip97.txt"), ElementsAreArray(GetParam().lines));
     EXPECT_THAT(SplitLines(GetParam().text), ElementsAreArray(GetParam().lines));
+    // Line 0 read alone is the same line 0.
+    const auto& lines = GetParam().lines;
+    EXPECT_EQ(LoadFirstLine(dir / "equip97.txt"),
+              lines.empty() ? std::nullopt : std::optional<std::string>(lines[0]));
 }
 
 using namespace std::string_literals;
@@ -70,6 +80,72 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     EXPECT_EQ(lines[0], std::string(65535, 'x'));
     EXPECT_EQ(lines[1], std::string(70000, 'y'));
     EXPECT_EQ(lines[2], "z");
+}
+
+TEST(LoadLines, KeepsTheLinesAskedFor) {
+    test::TempDir dir;
+    writer::WriteFile(dir / "gui97.txt", std::string("a\r\nb\nc\rd"));
+    EXPECT_THAT(LoadLines(dir / "gui97.txt", 2), ElementsAreArray({"a", "b"}));
+    EXPECT_THAT(LoadLines(dir / "gui97.txt", 4), ElementsAreArray({"a", "b", "c", "d"}));
+    EXPECT_THAT(SplitLines("a\r\nb\nc", 1), ElementsAreArray({"a"}));
+}
+
+TEST(LoadFirstLine, ReadsOnlyAsFarAsLineZeroNeeds) {
+    test::TempDir dir;
+    const auto path = dir / "POLAND.txt";
+    // A long first line runs over several reads; the rest of the file is never read.
+    const std::string title(10000, 't');
+    writer::WriteFile(path, title + "\r\n" + std::string(1 << 20, 'x'));
+    BinaryGameFile file(path);
+    EXPECT_EQ(ReadFirstLine(file), title);
+    EXPECT_LT(file.position(), title.size() + 8192);
+}
+
+// Text files larger than the bound, made sparse so that nothing is written.
+class TextFileBoundTest : public testing::Test {
+protected:
+    fs::path Sized(std::uint64_t size, const std::string& start = {}) {
+        const auto path = dir_ / "equip97.txt";
+        writer::WriteFile(path, start);
+        fs::resize_file(path, size);
+        return path;
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(TextFileBoundTest, LargerFileFailsBeforeAnyReadNamingItsSize) {
+    const auto path = Sized(kMaxTextFileSize + 1, "Tiger\r\n");
+    const auto tooLarge = ThrowsMessage<GameError>(
+        AllOf(HasSubstr(PathText(path)), HasSubstr("is 16777217 bytes, more than the 16777216")));
+    BinaryGameFile whole(path);
+    EXPECT_THAT([&] { ReadLines(whole); }, tooLarge);
+    EXPECT_EQ(whole.position(), 0u);
+    BinaryGameFile first(path);
+    EXPECT_THAT([&] { ReadFirstLine(first); }, tooLarge);
+    EXPECT_EQ(first.position(), 0u);
+
+    // Far larger: still at once, and no memory is taken for it.
+    EXPECT_THAT([&] { LoadLines(Sized(std::uint64_t{50} << 30)); },
+                ThrowsMessage<GameError>(HasSubstr("is 53687091200 bytes")));
+}
+
+TEST_F(TextFileBoundTest, FileAtTheBoundIsRead) {
+    const auto path = Sized(kMaxTextFileSize, "Tiger\r\nPanther\r\n");
+    EXPECT_THAT(LoadLines(path), ElementsAreArray({"Tiger", "Panther"}));  // then NULs
+    EXPECT_EQ(LoadFirstLine(path), "Tiger");
+}
+
+TEST_F(TextFileBoundTest, FileThatGrowsWhileReadFailsAtTheBound) {
+    // The size at opening fits the bound; what the reading finds does not.
+    const auto path = dir_ / "gui97.txt";
+    writer::WriteFile(path, std::string("Germ"));
+    BinaryGameFile whole(path);
+    BinaryGameFile first(path);
+    writer::WriteFile(path, std::string(40, 'x') + "\r\n");
+    const auto grew = ThrowsMessage<GameError>(
+        AllOf(HasSubstr(PathText(path)), HasSubstr("holds more than the 16 bytes")));
+    EXPECT_THAT([&] { ReadLines(whole, kAllLines, 16); }, grew);
+    EXPECT_THAT([&] { ReadFirstLine(first, 16); }, grew);
 }
 
 TEST(LoadLines, MissingFileRaisesNamingIt) {

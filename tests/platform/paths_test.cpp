@@ -1,4 +1,5 @@
-// The folder part of a file name, the game folder, and finding game files.
+// The folder part of a file name, the game folder, finding game files, and
+// the names Windows keeps for devices.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,6 +65,21 @@ TEST(FindGameFile, WindowsJoinsTheNames) {
               LR"(C:\Game\SAVE\..\SCENARIO\CAMPAIGN.CAM)");
     EXPECT_EQ(FindGameFile(LR"(C:\\..\)", {"equip97.eqp"}).native(), LR"(C:\\..\equip97.eqp)");
     EXPECT_EQ(FindGameFile(LR"(C:\Game)", {"gui97.txt"}).native(), LR"(C:\Game\gui97.txt)");
+}
+
+// A Russian game names its campaign in windows-1251; the folder holds the
+// name in Unicode. On a system whose ANSI code page is another one only the
+// decoded spelling finds it.
+TEST(FindGameFile, WindowsTriesTheOtherSpellingOfTheName) {
+    test::TempDir dir;
+    fs::create_directory(dir / "SCENARIO");
+    const fs::path onDisk = dir / "SCENARIO" / L"\u041a\u0430\u043c\u043f.CAM";
+    writer::WriteFile(onDisk, std::string("x"));
+    const char* gameBytes = "\xCA\xE0\xEC\xEF.CAM";
+    const char* decoded = "\xD0\x9A\xD0\xB0\xD0\xBC\xD0\xBF.CAM";
+    EXPECT_TRUE(fs::equivalent(FindGameFile(dir.path(), {"SCENARIO", gameBytes}, decoded), onDisk));
+    EXPECT_EQ(FindGameFile(dir.path(), {"SCENARIO", "NONE.CAM"}, "N\xC3\x96NE.CAM"),
+              FindGameFile(dir.path(), {"SCENARIO", "NONE.CAM"}));
 }
 #endif
 
@@ -138,6 +154,34 @@ TEST_F(FindGameFileTest, MissingNameIsKeptAsWritten) {
               dir_ / "nowhere" / "SCENARIO" / "x.cam");
 }
 
+// "FRAN\xC7AIS.CAM" as the game writes it in windows-1252, and as a folder
+// copied to Linux holds it: in UTF-8.
+constexpr const char* kGameBytes = "FRAN\xC7" "AIS.CAM";
+constexpr const char* kDecoded = "FRAN\xC3\x87" "AIS.CAM";
+
+TEST_F(FindGameFileTest, TriesTheOtherSpellingOfTheLastName) {
+    Touch(std::string("SCENARIO/") + kDecoded);
+    EXPECT_EQ(FindGameFile(dir_.path(), {"scenario", kGameBytes}, kDecoded),
+              dir_ / "SCENARIO" / kDecoded);
+    EXPECT_EQ(FindGameFile(dir_.path(), {"SCENARIO", "fran\xC7" "ais.cam"}, "fran\xC3\x87" "ais.cam"),
+              dir_ / "SCENARIO" / kDecoded);  // ASCII letters in any case, as for any name
+}
+
+TEST_F(FindGameFileTest, NameAsWrittenWinsOverTheOtherSpelling) {
+    Touch(std::string("SCENARIO/") + kDecoded);
+    Touch(std::string("SCENARIO/fran\xC7") + "ais.cam");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"SCENARIO", kGameBytes}, kDecoded),
+              dir_ / "SCENARIO" / ("fran\xC7" "ais.cam"));
+}
+
+TEST_F(FindGameFileTest, NeitherSpellingFoundKeepsTheNameAsWritten) {
+    Touch("SCENARIO/OTHER.CAM");
+    EXPECT_EQ(FindGameFile(dir_.path(), {"SCENARIO", kGameBytes}, kDecoded),
+              dir_ / "SCENARIO" / kGameBytes);
+    EXPECT_EQ(FindGameFile(dir_ / "nowhere", {"SCENARIO", kGameBytes}, kDecoded),
+              dir_ / "nowhere" / "SCENARIO" / kGameBytes);
+}
+
 TEST_F(FindGameFileTest, WorksFromTheGameDirOfTheSave) {
     Touch("SAVE/GAME1.SAV");
     Touch("EQUIP97.EQP");
@@ -146,6 +190,39 @@ TEST_F(FindGameFileTest, WorksFromTheGameDirOfTheSave) {
     EXPECT_TRUE(fs::equivalent(found, dir_ / "EQUIP97.EQP"));
 }
 #endif
+
+struct DeviceNameCase {
+    const char* name;
+    bool device;
+};
+
+void PrintTo(const DeviceNameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class ReservedDeviceNameTest : public testing::TestWithParam<DeviceNameCase> {};
+
+TEST_P(ReservedDeviceNameTest, Name) {
+    EXPECT_EQ(IsReservedDeviceName(GetParam().name), GetParam().device);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReservedDeviceNameTest,
+    testing::Values(DeviceNameCase{"CON", true}, DeviceNameCase{"PRN", true},
+                    DeviceNameCase{"AUX", true}, DeviceNameCase{"NUL", true},
+                    DeviceNameCase{"COM0", true}, DeviceNameCase{"COM9", true},
+                    DeviceNameCase{"LPT1", true}, DeviceNameCase{"CONIN$", true},
+                    DeviceNameCase{"CONOUT$", true},
+                    // any case, any extension, trailing dots and spaces
+                    DeviceNameCase{"nul", true}, DeviceNameCase{"Com1.cam", true},
+                    DeviceNameCase{"NUL.SCN", true}, DeviceNameCase{"AUX.tar.gz", true},
+                    DeviceNameCase{"CON.", true}, DeviceNameCase{"CON .txt", true},
+                    DeviceNameCase{"LPT9 . .", true}, DeviceNameCase{"conout$.txt", true},
+                    // ordinary names
+                    DeviceNameCase{"CONSOLE.CAM", false}, DeviceNameCase{"COM10", false},
+                    DeviceNameCase{"COM", false}, DeviceNameCase{"LPTX.SCN", false},
+                    DeviceNameCase{"NULL.txt", false}, DeviceNameCase{"XNUL", false},
+                    DeviceNameCase{" CON", false}, DeviceNameCase{"CONtxt", false},
+                    DeviceNameCase{"AUXILIAR.CAM", false}, DeviceNameCase{"...", false},
+                    DeviceNameCase{"", false}));
 
 }  // namespace
 }  // namespace rostermark

@@ -1,0 +1,80 @@
+// Game bytes made safe to show: the error detail and the report on a terminal.
+
+#include "app/display_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/codepage.hpp"
+
+namespace rostermark {
+namespace {
+
+struct ShownCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayDetailTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(DisplayDetailTest, IsUtf8OnOneLineWithControlsEscaped) {
+    const TextDecoder windows1252("windows-1252");
+    EXPECT_EQ(DisplayDetail(GetParam().text, &windows1252), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Details, DisplayDetailTest,
+    testing::Values(
+        ShownCase{"Plain", "/games/SAVE/GAME1.SAV: cannot open", "/games/SAVE/GAME1.SAV: cannot open"},
+        ShownCase{"Utf8PathKept", "/spiele/\xC3\x9C" "bung/\xE6\x88\xA6.SAV", "/spiele/\xC3\x9C" "bung/\xE6\x88\xA6.SAV"},
+        ShownCase{"Escape", "E\x1b[2J.CAM", "E\\x1b[2J.CAM"},
+        ShownCase{"LineEnds", "a\r\nb", "a\\x0d\\x0ab"},
+        ShownCase{"TabBellDelete", "\t\a\x7f", "\\x09\\x07\\x7f"},
+        ShownCase{"C1ControlInUtf8", "x\xC2\x9B" "2J", "x\\x9b2J"},
+        ShownCase{"LineSeparator", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029"},
+        ShownCase{"GameByteDecoded", "FRAN\xC7" "AIS.CAM", "FRAN\xC3\x87" "AIS.CAM"},
+        ShownCase{"GameByteNotControl", "\x9B", "\xE2\x80\xBA"},  // windows-1252 has no C1
+        ShownCase{"UndefinedByte", "a\x81" "b", "a\\x81b"},
+        ShownCase{"OverlongIsNoUtf8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        ShownCase{"SurrogateIsNoUtf8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        ShownCase{"CutSequenceAtTheEnd", "x\xE2\x82", "x\xC3\xA2\xE2\x80\x9A"},
+        ShownCase{"Nul", std::string("a\0b", 3), "a\\x00b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayDetail, WithoutCodePageEveryGameByteIsEscaped) {
+    EXPECT_EQ(DisplayDetail("FRAN\xC7" "AIS \xC3\xA9\x1b", nullptr), "FRAN\\xc7AIS \xC3\xA9\\x1b");
+}
+
+TEST(DisplayDetail, ControlDecodedFromTheCodePageIsEscaped) {
+    const TextDecoder latin1("ISO-8859-1");  // 0x9B is CSI here
+    EXPECT_EQ(DisplayDetail("x\x9B" "2J\xE9", &latin1), "x\\x9b2J\xC3\xA9");
+}
+
+class TerminalLineTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(TerminalLineTest, ControlsBecomeQuestionMarks) {
+    EXPECT_EQ(TerminalLine(GetParam().text, true), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TerminalLineTest,
+    testing::Values(
+        ShownCase{"Plain", "Tiger I ; 3 bars ; 120 exp. ;", "Tiger I ; 3 bars ; 120 exp. ;"},
+        ShownCase{"EscapeSequence", "Pz\x1b[2JIII", "Pz?[2JIII"},
+        ShownCase{"CarriageReturnInside", "hidden\rshown", "hidden?shown"},
+        ShownCase{"TabBellDelete", "\t\a\x7f", "???"},
+        ShownCase{"C1Controls", "\xC2\x80" "a\xC2\x9B" "b\xC2\x9F", "?a?b?"},
+        ShownCase{"LettersKept", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalLine, RawBytesLoseOnlyTheAsciiControls) {
+    // The game's own bytes: 0x9B is a letter or sign of its code page.
+    EXPECT_EQ(TerminalLine("\xC2\x9B\x1b\x8A", false), "\xC2\x9B?\x8A");
+}
+
+}  // namespace
+}  // namespace rostermark

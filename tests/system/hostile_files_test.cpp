@@ -1,0 +1,127 @@
+// The command on game folders that a hostile or careless user could make:
+// named pipes and devices in place of game files, a huge text file, game
+// texts that would drive the terminal. Each run is a child process with a
+// bound on its time, so that a run that hangs fails instead of waiting.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/app_game.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/system/child_process.hpp"
+#include "tools/game_writer.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+ChildResult Command(std::vector<std::string> args, Output output = Output::Pipe) {
+    args.insert(args.begin(), ROSTERMARK_EXE);
+    return RunChild({.args = args, .output = output, .seconds = 30});
+}
+
+// Every file a run reads, each put in place of the real one.
+struct SpecialFileCase {
+    const char* name;
+    const char* file;    // below the game folder
+    const char* target;  // a device to link to; nullptr: a named pipe
+    const char* kind;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialGameFileTest : public ::testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(SpecialGameFileTest, FailsTheRunNamingTheFile) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    const fs::path file = dir / GetParam().file;
+    fs::remove(file);
+    if (GetParam().target == nullptr)
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    else
+        fs::create_symlink(GetParam().target, file);
+
+    const ChildResult r = Command({"--name", save.string()});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    EXPECT_EQ(r.exitStatus, 1) << Describe(r);
+    EXPECT_THAT(r.err, StartsWith("Error! Check your e-file!\n"));
+    EXPECT_THAT(r.err, AllOf(HasSubstr(fs::path(GetParam().file).filename().string() + ": cannot open"),
+                             HasSubstr(GetParam().kind)));
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpecialGameFileTest,
+    ::testing::Values(
+        SpecialFileCase{"EquipmentNamesPipe", "equip97.txt", nullptr, "named pipe"},
+        SpecialFileCase{"NationNamesPipe", "gui97.txt", nullptr, "named pipe"},
+        SpecialFileCase{"EquipmentPipe", "equip97.eqp", nullptr, "named pipe"},
+        SpecialFileCase{"SavedGamePipe", "SAVE/GAME1.SAV", nullptr, "named pipe"},
+        SpecialFileCase{"CampaignPipe", "SCENARIO/CAMPAIGN.CAM", nullptr, "named pipe"},
+        SpecialFileCase{"ScenarioTextPipe", "SCENARIO/OREL.txt", nullptr, "named pipe"},
+        SpecialFileCase{"EquipmentNamesEndless", "equip97.txt", "/dev/zero", "device"},
+        SpecialFileCase{"SavedGameTerminalMaker", "SAVE/GAME1.SAV", "/dev/ptmx", "device"},
+        SpecialFileCase{"ScenarioTextEmptyDevice", "SCENARIO/OREL.txt", "/dev/null", "device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HugeTextFile, FailsAtOnceNamingTheFileAndItsSize) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    fs::resize_file(dir / "equip97.txt", std::uint64_t{50} << 30);  // sparse: 50 GiB of nothing
+    const ChildResult r = Command({save.string()});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    EXPECT_EQ(r.exitStatus, 1) << Describe(r);
+    EXPECT_THAT(r.err, HasSubstr("equip97.txt: is 53687091200 bytes, more than the 16777216 bytes"));
+}
+
+// A game whose unit name (from the saved game) holds an escape sequence, a
+// carriage return and byte 0x9B (a sign in windows-1252, the terminal's CSI
+// in ISO-8859-1).
+struct TerminalCase {
+    const char* name;
+    std::vector<std::string> flags;
+    Output output;
+    std::string line;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportOnTerminalTest : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(ReportOnTerminalTest, ShowsControlCharactersOnlyOffTheTerminal) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.names2 = {{"Pz\x1b[2J\x9b\rIII"}};
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    std::vector<std::string> args = GetParam().flags;
+    args.push_back("--name");
+    args.push_back(save.string());
+    const ChildResult r = Command(args, GetParam().output);
+    ASSERT_TRUE(r.finished) << Describe(r);
+    ASSERT_EQ(r.exitStatus, 0) << Describe(r);
+    EXPECT_THAT(r.out, HasSubstr("\n" + GetParam().line + " ; PzIIIE ; 2 bars ;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReportOnTerminalTest,
+    ::testing::Values(
+        TerminalCase{"Pipe", {}, Output::Pipe, "Pz\x1b[2J\xE2\x80\xBA\rIII"},
+        TerminalCase{"PipeRaw", {"--encoding", "raw"}, Output::Pipe, "Pz\x1b[2J\x9b\rIII"},
+        TerminalCase{"Terminal", {}, Output::Terminal, "Pz?[2J\xE2\x80\xBA?III"},
+        TerminalCase{"TerminalLatin1", {"--encoding", "ISO-8859-1"}, Output::Terminal, "Pz?[2J??III"},
+        TerminalCase{"TerminalRaw", {"--encoding", "raw"}, Output::Terminal, "Pz?[2J\x9b?III"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rostermark::test
