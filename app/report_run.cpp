@@ -50,11 +50,11 @@ RunOutcome WithChanges(RunOutcome outcome, std::shared_ptr<const GameData> earli
 }  // namespace
 
 RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const std::filesystem::path& earlierFile) {
+                     const std::filesystem::path& earlierFile, const TextDecoder* names) {
     return Guarded([&] {
-        RunOutcome outcome = FromGame(LoadGame(saveFile), columns);
+        RunOutcome outcome = FromGame(LoadGame(saveFile, names), columns);
         if (outcome.kind != RunOutcome::Kind::Report) return outcome;
-        return WithChanges(std::move(outcome), LoadGame(earlierFile), columns);
+        return WithChanges(std::move(outcome), LoadGame(earlierFile, names), columns);
     });
 }
 
@@ -65,8 +65,9 @@ RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
     });
 }
 
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns) {
-    return Guarded([&] { return FromGame(LoadGame(saveFile), columns); });
+RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
+                     const TextDecoder* names) {
+    return Guarded([&] { return FromGame(LoadGame(saveFile, names), columns); });
 }
 
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns) {

@@ -34,9 +34,13 @@ struct RunOutcome {
     static RunOutcome Error(std::string detail);
 };
 
+class TextDecoder;
+
 // Loads the game and builds its roster with `columns`. Never throws: any
-// failure becomes an Error outcome.
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns);
+// failure becomes an Error outcome. `names` is the game's code page for file
+// names that come from game files (see LoadGame).
+RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
+                     const TextDecoder* names = nullptr);
 
 // Builds the roster of a game loaded before, with other columns; reads no
 // file. A lookup the new columns need can fail as it would in a fresh run.
@@ -46,7 +50,7 @@ RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
 // with the same folder rules, from its own folder's parent). Saves of two
 // campaigns give an Error outcome.
 RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const std::filesystem::path& earlierFile);
+                     const std::filesystem::path& earlierFile, const TextDecoder* names = nullptr);
 RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
                      std::shared_ptr<const GameData> earlierGame);
 

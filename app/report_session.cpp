@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "app/display_text.hpp"
 #include "app/report_run.hpp"
 #include "gamedata/game_data.hpp"
 
@@ -10,18 +11,20 @@ namespace rostermark {
 
 namespace {
 
-Shown Failure(std::string detail, bool fromFiles) {
+// The detail as it may be shown: one line of UTF-8, nothing that drives a terminal.
+Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFiles) {
     Shown shown;
     shown.kind = Shown::Kind::Error;
-    shown.detail = std::move(detail);
+    shown.detail = DisplayDetail(detail, &decode);
     shown.fromFiles = fromFiles;
     return shown;
 }
 
 // Loads a saved game; a failure is the detail instead.
-std::shared_ptr<const GameData> Load(const std::filesystem::path& file, std::string& detail) {
+std::shared_ptr<const GameData> Load(const std::filesystem::path& file, const TextDecoder& names,
+                                     std::string& detail) {
     try {
-        return LoadGame(file);
+        return LoadGame(file, &names);
     } catch (const std::bad_alloc&) {
         detail = "out of memory";
     } catch (const std::exception& e) {
@@ -44,11 +47,11 @@ Shown ReportSession::Open(const std::filesystem::path& saveFile) {
 Shown ReportSession::Reload() {
     if (!file_) return {};
     std::string detail;
-    game_ = Load(*file_, detail);
-    if (!game_) return Failure(std::move(detail), true);
+    game_ = Load(*file_, decode_, detail);
+    if (!game_) return Failure(detail, decode_, true);
     if (earlier_) {
-        earlierGame_ = Load(*earlier_, detail);
-        if (!earlierGame_) return Failure(std::move(detail), true);
+        earlierGame_ = Load(*earlier_, decode_, detail);
+        if (!earlierGame_) return Failure(detail, decode_, true);
     }
     return Draw(true);
 }
@@ -63,10 +66,10 @@ Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     earlierGame_.reset();
     if (!game_) return {};
     std::string detail;
-    earlierGame_ = Load(*earlier_, detail);
+    earlierGame_ = Load(*earlier_, decode_, detail);
     if (!earlierGame_) {
         earlier_.reset();  // a save that cannot be read is not kept
-        return Failure(std::move(detail), true);
+        return Failure(detail, decode_, true);
     }
     return Draw(true);
 }
@@ -84,7 +87,7 @@ Shown ReportSession::Draw(bool fromFiles) {
     Shown shown;
     shown.fromFiles = fromFiles;
     switch (outcome.kind) {
-        case RunOutcome::Kind::Error: return Failure(outcome.detail, fromFiles);
+        case RunOutcome::Kind::Error: return Failure(outcome.detail, decode_, fromFiles);
         case RunOutcome::Kind::NoCoreUnits:
             shown.kind = Shown::Kind::NoCoreUnits;
             shown.text = kNoCoreUnits;

@@ -28,7 +28,7 @@ struct Shown {
     Kind kind = Kind::Unchanged;
     std::string text;        // UTF-8, every line followed by CR LF
     bool isHtml = false;     // the text is an HTML page (for the clipboard's rich form)
-    std::string detail;      // Error: what failed and where
+    std::string detail;      // Error: what failed and where, safe to show (one line of UTF-8)
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 

@@ -52,6 +52,7 @@ inline constexpr Rect kDropEarlier{600, 8, 25, 25};
 inline constexpr const char* kEarlierLabelName = "lblEarlier";  // "since EARLIER.SAV"
 inline constexpr Rect kEarlierLabel{632, 13, 140, 17};
 inline constexpr const char* kFollowMarkName = "lblFollowing";  // shown while following the file
+inline constexpr const char* kFollowMarkCaption = "Following";
 inline constexpr Rect kFollowMark{776, 13, 100, 17};
 // The client area the window opens with.
 inline constexpr int kOpenClientWidth = 880;

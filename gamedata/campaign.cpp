@@ -4,6 +4,7 @@
 
 #include "gamedata/saved_game.hpp"
 #include "gamedata/text_list.hpp"
+#include "platform/codepage.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
@@ -53,11 +54,23 @@ void CheckPlainFileName(const std::string& name, const std::string& what) {
 #endif
 }
 
+namespace {
+
+std::filesystem::path FindScenarioFolderFile(const std::filesystem::path& gameDir,
+                                             const std::string& name, const TextDecoder* names) {
+    const bool ascii =
+        std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || names == nullptr) return FindGameFile(gameDir, {"SCENARIO", name});
+    return FindGameFile(gameDir, {"SCENARIO", name}, (*names)(name));
+}
+
+}  // namespace
+
 void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
-                  const std::string& saveName, CampaignImage& campaign) {
+                  const std::string& saveName, CampaignImage& campaign, const TextDecoder* names) {
     std::string name = state.campaignFile();
     CheckPlainFileName(name, "campaign file named in " + saveName);
-    auto path = FindGameFile(gameDir, {"SCENARIO", name});
+    auto path = FindScenarioFolderFile(gameDir, name, names);
     campaign.source = PathText(path);
     campaign.bytes.fill(0);
     BinaryGameFile file(path);
@@ -71,12 +84,12 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 }
 
 std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
-                          std::size_t index) {
+                          std::size_t index, const TextDecoder* names) {
     std::string name = campaign.Record(index).scenarioFile();
     CheckPlainFileName(name, "scenario " + std::to_string(index) + " of " + campaign.source);
     if (name.size() >= 3) name.resize(name.size() - 3);
     TextList text;
-    text.LoadFirstLine(FindGameFile(gameDir, {"SCENARIO", name + "txt"}));
+    text.LoadFirstLine(FindScenarioFolderFile(gameDir, name + "txt", names));
     return text.Line(0);
 }
 
@@ -98,7 +111,8 @@ void ScenarioTitles::AddFailure(std::size_t index, std::exception_ptr error) {
 }
 
 ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
-                                  const CampaignImage& campaign, const TCampaignState& state) {
+                                  const CampaignImage& campaign, const TCampaignState& state,
+                                  const TextDecoder* names) {
     ScenarioTitles titles;
     std::vector<std::uint16_t> read;
     for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
@@ -111,7 +125,7 @@ ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
         if (n == kEndAsWin || n == kEndAsLoss || std::ranges::find(read, n) != read.end()) continue;
         read.push_back(n);
         try {
-            titles.Add(n, ScenarioTitle(gameDir, campaign, n));
+            titles.Add(n, ScenarioTitle(gameDir, campaign, n, names));
         } catch (...) {
             titles.AddFailure(n, std::current_exception());
         }

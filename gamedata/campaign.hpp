@@ -84,11 +84,20 @@ struct CampaignImage {
     TScenarioRecord Record(std::size_t i) const;
 };
 
+class TextDecoder;
+
+// Names of files that come from game files (the campaign file, the scenario
+// text files) are looked for as their bytes are written and, when they hold
+// letters outside ASCII, also as `names` decodes them to UTF-8: a folder
+// copied from Windows to another system keeps such names in UTF-8. Without a
+// decoder only the bytes are looked for.
+
 // Reads GameDir + "SCENARIO" + the campaign file named in the campaign state
 // (of the saved game `saveName`, for details) into `campaign`. A name holding
 // "\\", "/" or ":" is refused, so that the file stays inside the game's folder.
 void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
-                  const std::string& saveName, CampaignImage& campaign);
+                  const std::string& saveName, CampaignImage& campaign,
+                  const TextDecoder* names = nullptr);
 
 // 254, 255 or the index of the scenario that follows outcome `o` of the
 // current scenario.
@@ -98,7 +107,7 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 // three characters (when it has three) replaced by "txt", beside the campaign
 // file.
 std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
-                          std::size_t index);
+                          std::size_t index, const TextDecoder* names = nullptr);
 
 // The titles of the scenarios that the current scenario's outcomes lead to,
 // read while the game loads so that the report reads no file. A title that
@@ -125,7 +134,8 @@ private:
 // an outcome whose next scenario cannot be told: the report raises that same
 // error before it needs any later title.
 ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
-                                  const CampaignImage& campaign, const TCampaignState& state);
+                                  const CampaignImage& campaign, const TCampaignState& state,
+                                  const TextDecoder* names = nullptr);
 
 // Refuses a file name from a game file that could leave its folder or, on
 // Windows, name a device (IsReservedDeviceName).

@@ -28,7 +28,10 @@ struct GameData {
 // names, the equipment file, the saved game, the campaign file and the titles
 // of the possible next scenarios. Raises GameError on any failure; a saved
 // game that cannot be opened is named before any other file is read.
-std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile);
+// `names` is the game's code page for the names of the campaign file and
+// the scenario texts (see ReadCampaign); windows-1252 when none is given.
+std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile,
+                                   const TextDecoder* names = nullptr);
 
 // Loads the equipment names, the nation names and the equipment file from the
 // game's folder, in that order. Raises GameError on any failure.

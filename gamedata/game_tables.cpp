@@ -1,6 +1,8 @@
+#include <optional>
 #include <vector>
 
 #include "gamedata/game_data.hpp"
+#include "platform/codepage.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
@@ -38,7 +40,7 @@ void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
     StoreEquipRecords(ByteView(records, file.name()), equipTable);
 }
 
-std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile) {
+std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile, const TextDecoder* names) {
     if (saveFile.empty()) throw GameError("saved game", "no file name given");
     // A relative name would give a folder part of "" and so the root folder.
     // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
@@ -50,8 +52,10 @@ std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile) {
     auto game = std::make_unique<GameData>();  // large fixed tables: keep them off the stack
     LoadGameTables(gameDir, game->EquipNames, game->NationNames, game->EquipTable);
     ReadSavedGame(saveIn, game->Save);
-    ReadCampaign(gameDir, game->Save.campaignState, game->Save.source, game->Campaign);
-    game->Titles = LoadScenarioTitles(gameDir, game->Campaign, game->Save.campaignState);
+    std::optional<TextDecoder> usual;
+    if (names == nullptr) names = &usual.emplace(kDefaultEncoding);
+    ReadCampaign(gameDir, game->Save.campaignState, game->Save.source, game->Campaign, names);
+    game->Titles = LoadScenarioTitles(gameDir, game->Campaign, game->Save.campaignState, names);
     return game;
 }
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The Windows window under Wine after a run on the sample game, saved as
-# BUILD_DIR/win-screenshot.png (BUILD_DIR: a cross build, build-win by default).
+# The Windows window under Wine after a run on the sample game, in the BBCode
+# format with the Name and Nation columns and compared with the earlier save
+# (as remembered settings put them in the registry), following the saved game;
+# saved as BUILD_DIR/win-screenshot.png (BUILD_DIR: a cross build, build-win by
+# default).
 #   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE]
 set -euo pipefail
 
@@ -16,6 +19,8 @@ bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagem
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 
 work="$(mktemp -d)"
+# The window opens wider than its design: room for it right of its place.
+export WINE_SCREEN=1280x800x24
 source "$here/wine-session.sh"
 gui_pid=""
 cleanup() {
@@ -27,6 +32,16 @@ trap cleanup EXIT
 WineSessionStart "$work"
 # No window manager on the virtual screen: Wine draws the caption and frame.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+# Settings as a launch before would have left them, with the comparison
+# when the earlier save of the sample game is there.
+remember() {
+  timeout 60 wine reg add 'HKCU\Software\Rostermark' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
+}
+remember Format bbcode
+remember Name 1
+remember Nation 1
+earlier="$(dirname "$save")/EARLIER.SAV"
+[ -e "$earlier" ] && remember EarlierFile "$(timeout 60 winepath -w "$earlier")"
 
 timeout 120 wine "$gui" --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
 gui_pid=$!
@@ -36,6 +51,7 @@ for _ in $(seq 150); do
 done
 sleep 2   # the report and the first paint
 xwd -root -silent >"$work/screen.xwd"
-# The window sits at 148,101 and is 492 x 332; keep a margin around it.
-convert "xwd:$work/screen.xwd" -crop 540x380+124+77 +repage "$out"
+# The window sits at 148,101 and is 888 x 332 (its client area 880 x 305);
+# keep a margin around it.
+convert "xwd:$work/screen.xwd" -crop 936x380+124+77 +repage "$out"
 echo "saved $out"

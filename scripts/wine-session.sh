@@ -1,7 +1,8 @@
 # Sourced by the Windows scripts: a throw-away Wine prefix on a virtual X
 # screen, with one resident wineserver for speed. Call WineSessionStart WORK
 # (an empty folder of the caller's, removed by the caller) and arrange for
-# WineSessionStop to run on exit.
+# WineSessionStop to run on exit. WINE_SCREEN sets the virtual screen's size
+# (1024x768x24 by default).
 
 wine_xvfb_pid=""
 
@@ -19,7 +20,7 @@ WineSessionStart() {
   fi
 
   # Xvfb picks a free display itself and writes its number to descriptor 3.
-  timeout 900 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+  timeout 900 Xvfb -displayfd 3 -screen 0 "${WINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   wine_xvfb_pid=$!
   local i

@@ -115,9 +115,12 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (!raw) decode.emplace(cl.encoding);
 
     const std::filesystem::path saveFile = PathFromText(cl.saveFile);
+    // File names in game files are in the game's code page; raw output still
+    // looks them up as the usual one spells them.
+    const TextDecoder* names = decode ? &*decode : nullptr;
     const RunOutcome outcome =
-        cl.since.empty() ? ReportRun(saveFile, view.columns())
-                         : ReportRun(saveFile, view.columns(), PathFromText(cl.since));
+        cl.since.empty() ? ReportRun(saveFile, view.columns(), names)
+                         : ReportRun(saveFile, view.columns(), PathFromText(cl.since), names);
     if (outcome.kind == RunOutcome::Kind::Error) {
         const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
         WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);

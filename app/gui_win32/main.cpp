@@ -74,14 +74,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         SetFocus(fMain.Button1);  // the first component in tab order
         if (args->open) fMain.RunReport(*args->open);
 
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            // Tab and Shift+Tab move between the components.
-            if (fMain.handle() != nullptr && IsDialogMessageW(fMain.handle(), &msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+        // The window's thread waits for messages and for the followed folder.
+        while (fMain.ProcessMessages(INFINITE)) {
         }
-        return static_cast<int>(msg.wParam);
+        return fMain.exitCode();
     } catch (const std::exception& e) {
         MessageBoxW(nullptr, rostermark::WideFromUtf8(e.what()).c_str(), L"Rostermark",
                     MB_OK | MB_ICONERROR);

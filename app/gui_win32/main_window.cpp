@@ -3,15 +3,24 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 
-#include "app/display_text.hpp"
+#include "app/gui_win32/clipboard.hpp"
+#include "app/gui_win32/registry_settings.hpp"
 #include "app/report_run.hpp"
-#include "app/report_text.hpp"
+#include "app/window_design.hpp"
 #include "platform/error.hpp"
+#include "report/formats.hpp"
 
 namespace rostermark {
 
 namespace {
+
+namespace design = window_design;
+namespace fs = std::filesystem;
 
 constexpr const wchar_t* kWindowClass = L"TfMain";
 constexpr const wchar_t* kFontFace = L"MS Sans Serif";
@@ -19,15 +28,19 @@ constexpr const wchar_t* kFallbackFace = L"MS Shell Dlg";  // the system's dialo
 constexpr int kFontHeight = -11;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
+// Room below the format choice for its list of seven.
+constexpr int kFormatListHeight = 160;
+constexpr UINT_PTR kSettleTimer = 1;
 
 enum ControlId : int {
     kButton1Id = 100,
     kMemo1Id,
-    kCbNameId,
-    kCbNationId,
-    kCbOverstrId,
-    kCbKillId,
-    kCbEzId,
+    kCbNameId,  // the option boxes follow in their order
+    kCbFormatId = kCbNameId + 5,
+    kBtnCompareId,
+    kBtnDropEarlierId,
+    kLblEarlierId,
+    kLblFollowingId,
 };
 
 int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -53,23 +66,46 @@ HFONT CreateWindowFont() {
                        DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
+HACCEL CreateKeys() {
+    std::array<ACCEL, 3> keys = {{
+        {FVIRTKEY | FCONTROL, 'O', kOpenCommand},
+        {FVIRTKEY, VK_F5, kRunAgainCommand},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'C', kCopyReportCommand},
+    }};
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SetChecked(HWND box, bool on) {
+    SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool SameView(const ReportView& a, const ReportView& b) {
+    const Options& x = a.options;
+    const Options& y = b.options;
+    return a.format == b.format && x.Name == y.Name && x.Nation == y.Nation &&
+           x.Overstr == y.Overstr && x.Killed == y.Killed && x.Ezboard == y.Ezboard;
+}
+
+std::wstring TextOf(HWND h) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
 
 }  // namespace
 
-std::wstring WideFromUtf8(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
-    return wide;
-}
-
 std::string SystemEncoding() { return "cp" + std::to_string(GetACP()); }
 
-TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding)
-    : dialogs_(dialogs), decode_(encoding), instance_(instance), fileName_(kFileNameCapacity) {
+TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,
+               std::wstring settingsKey)
+    : dialogs_(dialogs),
+      session_(encoding),
+      settingsKey_(std::move(settingsKey)),
+      instance_(instance),
+      fileName_(kFileNameCapacity),
+      earlierName_(kFileNameCapacity) {
     WNDCLASSEXW wc{};
     if (!GetClassInfoExW(instance, kWindowClass, &wc)) {
         wc = {};
@@ -94,22 +130,32 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     OD_RMK.Flags = kFileFlags;
 
     font_ = CreateWindowFont();
-    handle_ = CreateWindowExW(0, kWindowClass, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              kWindowRect.left, kWindowRect.top, kWindowRect.width,
-                              kWindowRect.height, nullptr, nullptr, instance, this);
+    keys_ = CreateKeys();
+    // The designed frame's place, wide enough for the controls beyond the
+    // designed ones.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame{0, 0, design::kOpenClientWidth, design::kClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    handle_ = CreateWindowExW(0, kWindowClass, kCaption, style, design::kFrame.left,
+                              design::kFrame.top, frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (handle_ == nullptr) {
+        DestroyAcceleratorTable(keys_);
         DeleteObject(font_);
         throw GameError("window", "cannot create the main window");
     }
     OD_RMK.hwndOwner = handle_;
     DragAcceptFiles(handle_, TRUE);
+    RestoreSettings();
 }
 
 TfMain::~TfMain() {
+    StopFollowing();
     if (handle_ != nullptr) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
+    DestroyAcceleratorTable(keys_);
     DeleteObject(font_);
 }
 
@@ -121,7 +167,17 @@ LRESULT CALLBACK TfMain::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     }
     auto* self = reinterpret_cast<TfMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->Handle(msg, wParam, lParam);
+    // No exception may cross the system's frames that called us: whatever
+    // escapes a step (out of memory) ends it through the error path.
+    try {
+        return self->Handle(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        Shown failed;
+        failed.kind = Shown::Kind::Error;
+        failed.detail = e.what();
+        self->Show(failed, false);
+        return 0;
+    }
 }
 
 LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -133,7 +189,10 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         LayOut(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kButton1Id && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kSettleTimer) Settled();
         return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
@@ -152,51 +211,123 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void TfMain::OnCommand(int id, int code) {
+    if (id == kButton1Id && code == BN_CLICKED) {
+        Button1Click();
+    } else if (id >= kCbNameId && id < kCbNameId + 5 && code == BN_CLICKED) {
+        ViewChanged();
+    } else if (id == kCbFormatId && code == CBN_SELCHANGE) {
+        ViewChanged();
+    } else if (id == kBtnCompareId && code == BN_CLICKED) {
+        CompareClick();
+    } else if (id == kBtnDropEarlierId && code == BN_CLICKED) {
+        DropEarlierClick();
+    } else if (id == kOpenCommand) {
+        Button1Click();
+    } else if (id == kRunAgainCommand) {
+        RunAgain();
+    } else if (id == kCopyReportCommand) {
+        CopyReport();
+    }
+}
+
 void TfMain::CreateComponents() {
-    auto make = [this](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
-                       const DesignRect& r, int id) {
-        HWND h = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                                 r.left, r.top, r.width, r.height, handle_,
+    auto make = [this](DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
+                       const design::Rect& r, int id) {
+        HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, r.left, r.top,
+                                 r.width, r.height, handle_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
                                  nullptr);
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         return h;
     };
-    // Tab order is creation order.
-    Button1 = make(0, L"BUTTON", L"Load Saved Game", BS_PUSHBUTTON, kButton1Rect, kButton1Id);
+    const DWORD shown = WS_VISIBLE | WS_TABSTOP;
+    // Tab order is creation order: the designed components first.
+    Button1 = make(0, L"BUTTON", L"Load Saved Game", shown | BS_PUSHBUTTON, design::kButton1, kButton1Id);
     // Both scroll bars and no wrapping: long lines scroll sideways.
     Memo1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                 ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
-                     WS_HSCROLL | WS_VSCROLL,
-                 kMemo1Rect, kMemo1Id);
+                 shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN |
+                     ES_NOHIDESEL | WS_HSCROLL | WS_VSCROLL,
+                 design::kMemo1, kMemo1Id);
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // no length limit
-    cbName = make(0, L"BUTTON", L"Name", BS_AUTOCHECKBOX, kCbNameRect, kCbNameId);
-    cbNation = make(0, L"BUTTON", L"Nation", BS_AUTOCHECKBOX, kCbNationRect, kCbNationId);
-    cbOverstr = make(0, L"BUTTON", L"Overstr", BS_AUTOCHECKBOX, kCbOverstrRect, kCbOverstrId);
-    cbKill = make(0, L"BUTTON", L"Killed", BS_AUTOCHECKBOX, kCbKillRect, kCbKillId);
-    cbEz = make(0, L"BUTTON", L"Ezboard", BS_AUTOCHECKBOX, kCbEzRect, kCbEzId);
+    std::array<HWND*, 5> boxes = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const design::OptionBox& box = design::kOptionBoxes[i];
+        *boxes[i] = make(0, L"BUTTON", WideFromUtf8(box.caption), shown | BS_AUTOCHECKBOX,
+                         box.place, kCbNameId + static_cast<int>(i));
+    }
+
+    design::Rect list = design::kFormatChoice;
+    list.height += kFormatListHeight;
+    cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, list, kCbFormatId);
+    for (Format format : kFormats)
+        SendMessageW(cbFormat, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(WideFromUtf8(FormatTitle(format)).c_str()));
+    SendMessageW(cbFormat, CB_SETCURSEL, 0, 0);
+    // The closed box takes its height from the font; give it the designed one.
+    RECT closed;
+    GetWindowRect(cbFormat, &closed);
+    const LRESULT field = SendMessageW(cbFormat, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    const int missing = design::kFormatChoice.height - (closed.bottom - closed.top);
+    if (field != CB_ERR && missing != 0)
+        SendMessageW(cbFormat, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
+
+    btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON,
+                      design::kCompareButton, kBtnCompareId);
+    btnDropEarlier = make(0, L"BUTTON", WideFromUtf8(design::kDropEarlierCaption),
+                          shown | BS_PUSHBUTTON | WS_DISABLED, design::kDropEarlier,
+                          kBtnDropEarlierId);
+    lblEarlier = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+                      design::kEarlierLabel, kLblEarlierId);
+    lblFollowing = make(0, L"STATIC", WideFromUtf8(design::kFollowMarkCaption),
+                        SS_LEFT | SS_NOPREFIX, design::kFollowMark, kLblFollowingId);
 }
 
 void TfMain::LayOut(int clientWidth, int clientHeight) {
     if (Memo1 == nullptr) return;
-    const int width = clientWidth - (kDesignClientWidth - kMemo1Rect.left - kMemo1Rect.width);
-    const int height = clientHeight - kMemo1Rect.top -
-                       (kDesignClientHeight - kMemo1Rect.top - kMemo1Rect.height);
-    SetWindowPos(Memo1, nullptr, kMemo1Rect.left, kMemo1Rect.top, std::max(width, 0),
-                 std::max(height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+    const design::Rect& m = design::kMemo1;
+    const int width = clientWidth - m.left - design::kMemo1RightGap;
+    const int height = clientHeight - m.top - design::kMemo1BottomGap;
+    SetWindowPos(Memo1, nullptr, m.left, m.top, std::max(width, 0), std::max(height, 0),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-Options TfMain::CheckedOptions() const {
-    Options options;
-    options.Name = Checked(cbName);
-    options.Nation = Checked(cbNation);
-    options.Overstr = Checked(cbOverstr);
-    options.Killed = Checked(cbKill);
-    options.Ezboard = Checked(cbEz);
-    return options;
+bool TfMain::ProcessMessages(DWORD waitMs) {
+    HANDLE watched = watch_.handle();
+    const DWORD count = watch_.active() ? 1 : 0;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, count == 1 ? &watched : nullptr, waitMs,
+                                                   QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (count == 1 && woke == WAIT_OBJECT_0) FolderChanged();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            exitCode_ = static_cast<int>(msg.wParam);
+            return false;
+        }
+        if (handle_ != nullptr && (msg.hwnd == handle_ || IsChild(handle_, msg.hwnd))) {
+            // The keys first, so that Ctrl+Shift+C never reaches the text area.
+            if (TranslateAcceleratorW(handle_, keys_, &msg)) continue;
+            // Tab and Shift+Tab move between the components.
+            if (IsDialogMessageW(handle_, &msg)) continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
 }
 
-void TfMain::SetMemoText(const std::wstring& text) { SetWindowTextW(Memo1, text.c_str()); }
+ReportView TfMain::CheckedView() const {
+    ReportView view;
+    const LRESULT chosen = SendMessageW(cbFormat, CB_GETCURSEL, 0, 0);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < kFormats.size())
+        view.format = kFormats[static_cast<std::size_t>(chosen)];
+    view.options.Name = Checked(cbName);
+    view.options.Nation = Checked(cbNation);
+    view.options.Overstr = Checked(cbOverstr);
+    view.options.Killed = Checked(cbKill);
+    view.options.Ezboard = Checked(cbEz);
+    return view;
+}
 
 void TfMain::RememberFileName(const std::wstring& name) {
     const std::size_t n = std::min(name.size(), fileName_.size() - 1);
@@ -210,30 +341,177 @@ void TfMain::Button1Click() {
 }
 
 void TfMain::RunReport(const std::wstring& saveFile) {
-    const ReportView view{Format::Classic, CheckedOptions()};
-    const RunOutcome outcome = ReportRun(std::filesystem::path(saveFile), view.columns());
-    switch (outcome.kind) {
-    case RunOutcome::Kind::Report:
-        SetMemoText(WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode_), "\r\n")));
-        // The clipboard gets exactly the text area's text, through its own copy.
-        SendMessageW(Memo1, EM_SETSEL, 0, -1);
-        SendMessageW(Memo1, WM_COPY, 0, 0);
+    StopFollowing();
+    RememberFileName(saveFile);  // offered again by the dialog, and remembered
+    // The boxes are the truth; the session learns of every change, but not
+    // of a box set without its notification.
+    const ReportView view = CheckedView();
+    if (!SameView(view, session_.view())) session_.SetView(view);
+    const fs::path file(saveFile);
+    readStamp_ = StampOf(file);  // before reading: a change during the read is seen later
+    const Shown shown = session_.Open(file);
+    Show(shown, false);
+    StoreSettings();
+    if (shown.kind == Shown::Kind::Report || shown.kind == Shown::Kind::NoCoreUnits)
+        StartFollowing();
+}
+
+void TfMain::RunAgain() {
+    if (session_.file())
+        RunReport(session_.file()->wstring());
+    else if (fileName_[0] != L'\0')  // the last file of an earlier launch
+        RunReport(std::wstring(fileName_.data()));
+}
+
+void TfMain::ViewChanged() {
+    Show(session_.SetView(CheckedView()), false);
+    StoreSettings();
+}
+
+void TfMain::CompareClick() {
+    // The same dialog, with a name of its own: the open dialog still offers
+    // the saved game.
+    OPENFILENAMEW state = OD_RMK;
+    state.lpstrFile = earlierName_.data();
+    state.nMaxFile = static_cast<DWORD>(earlierName_.size());
+    state.lpstrTitle = L"Compare with an earlier save";
+    earlierFolder_.clear();
+    if (earlierName_[0] == L'\0' && session_.file())
+        earlierFolder_ = session_.file()->parent_path().wstring();
+    state.lpstrInitialDir = earlierFolder_.empty() ? nullptr : earlierFolder_.c_str();
+    if (!dialogs_.PickFile(state)) return;
+    Show(session_.SetEarlier(fs::path(std::wstring(state.lpstrFile))), false);
+    ShowEarlier();
+    StoreSettings();
+}
+
+void TfMain::DropEarlierClick() {
+    Show(session_.DropEarlier(), false);
+    if (GetFocus() == btnDropEarlier) SetFocus(btnCompare);  // it is disabled now
+    ShowEarlier();
+    StoreSettings();
+}
+
+void TfMain::ShowEarlier() {
+    const auto& earlier = session_.earlier();
+    const std::wstring text = earlier ? L"since " + earlier->filename().wstring() : L"";
+    SetWindowTextW(lblEarlier, text.c_str());
+    EnableWindow(btnDropEarlier, earlier ? TRUE : FALSE);
+}
+
+void TfMain::Show(const Shown& shown, bool following) {
+    switch (shown.kind) {
+    case Shown::Kind::Unchanged:
+        return;
+    case Shown::Kind::Report:
+        SetWindowTextW(Memo1, WideFromUtf8(shown.text).c_str());
+        // The clipboard gets exactly what the text area shows.
+        report_ = TextOf(Memo1);
+        reportIsHtml_ = shown.isHtml;
+        CopyReport();
         SendMessageW(Memo1, EM_SETSEL, 0, 0);
         SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
-        break;
-    case RunOutcome::Kind::NoCoreUnits:
-        SetMemoText(WideFromUtf8(kNoCoreUnits));
-        dialogs_.Message(handle_, WideFromUtf8(kNoCoreUnits), L"Information",
-                         MB_OK | MB_ICONINFORMATION);
-        break;
-    case RunOutcome::Kind::Error:
-        SetMemoText(L"");
-        dialogs_.Message(handle_,
-                         WideFromUtf8(std::string(kErrorMessage) + "\n" +
-                                      DisplayDetail(outcome.detail, &decode_)),
-                         L"Error", MB_OK | MB_ICONERROR);
-        break;
+        return;
+    case Shown::Kind::NoCoreUnits:
+        report_.reset();
+        SetWindowTextW(Memo1, WideFromUtf8(kNoCoreUnits).c_str());
+        if (!following)
+            dialogs_.Message(handle_, WideFromUtf8(kNoCoreUnits), L"Information",
+                             MB_OK | MB_ICONINFORMATION);
+        return;
+    case Shown::Kind::Error: {
+        report_.reset();
+        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" + shown.detail);
+        if (following) {
+            // No box pops up over the game: the text area says it until the
+            // game writes the file again.
+            SetWindowTextW(Memo1, WideFromUtf8(std::string(kErrorMessage) + "\r\n" + shown.detail +
+                                               "\r\n")
+                                      .c_str());
+            return;
+        }
+        SetWindowTextW(Memo1, L"");
+        dialogs_.Message(handle_, message, L"Error", MB_OK | MB_ICONERROR);
+        return;
     }
+    }
+}
+
+void TfMain::CopyReport() {
+    if (!report_) return;
+    if (reportIsHtml_) {
+        const std::string page = Utf8FromWide(*report_);
+        PutOnClipboard(handle_, *report_, &page);
+    } else {
+        PutOnClipboard(handle_, *report_, nullptr);
+    }
+}
+
+void TfMain::StartFollowing() {
+    if (!session_.file()) return;
+    std::error_code ec;
+    const fs::path file = fs::absolute(*session_.file(), ec);
+    if (ec || !watch_.Start(file.parent_path())) return;
+    ShowWindow(lblFollowing, SW_SHOWNA);
+}
+
+void TfMain::StopFollowing() {
+    if (handle_ != nullptr) KillTimer(handle_, kSettleTimer);
+    watch_.Stop();
+    if (lblFollowing != nullptr) ShowWindow(lblFollowing, SW_HIDE);
+}
+
+void TfMain::FolderChanged() {
+    if (!watch_.Rearm()) {
+        StopFollowing();
+        return;
+    }
+    // Each change starts the delay anew: the file is read once it has settled.
+    SetTimer(handle_, kSettleTimer, kSettleDelayMs, nullptr);
+}
+
+void TfMain::Settled() {
+    KillTimer(handle_, kSettleTimer);
+    if (!following() || !session_.file()) return;
+    // Another file of the folder changed, or nothing that shows.
+    const FileStamp now = StampOf(*session_.file());
+    if (now == readStamp_) return;
+    readStamp_ = now;
+    Show(session_.Reload(), true);
+}
+
+void TfMain::StoreSettings() const {
+    if (settingsKey_.empty()) return;
+    WindowSettings settings;
+    settings.lastFile = Utf8FromWide(fileName_.data());
+    if (session_.earlier()) settings.earlierFile = Utf8FromWide(session_.earlier()->wstring());
+    const ReportView view = CheckedView();
+    settings.options = view.options;
+    settings.format = view.format;
+    WriteSettings(settingsKey_, settings);
+}
+
+void TfMain::RestoreSettings() {
+    if (settingsKey_.empty()) return;
+    const WindowSettings settings = ReadSettings(settingsKey_);
+    SetChecked(cbName, settings.options.Name);
+    SetChecked(cbNation, settings.options.Nation);
+    SetChecked(cbOverstr, settings.options.Overstr);
+    SetChecked(cbKill, settings.options.Killed);
+    SetChecked(cbEz, settings.options.Ezboard);
+    const auto at = std::find(kFormats.begin(), kFormats.end(), settings.format);
+    SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
+    session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
+    RememberFileName(WideFromUtf8(settings.lastFile));
+    // An earlier save that has gone since is forgotten.
+    std::error_code ec;
+    const fs::path earlier(WideFromUtf8(settings.earlierFile));
+    if (!settings.earlierFile.empty() && fs::is_regular_file(earlier, ec)) {
+        session_.SetEarlier(earlier);
+        const std::wstring name = earlier.wstring();
+        std::copy_n(name.begin(), std::min(name.size(), earlierName_.size() - 1), earlierName_.begin());
+    }
+    ShowEarlier();
 }
 
 void TfMain::DropFiles(HDROP drop) {
@@ -242,9 +520,7 @@ void TfMain::DropFiles(HDROP drop) {
     if (length > 0) DragQueryFileW(drop, 0, name.data(), length + 1);
     DragFinish(drop);
     if (name.empty()) return;
-    // As if chosen in the dialog: it is offered again next time.
-    RememberFileName(name);
-    RunReport(name);
+    RunReport(name);  // as if chosen in the dialog
 }
 
 }  // namespace rostermark

@@ -1,53 +1,54 @@
 #pragma once
-// The main window on the Win32 API: one button, five option boxes and the
-// report text area; a press of the button (or a file dropped on the window)
-// runs one report from the open dialog to the clipboard.
+// The main window on the Win32 API: the button, the five option boxes, the
+// format choice, the comparison with an earlier save and the report text
+// area. A press of the button (or a file dropped on the window) runs one
+// report from the open dialog to the clipboard; the window then follows the
+// saved game and redraws when the game writes it again.
 
 #include <windows.h>
 #include <commdlg.h>
 
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/gui_win32/dialogs.hpp"
+#include "app/gui_win32/file_watch.hpp"
+#include "app/gui_win32/wide_text.hpp"
+#include "app/report_session.hpp"
 #include "app/version.hpp"
-#include "platform/codepage.hpp"
-#include "report/roster.hpp"
 
 namespace rostermark {
 
 inline constexpr const wchar_t* kCaption = L"Rostermark v" ROSTERMARK_VERSION;
 
-// Where the window and its components are designed (left, top, width, height).
-struct DesignRect {
-    int left, top, width, height;
-};
-inline constexpr DesignRect kWindowRect{148, 101, 492, 332};
-inline constexpr DesignRect kButton1Rect{8, 8, 105, 25};
-inline constexpr DesignRect kMemo1Rect{0, 40, 483, 263};
-inline constexpr DesignRect kCbNameRect{120, 13, 57, 17};
-inline constexpr DesignRect kCbNationRect{176, 13, 57, 17};
-inline constexpr DesignRect kCbOverstrRect{232, 13, 57, 17};
-inline constexpr DesignRect kCbKillRect{288, 13, 57, 17};
-inline constexpr DesignRect kCbEzRect{336, 13, 65, 17};
-// The client area the layout was drawn in; Memo1 keeps its distance to the
-// right and bottom edges of it whatever the window's size.
-inline constexpr int kDesignClientWidth = 484;
-inline constexpr int kDesignClientHeight = 305;
+// Where the settings live, under HKEY_CURRENT_USER.
+inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 
 // The open dialog's filter: "CSV files" first, then every file.
 inline constexpr wchar_t kFileFilter[] = L"CSV files\0*.csv\0All files\0*.*\0";
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
-std::wstring WideFromUtf8(std::string_view text);
+// How long the saved game must stay unchanged before it is read again: the
+// game writes a save in several steps, and a half-written file is not read.
+inline constexpr UINT kSettleDelayMs = 600;
+
+// Commands of the accelerator table (besides the controls' own ids).
+enum KeyCommand : int {
+    kOpenCommand = 200,  // Ctrl+O: presses the button
+    kRunAgainCommand,    // F5: runs the last file again
+    kCopyReportCommand,  // Ctrl+Shift+C: copies the whole report again
+};
 
 class TfMain {
 public:
-    // Creates the window, hidden. `encoding` is the code page of the game's
-    // texts (see TextDecoder); raises GameError for an unknown one.
-    TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding);
+    // Creates the window, hidden, with the settings found under
+    // HKEY_CURRENT_USER\`settingsKey` (written there on every change; an
+    // empty key keeps none).
+    // `encoding` is the code page of the game's texts (see TextDecoder);
+    // raises GameError for an unknown one.
+    TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,
+           std::wstring settingsKey = kSettingsKey);
     ~TfMain();
     TfMain(const TfMain&) = delete;
     TfMain& operator=(const TfMain&) = delete;
@@ -56,9 +57,20 @@ public:
 
     // The report run of the button: the open dialog, then RunReport.
     void Button1Click();
-    // Steps 2 to 8 of a run for a chosen saved game: the report into Memo1 and
-    // onto the clipboard, or "No core units", or the error box.
+    // A run for a chosen saved game: the report into Memo1 and onto the
+    // clipboard, or "No core units", or the error box; then the window
+    // follows that file.
     void RunReport(const std::wstring& saveFile);
+
+    // One turn of the window's thread: waits up to `waitMs` for a message or
+    // a change in the followed folder, then handles whatever came, the
+    // accelerators and the dialog keys first. False once WM_QUIT came; its
+    // code is then in exitCode().
+    bool ProcessMessages(DWORD waitMs);
+    int exitCode() const { return exitCode_; }
+
+    // True while the window follows a saved game.
+    bool following() const { return watch_.active(); }
 
     // The components, named as in the window's design.
     HWND Button1 = nullptr;
@@ -68,25 +80,57 @@ public:
     HWND cbOverstr = nullptr;
     HWND cbKill = nullptr;
     HWND cbEz = nullptr;
+    HWND cbFormat = nullptr;
+    HWND btnCompare = nullptr;
+    HWND btnDropEarlier = nullptr;
+    HWND lblEarlier = nullptr;
+    HWND lblFollowing = nullptr;
     // The open dialog's state; lpstrFile keeps the last chosen name.
     OPENFILENAMEW OD_RMK{};
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id, int code);
     void CreateComponents();
     void LayOut(int clientWidth, int clientHeight);
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
-    Options CheckedOptions() const;
-    void SetMemoText(const std::wstring& text);
+    void ViewChanged();
+    void CompareClick();
+    void DropEarlierClick();
+    void RunAgain();
+    ReportView CheckedView() const;
+    void ShowView(const ReportView& view);
+    // Shows a step's outcome. While following, nothing modal opens: "No core
+    // units" and an error show in the text area alone.
+    void Show(const Shown& shown, bool following);
+    void CopyReport();
+    void ShowEarlier();
+    void StartFollowing();
+    void StopFollowing();
+    void FolderChanged();
+    void Settled();
+    void StoreSettings() const;
+    void RestoreSettings();
 
     Dialogs& dialogs_;
-    TextDecoder decode_;
+    ReportSession session_;
+    std::wstring settingsKey_;
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
-    std::vector<wchar_t> fileName_;  // OD_RMK's name buffer
+    HACCEL keys_ = nullptr;
+    std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
+    std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
+    std::wstring earlierFolder_;        // where the compare dialog starts
+    // The report last shown, for Ctrl+Shift+C: the text as the text area
+    // holds it, and the page again when it is HTML.
+    std::optional<std::wstring> report_;
+    bool reportIsHtml_ = false;
+    FolderWatch watch_;
+    FileStamp readStamp_;  // the followed file as it was when last read
+    int exitCode_ = 0;
 };
 
 // The system's ANSI code page as an encoding name ("cp1252"): the code page in

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "tests/app/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -102,6 +103,26 @@ TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
     EXPECT_THAT(outcome.detail, AllOf(HasSubstr(PathText(typo)), HasSubstr("cannot open")));
     EXPECT_THAT(ReportRun(fs::path(), {}).detail, HasSubstr("no file name"));
 }
+
+#ifndef _WIN32
+// The game writes file names in its code page; a folder copied to Linux holds
+// them in UTF-8. Both spellings are found.
+TEST(ReportRun, FindsGameFileNamesSpelledInUtf8OnDisk) {
+    TempDir dir;
+    writer::GameSpec g = AppGame();
+    g.save.campaignFile = "FRAN\xC7" "AIS.CAM";  // windows-1252 C cedilla
+    g.campaignFileName = "FRAN\xC3\x87" "AIS.CAM";  // as the copy holds it
+    g.scenarios[1].file = "\xC9T\xC9.SCN";
+    g.scenarioTexts = {{"\xC3\x89T\xC3\x89.txt", "Orel\r\n"}};
+    const fs::path save = writer::WriteGameFolder(dir.path(), g);
+    const RunOutcome outcome = ReportRun(save, {});
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    EXPECT_EQ(outcome.roster.outcomes[0].next.title, "Orel");
+
+    const TextDecoder cyrillic("cp1251");  // the same bytes spell other letters there
+    EXPECT_EQ(ReportRun(save, {}, &cyrillic).kind, RunOutcome::Kind::Error);
+}
+#endif
 
 // A game loaded once gives rosters of other columns without reading a file;
 // a lookup only the new columns make fails then as in a fresh run.

@@ -1,4 +1,5 @@
-#include "app/gui_win32/main_window.hpp"
+// Whole runs of the Win32 window through its dialog seam: the designed
+// window, the report, "No core units", the error path and dropped files.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,89 +7,21 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "app/report_run.hpp"
-#include "tests/support/classic_run.hpp"
-#include "platform/codepage.hpp"
-#include "tests/support/temp_dir.hpp"
-#include "tools/game_writer.hpp"
+#include "app/window_design.hpp"
+#include "report/formats.hpp"
+#include "tests/gui_win32/window_fixture.hpp"
 
-namespace rostermark {
+namespace rostermark::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace design = window_design;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-// Stands in for the person: answers the open dialog and records every box.
-class FakeDialogs final : public Dialogs {
-public:
-    struct Box {
-        std::wstring text, title;
-        UINT type;
-    };
-
-    std::optional<std::wstring> answer;  // nothing: the user cancels
-    std::vector<std::wstring> offered;   // the name shown at each opening
-    OPENFILENAMEW lastState{};
-    std::vector<Box> boxes;
-
-    bool PickFile(OPENFILENAMEW& state) override {
-        lastState = state;
-        offered.emplace_back(state.lpstrFile);
-        if (!answer) return false;
-        wcsncpy(state.lpstrFile, answer->c_str(), state.nMaxFile - 1);
-        state.lpstrFile[state.nMaxFile - 1] = L'\0';
-        return true;
-    }
-    void Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) override {
-        boxes.push_back({text, title, type});
-    }
-};
-
-std::wstring WindowText(HWND h) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-// Another program may hold the clipboard for a moment.
-bool OpenClipboardSoon() {
-    for (int i = 0; i < 50; ++i) {
-        if (OpenClipboard(nullptr)) return true;
-        Sleep(20);
-    }
-    return false;
-}
-
-std::optional<std::wstring> ClipboardText() {
-    if (!OpenClipboardSoon()) return std::nullopt;
-    std::optional<std::wstring> text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void SetClipboardText(const std::wstring& text) {
-    ASSERT_TRUE(OpenClipboardSoon());
-    EmptyClipboard();
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(mem);
-    SetClipboardData(CF_UNICODETEXT, mem);
-    CloseClipboard();
-}
 
 // What a Windows code page makes of the game's single-byte text.
 std::wstring FromCodePage(const std::string& bytes, UINT codePage) {
@@ -99,73 +32,6 @@ std::wstring FromCodePage(const std::string& bytes, UINT codePage) {
     return wide;
 }
 
-// A small game: two core units, one of them named, with names that need the
-// game's code page ("\x8A" is S with caron, "\xFC" u with diaeresis in
-// windows-1252).
-writer::GameSpec SmallGame() {
-    writer::GameSpec g;
-    g.equipNames = {"Nothing", "\x8Akoda 35t", "Opel Blitz", "Pak 36"};
-    g.nationNames = {"Germany", "Czechoslovakia"};
-    g.equipment = {
-        {.id = 0},
-        {.id = 1, .unitClass = 2, .cost = 10, .nationMask = 0x20000000},
-        {.id = 2, .unitClass = 7, .cost = 3, .nationMask = 0x40000000},
-        {.id = 3, .unitClass = 4, .cost = 8, .nationMask = 0x40000000},
-    };
-    writer::ScenarioSpec start;  // every outcome ends the campaign
-    start.cap = 900;
-    start.file = "START.SCN";
-    g.scenarios = {start};
-    g.scenarioTexts = {{"START.txt", "Opening Moves\r\n"}};
-    g.save.campaignFile = g.campaignFileName;
-    g.save.scenarioNames = {{0, "Opening Moves"}};
-    g.save.names1 = {{.text = "M\xFCller", .lengthField = std::nullopt}};
-    g.save.units = {
-        {.flags = 0x04, .nameIndex = 0, .equipId = 1, .transportId = 0, .experience = 120, .bars = 1},
-        {.equipId = 3, .transportId = 2, .experience = 40},
-    };
-    return g;
-}
-
-class WindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        window_ = std::make_unique<TfMain>(GetModuleHandleW(nullptr), dialogs_, "cp1252");
-        ASSERT_NE(window_->handle(), nullptr);
-    }
-
-    fs::path Write(const writer::GameSpec& layout) {
-        return writer::WriteGameFolder(dir_.path(), layout);
-    }
-
-    // What the window must show for a run: the run's text decoded as `encoding`.
-    static std::wstring Expected(const fs::path& save, const Options& options,
-                                 const std::string& encoding = "cp1252") {
-        const test::ClassicRun outcome = test::RunClassic(save, options);
-        EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-        return WideFromUtf8(DecodeToUtf8(outcome.Text(), encoding));
-    }
-
-    void Click() {
-        SendMessageW(window_->handle(), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(window_->Button1), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(window_->Button1));
-    }
-
-    void ClickFor(const fs::path& save) {
-        dialogs_.answer = save.wstring();
-        Click();
-    }
-
-    std::wstring Memo() const { return WindowText(window_->Memo1); }
-
-    static void Check(HWND box) { SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0); }
-
-    test::TempDir dir_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<TfMain> window_;
-};
-
 RECT ClientRectOf(HWND child) {
     RECT r;
     GetWindowRect(child, &r);
@@ -173,7 +39,7 @@ RECT ClientRectOf(HWND child) {
     return r;
 }
 
-void ExpectAt(HWND h, const DesignRect& d, const char* name) {
+void ExpectAt(HWND h, const design::Rect& d, const char* name) {
     const RECT r = ClientRectOf(h);
     EXPECT_EQ(r.left, d.left) << name;
     EXPECT_EQ(r.top, d.top) << name;
@@ -184,41 +50,68 @@ void ExpectAt(HWND h, const DesignRect& d, const char* name) {
 TEST_F(WindowTest, ShowsTheDesignedWindow) {
     const HWND w = window_->handle();
     EXPECT_EQ(WindowText(w), L"Rostermark v3.3");
-    RECT outer;
+    RECT outer, client;
     GetWindowRect(w, &outer);
-    EXPECT_EQ(outer.left, 148);
-    EXPECT_EQ(outer.top, 101);
-    EXPECT_EQ(outer.right - outer.left, 492);
-    EXPECT_EQ(outer.bottom - outer.top, 332);
-    EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_THICKFRAME);  // sizeable
+    GetClientRect(w, &client);
+    EXPECT_EQ(outer.left, design::kFrame.left);
+    EXPECT_EQ(outer.top, design::kFrame.top);
+    // As designed, only wider, for the controls beyond the designed ones.
+    EXPECT_EQ(client.right, design::kOpenClientWidth);
+    EXPECT_EQ(client.bottom, design::kClientHeight);
+    EXPECT_TRUE(HasStyle(w, WS_THICKFRAME));  // sizeable
 
-    ExpectAt(window_->Button1, kButton1Rect, "Button1");
-    ExpectAt(window_->cbName, kCbNameRect, "cbName");
-    ExpectAt(window_->cbNation, kCbNationRect, "cbNation");
-    ExpectAt(window_->cbOverstr, kCbOverstrRect, "cbOverstr");
-    ExpectAt(window_->cbKill, kCbKillRect, "cbKill");
-    ExpectAt(window_->cbEz, kCbEzRect, "cbEz");
+    ExpectAt(window_->Button1, design::kButton1, "Button1");
     EXPECT_EQ(WindowText(window_->Button1), L"Load Saved Game");
-    const std::vector<std::pair<HWND, std::wstring>> boxes = {
-        {window_->cbName, L"Name"},     {window_->cbNation, L"Nation"}, {window_->cbOverstr, L"Overstr"},
-        {window_->cbKill, L"Killed"},   {window_->cbEz, L"Ezboard"}};
-    for (const auto& [box, caption] : boxes) {
-        EXPECT_EQ(WindowText(box), caption);
-        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    const std::array<HWND, 5> boxes = {window_->cbName, window_->cbNation, window_->cbOverstr,
+                                       window_->cbKill, window_->cbEz};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const design::OptionBox& box = design::kOptionBoxes[i];
+        ExpectAt(boxes[i], box.place, box.name);
+        EXPECT_EQ(WindowText(boxes[i]), WideFromUtf8(box.caption));
+        EXPECT_EQ(SendMessageW(boxes[i], BM_GETCHECK, 0, 0), BST_UNCHECKED) << box.name;
     }
 
-    // Tab order: the button, the text area, then the five boxes.
-    std::vector<HWND> order;
-    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
-        order.push_back(c);
-    EXPECT_EQ(order, (std::vector<HWND>{window_->Button1, window_->Memo1, window_->cbName,
-                                        window_->cbNation, window_->cbOverstr, window_->cbKill,
-                                        window_->cbEz}));
+    // The format choice: a drop-down list of the seven, "Classic" chosen.
+    ExpectAt(window_->cbFormat, design::kFormatChoice, design::kFormatChoiceName);
+    EXPECT_EQ(GetWindowLongW(window_->cbFormat, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    ASSERT_EQ(SendMessageW(window_->cbFormat, CB_GETCOUNT, 0, 0), LRESULT{kFormats.size()});
+    for (std::size_t i = 0; i < kFormats.size(); ++i) {
+        wchar_t item[32] = {};
+        SendMessageW(window_->cbFormat, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(std::wstring(item), WideFromUtf8(FormatTitle(kFormats[i])));
+    }
+    EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), 0);
 
-    const LONG memoStyle = GetWindowLongW(window_->Memo1, GWL_STYLE);
+    // The comparison: nothing to drop yet; the following mark hidden.
+    ExpectAt(window_->btnCompare, design::kCompareButton, design::kCompareButtonName);
+    EXPECT_EQ(WindowText(window_->btnCompare), L"Compare with\u2026");
+    ExpectAt(window_->btnDropEarlier, design::kDropEarlier, design::kDropEarlierName);
+    EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
+    ExpectAt(window_->lblEarlier, design::kEarlierLabel, design::kEarlierLabelName);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    ExpectAt(window_->lblFollowing, design::kFollowMark, design::kFollowMarkName);
+    EXPECT_FALSE(HasStyle(window_->lblFollowing, WS_VISIBLE));
+
+    // Tab order: the button, the text area, the five boxes, then the new
+    // controls; the labels take no focus.
+    std::vector<HWND> order, stops;
+    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        order.push_back(c);
+        if (HasStyle(c, WS_TABSTOP)) stops.push_back(c);
+    }
+    const std::vector<HWND> tabbed = {window_->Button1,   window_->Memo1,    window_->cbName,
+                                      window_->cbNation,  window_->cbOverstr, window_->cbKill,
+                                      window_->cbEz,      window_->cbFormat, window_->btnCompare,
+                                      window_->btnDropEarlier};
+    EXPECT_EQ(stops, tabbed);
+    std::vector<HWND> all = tabbed;
+    all.push_back(window_->lblEarlier);
+    all.push_back(window_->lblFollowing);
+    EXPECT_EQ(order, all);
+
     const LONG wanted = ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
-    EXPECT_EQ(memoStyle & wanted, wanted);
-    EXPECT_EQ(memoStyle & ES_READONLY, 0);
+    EXPECT_TRUE(HasStyle(window_->Memo1, wanted));
+    EXPECT_FALSE(HasStyle(window_->Memo1, ES_READONLY));
 
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window_->Memo1, WM_GETFONT, 0, 0)),
@@ -234,8 +127,8 @@ TEST_F(WindowTest, TextAreaFollowsTheWindowSize) {
         RECT client;
         GetClientRect(w, &client);
         const RECT memo = ClientRectOf(window_->Memo1);
-        EXPECT_EQ(memo.left, 0);
-        EXPECT_EQ(memo.top, 40);
+        EXPECT_EQ(memo.left, design::kMemo1.left);
+        EXPECT_EQ(memo.top, design::kMemo1.top);
         // As designed: 1 pixel to the right edge, 2 to the bottom.
         EXPECT_EQ(client.right - memo.right, 1) << size.cx;
         EXPECT_EQ(client.bottom - memo.bottom, 2) << size.cy;
@@ -269,8 +162,8 @@ TEST_F(WindowTest, OpenDialogOffersCsvFilesThenTheLastName) {
 
 TEST_F(WindowTest, RunShowsTheReportAndCopiesItToTheClipboard) {
     const fs::path save = Write(SmallGame());
-    Check(window_->cbName);
-    Check(window_->cbNation);
+    Tick(window_->cbName);
+    Tick(window_->cbNation);
     Options options;
     options.Name = options.Nation = true;
     SendMessageW(window_->Memo1, EM_SETSEL, 3, 5);  // a selection before the run
@@ -311,11 +204,14 @@ TEST_F(WindowTest, NameWithForwardSlashesFindsTheGameFolder) {
 }
 
 TEST_F(WindowTest, ShowsTextInTheSystemCodePageByDefault) {
-    TfMain window(GetModuleHandleW(nullptr), dialogs_, SystemEncoding());
+    const std::unique_ptr<TfMain> window = NewWindow(SystemEncoding());
     const fs::path save = Write(SmallGame());
-    window.RunReport(save.wstring());
-    const test::ClassicRun outcome = test::RunClassic(save, Options{});
-    EXPECT_EQ(WindowText(window.Memo1), FromCodePage(outcome.Text(), CP_ACP));
+    window->RunReport(save.wstring());
+    const ReportView classic;
+    const RunOutcome outcome = ReportRun(save, classic.columns());
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    EXPECT_EQ(WindowText(window->Memo1),
+              FromCodePage(JoinLines(ShownLines(outcome, classic, nullptr), "\r\n"), CP_ACP));
 }
 
 TEST_F(WindowTest, CancelKeepsTheReportAndTheClipboard) {
@@ -481,7 +377,7 @@ TEST_F(WindowTest, SampleGameWithEveryOption) {
     if (!fs::exists(sample)) GTEST_SKIP() << "no sample game at " << sample.string();
     for (HWND box : {window_->cbName, window_->cbNation, window_->cbOverstr, window_->cbKill,
                      window_->cbEz})
-        Check(box);
+        Tick(box);
     const Options all{true, true, true, true, true};
 
     ClickFor(sample);
@@ -493,4 +389,4 @@ TEST_F(WindowTest, SampleGameWithEveryOption) {
 }
 
 }  // namespace
-}  // namespace rostermark
+}  // namespace rostermark::test

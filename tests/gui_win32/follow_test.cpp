@@ -1,0 +1,275 @@
+// What the window keeps and follows: the settings in the registry between
+// launches, the redraw when the game writes the saved game again, and the
+// keys of its accelerator table.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "report/formats.hpp"
+#include "tests/gui_win32/window_fixture.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// --- Remembered settings ----------------------------------------------------
+
+LRESULT Selected(HWND combo) { return SendMessageW(combo, CB_GETCURSEL, 0, 0); }
+
+bool IsChecked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+TEST_F(WindowTest, SettingsSurviveANewWindow) {
+    writer::GameSpec game = SmallGame();
+    game.otherSaves = {{"GAME0.SAV", SmallGame().save}};
+    const fs::path save = Write(game);
+    const fs::path earlier = save.parent_path() / "GAME0.SAV";
+    Tick(window_->cbName);
+    Tick(window_->cbEz);
+    Choose(Format::Markdown);
+    CompareWith(earlier);  // before any report: kept for the first one
+    ClickFor(save);
+    ASSERT_TRUE(dialogs_.boxes.empty());
+    window_.reset();
+
+    // Strings in the registry, the path as Windows spells it.
+    HKEY key = OpenSettingsKey();
+    wchar_t stored[MAX_PATH] = {};
+    DWORD type = 0, bytes = sizeof stored;
+    EXPECT_EQ(RegQueryValueExW(key, L"LastFile", nullptr, &type, reinterpret_cast<BYTE*>(stored), &bytes),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, DWORD{REG_SZ});
+    EXPECT_EQ(std::wstring(stored), save.wstring());
+
+    window_ = NewWindow();
+    EXPECT_TRUE(IsChecked(window_->cbName));
+    EXPECT_FALSE(IsChecked(window_->cbNation));
+    EXPECT_TRUE(IsChecked(window_->cbEz));
+    EXPECT_EQ(Selected(window_->cbFormat), 3);  // Markdown
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"since GAME0.SAV");
+    EXPECT_TRUE(IsWindowEnabled(window_->btnDropEarlier));
+    EXPECT_EQ(Memo(), L"");  // no report until asked for
+    EXPECT_FALSE(window_->following());
+
+    dialogs_.answer = std::nullopt;
+    Click();
+    EXPECT_EQ(dialogs_.offered.back(), save.wstring());
+    window_->RunReport(save.wstring());
+    EXPECT_EQ(Memo(), ExpectedIn(save, {Format::Markdown, {.Name = true, .Ezboard = true}}, &earlier));
+}
+
+TEST_F(WindowTest, BrokenOrStaleSettingsAreIgnored) {
+    HKEY key = OpenSettingsKey();
+    const auto text = [key](const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    const DWORD one = 1;
+    text(L"Format", L"wiki");
+    RegSetValueExW(key, L"Name", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    text(L"Nation", L"1");
+    text(L"Killed", L"yes");
+    RegSetValueExW(key, L"LastFile", 0, REG_BINARY, reinterpret_cast<const BYTE*>("C:\\x"), 4);
+    text(L"EarlierFile", (dir_.path() / "GONE.SAV").wstring());
+    RegCloseKey(key);
+
+    window_ = NewWindow();
+    EXPECT_EQ(Selected(window_->cbFormat), 0);
+    EXPECT_FALSE(IsChecked(window_->cbName));
+    EXPECT_TRUE(IsChecked(window_->cbNation));  // the one good value
+    EXPECT_FALSE(IsChecked(window_->cbKill));
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
+    dialogs_.answer = std::nullopt;
+    Click();
+    EXPECT_EQ(dialogs_.offered.back(), L"");
+}
+
+// --- Following the saved game -------------------------------------------------
+
+// The game writes the saved game again, as `how` says.
+struct Rewrite {
+    const char* name;
+    void (*write)(const fs::path& save, const writer::Bytes& bytes);
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* os) { *os << rewrite.name; }
+
+writer::Bytes SaveWithPrestige(int prestige) {
+    writer::GameSpec game = SmallGame();
+    game.save.currentPrestige = static_cast<std::uint16_t>(prestige);
+    return writer::SaveGameBytes(game.save);
+}
+
+class FollowTest : public WindowTest, public testing::WithParamInterface<Rewrite> {};
+
+TEST_P(FollowTest, RedrawsWhenTheGameWritesTheSaveAgain) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    EXPECT_TRUE(window_->following());
+    EXPECT_TRUE(HasStyle(window_->lblFollowing, WS_VISIBLE));
+    EXPECT_EQ(WindowText(window_->lblFollowing), L"Following");
+    SetClipboardText(L"pasted elsewhere");
+
+    GetParam().write(save, SaveWithPrestige(999));
+    const std::wstring redrawn = ExpectedIn(save, {});
+    ASSERT_THAT(redrawn, HasSubstr(L"999"));
+    ASSERT_TRUE(PumpUntil([&] { return Memo() == redrawn; })) << testing::PrintToString(Memo());
+    EXPECT_EQ(ClipboardText(), redrawn);
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_TRUE(window_->following());
+
+    GetParam().write(save, SaveWithPrestige(444));  // and again
+    EXPECT_TRUE(PumpUntil([&] { return Memo() == ExpectedIn(save, {}); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FollowTest,
+    testing::Values(Rewrite{"InPlace", [](const fs::path& save,
+                                          const writer::Bytes& bytes) { writer::WriteFile(save, bytes); }},
+                    Rewrite{"NewFileRenamedOver",
+                            [](const fs::path& save, const writer::Bytes& bytes) {
+                                // Written beside the folder: only the rename shows in it.
+                                const fs::path fresh = save.parent_path().parent_path() / "GAME1.TMP";
+                                writer::WriteFile(fresh, bytes);
+                                ASSERT_TRUE(MoveFileExW(fresh.c_str(), save.c_str(),
+                                                        MOVEFILE_REPLACE_EXISTING));
+                            }}),
+    [](const testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
+
+// Counts what is put into one window's text.
+class TextSetCounter {
+public:
+    explicit TextSetCounter(HWND watched) {
+        watched_ = watched;
+        count_ = 0;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
+    }
+    ~TextSetCounter() { UnhookWindowsHookEx(hook_); }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->hwnd == watched_ && call->message == WM_SETTEXT) ++count_;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline HWND watched_ = nullptr;
+    static inline int count_ = 0;
+    HHOOK hook_;
+};
+
+TEST_F(WindowTest, ASaveWrittenInTwoHalvesIsReadOnceWhole) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    const writer::Bytes bytes = SaveWithPrestige(999);
+    const std::size_t half = bytes.size() / 2;
+    TextSetCounter redraws(window_->Memo1);
+
+    std::ofstream out(save, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(half));
+    out.flush();
+    PumpFor(kSettleDelayMs / 4);  // the game pauses, well within the delay
+    out.write(reinterpret_cast<const char*>(bytes.data() + half),
+              static_cast<std::streamsize>(bytes.size() - half));
+    out.close();
+
+    const std::wstring whole = ExpectedIn(save, {});
+    ASSERT_TRUE(PumpUntil([&] { return Memo() == whole; })) << testing::PrintToString(Memo());
+    PumpFor(2 * kSettleDelayMs);  // nothing more comes
+    EXPECT_EQ(redraws.count(), 1);
+}
+
+TEST_F(WindowTest, FollowsOnlyTheFileLastChosen) {
+    const fs::path first = writer::WriteGameFolder(dir_ / "first", SmallGame());
+    const fs::path second = writer::WriteGameFolder(dir_ / "second", SmallGame());
+    ClickFor(first);
+    ClickFor(second);
+    const std::wstring shown = Memo();
+    SetClipboardText(L"pasted elsewhere");
+
+    writer::WriteFile(first, SaveWithPrestige(999));  // no longer followed
+    writer::WriteFile(second.parent_path() / "GAME2.SAV", SaveWithPrestige(999));  // another file
+    PumpFor(3 * kSettleDelayMs);
+    EXPECT_EQ(Memo(), shown);
+    EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
+
+    writer::WriteFile(second, SaveWithPrestige(999));
+    EXPECT_TRUE(PumpUntil([&] { return Memo() == ExpectedIn(second, {}); }));
+}
+
+TEST_F(WindowTest, AnErrorWhileFollowingShowsInTheTextAreaAlone) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    SetClipboardText(L"pasted elsewhere");
+    writer::GameSpec broken = SmallGame();
+    broken.save.units[1].equipId = 10500;
+    writer::WriteFile(save, writer::SaveGameBytes(broken.save));
+
+    ASSERT_TRUE(PumpUntil([&] { return Memo().find(L"10500") != std::wstring::npos; }));
+    EXPECT_THAT(Memo(), StartsWith(L"Error! Check your e-file!\r\n"));
+    EXPECT_TRUE(dialogs_.boxes.empty());  // no box over the game
+    EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
+    EXPECT_TRUE(window_->following());
+
+    writer::WriteFile(save, SaveWithPrestige(999));  // the game saves again
+    EXPECT_TRUE(PumpUntil([&] { return Memo() == ExpectedIn(save, {}); }));
+}
+
+// --- Keys -----------------------------------------------------------------------
+
+// A key pressed in `target`, through the window's own message loop.
+void PressKey(TfMain& window, HWND target, UINT key, bool control, bool shift = false) {
+    BYTE state[256] = {};
+    state[VK_CONTROL] = state[VK_LCONTROL] = control ? 0x80 : 0;
+    state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    while (window.ProcessMessages(0) && GetQueueStatus(QS_ALLINPUT) != 0) {
+    }
+    const BYTE released[256] = {};
+    SetKeyboardState(const_cast<BYTE*>(released));
+}
+
+TEST_F(WindowTest, KeysOfTheWindow) {
+    const fs::path save = Write(SmallGame());
+
+    dialogs_.answer = save.wstring();  // Ctrl+O presses the button
+    PressKey(*window_, window_->Memo1, 'O', true);
+    ASSERT_EQ(dialogs_.offered.size(), 1u);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
+
+    SetClipboardText(L"pasted elsewhere");  // Ctrl+Shift+C copies the whole report again
+    PressKey(*window_, window_->Memo1, 'C', true, true);
+    EXPECT_EQ(ClipboardText(), Memo());
+
+    SendMessageW(window_->Memo1, EM_SETSEL, 0, 7);  // Ctrl+C copies the selection
+    PressKey(*window_, window_->Memo1, 'C', true);
+    EXPECT_EQ(ClipboardText(), Memo().substr(0, 7));
+
+    writer::WriteFile(save, SaveWithPrestige(999));  // F5 reads the file again at once
+    PressKey(*window_, window_->Button1, VK_F5, false);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
+    EXPECT_EQ(dialogs_.offered.size(), 1u);  // without the dialog
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(WindowTest, F5RunsTheFileOfTheLastLaunch) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    window_.reset();
+    window_ = NewWindow();
+    ASSERT_EQ(Memo(), L"");
+    PressKey(*window_, window_->Button1, VK_F5, false);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
+    EXPECT_TRUE(window_->following());
+}
+
+}  // namespace
+}  // namespace rostermark::test

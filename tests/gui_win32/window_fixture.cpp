@@ -1,0 +1,205 @@
+#include "tests/gui_win32/window_fixture.hpp"
+
+#include <atomic>
+#include <cstring>
+
+#include "app/report_run.hpp"
+#include "platform/codepage.hpp"
+
+namespace rostermark::test {
+
+namespace fs = std::filesystem;
+
+bool FakeDialogs::PickFile(OPENFILENAMEW& state) {
+    lastState = state;
+    offered.emplace_back(state.lpstrFile);
+    if (!answer) return false;
+    wcsncpy(state.lpstrFile, answer->c_str(), state.nMaxFile - 1);
+    state.lpstrFile[state.nMaxFile - 1] = L'\0';
+    return true;
+}
+
+void FakeDialogs::Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) {
+    boxes.push_back({text, title, type});
+}
+
+std::wstring WindowText(HWND h) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool HasStyle(HWND h, LONG style) { return (GetWindowLongW(h, GWL_STYLE) & style) == style; }
+
+namespace {
+
+// Another program may hold the clipboard for a moment.
+bool OpenClipboardSoon() {
+    for (int i = 0; i < 50; ++i) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::wstring> ClipboardText() {
+    if (!OpenClipboardSoon()) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::optional<std::string> ClipboardHtml() {
+    const UINT format = RegisterClipboardFormatW(L"HTML Format");
+    if (!OpenClipboardSoon()) return std::nullopt;
+    std::optional<std::string> html;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (auto* p = static_cast<const char*>(GlobalLock(data))) {
+            html = std::string(p, strnlen(p, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return html;
+}
+
+void SetClipboardText(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboardSoon());
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+}
+
+writer::GameSpec SmallGame() {
+    writer::GameSpec g;
+    g.equipNames = {"Nothing", "\x8Akoda 35t", "Opel Blitz", "Pak 36"};
+    g.nationNames = {"Germany", "Czechoslovakia"};
+    g.equipment = {
+        {.id = 0},
+        {.id = 1, .unitClass = 2, .cost = 10, .nationMask = 0x20000000},
+        {.id = 2, .unitClass = 7, .cost = 3, .nationMask = 0x40000000},
+        {.id = 3, .unitClass = 4, .cost = 8, .nationMask = 0x40000000},
+    };
+    writer::ScenarioSpec start;  // every outcome ends the campaign
+    start.cap = 900;
+    start.file = "START.SCN";
+    g.scenarios = {start};
+    g.scenarioTexts = {{"START.txt", "Opening Moves\r\n"}};
+    g.save.campaignFile = g.campaignFileName;
+    g.save.scenarioNames = {{0, "Opening Moves"}};
+    g.save.names1 = {{.text = "M\xFCller", .lengthField = std::nullopt}};
+    g.save.units = {
+        {.flags = 0x04, .nameIndex = 0, .equipId = 1, .transportId = 0, .experience = 120, .bars = 1},
+        {.equipId = 3, .transportId = 2, .experience = 40},
+    };
+    return g;
+}
+
+WindowTest::WindowTest() {
+    // Test programs run side by side: a key for each window test.
+    static std::atomic<int> made{0};
+    key_ = L"Software\\Rostermark tests\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(made++);
+}
+
+void WindowTest::SetUp() {
+    window_ = NewWindow();
+    ASSERT_NE(window_->handle(), nullptr);
+}
+
+void WindowTest::TearDown() {
+    window_.reset();
+    RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+}
+
+std::unique_ptr<TfMain> WindowTest::NewWindow(const std::string& encoding) {
+    return std::make_unique<TfMain>(GetModuleHandleW(nullptr), dialogs_, encoding, key_);
+}
+
+HKEY WindowTest::OpenSettingsKey() {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    return key;
+}
+
+fs::path WindowTest::Write(const writer::GameSpec& layout) {
+    return writer::WriteGameFolder(dir_.path(), layout);
+}
+
+std::wstring WindowTest::Expected(const fs::path& save, const Options& options,
+                                  const std::string& encoding) {
+    const ReportView view{Format::Classic, options};
+    const RunOutcome outcome = ReportRun(save, view.columns());
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const TextDecoder decode(encoding);
+    return WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode), "\r\n"));
+}
+
+std::wstring WindowTest::ExpectedIn(const fs::path& save, const ReportView& view,
+                                    const fs::path* earlier) {
+    const RunOutcome outcome = earlier != nullptr ? ReportRun(save, view.columns(), *earlier)
+                                                  : ReportRun(save, view.columns());
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const TextDecoder decode("cp1252");
+    return WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode), "\r\n"));
+}
+
+void WindowTest::Press(HWND button) {
+    SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+void WindowTest::ClickFor(const fs::path& save) {
+    dialogs_.answer = save.wstring();
+    Click();
+}
+
+void WindowTest::CompareWith(const fs::path& earlier) {
+    dialogs_.answer = earlier.wstring();
+    Press(window_->btnCompare);
+}
+
+void WindowTest::Tick(HWND box) {
+    const bool on = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SendMessageW(box, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+    Press(box);
+}
+
+void WindowTest::Choose(Format format) {
+    const HWND box = window_->cbFormat;
+    int index = 0;
+    while (kFormats[static_cast<std::size_t>(index)] != format) ++index;
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box));
+}
+
+bool WindowTest::PumpUntil(const std::function<bool()>& done) {
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (!done()) {
+        if (GetTickCount64() >= end) return false;
+        window_->ProcessMessages(50);
+    }
+    return true;
+}
+
+void WindowTest::PumpFor(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64())
+        window_->ProcessMessages(static_cast<DWORD>(end - now));
+}
+
+}  // namespace rostermark::test

@@ -1,0 +1,94 @@
+#pragma once
+// What the Win32 window's suites share: a person stood in by fake dialogs, a
+// window with a registry key of its own, the clipboard, and the window's own
+// message loop turned for a bounded time.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gui_win32/main_window.hpp"
+#include "app/report_text.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/game_writer.hpp"
+
+namespace rostermark::test {
+
+// Stands in for the person: answers the open dialog and records every box.
+class FakeDialogs final : public Dialogs {
+public:
+    struct Box {
+        std::wstring text, title;
+        UINT type;
+    };
+
+    std::optional<std::wstring> answer;  // nothing: the user cancels
+    std::vector<std::wstring> offered;   // the name shown at each opening
+    OPENFILENAMEW lastState{};
+    std::vector<Box> boxes;
+
+    bool PickFile(OPENFILENAMEW& state) override;
+    void Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) override;
+};
+
+std::wstring WindowText(HWND h);
+bool HasStyle(HWND h, LONG style);
+
+std::optional<std::wstring> ClipboardText();
+// The "HTML Format" data up to its NUL, when the clipboard has it.
+std::optional<std::string> ClipboardHtml();
+void SetClipboardText(const std::wstring& text);
+
+// A small game: two core units, one of them named, with names that need the
+// game's code page ("\x8A" is S with caron, "\xFC" u with diaeresis in
+// windows-1252).
+writer::GameSpec SmallGame();
+
+class WindowTest : public testing::Test {
+protected:
+    WindowTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window of this test's own registry key.
+    std::unique_ptr<TfMain> NewWindow(const std::string& encoding = "cp1252");
+    HKEY OpenSettingsKey();  // created when missing; the caller closes it
+
+    std::filesystem::path Write(const writer::GameSpec& layout);
+
+    // What the window must show for a run: the run's text decoded as
+    // `encoding`.
+    static std::wstring Expected(const std::filesystem::path& save, const Options& options,
+                                 const std::string& encoding = "cp1252");
+    // The same in any view, with the changes since `earlier` when given.
+    static std::wstring ExpectedIn(const std::filesystem::path& save, const ReportView& view,
+                                   const std::filesystem::path* earlier = nullptr);
+
+    void Press(HWND button);  // as a click: the notification to the window
+    void Click() { Press(window_->Button1); }
+    void ClickFor(const std::filesystem::path& save);
+    void CompareWith(const std::filesystem::path& earlier);
+    void Tick(HWND box);  // toggles an option box as a click does
+    void Choose(Format format);
+
+    // Turns the window's message loop until `done` or 10 s have passed.
+    bool PumpUntil(const std::function<bool()>& done);
+    // Turns it for `ms` milliseconds.
+    void PumpFor(DWORD ms);
+
+    std::wstring Memo() const { return WindowText(window_->Memo1); }
+
+    TempDir dir_;
+    FakeDialogs dialogs_;
+    std::wstring key_;  // under HKEY_CURRENT_USER
+    std::unique_ptr<TfMain> window_;
+};
+
+}  // namespace rostermark::test
