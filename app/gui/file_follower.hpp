@@ -16,7 +16,7 @@ class FileFollower : public QObject {
 public:
     // How long the file must stay quiet after a change before it is read.
     // Each change starts the wait anew; a game writes a save in well under this.
-    static constexpr int kSettleMs = 500;
+    static constexpr int kSettleMs = 600;
 
     explicit FileFollower(QObject* parent = nullptr);
 

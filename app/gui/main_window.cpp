@@ -24,7 +24,6 @@
 #include <QTextCursor>
 #include <QUrl>
 
-#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
@@ -133,7 +132,6 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
       dialogs_(dialogs),
       settings_(settings),
       session_(std::make_unique<ReportSession>(encoding)),
-      decode_(std::make_unique<TextDecoder>(encoding)),
       follower_(new FileFollower(this)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Rostermark v" ROSTERMARK_VERSION));
@@ -163,8 +161,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
                             design::kDropEarlierName, design::kDropEarlier);
     btnDropEarlier->setToolTip(QStringLiteral("Stop comparing with the earlier save"));
     lblEarlier = Placed(new QLabel(this), design::kEarlierLabelName, design::kEarlierLabel);
-    lblFollowing = Placed(new QLabel(QStringLiteral("Following"), this), design::kFollowMarkName,
-                          design::kFollowMark);
+    lblFollowing = Placed(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this),
+                          design::kFollowMarkName, design::kFollowMark);
     lblFollowing->setStyleSheet(QStringLiteral("color: #1a7f37; font-weight: bold"));
 
     OD_RMK = new OpenDialog(dialogs_, this);
@@ -312,8 +310,7 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         ShowFollowing();
     }
     lastReport_.reset();
-    // On one line, control characters escaped, game bytes decoded.
-    const QString detail = QString::fromStdString(DisplayDetail(shown.detail, decode_.get()));
+    const QString detail = QString::fromStdString(shown.detail);  // made safe to show already
     const QString text = QString::fromStdString(shown.text);
     switch (shown.kind) {
     case Shown::Kind::Unchanged:

@@ -134,7 +134,6 @@ private:
     Dialogs& dialogs_;
     QSettings* settings_;
     std::unique_ptr<ReportSession> session_;
-    std::unique_ptr<TextDecoder> decode_;  // the game's code page, for error details
     FileFollower* follower_;
     QString shownFile_;    // the saved game of the session, as chosen
     QString earlierFile_;  // the earlier save compared with; empty when none
