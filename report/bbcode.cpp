@@ -65,10 +65,7 @@ void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
                             SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"}));
     lines.push_back(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
     lines.push_back(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
-    std::string moved;
-    for (const TallyMove& m : MovedTallies(was.tally, now.tally))
-        moved += Concat({moved.empty() ? "" : "; ", m.label, " ", SignedNumber(m.difference)});
-    lines.push_back(Concat({"[b]Outcomes:[/b] ", moved.empty() ? "no change" : moved}));
+    lines.push_back(Concat({"[b]Outcomes:[/b] ", MovedTalliesText(was.tally, now.tally, "; ")}));
 
     if (!c.changed.empty()) {
         lines.emplace_back();

@@ -173,12 +173,7 @@ void WriteClassicChanges(const Comparison& c, ReportLines& report) {
                SignedNumber(std::int64_t{now.armyValue} - was.armyValue) + ")");
     report.Add(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
     report.Add(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
-    std::string moved;
-    for (const TallyMove& m : MovedTallies(was.tally, now.tally)) {
-        if (!moved.empty()) moved += " ; ";
-        moved.append(m.label).append(" ").append(SignedNumber(m.difference));
-    }
-    report.Add("Outcomes: " + (moved.empty() ? std::string("no change") : moved));
+    report.Add("Outcomes: " + MovedTalliesText(was.tally, now.tally, " ; "));
     for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
     for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));
     for (const UnitChange& change : c.changed) {

@@ -115,6 +115,23 @@ std::string CountsRow(std::string_view title, const std::array<std::int32_t, 8>&
     return row + "</tr>";
 }
 
+struct Counts {
+    std::string_view title;
+    std::array<std::int32_t, 8> counts;
+};
+
+// A table of the eight categories with a row of kills and one of losses.
+void AddCountsTable(std::vector<std::string>& lines, const Counts& killed, const Counts& lost) {
+    lines.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
+    std::string categories = "<thead><tr><th></th>";
+    for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
+    lines.push_back(categories + "</tr></thead>");
+    lines.emplace_back("<tbody>");
+    lines.push_back(CountsRow(killed.title, killed.counts));
+    lines.push_back(CountsRow(lost.title, lost.counts));
+    lines.emplace_back("</tbody></table></div>");
+}
+
 std::string Change(std::string_view label, std::int64_t before, std::int64_t after) {
     return Concat({"<li><span>", label, "</span><b>", Number(before), " &rarr; ", Number(after),
                    "</b> (", SignedNumber(after - before), ")</li>"});
@@ -130,20 +147,11 @@ void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
     lines.emplace_back("<ul class=\"facts\">");
     lines.push_back(Change("Prestige", was.prestige, now.prestige));
     lines.push_back(Change("Army value", was.armyValue, now.armyValue));
-    std::string moved;
-    for (const TallyMove& m : MovedTallies(was.tally, now.tally))
-        moved += Concat({moved.empty() ? "" : ", ", m.label, " ", SignedNumber(m.difference)});
-    lines.push_back(Concat({"<li><span>Outcomes</span><b>", moved.empty() ? "no change" : moved,
-                            "</b></li>"}));
+    lines.push_back(Concat({"<li><span>Outcomes</span><b>",
+                            MovedTalliesText(was.tally, now.tally, ", "), "</b></li>"}));
     lines.emplace_back("</ul>");
-    lines.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
-    std::string categories = "<thead><tr><th></th>";
-    for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
-    lines.push_back(categories + "</tr></thead>");
-    lines.emplace_back("<tbody>");
-    lines.push_back(CountsRow("Killed since", CountDifferences(now.kills, was.kills)));
-    lines.push_back(CountsRow("Lost since", CountDifferences(now.losses, was.losses)));
-    lines.emplace_back("</tbody></table></div>");
+    AddCountsTable(lines, {"Killed since", CountDifferences(now.kills, was.kills)},
+                   {"Lost since", CountDifferences(now.losses, was.losses)});
 
     if (!c.changed.empty()) {
         lines.emplace_back("<h3>Changed</h3>");
@@ -221,14 +229,7 @@ std::vector<std::string> WriteHtml(const Roster& r, const Options& options, cons
     }
 
     lines.emplace_back("<h2>Totals</h2>");
-    lines.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
-    std::string categories = "<thead><tr><th></th>";
-    for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
-    lines.push_back(categories + "</tr></thead>");
-    lines.emplace_back("<tbody>");
-    lines.push_back(CountsRow("Killed", r.kills));
-    lines.push_back(CountsRow("Lost", r.losses));
-    lines.emplace_back("</tbody></table></div>");
+    AddCountsTable(lines, {"Killed", r.kills}, {"Lost", r.losses});
     lines.emplace_back("<h3>Tally</h3>");
     lines.emplace_back("<ul class=\"facts\">");
     lines.push_back(Fact("BV", r.tally.bv));

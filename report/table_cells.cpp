@@ -121,4 +121,12 @@ std::vector<TallyMove> MovedTallies(const Tallies& before, const Tallies& after)
     return moved;
 }
 
+std::string MovedTalliesText(const Tallies& before, const Tallies& after,
+                             std::string_view separator) {
+    std::string text;
+    for (const TallyMove& m : MovedTallies(before, after))
+        text += Concat({text.empty() ? "" : separator, m.label, " ", SignedNumber(m.difference)});
+    return text.empty() ? "no change" : text;
+}
+
 }  // namespace rostermark

@@ -69,6 +69,9 @@ struct TallyMove {
 };
 // The tallies that moved, in that order.
 std::vector<TallyMove> MovedTallies(const Tallies& before, const Tallies& after);
+// "V +1" and the others that moved, joined by `separator`; "no change" when none did.
+std::string MovedTalliesText(const Tallies& before, const Tallies& after,
+                             std::string_view separator);
 
 // The legend of the marks.
 inline constexpr std::string_view kOriginalLegend = "original core or experienced prototype";

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shows the window with the sample game's report on a virtual screen and saves
-# a picture of it as BUILD_DIR/gui-screenshot.png.
+# a picture of the window as BUILD_DIR/gui-screenshot.png: the aligned format
+# with the Name, Nation and Killed columns, compared with the earlier save
+# beside the saved game (when there is one), following the saved game.
 #   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE]
 set -euo pipefail
 
@@ -11,7 +13,7 @@ save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
 out="$build/gui-screenshot.png"
 gui="$build/bin/rostermark-gui"
 
-bash "$here/ensure-packages.sh" xvfb xauth x11-apps imagemagick
+bash "$here/ensure-packages.sh" xvfb xauth x11-apps x11-utils imagemagick
 [ -x "$gui" ] || { echo "no $gui: build first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 
@@ -27,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and writes its number to the descriptor.
-timeout 120 Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$work/display" \
+timeout 120 Xvfb -displayfd 3 -screen 0 1100x500x24 -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -37,10 +39,25 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-timeout 60 env QT_QPA_PLATFORM=xcb "$gui" --open "$save" >"$work/gui.log" 2>&1 &
+# The settings the window starts with, in a configuration folder of its own,
+# so that the user's own stay as they are.
+earlier="$(dirname "$save")/EARLIER.SAV"
+[ -e "$earlier" ] || earlier=""
+mkdir -p "$work/config/Rostermark"
+printf '[General]\nFormat=aligned\nName=1\nNation=1\nKilled=1\nEarlierFile=%s\n' "$earlier" \
+  >"$work/config/Rostermark/rostermark-gui.conf"
+
+timeout 60 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" "$gui" --open "$save" \
+  >"$work/gui.log" 2>&1 &
 gui_pid=$!
 sleep 3
 kill -0 "$gui_pid" 2>/dev/null || { echo "the window ended early" >&2; cat "$work/gui.log" >&2; exit 1; }
 
-timeout 30 xwd -root -silent | timeout 30 convert xwd:- "PNG:$out"
-echo "saved $out"
+# The window alone; without a window manager it has no frame.
+title="Rostermark v$("$gui" --version | awk '{print $2}')"
+geometry="$(timeout 30 xwininfo -name "$title" | awk '
+  /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+  /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+  END {print w "x" h "+" x "+" y}')"
+timeout 30 xwd -root -silent | timeout 30 convert xwd:- -crop "$geometry" +repage -strip "PNG:$out"
+echo "saved $out ($geometry)"

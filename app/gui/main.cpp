@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
 #include <QTimer>
 
 #include "app/gui/command_line.hpp"
@@ -11,6 +12,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Settings go to the user's configuration folder under these names
+    // (on Linux ~/.config/Rostermark/rostermark-gui.conf).
+    QApplication::setOrganizationName(QStringLiteral("Rostermark"));
     QApplication::setApplicationName(QStringLiteral("rostermark-gui"));
     QApplication::setApplicationVersion(QStringLiteral(ROSTERMARK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("rostermark-gui"));
@@ -30,7 +34,8 @@ int main(int argc, char** argv) {
     }
 
     rostermark::QtDialogs dialogs;
-    rostermark::TfMain fMain(dialogs, cl.encoding);
+    QSettings settings;
+    rostermark::TfMain fMain(dialogs, cl.encoding, &settings);
     fMain.show();
     if (!cl.openFile.isEmpty())
         QTimer::singleShot(0, &fMain, [&fMain, file = cl.openFile] { fMain.RunFile(file); });

@@ -2,44 +2,42 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextCursor>
 #include <QUrl>
 
-#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
+#include "app/gui/file_follower.hpp"
+#include "app/gui/stored_settings.hpp"
 #include "app/report_run.hpp"
-#include "app/report_text.hpp"
 #include "app/version.hpp"
+#include "app/window_design.hpp"
 
 namespace rostermark {
 
 namespace {
 
-// The window as designed: its frame at (148, 101), 492 x 332, whose sizeable
-// border and caption bar leave a 484 x 305 client area for the components.
-constexpr int kLeft = 148;
-constexpr int kTop = 101;
-constexpr int kClientWidth = 484;
-constexpr int kClientHeight = 305;
+namespace design = window_design;
 
-// The text area's place; it keeps its distance to all four sides.
-constexpr int kMemoLeft = 0;
-constexpr int kMemoTop = 40;
-constexpr int kMemoRightGap = kClientWidth - (kMemoLeft + 483);
-constexpr int kMemoBottomGap = kClientHeight - (kMemoTop + 263);
+constexpr QRect PlaceOf(design::Rect r) { return {r.left, r.top, r.width, r.height}; }
 
 std::filesystem::path PathOf(const QString& name) {
 #ifdef _WIN32
@@ -64,12 +62,27 @@ QFont DesignFont() {
     return font;
 }
 
-QCheckBox* OptionBox(QWidget* owner, const char* name, const char* caption, int left, int width) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), owner);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(left, 13, width, 17);
-    return box;
+// The classic report is read in the designed font, as it always was; the
+// other formats line up columns or are markup and data, read in a fixed pitch.
+QFont ReportFont(Format format) {
+    if (format == Format::Classic) return DesignFont();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    return font;
 }
+
+template <typename Widget>
+Widget* Placed(Widget* widget, const char* name, design::Rect place) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(PlaceOf(place));
+    return widget;
+}
+
+QCheckBox* OptionBox(QWidget* owner, const design::OptionBox& box) {
+    return Placed(new QCheckBox(QString::fromLatin1(box.caption), owner), box.name, box.place);
+}
+
+QString FileNameOf(const QString& file) { return QFileInfo(file).fileName(); }
 
 // The first local file among the dragged URLs, or an empty text.
 QString DraggedFile(const QMimeData* mime) {
@@ -77,6 +90,20 @@ QString DraggedFile(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) return url.toLocalFile();
     return {};
+}
+
+// The text as it is, and an HTML page also as HTML, so that a rich-text
+// editor pastes its tables.
+void PutOnClipboard(const Shown& shown) {
+    const QString text = QString::fromStdString(shown.text);
+    if (!shown.isHtml) {
+        QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    auto* mime = new QMimeData;  // the clipboard takes it
+    mime->setHtml(text);
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 }  // namespace
@@ -90,47 +117,131 @@ OpenDialog::OpenDialog(Dialogs& dialogs, QWidget* owner)
 }
 
 bool OpenDialog::Execute() {
-    std::optional<QString> chosen = dialogs_.pickFile(owner_, filters_, fileName_);
+    std::optional<QString> chosen = Pick(fileName_);
     if (!chosen) return false;
     fileName_ = *chosen;
     return true;
 }
 
-TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), decode_(std::make_unique<TextDecoder>(encoding)) {
+std::optional<QString> OpenDialog::Pick(const QString& offered) {
+    return dialogs_.pickFile(owner_, filters_, offered);
+}
+
+TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* settings, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      settings_(settings),
+      session_(std::make_unique<ReportSession>(encoding)),
+      follower_(new FileFollower(this)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Rostermark v" ROSTERMARK_VERSION));
     setFont(DesignFont());
 
-    // Created in tab order.
-    Button1 = new QPushButton(QStringLiteral("Load Saved Game"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 8, 105, 25);
+    // Created in tab order: the designed components, then the ones beyond.
+    Button1 = Placed(new QPushButton(QStringLiteral("Load Saved Game"), this), "Button1",
+                     design::kButton1);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = Placed(new QPlainTextEdit(this), "Memo1", design::kMemo1);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->viewport()->installEventFilter(this);
 
-    cbName = OptionBox(this, "cbName", "Name", 120, 57);
-    cbNation = OptionBox(this, "cbNation", "Nation", 176, 57);
-    cbOverstr = OptionBox(this, "cbOverstr", "Overstr", 232, 57);
-    cbKill = OptionBox(this, "cbKill", "Killed", 288, 57);
-    cbEz = OptionBox(this, "cbEz", "Ezboard", 336, 65);
+    QCheckBox** boxes[] = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
+    for (std::size_t i = 0; i < design::kOptionBoxes.size(); ++i)
+        *boxes[i] = OptionBox(this, design::kOptionBoxes[i]);
+
+    cbFormat = Placed(new QComboBox(this), design::kFormatChoiceName, design::kFormatChoice);
+    for (Format format : kFormats)
+        cbFormat->addItem(QString::fromUtf8(FormatTitle(format)), static_cast<int>(format));
+    btnCompare = Placed(new QPushButton(QString::fromUtf8(design::kCompareCaption), this),
+                        design::kCompareButtonName, design::kCompareButton);
+    btnDropEarlier = Placed(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this),
+                            design::kDropEarlierName, design::kDropEarlier);
+    btnDropEarlier->setToolTip(QStringLiteral("Stop comparing with the earlier save"));
+    lblEarlier = Placed(new QLabel(this), design::kEarlierLabelName, design::kEarlierLabel);
+    lblFollowing = Placed(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this),
+                          design::kFollowMarkName, design::kFollowMark);
+    lblFollowing->setStyleSheet(QStringLiteral("color: #1a7f37; font-weight: bold"));
 
     OD_RMK = new OpenDialog(dialogs_, this);
 
+    actOpen = new QAction(QStringLiteral("Load Saved Game"), this);
+    actOpen->setShortcut(QKeySequence::Open);
+    actRunAgain = new QAction(QStringLiteral("Read Again"), this);
+    QList<QKeySequence> again = QKeySequence::keyBindings(QKeySequence::Refresh);
+    if (!again.contains(QKeySequence(Qt::Key_F5))) again.prepend(QKeySequence(Qt::Key_F5));
+    actRunAgain->setShortcuts(again);
+    actCopyReport = new QAction(QStringLiteral("Copy Report"), this);
+    actCopyReport->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    actCompare = new QAction(QString::fromUtf8(design::kCompareCaption), this);
+    for (QAction* action : {actOpen, actRunAgain, actCompare, actCopyReport}) addAction(action);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    Restore();
+
+    // Connected after Restore(), which sets the boxes without storing them again.
     connect(Button1, &QPushButton::clicked, this, &TfMain::Button1Click);
+    for (QCheckBox* box : {cbName, cbNation, cbOverstr, cbKill, cbEz})
+        connect(box, &QCheckBox::toggled, this, &TfMain::ViewChanged);
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, &TfMain::ViewChanged);
+    connect(btnCompare, &QPushButton::clicked, this, &TfMain::CompareClick);
+    connect(btnDropEarlier, &QPushButton::clicked, this, &TfMain::DropEarlierClick);
+    connect(actOpen, &QAction::triggered, Button1, &QPushButton::click);
+    connect(actRunAgain, &QAction::triggered, this, &TfMain::RunAgain);
+    connect(actCopyReport, &QAction::triggered, this, &TfMain::CopyReport);
+    connect(actCompare, &QAction::triggered, this, &TfMain::CompareClick);
+    connect(follower_, &FileFollower::Settled, this, &TfMain::FileSettled);
+
     setAcceptDrops(true);
-    move(kLeft, kTop);
-    resize(kClientWidth, kClientHeight);
+    move(design::kFrame.left, design::kFrame.top);
+    resize(design::kOpenClientWidth, design::kClientHeight);
     PlaceMemo();  // a hidden window gets its resize event only when shown
 }
 
 TfMain::~TfMain() = default;
+
+void TfMain::Restore() {
+    WindowSettings remembered;
+    if (settings_ != nullptr) remembered = ReadWindowSettings(*settings_);
+    cbName->setChecked(remembered.options.Name);
+    cbNation->setChecked(remembered.options.Nation);
+    cbOverstr->setChecked(remembered.options.Overstr);
+    cbKill->setChecked(remembered.options.Killed);
+    cbEz->setChecked(remembered.options.Ezboard);
+    cbFormat->setCurrentIndex(cbFormat->findData(static_cast<int>(remembered.format)));
+    Memo1->setFont(ReportFont(remembered.format));
+    OD_RMK->setFileName(QString::fromStdString(remembered.lastFile));
+    // An earlier save that is gone since would fail every report until dropped.
+    const QString earlier = QString::fromStdString(remembered.earlierFile);
+    if (!earlier.isEmpty() && QFileInfo(earlier).isFile()) {
+        session_->SetEarlier(PathOf(earlier));  // nothing is loaded yet: kept for the first report
+        earlierFile_ = earlier;
+    }
+    session_->SetView(CurrentView());
+    ShowEarlier();
+    ShowFollowing();
+}
+
+void TfMain::Store() {
+    if (settings_ == nullptr) return;
+    WindowSettings now;
+    now.lastFile = OD_RMK->fileName().toStdString();
+    now.earlierFile = earlierFile_.toStdString();
+    now.options = CurrentView().options;
+    now.format = CurrentView().format;
+    WriteWindowSettings(*settings_, now);
+}
+
+ReportView TfMain::CurrentView() const {
+    return ReportView{.format = static_cast<Format>(cbFormat->currentData().toInt()),
+                      .options = Options{.Name = cbName->isChecked(),
+                                         .Nation = cbNation->isChecked(),
+                                         .Overstr = cbOverstr->isChecked(),
+                                         .Killed = cbKill->isChecked(),
+                                         .Ezboard = cbEz->isChecked()}};
+}
 
 void TfMain::Button1Click() {
     if (!OD_RMK->Execute()) return;
@@ -139,41 +250,120 @@ void TfMain::Button1Click() {
 
 void TfMain::RunFile(const QString& fileName) {
     OD_RMK->setFileName(fileName);
-    ShowOutcome(ReportRun(PathOf(fileName), ColumnsFor(Format::Classic, CurrentOptions())));
+    Store();
+    // Another file chosen: the one followed until now is not any more.
+    follower_->Stop();
+    ShowFollowing();
+    shownFile_ = QFileInfo(fileName).absoluteFilePath();
+    Show(session_->Open(PathOf(fileName)), Asker::Person);
 }
 
-Options TfMain::CurrentOptions() const {
-    return Options{.Name = cbName->isChecked(),
-                   .Nation = cbNation->isChecked(),
-                   .Overstr = cbOverstr->isChecked(),
-                   .Killed = cbKill->isChecked(),
-                   .Ezboard = cbEz->isChecked()};
+void TfMain::RunAgain() {
+    if (!session_->file()) {
+        if (!OD_RMK->fileName().isEmpty()) RunFile(OD_RMK->fileName());
+        return;
+    }
+    Show(session_->Reload(), Asker::Person);
 }
 
-void TfMain::ShowOutcome(const RunOutcome& outcome) {
-    switch (outcome.kind) {
-    case RunOutcome::Kind::Error:
+void TfMain::ViewChanged() {
+    const ReportView view = CurrentView();
+    Memo1->setFont(ReportFont(view.format));
+    Store();
+    Show(session_->SetView(view), Asker::Person);
+}
+
+void TfMain::CompareClick() {
+    const std::optional<QString> chosen =
+        OD_RMK->Pick(earlierFile_.isEmpty() ? OD_RMK->fileName() : earlierFile_);
+    if (!chosen) return;
+    const Shown shown = session_->SetEarlier(PathOf(*chosen));
+    // A save that cannot be read is not kept.
+    earlierFile_ = session_->earlier() ? *chosen : QString();
+    ShowEarlier();
+    Store();
+    Show(shown, Asker::Person);
+}
+
+void TfMain::DropEarlierClick() {
+    const Shown shown = session_->DropEarlier();
+    earlierFile_.clear();
+    ShowEarlier();
+    Store();
+    Show(shown, Asker::Person);
+}
+
+void TfMain::CopyReport() {
+    if (lastReport_) PutOnClipboard(*lastReport_);
+}
+
+QString TfMain::followedFile() const { return follower_->file(); }
+
+void TfMain::FileSettled() { Show(session_->Reload(), Asker::Follower); }
+
+void TfMain::Show(const Shown& shown, Asker asker) {
+    if (shown.kind == Shown::Kind::Unchanged) return;
+    // A saved game that was read whole is followed from now on.
+    if (shown.fromFiles && shown.kind != Shown::Kind::Error &&
+        follower_->file() != shownFile_) {
+        follower_->Follow(shownFile_);
+        ShowFollowing();
+    }
+    lastReport_.reset();
+    const QString detail = QString::fromStdString(shown.detail);  // made safe to show already
+    const QString text = QString::fromStdString(shown.text);
+    switch (shown.kind) {
+    case Shown::Kind::Unchanged:
+        return;
+    case Shown::Kind::Error:
+        if (asker == Asker::Follower) {
+            // No box pops up over the game while the player is in it; the
+            // next save that reads well replaces this.
+            Memo1->setPlainText(QString::fromLatin1(kErrorMessage) + QLatin1Char('\n') + detail);
+            emit Drawn();
+            return;
+        }
         Memo1->clear();
-        dialogs_.showError(this, QString::fromLatin1(kErrorMessage),
-                           QString::fromStdString(DisplayDetail(outcome.detail, decode_.get())));
+        emit Drawn();
+        dialogs_.showError(this, QString::fromLatin1(kErrorMessage), detail);
         return;
-    case RunOutcome::Kind::NoCoreUnits:
-        Memo1->setPlainText(QString::fromLatin1(kNoCoreUnits));
-        dialogs_.showInformation(this, QString::fromLatin1(kNoCoreUnits));
+    case Shown::Kind::NoCoreUnits:
+        Memo1->setPlainText(text);
+        emit Drawn();
+        if (asker == Asker::Person) dialogs_.showInformation(this, text);
         return;
-    case RunOutcome::Kind::Report:
+    case Shown::Kind::Report:
         break;
     }
-    const ReportView view{Format::Classic, CurrentOptions()};
-    const QString text =
-        QString::fromStdString(JoinLines(ShownLines(outcome, view, decode_.get()), "\r\n"));
     Memo1->setPlainText(text);
-    QGuiApplication::clipboard()->setText(text);
+    PutOnClipboard(shown);
+    lastReport_ = shown;
     QTextCursor caret = Memo1->textCursor();
     caret.movePosition(QTextCursor::Start);
     Memo1->setTextCursor(caret);
     Memo1->horizontalScrollBar()->setValue(0);
     Memo1->verticalScrollBar()->setValue(0);
+    emit Drawn();
+}
+
+void TfMain::ShowEarlier() {
+    btnDropEarlier->setEnabled(!earlierFile_.isEmpty());
+    lblEarlier->setToolTip(earlierFile_);
+    if (earlierFile_.isEmpty()) {
+        lblEarlier->clear();
+        return;
+    }
+    const QString text = QStringLiteral("since ") + FileNameOf(earlierFile_);
+    lblEarlier->setText(
+        QFontMetrics(lblEarlier->font()).elidedText(text, Qt::ElideMiddle, lblEarlier->width()));
+}
+
+void TfMain::ShowFollowing() {
+    const QString file = follower_->file();
+    lblFollowing->setVisible(!file.isEmpty());
+    lblFollowing->setToolTip(
+        file.isEmpty() ? QString()
+                       : QStringLiteral("Redraws when the game saves %1 again").arg(file));
 }
 
 void TfMain::resizeEvent(QResizeEvent* event) {
@@ -182,9 +372,10 @@ void TfMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TfMain::PlaceMemo() {
-    Memo1->setGeometry(kMemoLeft, kMemoTop,
-                       std::max(0, width() - kMemoLeft - kMemoRightGap),
-                       std::max(0, height() - kMemoTop - kMemoBottomGap));
+    const QRect designed = PlaceOf(design::kMemo1);
+    Memo1->setGeometry(designed.left(), designed.top(),
+                       std::max(0, width() - designed.left() - design::kMemo1RightGap),
+                       std::max(0, height() - designed.top() - design::kMemo1BottomGap));
 }
 
 bool TfMain::HandleFileDrag(QEvent* event) {

@@ -1,8 +1,11 @@
 #pragma once
-// The main window: one button, five option boxes, the report text area and
-// the report run behind the button.
+// The main window: the button, the five option boxes, the format choice, the
+// comparison with an earlier save, the report text area, and the report run
+// behind them. What is shown comes from a ReportSession; the window only
+// reads its controls, shows the outcome and follows the saved game on disk.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QObject>
@@ -10,17 +13,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/report_session.hpp"
 #include "platform/codepage.hpp"
-#include "report/roster.hpp"
 
+class QAction;
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 
 namespace rostermark {
 
 class Dialogs;
-struct RunOutcome;
+class FileFollower;
 
 // The open dialog's settings and its memory of the last chosen name; showing
 // it goes through Dialogs.
@@ -37,6 +44,9 @@ public:
 
     // True when the user chose a name; it is then in fileName().
     bool Execute();
+    // The same dialog for another choice that offers `offered` and leaves
+    // fileName() alone.
+    std::optional<QString> Pick(const QString& offered);
 
 private:
     Dialogs& dialogs_;
@@ -49,9 +59,11 @@ class TfMain : public QWidget {
     Q_OBJECT
 public:
     // `encoding` is the game's code page for display; an unknown one raises
-    // GameError. `dialogs` must outlive the window.
+    // GameError. `dialogs` must outlive the window. With `settings` the window
+    // restores what it remembered and keeps what changes there; without, it
+    // remembers nothing. `settings` must outlive the window too.
     explicit TfMain(Dialogs& dialogs, const std::string& encoding = kDefaultEncoding,
-                    QWidget* parent = nullptr);
+                    QSettings* settings = nullptr, QWidget* parent = nullptr);
     ~TfMain() override;
 
     QPushButton* Button1;
@@ -61,12 +73,38 @@ public:
     QCheckBox* cbOverstr;
     QCheckBox* cbKill;
     QCheckBox* cbEz;
+    QComboBox* cbFormat;
+    QPushButton* btnCompare;
+    QPushButton* btnDropEarlier;
+    QLabel* lblEarlier;
+    QLabel* lblFollowing;
     OpenDialog* OD_RMK;
+
+    // Keys and the window's context menu.
+    QAction* actOpen;        // Ctrl+O: presses the button
+    QAction* actRunAgain;    // F5: the last file again
+    QAction* actCopyReport;  // Ctrl+Shift+C: the whole report onto the clipboard again
+    QAction* actCompare;
 
     // The report run: dialog, report, clipboard.
     void Button1Click();
     // Runs the report on `fileName` as if it had been chosen in the dialog.
     void RunFile(const QString& fileName);
+    // Reads the file shown (or, before any report, the one remembered) again.
+    void RunAgain();
+    // Picks the earlier save to compare with, and drops it again.
+    void CompareClick();
+    void DropEarlierClick();
+    // Puts the report last drawn onto the clipboard again.
+    void CopyReport();
+
+    // The saved game followed on disk; empty when none.
+    QString followedFile() const;
+
+signals:
+    // The text area was set from a step: a run, a redraw, a comparison, or a
+    // redraw after the game wrote the followed file.
+    void Drawn();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,15 +114,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Options CurrentOptions() const;
+    // Who asked for what is shown: a person gets the message boxes; a redraw
+    // after the game wrote the file shows everything in the text area.
+    enum class Asker { Person, Follower };
+
+    ReportView CurrentView() const;
+    void ViewChanged();
+    void Show(const Shown& shown, Asker asker);
+    void ShowEarlier();
+    void ShowFollowing();
+    void FileSettled();
+    void Restore();
+    void Store();
     // The text area keeps its distance to all four sides.
     void PlaceMemo();
-    void ShowOutcome(const RunOutcome& outcome);
     // Takes a drag or drop that carries a local file; false for anything else.
     bool HandleFileDrag(QEvent* event);
 
     Dialogs& dialogs_;
-    std::unique_ptr<TextDecoder> decode_;
+    QSettings* settings_;
+    std::unique_ptr<ReportSession> session_;
+    FileFollower* follower_;
+    QString shownFile_;    // the saved game of the session, as chosen
+    QString earlierFile_;  // the earlier save compared with; empty when none
+    std::optional<Shown> lastReport_;  // what Ctrl+Shift+C copies again
 };
 
 }  // namespace rostermark

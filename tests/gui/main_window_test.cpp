@@ -9,11 +9,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -26,8 +32,11 @@
 
 #include "app/gui/command_line.hpp"
 #include "app/gui/dialogs.hpp"
+#include "app/gui/file_follower.hpp"
 #include "app/gui/main_window.hpp"
 #include "app/report_run.hpp"
+#include "app/report_session.hpp"
+#include "app/window_design.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 #include "tools/game_writer.hpp"
@@ -36,6 +45,7 @@ namespace rostermark {
 namespace {
 
 namespace fs = std::filesystem;
+namespace design = window_design;
 using namespace writer;
 
 struct FakeDialogs final : Dialogs {
@@ -100,8 +110,37 @@ GameSpec SmallGame() {
     return g;
 }
 
+// The same campaign one scenario's worth earlier: less prestige and
+// experience, fewer kills, and two units that joined since.
+SaveSpec EarlierSave() {
+    SaveSpec earlier = SmallGame().save;
+    earlier.currentPrestige = 120;
+    earlier.units.resize(38);
+    for (UnitSpec& u : earlier.units) u.experience = static_cast<std::uint16_t>(u.experience - 50);
+    earlier.units[1].kills[0] = 0;
+    return earlier;
+}
+
+// The save of SmallGame() as the game writes it again, with other prestige.
+Bytes SaveWithPrestige(std::uint16_t prestige) {
+    SaveSpec save = SmallGame().save;
+    save.currentPrestige = prestige;
+    return SaveGameBytes(save);
+}
+
 QString Decoded(const std::string& bytes, const char* encoding = kDefaultEncoding) {
     return QString::fromStdString(TextDecoder(encoding)(bytes));
+}
+
+// What a session shows for `file` in `view`, as the window must show it.
+QString Expected(const fs::path& file, const ReportView& view,
+                 const std::optional<fs::path>& earlier = std::nullopt) {
+    ReportSession session(kDefaultEncoding);
+    session.SetView(view);
+    if (earlier) session.SetEarlier(*earlier);
+    const Shown shown = session.Open(file);
+    if (shown.kind != Shown::Kind::Report) return QStringLiteral("(no report: %1)").arg(shown.detail.c_str());
+    return QString::fromStdString(shown.text);
 }
 
 // The text area as lines, every one ended by CR LF.
@@ -116,14 +155,22 @@ struct Window {
     FakeDialogs dialogs;
     TfMain w;
 
-    explicit Window(const char* encoding = kDefaultEncoding) : w(dialogs, encoding) {
+    explicit Window(const char* encoding = kDefaultEncoding, QSettings* settings = nullptr)
+        : w(dialogs, encoding, settings) {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();  // for the window's shortcuts
+        QVERIFY(QTest::qWaitForWindowActive(&w));
     }
     void Run(const QString& file) {
         dialogs.answers.push_back(file);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
     }
+    void Compare(std::optional<QString> earlier) {
+        dialogs.answers.push_back(std::move(earlier));
+        QTest::mouseClick(w.btnCompare, Qt::LeftButton);
+    }
+    void Choose(Format format) { w.cbFormat->setCurrentIndex(w.cbFormat->findData(int(format))); }
 };
 
 QString Clipboard() { return QGuiApplication::clipboard()->text(); }
@@ -154,6 +201,19 @@ void ExpectCaretAtStart(const TfMain& w) {
     QCOMPARE(w.Memo1->horizontalScrollBar()->value(), 0);
 }
 
+// Long enough for a settled write and its redraw on a slow, sanitized build;
+// a redraw that should not come is waited for as long.
+constexpr int kRedrawWaitMs = 10000;
+constexpr int kNoRedrawWaitMs = 3 * FileFollower::kSettleMs;
+
+// Writes `bytes` as a new file beside `file` and renames it over `file`, as
+// many programs save.
+void ReplaceByRename(const fs::path& file, const Bytes& bytes) {
+    const fs::path fresh = file.parent_path() / "saving.tmp";
+    WriteFile(fresh, bytes);
+    fs::rename(fresh, file);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -161,16 +221,25 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir dir_;
     fs::path game_;     // the saved game of SmallGame()
+    fs::path earlier_;  // beside it, the same campaign earlier
     fs::path noCore_;   // every unit left out
     fs::path broken_;   // no equipment file
     fs::path hostile_;  // names a campaign file, not there, whose name would drive a terminal
+    int folders_ = 0;
 
     fs::path Folder(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
+    // A game folder of its own, for a test that changes or removes its files.
+    fs::path FreshGame(const GameSpec& game = SmallGame()) {
+        const std::string name = "fresh" + std::to_string(++folders_);
+        return WriteGameFolder(Folder(name.c_str()), game);
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         game_ = WriteGameFolder(Folder("game"), SmallGame());
+        earlier_ = game_.parent_path() / "EARLIER.SAV";
+        WriteFile(earlier_, SaveGameBytes(EarlierSave()));
 
         GameSpec none = SmallGame();
         for (auto& u : none.save.units) u.status = 0x04;
@@ -189,7 +258,8 @@ private slots:
         TfMain w(dialogs);
         QCOMPARE(w.windowTitle(), QStringLiteral("Rostermark v3.3"));
         QCOMPARE(w.pos(), QPoint(148, 101));
-        QCOMPARE(w.size(), QSize(484, 305));  // the client area of the 492 x 332 frame
+        // As wide as the controls beyond the design need, as high as designed.
+        QCOMPARE(w.size(), QSize(design::kOpenClientWidth, 305));
 
         struct Part {
             QWidget* widget;
@@ -197,24 +267,37 @@ private slots:
             QString caption;
             QRect place;
         };
+        const auto place = [](design::Rect r) { return QRect(r.left, r.top, r.width, r.height); };
         const Part parts[] = {
             {w.Button1, "Button1", w.Button1->text(), {8, 8, 105, 25}},
-            {w.Memo1, "Memo1", {}, {0, 40, 483, 263}},
+            {w.Memo1, "Memo1", {}, {0, 40, design::kOpenClientWidth - 1, 263}},
             {w.cbName, "cbName", w.cbName->text(), {120, 13, 57, 17}},
             {w.cbNation, "cbNation", w.cbNation->text(), {176, 13, 57, 17}},
             {w.cbOverstr, "cbOverstr", w.cbOverstr->text(), {232, 13, 57, 17}},
             {w.cbKill, "cbKill", w.cbKill->text(), {288, 13, 57, 17}},
             {w.cbEz, "cbEz", w.cbEz->text(), {336, 13, 65, 17}},
+            {w.cbFormat, "cbFormat", w.cbFormat->currentText(), place(design::kFormatChoice)},
+            {w.btnCompare, "btnCompare", w.btnCompare->text(), place(design::kCompareButton)},
+            {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text(),
+             place(design::kDropEarlier)},
+            {w.lblEarlier, "lblEarlier", w.lblEarlier->text(), place(design::kEarlierLabel)},
+            {w.lblFollowing, "lblFollowing", {}, place(design::kFollowMark)},
         };
-        const char* captions[] = {"Load Saved Game", "", "Name", "Nation",
-                                  "Overstr", "Killed", "Ezboard"};
+        const char* captions[] = {"Load Saved Game", "", "Name", "Nation", "Overstr", "Killed",
+                                  "Ezboard", "Classic", "Compare with\u2026", "\u00d7", "", ""};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             QCOMPARE(parts[i].widget->objectName(), QString::fromLatin1(parts[i].name));
-            QCOMPARE(parts[i].caption, QString::fromLatin1(captions[i]));
+            QCOMPARE(parts[i].caption, QString::fromUtf8(captions[i]));
             QCOMPARE(parts[i].widget->geometry(), parts[i].place);
         }
         for (QCheckBox* box : {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz})
             QVERIFY(!box->isChecked());
+        QStringList titles;
+        for (int i = 0; i < w.cbFormat->count(); ++i) titles << w.cbFormat->itemText(i);
+        QCOMPARE(titles, QStringList({"Classic", "Aligned", "BBCode", "Markdown", "HTML", "CSV",
+                                      "JSON"}));
+        QVERIFY(!w.btnDropEarlier->isEnabled());  // nothing to drop yet
+        QVERIFY(w.lblFollowing->isHidden());
         QCOMPARE(w.OD_RMK->objectName(), QStringLiteral("OD_RMK"));
         QCOMPARE(w.OD_RMK->filters(),
                  QStringList({"CSV files (*.csv)", "All files (*)"}));
@@ -224,11 +307,24 @@ private slots:
         QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!w.Memo1->isReadOnly());
 
-        // Tab order: the button, the text area, then the boxes left to right.
-        QCOMPARE(w.Button1->nextInFocusChain(), static_cast<QWidget*>(w.Memo1));
+        // Tab order: the button, the text area, the boxes left to right, then
+        // the controls beyond the design.
+        QList<QWidget*> order;
+        QWidget* next = w.Button1;
+        do {
+            if (next->parentWidget() == &w && (next->focusPolicy() & Qt::TabFocus) != 0)
+                order << next;
+            next = next->nextInFocusChain();
+        } while (next != w.Button1);
+        const QList<QWidget*> designed = {w.Button1, w.Memo1,  w.cbName,   w.cbNation,
+                                          w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
+                                          w.btnCompare, w.btnDropEarlier};
+        QCOMPARE(order, designed);
 
         w.show();  // a hidden window gets its resize events when it is shown
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(484, 305);  // the designed client area: the text area in its designed place
+        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 483, 263));
         w.resize(700, 500);
         QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 699, 458));
         QCOMPARE(w.Button1->geometry(), QRect(8, 8, 105, 25));
@@ -292,15 +388,374 @@ private slots:
         QCOMPARE(win.dialogs.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
     }
 
-    void optionsAreReadWhenTheRunStarts() {
+    // Every format and option change after a report is drawn from the game
+    // already loaded: its folder is gone by then.
+    void formatAndOptionsRedrawWithoutReading() {
+        const fs::path save = FreshGame();
         Window win;
-        win.w.cbKill->setChecked(true);
+        TfMain& w = win.w;
+        QSignalSpy drawn(&w, &TfMain::Drawn);
+        win.Run(PathText(save));
+        QCOMPARE(MemoText(w), Expected(game_, {}));
+        fs::remove_all(save.parent_path().parent_path());
+
+        // Each step chooses a format or toggles a box.
+        struct Step {
+            std::optional<Format> format;
+            QCheckBox* box = nullptr;
+        };
+        const Step steps[] = {{Format::Markdown}, {{}, w.cbName},    {Format::Aligned},
+                              {{}, w.cbKill},     {Format::BBCode},  {{}, w.cbNation},
+                              {Format::Html},     {Format::Csv},     {Format::Json},
+                              {{}, w.cbOverstr},  {Format::Classic}, {{}, w.cbEz},
+                              {{}, w.cbName}};
+        Format format = Format::Classic;
+        int redraws = 1;
+        for (const Step& step : steps) {
+            if (step.format) win.Choose(format = *step.format);
+            if (step.box != nullptr) step.box->toggle();
+            ++redraws;
+            const ReportView view{format,
+                                  {.Name = w.cbName->isChecked(),
+                                   .Nation = w.cbNation->isChecked(),
+                                   .Overstr = w.cbOverstr->isChecked(),
+                                   .Killed = w.cbKill->isChecked(),
+                                   .Ezboard = w.cbEz->isChecked()}};
+            const QString expected = Expected(game_, view);
+            const QString what = QString::fromUtf8(FormatTitle(format)) +
+                                 (step.box ? QStringLiteral(", ") + step.box->text() : QString());
+            QVERIFY2(MemoText(w) == expected, qPrintable(what));
+            QVERIFY2(Clipboard() == expected, qPrintable(what));
+            QCOMPARE(drawn.count(), redraws);
+        }
+        QVERIFY(win.dialogs.boxes.empty());
+    }
+
+    // A name index outside the list fails only once the Name column needs it,
+    // through the usual error path; unticking draws the report again.
+    void aLookupTheNewColumnsNeedFails() {
+        GameSpec game = SmallGame();
+        game.save.units[0].nameIndex = 10001;
+        const fs::path save = FreshGame(game);
+        Window win;
+        win.Run(PathText(save));
+        const QString report = MemoText(win.w);
+        QVERIFY(!report.isEmpty());
+        win.Choose(Format::Markdown);
+        const QString markdown = MemoText(win.w);
+        win.w.cbName->setChecked(true);
+        QCOMPARE(win.w.Memo1->toPlainText(), QString());
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        QCOMPARE(win.dialogs.boxes[0].kind, QStringLiteral("Error"));
+        QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("Error! Check your e-file!"));
+        QVERIFY2(win.dialogs.boxes[0].detail.contains(QStringLiteral("10001")),
+                 qPrintable(win.dialogs.boxes[0].detail));
+        QCOMPARE(Clipboard(), markdown);  // the clipboard keeps the last report
+        win.w.cbName->setChecked(false);
+        QCOMPARE(MemoText(win.w), markdown);
+        QCOMPARE(Clipboard(), markdown);
+    }
+
+    // An HTML report goes onto the clipboard as a page and as its text; the
+    // next format takes the page off again.
+    void htmlClipboardCarriesThePage() {
+        Window win;
         win.Run(PathText(game_));
-        QVERIFY(MemoText(win.w).contains(QStringLiteral(" killed ; ")));
-        win.w.cbKill->setChecked(false);  // the report shown does not follow the box
-        QVERIFY(MemoText(win.w).contains(QStringLiteral(" killed ; ")));
+        win.Choose(Format::Html);
+        const QString page = Expected(game_, {Format::Html, {}});
+        QVERIFY(page.contains(QStringLiteral("<table")));
+        QCOMPARE(MemoText(win.w), page);
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime != nullptr);
+        QVERIFY(mime->hasHtml());
+        QCOMPARE(mime->html(), page);
+        QCOMPARE(mime->text(), page);
+
+        win.Choose(Format::Markdown);
+        mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!mime->hasHtml());
+        QCOMPARE(mime->text(), Expected(game_, {Format::Markdown, {}}));
+    }
+
+    void compareWithAnEarlierSave() {
+        Window win;
+        TfMain& w = win.w;
+        QSignalSpy drawn(&w, &TfMain::Drawn);
         win.Run(PathText(game_));
-        QVERIFY(!MemoText(win.w).contains(QStringLiteral(" killed ; ")));
+        QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since")));
+
+        // The dialog offers the saved game shown, so that it opens in its folder.
+        win.Compare(PathText(earlier_));
+        QCOMPARE(win.dialogs.offered.last(), PathText(game_));
+        const QString compared = Expected(game_, {}, earlier_);
+        QVERIFY(compared.contains(QStringLiteral("Changes since ")));
+        QCOMPARE(MemoText(w), compared);
+        QCOMPARE(Clipboard(), compared);
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
+        QVERIFY(w.btnDropEarlier->isEnabled());
+
+        win.Choose(Format::Markdown);  // the changes in the chosen format
+        QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}, earlier_));
+        QVERIFY(MemoText(w) != Expected(game_, {Format::Markdown, {}}));
+
+        const int before = drawn.count();
+        win.Compare(std::nullopt);  // cancelled: nothing changes
+        QCOMPARE(win.dialogs.offered.last(), PathText(earlier_));
+        QCOMPARE(drawn.count(), before);
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
+
+        QTest::mouseClick(w.btnDropEarlier, Qt::LeftButton);
+        QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}));
+        QCOMPARE(Clipboard(), MemoText(w));
+        QCOMPARE(w.lblEarlier->text(), QString());
+        QVERIFY(!w.btnDropEarlier->isEnabled());
+        win.Choose(Format::Classic);
+        QCOMPARE(MemoText(w), Expected(game_, {}));
+        QVERIFY(win.dialogs.boxes.empty());
+
+        // A save that cannot be read fails through the error path and is not kept.
+        win.Compare(PathText(game_.parent_path() / "MISSING.SAV"));
+        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("MISSING.SAV")));
+        QCOMPARE(w.lblEarlier->text(), QString());
+        QVERIFY(!w.btnDropEarlier->isEnabled());
+    }
+
+    // Options, format, the last file and the earlier save survive the window;
+    // the report is not run at start, F5 runs the file remembered.
+    void settingsSurviveANewWindow() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            Window win(kDefaultEncoding, &settings);
+            win.w.cbName->setChecked(true);
+            win.w.cbKill->setChecked(true);
+            win.Choose(Format::Aligned);
+            win.Run(PathText(game_));
+            win.Compare(PathText(earlier_));
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        Window win(kDefaultEncoding, &settings);
+        TfMain& w = win.w;
+        QCOMPARE(w.cbName->isChecked(), true);
+        QCOMPARE(w.cbNation->isChecked(), false);
+        QCOMPARE(w.cbOverstr->isChecked(), false);
+        QCOMPARE(w.cbKill->isChecked(), true);
+        QCOMPARE(w.cbEz->isChecked(), false);
+        QCOMPARE(w.cbFormat->currentText(), QStringLiteral("Aligned"));
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
+        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QVERIFY(w.followedFile().isEmpty());
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);  // cancelled
+        QCOMPARE(win.dialogs.offered, QStringList({PathText(game_)}));
+
+        QTest::keyClick(&w, Qt::Key_F5);
+        const Options options{.Name = true, .Killed = true};
+        const QString expected = Expected(game_, {Format::Aligned, options}, earlier_);
+        QVERIFY(expected.contains(QStringLiteral("Changes since ")));  // the earlier save remembered
+        QCOMPARE(MemoText(w), expected);
+        QCOMPARE(w.followedFile(), PathText(game_));
+    }
+
+    void brokenSettingsAreIgnored() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        QFile conf(file);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[General]\n"
+                   "Format=wiki\n"                  // no such format
+                   "Name=yes\n"                     // neither 0 nor 1
+                   "Nation=1,0\n"                   // a list
+                   "Overstr=@ByteArray(1)\n"        // not a text
+                   "Killed=1\n"                     // good
+                   "LastFile=@ByteArray(/x.sav)\n"  // not a text
+                   "EarlierFile=" + QFile::encodeName(PathText(game_.parent_path() / "GONE.SAV")) +
+                   "\n");  // no longer there
+        conf.close();
+        QSettings settings(file, QSettings::IniFormat);
+        Window win(kDefaultEncoding, &settings);
+        TfMain& w = win.w;
+        QCOMPARE(w.cbFormat->currentText(), QStringLiteral("Classic"));
+        for (QCheckBox* box : {w.cbName, w.cbNation, w.cbOverstr, w.cbEz})
+            QVERIFY2(!box->isChecked(), qPrintable(box->text()));
+        QVERIFY(w.cbKill->isChecked());
+        QCOMPARE(w.lblEarlier->text(), QString());
+        QVERIFY(!w.btnDropEarlier->isEnabled());
+        QTest::mouseClick(w.Button1, Qt::LeftButton);  // cancelled
+        QCOMPARE(win.dialogs.offered, QStringList({QString()}));
+
+        win.Run(PathText(game_));  // a good run writes good settings over the broken ones
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("Format")).toString(), QStringLiteral("classic"));
+        QCOMPARE(settings.value(QStringLiteral("Name")).toString(), QStringLiteral("0"));
+        QCOMPARE(settings.value(QStringLiteral("LastFile")).toString(), PathText(game_));
+    }
+
+    // The game writes the file again, in place or by renaming a new file over
+    // it, twice: each settled write redraws as the button would. A file
+    // replaced by rename is watched anew, so a write in place after it counts.
+    void followsTheSavedGame_data() {
+        QTest::addColumn<bool>("firstByRename");
+        QTest::addColumn<bool>("secondByRename");
+        QTest::newRow("in place twice") << false << false;
+        QTest::newRow("renamed over, then in place") << true << false;
+        QTest::newRow("renamed over twice") << true << true;
+    }
+
+    void followsTheSavedGame() {
+        QFETCH(bool, firstByRename);
+        QFETCH(bool, secondByRename);
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Choose(Format::Markdown);
+        QVERIFY(w.lblFollowing->isHidden());
+        win.Run(PathText(save));
+        QCOMPARE(w.followedFile(), PathText(save));
+        QVERIFY(!w.lblFollowing->isHidden());
+
+        for (std::uint16_t prestige : {999, 777}) {
+            SetClipboard(QStringLiteral("something else"));
+            if (prestige == 999 ? firstByRename : secondByRename)
+                ReplaceByRename(save, SaveWithPrestige(prestige));
+            else WriteFile(save, SaveWithPrestige(prestige));
+            const QString expected = Expected(save, {Format::Markdown, {}});
+            QVERIFY(expected.contains(QString::number(prestige)));
+            QTRY_COMPARE_WITH_TIMEOUT(MemoText(w), expected, kRedrawWaitMs);
+            QCOMPARE(Clipboard(), expected);
+        }
+        QVERIFY(win.dialogs.boxes.empty());
+        QVERIFY(!w.lblFollowing->isHidden());
+    }
+
+    // A save written in two halves, with a pause shorter than the settle
+    // delay between them, is read once, whole.
+    void aSaveWrittenInTwoHalvesIsReadOnce() {
+        const fs::path save = FreshGame();
+        Window win;
+        win.Run(PathText(save));
+        QSignalSpy drawn(&win.w, &TfMain::Drawn);
+
+        const Bytes bytes = SaveWithPrestige(999);
+        const auto half = static_cast<qint64>(bytes.size() / 2);
+        QFile out(PathText(save));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()), half), half);
+        QVERIFY(out.flush());
+        QElapsedTimer pause;
+        pause.start();
+        QTest::qWait(FileFollower::kSettleMs / 5);  // events are handled meanwhile
+        // A machine so busy that the pause outlasted the delay tests nothing here.
+        if (pause.elapsed() >= FileFollower::kSettleMs) QSKIP("the pause outlasted the settle delay");
+        const qint64 rest = static_cast<qint64>(bytes.size()) - half;
+        QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()) + half, rest), rest);
+        out.close();
+
+        QTRY_COMPARE_WITH_TIMEOUT(drawn.count(), 1, kRedrawWaitMs);
+        QCOMPARE(MemoText(win.w), Expected(save, {}));
+        QVERIFY(MemoText(win.w).contains(QStringLiteral("Current prestige is 999")));
+        QTest::qWait(kNoRedrawWaitMs);
+        QCOMPARE(drawn.count(), 1);
+    }
+
+    // While following, a save that cannot be read shows in the text area
+    // alone (no box over the game), and the next good save replaces it.
+    void aFailedReadWhileFollowingShowsInTheTextArea() {
+        const fs::path save = FreshGame();
+        Window win;
+        win.Run(PathText(save));
+        const QString report = MemoText(win.w);
+        SetClipboard(QStringLiteral("kept"));
+
+        fs::remove(save);
+        QTRY_VERIFY_WITH_TIMEOUT(MemoText(win.w).startsWith(QStringLiteral("Error! Check your e-file!")),
+                                 kRedrawWaitMs);
+        QVERIFY2(MemoText(win.w).contains(QStringLiteral("GAME1.SAV")), qPrintable(MemoText(win.w)));
+        QVERIFY(win.dialogs.boxes.empty());
+        QCOMPARE(Clipboard(), QStringLiteral("kept"));
+        QCOMPARE(win.w.followedFile(), PathText(save));
+
+        WriteFile(save, SaveWithPrestige(350));  // as it was
+        QTRY_COMPARE_WITH_TIMEOUT(MemoText(win.w), report, kRedrawWaitMs);
+        QCOMPARE(Clipboard(), report);
+    }
+
+    // Choosing another file stops following the old one, even when the new
+    // one cannot be read; the new one is followed after its report.
+    void followingMovesToTheFileChosen() {
+        const fs::path first = FreshGame();
+        const fs::path second = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(first));
+        win.Run(PathText(first.parent_path() / "MISSING.SAV"));
+        QVERIFY(w.followedFile().isEmpty());
+        QVERIFY(w.lblFollowing->isHidden());
+        win.Run(PathText(second));
+        QCOMPARE(w.followedFile(), PathText(second));
+        const QString report = MemoText(w);
+
+        QSignalSpy drawn(&w, &TfMain::Drawn);
+        WriteFile(first, SaveWithPrestige(999));
+        QTest::qWait(kNoRedrawWaitMs);
+        QCOMPARE(drawn.count(), 0);
+        QCOMPARE(MemoText(w), report);
+
+        WriteFile(second, SaveWithPrestige(888));
+        QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("Current prestige is 888")),
+                                 kRedrawWaitMs);
+    }
+
+    void keys() {
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+
+        QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run
+        QVERIFY(win.dialogs.offered.isEmpty());
+        QCOMPARE(w.Memo1->toPlainText(), QString());
+
+        // Ctrl+O presses the button.
+        win.dialogs.answers.push_back(PathText(save));
+        QTest::keySequence(&w, QKeySequence::Open);
+        QCOMPARE(win.dialogs.offered.size(), 1);
+        const QString report = Expected(save, {});
+        QCOMPARE(MemoText(w), report);
+
+        // Ctrl+C in the text area copies the selection as ever.
+        w.Memo1->setFocus();
+        QTextCursor first = w.Memo1->textCursor();
+        first.movePosition(QTextCursor::Start);
+        first.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        w.Memo1->setTextCursor(first);
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(report.startsWith(Clipboard() + QStringLiteral("\r\n")));
+
+        // Ctrl+Shift+C copies the whole report again, as drawn, even after edits.
+        w.Memo1->setPlainText(QStringLiteral("edited"));
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Clipboard(), report);
+        win.Choose(Format::Html);
+        SetClipboard(QStringLiteral("something else"));
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->html(), Expected(save, {Format::Html, {}}));
+        win.Choose(Format::Classic);
+
+        // F5 reads the file again at once, without the dialog.
+        WriteFile(save, SaveWithPrestige(999));
+        QTest::keyClick(w.Memo1, Qt::Key_F5);
+        QVERIFY(MemoText(w).contains(QStringLiteral("Current prestige is 999")));
+        QCOMPARE(Clipboard(), MemoText(w));
+        QCOMPARE(win.dialogs.offered.size(), 1);
+
+        // After "No core units" there is no report to copy again.
+        win.Run(PathText(noCore_));
+        SetClipboard(QStringLiteral("kept"));
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Clipboard(), QStringLiteral("kept"));
     }
 
     void cancelKeepsReportAndClipboard() {
