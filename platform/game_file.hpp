@@ -115,8 +115,9 @@ public:
     using iterator = const_iterator;
 
     TextLines() = default;
-    // Takes the text over and splits it as SplitLines does. Only the part up
-    // to the last line kept is held on to. REQUIRES: size below 4 GiB.
+    // Takes the text over and splits it as SplitLines does; a text of far
+    // more than its lines (past a NUL, or past the lines asked for) keeps only
+    // what they need. REQUIRES: size below 4 GiB.
     explicit TextLines(std::string text, std::size_t maxLines = kAllLines);
     // A list of this one line, whatever it holds.
     static TextLines OneLine(std::string_view line);

@@ -4,9 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/report_text.hpp"
 #include "gamedata/game_data.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
@@ -145,6 +151,53 @@ TEST(ReportRun, RebuildsFromTheLoadedGameWithoutReading) {
     const RunOutcome names = ReportRun(first.game, Columns::Every());
     EXPECT_EQ(names.kind, RunOutcome::Kind::Error);
     EXPECT_THAT(names.detail, HasSubstr("name index 10001"));
+}
+
+// A game held in memory: each file's bytes by its path below the game folder
+// ("SCENARIO/CAMPAIGN.CAM"), as exact names only.
+class FilesInMemory final : public GameFiles {
+public:
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::string save;
+
+    std::unique_ptr<GameFile> OpenSave() const override { return Opened(save); }
+    std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
+                                   std::string_view) const override {
+        std::string name;
+        for (std::string_view c : components) name.append(name.empty() ? "" : "/").append(c);
+        return Opened(name);
+    }
+
+private:
+    std::unique_ptr<GameFile> Opened(const std::string& name) const {
+        const auto found = files.find(name);
+        if (found == files.end()) throw GameError(name, "cannot open: no such file");
+        return std::make_unique<MemoryGameFile>(name, found->second);
+    }
+};
+
+// The same readers read a game from memory: the same report, and a failure
+// that names the file as the folder's does.
+TEST(ReportRun, ReadsAGameHeldInMemoryAsOnDisk) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    FilesInMemory memory;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        memory.files[fs::relative(entry.path(), dir.path()).generic_string()] =
+            std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    memory.save = "SAVE/GAME1.SAV";
+    const ReportView view{Format::Classic, {.Name = true, .Nation = true, .Killed = true}};
+    const RunOutcome fromDisk = ReportRun(save, view.columns());
+    const RunOutcome fromMemory = ReportRun(memory, view.columns());
+    ASSERT_EQ(fromMemory.kind, RunOutcome::Kind::Report) << fromMemory.detail;
+    EXPECT_EQ(ShownLines(fromMemory, view, nullptr), ShownLines(fromDisk, view, nullptr));
+
+    memory.files.erase("SCENARIO/OREL.txt");
+    EXPECT_THAT(ReportRun(memory, view.columns()).detail,
+                StartsWith("SCENARIO/OREL.txt: cannot open"));
 }
 
 // Of the largest lists a run keeps only what its units use: the equipment

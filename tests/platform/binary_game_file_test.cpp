@@ -113,6 +113,24 @@ TEST_F(BinaryGameFileTest, AtMostReadOfLongFileStopsAtTheBuffer) {
     EXPECT_THAT(image, ElementsAre(1, 2, 3));
 }
 
+// Bytes in memory read as a file of them does: the same counts, the same
+// detail for a read past their end.
+TEST(MemoryGameFile, ReadsAsAFileOfItsBytesDoes) {
+    MemoryGameFile file("mem/equip97.eqp", kFiveBytes);
+    EXPECT_EQ(file.size(), 5u);
+    std::array<std::uint8_t, 3> head{};
+    file.ReadExact(head);
+    EXPECT_THAT(head, ElementsAre(1, 2, 3));
+    std::array<std::uint8_t, 4> records{};
+    EXPECT_THAT([&] { file.ReadExact(records); },
+                ThrowsMessage<GameError>(HasSubstr("mem/equip97.eqp @0x3: file ends after 2 of 4 bytes")));
+    std::vector<std::uint8_t> rest(8, 0xEE);
+    EXPECT_EQ(file.ReadAtMost(rest), 0u);  // at the end: still no error
+    MemoryGameFile again("mem/equip97.eqp", kFiveBytes);
+    EXPECT_EQ(again.ReadAtMost(rest), 5u);
+    EXPECT_THAT(rest, ElementsAre(1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE));
+}
+
 TEST_F(BinaryGameFileTest, ReadOnlyFileOpensAndReads) {
     // Tests run as root here, and root ignores the permission bits: this shows that
     // a file with its write bits off loads, but not that a user without write
