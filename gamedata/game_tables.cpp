@@ -43,7 +43,9 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
     // A file that its size at opening shows to be short fails before any
     // record is looked at, as a single read of them all would.
     if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
-    if (keep == nullptr) table.Reserve(n);  // (a run keeps only its units' few)
+    // Room for every record kept at once: growing would leave copies behind.
+    table.Reserve(keep == nullptr ? n
+                                  : std::min<std::size_t>(n, std::count(keep->begin(), keep->end(), true)));
     // The records pass through a buffer of whole records, not a copy of the
     // whole file beside the table; its memory serves what follows.
     constexpr std::size_t kChunk = kEquipRecordSize * 897;  // just below 64 KiB

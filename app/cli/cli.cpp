@@ -142,8 +142,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const bool terminal = IsTerminal(out);
     if (terminal)
         for (auto& line : lines) line = TerminalLine(line, !raw);
-    const std::string text = JoinLines(lines, eol);
-    return WriteAll(out, err, text, !raw, "report") ? kExitReport : kExitError;
+    return WriteAllLines(out, err, lines, eol, !raw, "report") ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

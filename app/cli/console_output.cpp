@@ -93,4 +93,19 @@ bool WriteAll(std::ostream& out, std::ostream& err, std::string_view bytes, bool
     return status.kind == WriteStatus::Kind::Written;
 }
 
+bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::string>& lines,
+                   std::string_view eol, bool utf8, const char* what) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece;
+    piece.reserve(kPiece);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        piece.append(lines[k]).append(eol);
+        const bool last = k + 1 == lines.size();
+        if (!last && piece.size() + lines[k + 1].size() + eol.size() <= kPiece) continue;
+        if (!WriteAll(out, err, piece, utf8, what)) return false;
+        piece.clear();
+    }
+    return true;
+}
+
 }  // namespace rostermark

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rostermark {
 
@@ -25,6 +26,12 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool utf8);
 // True when everything was written.
 bool WriteAll(std::ostream& out, std::ostream& err, std::string_view bytes, bool utf8,
               const char* what);
+
+// Writes the lines, each followed by `eol`, as WriteAll does: in pieces of
+// whole lines of about 64 KiB, so that a long report needs no second copy of
+// itself. Stops at the first piece that fails.
+bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::string>& lines,
+                   std::string_view eol, bool utf8, const char* what);
 
 // True when `out` is the process's standard output and that is a terminal (on
 // Windows, a console).

@@ -1,4 +1,5 @@
 #include "app/cli/cli.hpp"
+#include "app/cli/console_output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -323,6 +324,23 @@ TEST(Command, HelpAndVersion) {
     const Result version = Command({"--version"});
     EXPECT_EQ(version.status, kExitReport);
     EXPECT_EQ(version.out, "rostermark 3.3\n");
+}
+
+// A report longer than one piece of output comes out whole: every line once,
+// in order, with its line end, across the pieces' borders.
+TEST(Command, LongOutputIsWrittenInWholeLines) {
+    std::vector<std::string> lines;
+    std::string joined;
+    for (int k = 0; k < 3000; ++k) {
+        lines.push_back(std::string(static_cast<std::size_t>(k % 97), 'a' + k % 26) + std::to_string(k));
+        joined += lines.back() + "\r\n";
+    }
+    lines.push_back(std::string(70000, 'z'));  // longer than a piece by itself
+    joined += lines.back() + "\r\n";
+    std::ostringstream out, err;
+    EXPECT_TRUE(WriteAllLines(out, err, lines, "\r\n", true, "report"));
+    EXPECT_EQ(out.str(), joined);
+    EXPECT_THAT(err.str(), IsEmpty());
 }
 
 TEST(Command, HelpNeedsNoSaveFile) {
