@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryGameFile firstFile("fuzz.txt", bytes);
     const std::optional<std::string> line0 = ReadFirstLine(firstFile);
     if (line0 != (lines.empty() ? std::nullopt : std::optional<std::string>(lines[0]))) std::abort();
-    if (!bytes.empty()) {
+    // The bound, on one input in four: the refusal's throw costs more than all the rest.
+    if (!bytes.empty() && pattern % 4 == 0) {
         MemoryGameFile tooLarge("fuzz.txt", bytes);
         try {
             (void)ReadLines(tooLarge, kAllLines, bytes.size() - 1);

@@ -21,7 +21,7 @@ workers=${FUZZ_WORKERS:-$(nproc 2>/dev/null || echo 2)}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
 readers=(lines equipment saved_game campaign)
-targets=("${readers[@]}" report_run)
+read -r -a targets <<<"${FUZZ_TARGETS:-${readers[*]} report_run}"  # FUZZ_TARGETS: some of them
 
 bash scripts/ensure-packages.sh clang libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev
 
