@@ -22,10 +22,10 @@ int NationNumber(std::uint32_t nationMask) {
     return std::countl_zero(nationMask);
 }
 
-std::string NationName(const TextList& nationNames, std::uint32_t nationMask) {
+std::string_view NationName(const TextList& nationNames, std::uint32_t nationMask) {
     int number = NationNumber(nationMask);
     if (number == 0) return {};
-    return std::string(nationNames.Line(number - 1));
+    return nationNames.Line(number - 1);
 }
 
 }  // namespace rostermark

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.hpp"
@@ -69,7 +70,7 @@ int NationNumber(std::uint32_t nationMask);
 
 // Line NationNumber - 1 of the nation names. A nation number of 0 names no
 // single nation and gives the empty text; a number the list has no line for
-// raises GameError.
-std::string NationName(const TextList& nationNames, std::uint32_t nationMask);
+// raises GameError. The text is a view into the list, valid as long as it.
+std::string_view NationName(const TextList& nationNames, std::uint32_t nationMask);
 
 }  // namespace rostermark

@@ -36,14 +36,14 @@ std::uint8_t SavedGame::LeaderAbility(int v) const {
     return leaderAbility[static_cast<std::size_t>(v - 1)];
 }
 
-std::string SavedGame::Name(const NameList& list, std::size_t i) const {
+std::string_view SavedGame::Name(const NameList& list, std::size_t i) const {
     if (i >= kNameSlots)
         throw GameError(source, "name index " + std::to_string(i) + " is outside the " +
                                     std::to_string(kNameSlots) + " name slots");
-    return i < list.size() ? list[i].text() : std::string();
+    return i < list.size() ? list[i].text() : std::string_view();
 }
 
-std::string SavedGame::OwnName(const TUnitRecord& u) const {
+std::string_view SavedGame::OwnName(const TUnitRecord& u) const {
     return Name(u.hasNameInList2() ? nameList2 : nameList1, u.nameIndex());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.hpp"
@@ -69,7 +70,7 @@ struct TUnitName {
     std::uint8_t length = 0;
     std::array<char, kNameCapacity> chars{};
 
-    std::string text() const { return std::string(chars.data(), length); }
+    std::string_view text() const { return {chars.data(), length}; }
 };
 
 // A name list of the saved game, as long as the list it holds (slots past its
@@ -174,11 +175,11 @@ struct SavedGame {
     // Ability number of leader v (1 to 60); raises GameError outside that range.
     std::uint8_t LeaderAbility(int v) const;
     // Name slot i of a list (empty past the list's end); raises GameError
-    // above 10000.
-    std::string Name(const NameList& list, std::size_t i) const;
+    // above 10000. Names are views into the list, valid as long as it.
+    std::string_view Name(const NameList& list, std::size_t i) const;
     // The unit's own name from the list its flags choose; raises GameError for
     // a slot outside the list. REQUIRES: u.hasOwnName().
-    std::string OwnName(const TUnitRecord& u) const;
+    std::string_view OwnName(const TUnitRecord& u) const;
 };
 
 class GameFile;

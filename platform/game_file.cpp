@@ -253,7 +253,11 @@ TextLines TextLines::OneLine(std::string_view line) {
 LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
     : maxLines_(maxLines), keep_(keep), ended_(maxLines == 0) {
     lines_.chosen_ = keep_ != nullptr;
-    if (keep_ != nullptr) lines_.slots_.reserve(std::min(maxLines_, keep_->size()));
+    if (keep_ != nullptr) {
+        const auto chosen = static_cast<std::size_t>(std::count(keep_->begin(), keep_->end(), true));
+        lines_.lines_.reserve(std::min(maxLines_, chosen));
+        lines_.numbers_.reserve(std::min(maxLines_, chosen));
+    }
 }
 
 namespace {
@@ -361,10 +365,7 @@ bool LineSplitter::EndLine() {
     if (keepCurrent_) {
         lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),
                                  static_cast<std::uint32_t>(lines_.text_.size() - currentAt_)});
-        if (keep_ != nullptr) {  // the lines before it that were not kept read 0
-            lines_.slots_.resize(lines_.count_, 0);
-            lines_.slots_.push_back(static_cast<std::uint32_t>(lines_.lines_.size()));
-        }
+        if (keep_ != nullptr) lines_.numbers_.push_back(static_cast<std::uint32_t>(lines_.count_));
     }
     open_ = false;
     return ++lines_.count_ == maxLines_;

@@ -2,6 +2,7 @@
 // Reading the game's files: binary game files opened for reading only, and the
 // bounded line loader for the game's text files.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -126,10 +127,10 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // Whether the text of line i was kept. REQUIRES: i < size().
-    bool kept(std::size_t i) const { return !chosen_ || (i < slots_.size() && slots_[i] != 0); }
+    bool kept(std::size_t i) const { return !chosen_ || PlaceOf(i) < lines_.size(); }
     // REQUIRES: kept(i).
     std::string_view operator[](std::size_t i) const {
-        const Line& line = lines_[chosen_ ? slots_[i] - 1 : i];
+        const Line& line = lines_[chosen_ ? PlaceOf(i) : i];
         return {text_.data() + line.at, line.size};
     }
     // REQUIRES: every line was kept.
@@ -143,11 +144,18 @@ private:
         std::uint32_t at = 0;
         std::uint32_t size = 0;
     };
+    // When only some are kept (chosen_): the place of line i in lines_, or
+    // lines_.size() when it was not kept. A search of the few kept, not a
+    // table over all lines counted.
+    std::size_t PlaceOf(std::size_t i) const {
+        const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), i);
+        return at != numbers_.end() && *at == i ? static_cast<std::size_t>(at - numbers_.begin())
+                                                : lines_.size();
+    }
+
     std::string text_;
-    std::vector<Line> lines_;            // the lines kept, in order
-    // When only some are kept (chosen_): [i] 1 + place in lines_, or 0 (also
-    // for the lines past the end).
-    std::vector<std::uint32_t> slots_;
+    std::vector<Line> lines_;             // the lines kept, in order
+    std::vector<std::uint32_t> numbers_;  // when chosen_: their line numbers
     bool chosen_ = false;
     std::size_t count_ = 0;
 };

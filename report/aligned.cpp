@@ -10,6 +10,7 @@
 
 #include "report/classic.hpp"
 #include "report/report_lines.hpp"
+#include "report/table_cells.hpp"
 #include "report/writers.hpp"
 
 namespace rostermark {
@@ -47,14 +48,14 @@ struct Column {
     std::size_t width = 0;                             // of the whole cell
 };
 
-std::string NameCell(const RosterUnit& u) { return u.NameColumn(); }
+std::string NameCell(const RosterUnit& u) { return std::string(u.NameColumn()); }
 std::string EquipmentCell(const RosterUnit& u) {
-    return u.transport ? u.equipment + " (" + *u.transport + ")" : u.equipment;
+    return u.transport ? Concat({u.equipment, " (", *u.transport, ")"}) : std::string(u.equipment);
 }
 std::string BarsCell(const RosterUnit& u) { return std::to_string(u.bars); }
 std::string ExperienceCell(const RosterUnit& u) { return std::to_string(u.experience); }
-std::string AbilityCell(const RosterUnit& u) { return u.ability.value_or(std::string()); }
-std::string NationCell(const RosterUnit& u) { return u.nation.value_or(std::string()); }
+std::string AbilityCell(const RosterUnit& u) { return std::string(u.ability.value_or("")); }
+std::string NationCell(const RosterUnit& u) { return std::string(u.nation.value_or("")); }
 std::string StrengthCell(const RosterUnit& u) {
     return u.strength > 10 ? std::to_string(u.strength) : std::string();
 }
@@ -142,7 +143,8 @@ std::vector<std::string> WriteAligned(const Roster& roster, const Options& optio
     ReportLines report;
     for (const ClassBlock& block : roster.classes) {
         report.Add("");
-        report.Add(options.Ezboard ? "[u]" + block.header + "[/u]" : block.header);
+        if (options.Ezboard) report.Add(Concat({"[u]", block.header, "[/u]"}));
+        else report.Add(block.header);
         for (const RosterUnit& unit : block.units) report.Add(UnitLine(unit, columns, markWidth));
     }
     WriteClassicSummary(roster, report);

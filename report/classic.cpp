@@ -116,7 +116,8 @@ void WriteClassicUnitList(const Roster& roster, const Options& options, ReportLi
     report.Clear();
     for (const ClassBlock& block : roster.classes) {
         report.Add("");
-        report.Add(options.Ezboard ? "[u]" + block.header + "[/u]" : block.header);
+        if (options.Ezboard) report.Add(Concat({"[u]", block.header, "[/u]"}));
+        else report.Add(block.header);
         for (const RosterUnit& unit : block.units) report.Add(ClassicUnitLine(unit, options));
     }
 }
@@ -177,7 +178,7 @@ void WriteClassicChanges(const Comparison& c, ReportLines& report) {
     for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
     for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));
     for (const UnitChange& change : c.changed) {
-        std::string line = UnitLabel(change.after);
+        std::string line(UnitLabel(change.after));
         for (UnitField f : change.fields) line += " ; " + ChangeText(change, f);
         report.Add(line);
     }

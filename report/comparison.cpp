@@ -23,9 +23,9 @@ bool CanHaveGrownInto(const MatchUnit& earlier, const MatchUnit& later) {
 }
 
 // Own names that occur exactly once among `units`, with where they occur.
-std::map<std::string, std::size_t> UniqueNames(const std::vector<MatchUnit>& units) {
-    std::map<std::string, std::size_t> at;
-    std::map<std::string, int> count;
+std::map<std::string_view, std::size_t> UniqueNames(const std::vector<MatchUnit>& units) {
+    std::map<std::string_view, std::size_t> at;
+    std::map<std::string_view, int> count;
     for (std::size_t k = 0; k < units.size(); ++k) {
         if (!units[k].ownName) continue;
         at[*units[k].ownName] = k;
@@ -47,7 +47,8 @@ struct ListedUnit {
 };
 
 // The roster's units in report order, with what the matching needs of each.
-std::vector<ListedUnit> ListedUnits(const GameData& game, const Roster& roster) {
+// Own names the roster does not carry are kept in `names`.
+std::vector<ListedUnit> ListedUnits(const GameData& game, const Roster& roster, TextStore& names) {
     std::vector<ListedUnit> units;
     for (const ClassBlock& block : roster.classes)
         for (const RosterUnit& u : block.units) {
@@ -58,7 +59,7 @@ std::vector<ListedUnit> ListedUnits(const GameData& game, const Roster& roster) 
             // the name anyway. A name outside its list matches nothing.
             if (!m.ownName && record.hasOwnName()) {
                 try {
-                    m.ownName = game.Save.OwnName(record);
+                    m.ownName = names.Add(game.Save.OwnName(record));
                 } catch (const GameError&) {
                 }
             }
@@ -184,11 +185,13 @@ Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
                             laterCampaign + "\" of " + later.Save.source);
 
     Comparison c;
+    auto names = std::make_shared<TextStore>();
+    c.texts = {earlierRoster.texts, laterRoster.texts, names};
     c.before = StandingOf(earlier, earlierRoster);
     c.after = StandingOf(later, laterRoster);
 
-    const std::vector<ListedUnit> before = ListedUnits(earlier, earlierRoster);
-    const std::vector<ListedUnit> after = ListedUnits(later, laterRoster);
+    const std::vector<ListedUnit> before = ListedUnits(earlier, earlierRoster, *names);
+    const std::vector<ListedUnit> after = ListedUnits(later, laterRoster, *names);
     std::vector<MatchUnit> beforeMatch, afterMatch;
     for (const ListedUnit& u : before) beforeMatch.push_back(u.match);
     for (const ListedUnit& u : after) afterMatch.push_back(u.match);
@@ -210,18 +213,19 @@ Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
     return c;
 }
 
-Comparison ConvertTexts(const Comparison& comparison,
-                        const std::function<std::string(std::string_view)>& convert) {
+Comparison ConvertTexts(const Comparison& comparison, const TextConverter& convert) {
     Comparison out = comparison;
+    auto store = std::make_shared<TextStore>();
     out.before.scenarioTitle = convert(out.before.scenarioTitle);
     out.after.scenarioTitle = convert(out.after.scenarioTitle);
-    for (RosterUnit& u : out.joined) u = ConvertTexts(u, convert);
-    for (RosterUnit& u : out.gone) u = ConvertTexts(u, convert);
+    for (RosterUnit& u : out.joined) u = ConvertTexts(u, convert, *store);
+    for (RosterUnit& u : out.gone) u = ConvertTexts(u, convert, *store);
     for (auto* list : {&out.changed, &out.unchanged})
         for (UnitChange& change : *list) {
-            change.before = ConvertTexts(change.before, convert);
-            change.after = ConvertTexts(change.after, convert);
+            change.before = ConvertTexts(change.before, convert, *store);
+            change.after = ConvertTexts(change.after, convert, *store);
         }
+    out.texts = {std::move(store)};
     return out;
 }
 

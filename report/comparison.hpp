@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ struct MatchUnit {
     std::uint16_t equipId = 0;
     int experience = 0;
     std::array<std::uint8_t, 8> kills{};
-    std::optional<std::string> ownName;
+    std::optional<std::string_view> ownName;
 };
 
 enum class MatchRule { OwnName, Slot, Assignment };
@@ -83,6 +84,9 @@ struct Standing {
 };
 
 struct Comparison {
+    // What its units' texts view: the stores of the two rosters compared and
+    // its own for the names they do not carry, or after ConvertTexts one.
+    std::vector<std::shared_ptr<const TextStore>> texts;
     Standing before;
     Standing after;
     std::vector<RosterUnit> joined;   // in the later report's order
@@ -97,7 +101,6 @@ Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
                         const GameData& later, const Roster& laterRoster);
 
 // The comparison with every game text passed through `convert`.
-Comparison ConvertTexts(const Comparison& comparison,
-                        const std::function<std::string(std::string_view)>& convert);
+Comparison ConvertTexts(const Comparison& comparison, const TextConverter& convert);
 
 }  // namespace rostermark

@@ -22,7 +22,7 @@ constexpr int kLayoutVersion = 1;
 
 Json Text(std::string_view text) { return JsonText(text); }
 
-Json TextOrNull(const std::optional<std::string>& text) {
+Json TextOrNull(const std::optional<std::string_view>& text) {
     return text ? Text(*text) : Json(nullptr);
 }
 

@@ -27,22 +27,24 @@ const TEquipRecord& Equipment(const GameData& game, std::uint16_t id, std::size_
 
 // The lookups of one listed unit, in the order the report has always made
 // them, so that the first one to fail is the one its detail names.
-RosterUnit UnitOf(const GameData& game, Columns columns, const TUnitRecord& u, std::size_t slot) {
+RosterUnit UnitOf(const GameData& game, Columns columns, const TUnitRecord& u, std::size_t slot,
+                  TextStore& texts) {
     const TextList& names = game.EquipNames;
     RosterUnit unit;
     unit.slot = slot;
-    if (columns.name && u.hasOwnName()) unit.ownName = game.Save.OwnName(u);
-    unit.equipment = names.Line(u.equipId());
+    if (columns.name && u.hasOwnName()) unit.ownName = texts.Add(game.Save.OwnName(u));
+    unit.equipment = texts.Add(names.Line(u.equipId()));
     unit.equipmentId = u.equipId();
     if (u.transportId() != 0) {
         Equipment(game, u.transportId(), slot, "transport id");
-        unit.transport = names.Line(u.transportId());
+        unit.transport = texts.Add(names.Line(u.transportId()));
         unit.transportId = u.transportId();
     }
     unit.bars = u.bars();
     unit.experience = u.experience();
-    if (u.leader() != 0) unit.ability = std::string(Ability(game.Save.LeaderAbility(u.leader())));
-    if (columns.nation) unit.nation = NationName(game.NationNames, game.EquipTable[u.equipId()].nationMask());
+    if (u.leader() != 0) unit.ability = Ability(game.Save.LeaderAbility(u.leader()));  // a fixed label
+    if (columns.nation)
+        unit.nation = texts.Add(NationName(game.NationNames, game.EquipTable[u.equipId()].nationMask()));
     unit.strength = u.strength();
     unit.kills = u.killSum();
     if (u.isMarked()) unit.mark = u.experience() == 0 ? Mark::Inexperienced : Mark::Original;
@@ -371,6 +373,8 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
 Roster BuildRoster(const GameData& game, Columns columns) {
     Roster roster;
     roster.columns = columns;
+    auto texts = std::make_shared<TextStore>();
+    roster.texts = texts;
     std::uint32_t armyValue = 0;  // wraps like the game's 32-bit sum
     int previousClass = -1;       // no class byte equals it
     const std::vector<std::size_t> order = SortedUnitOrder(game);
@@ -383,8 +387,7 @@ Roster BuildRoster(const GameData& game, Columns columns) {
         if (u.isLeftOut()) continue;
         const int cls = classOf(slot);
         if (cls != previousClass) {
-            roster.classes.push_back(
-                {cls, std::string(ClassHeader(ClassOrder[static_cast<std::size_t>(cls)])), {}});
+            roster.classes.push_back({cls, ClassHeader(ClassOrder[static_cast<std::size_t>(cls)]), {}});
             previousClass = cls;
             // A class's units follow each other in the order: room for them all at once.
             std::size_t listed = 0;
@@ -392,7 +395,7 @@ Roster BuildRoster(const GameData& game, Columns columns) {
                 listed += game.Save.unitTable[order[m]].isLeftOut() ? 0 : 1;
             roster.classes.back().units.reserve(listed);
         }
-        RosterUnit unit = UnitOf(game, columns, u, slot);
+        RosterUnit unit = UnitOf(game, columns, u, slot, *texts);
         unit.unitClass = cls;
         if (!u.isMarked()) {
             std::uint32_t cost = game.EquipTable[u.equipId()].cost();
@@ -406,27 +409,28 @@ Roster BuildRoster(const GameData& game, Columns columns) {
     return roster;
 }
 
-RosterUnit ConvertTexts(const RosterUnit& unit,
-                        const std::function<std::string(std::string_view)>& convert) {
+RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store) {
     RosterUnit u = unit;
-    auto each = [&](std::optional<std::string>& text) {
-        if (text) *text = convert(*text);
+    const auto one = [&](std::string_view text) { return store.Add(convert(text)); };
+    auto each = [&](std::optional<std::string_view>& text) {
+        if (text) text = one(*text);
     };
     each(u.ownName);
-    u.equipment = convert(u.equipment);
+    u.equipment = one(u.equipment);
     each(u.transport);
     each(u.ability);
     each(u.nation);
     return u;
 }
 
-Roster ConvertTexts(const Roster& roster,
-                    const std::function<std::string(std::string_view)>& convert) {
+Roster ConvertTexts(const Roster& roster, const TextConverter& convert) {
     Roster out = roster;
+    auto store = std::make_shared<TextStore>();
     for (ClassBlock& block : out.classes) {
-        block.header = convert(block.header);
-        for (RosterUnit& u : block.units) u = ConvertTexts(u, convert);
+        block.header = store->Add(convert(block.header));
+        for (RosterUnit& u : block.units) u = ConvertTexts(u, convert, *store);
     }
+    out.texts = std::move(store);
     out.scenarioTitle = convert(out.scenarioTitle);
     for (OutcomeRow& row : out.outcomes) row.next.title = convert(row.next.title);
     return out;

@@ -3,17 +3,21 @@
 // every lookup and check. The writers of the formats only walk it, so none of
 // them can fail on game data or tell a different story from the others.
 // Texts are the game's bytes until a front end converts them for display.
+// A unit's texts are views into the roster's text store, which its copies
+// share: a unit copied out of a roster stays valid while the store does.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gamedata/campaign.hpp"
+#include "report/text_store.hpp"
 
 namespace rostermark {
 
@@ -44,29 +48,32 @@ struct Columns {
 enum class Mark { None, Original, Inexperienced };
 std::string_view MarkText(Mark mark);  // "", "*", "***"
 
+// Converts one game text for display.
+using TextConverter = std::function<std::string(std::string_view)>;
+
 struct RosterUnit {
-    std::size_t slot = 0;                 // in the saved game's unit table
-    int unitClass = 0;                    // of its equipment
+    std::size_t slot = 0;                      // in the saved game's unit table
+    int unitClass = 0;                         // of its equipment
     Mark mark = Mark::None;
-    std::optional<std::string> ownName;   // when it has one and names were asked for
-    std::string equipment;
+    std::optional<std::string_view> ownName;   // when it has one and names were asked for
+    std::string_view equipment;
     std::uint16_t equipmentId = 0;
-    std::optional<std::string> transport; // none without transport
-    std::uint16_t transportId = 0;        // 0 without transport
+    std::optional<std::string_view> transport; // none without transport
+    std::uint16_t transportId = 0;             // 0 without transport
     int bars = 0;
     int experience = 0;
-    std::optional<std::string> ability;   // none without a leader
-    std::optional<std::string> nation;    // when nations were asked for; "" for no single nation
+    std::optional<std::string_view> ability;   // none without a leader
+    std::optional<std::string_view> nation;    // when nations were asked for; "" for no single nation
     int strength = 0;
-    int kills = 0;                        // the eight counters added up
+    int kills = 0;                             // the eight counters added up
 
     // What the name column shows: the own name, else the equipment's name.
-    const std::string& NameColumn() const { return ownName ? *ownName : equipment; }
+    std::string_view NameColumn() const { return ownName ? *ownName : equipment; }
 };
 
 struct ClassBlock {
     int unitClass = 0;
-    std::string header;  // "" for a class the header table has no row for
+    std::string_view header;  // "" for a class the header table has no row for
     std::vector<RosterUnit> units;
 };
 
@@ -98,6 +105,7 @@ inline constexpr std::array<std::string_view, 8> kCategories = {"AD",  "AT", "AT
 
 struct Roster {
     Columns columns;
+    std::shared_ptr<const TextStore> texts;  // what the units' texts view
     // In report order. Empty when no unit is listed ("No core units"); the
     // campaign facts below are then not filled in.
     std::vector<ClassBlock> classes;
@@ -124,11 +132,10 @@ struct Roster {
 Roster BuildRoster(const GameData& game, Columns columns);
 
 // The roster with every game text passed through `convert` (for display: the
-// game's code page to UTF-8).
-Roster ConvertTexts(const Roster& roster,
-                    const std::function<std::string(std::string_view)>& convert);
-RosterUnit ConvertTexts(const RosterUnit& unit,
-                        const std::function<std::string(std::string_view)>& convert);
+// game's code page to UTF-8); it keeps the converted texts itself.
+Roster ConvertTexts(const Roster& roster, const TextConverter& convert);
+// The unit with its texts converted, kept in `store`.
+RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store);
 
 // The slots 0 to keys.size() - 1 in the order the game's exchange sort leaves
 // them: for each i, j runs down from the end and swaps the records at i and j

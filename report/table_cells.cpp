@@ -18,13 +18,13 @@ std::vector<TableColumn> TableColumns(const Options& options) {
 
 std::string CellText(const RosterUnit& unit, UnitColumn column) {
     switch (column) {
-        case UnitColumn::Name: return unit.NameColumn();
-        case UnitColumn::Equipment: return unit.equipment;
-        case UnitColumn::Transport: return unit.transport.value_or(std::string());
+        case UnitColumn::Name: return std::string(unit.NameColumn());
+        case UnitColumn::Equipment: return std::string(unit.equipment);
+        case UnitColumn::Transport: return std::string(unit.transport.value_or(""));
         case UnitColumn::Bars: return std::to_string(unit.bars);
         case UnitColumn::Experience: return std::to_string(unit.experience);
-        case UnitColumn::Ability: return unit.ability.value_or(std::string());
-        case UnitColumn::Nation: return unit.nation.value_or(std::string());
+        case UnitColumn::Ability: return std::string(unit.ability.value_or(""));
+        case UnitColumn::Nation: return std::string(unit.nation.value_or(""));
         case UnitColumn::Strength: return unit.strength > 10 ? std::to_string(unit.strength) : "";
         case UnitColumn::Kills: return unit.kills != 0 ? std::to_string(unit.kills) : "";
     }
@@ -49,10 +49,10 @@ std::string_view NextText(const FollowingScenario& next) {
     return "Loss";
 }
 
-const std::string& UnitLabel(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
+std::string_view UnitLabel(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
 
 std::string UnitSummary(const RosterUnit& u) {
-    std::string text = UnitLabel(u);
+    std::string text(UnitLabel(u));
     if (u.ownName) text.append(" ; ").append(u.equipment);
     if (u.transport) text.append(" (").append(*u.transport).append(")");
     return text.append(" ; ")
@@ -64,15 +64,15 @@ std::string UnitSummary(const RosterUnit& u) {
 
 std::string FieldText(const RosterUnit& u, UnitField field) {
     switch (field) {
-        case UnitField::Equipment: return u.equipment;
-        case UnitField::Transport: return u.transport.value_or("none");
+        case UnitField::Equipment: return std::string(u.equipment);
+        case UnitField::Transport: return std::string(u.transport.value_or("none"));
         case UnitField::Bars: return std::to_string(u.bars);
         case UnitField::Experience: return std::to_string(u.experience);
         case UnitField::Strength: return std::to_string(u.strength);
         case UnitField::Kills: return std::to_string(u.kills);
         case UnitField::Ability: break;
     }
-    return u.ability.value_or("none");
+    return std::string(u.ability.value_or("none"));
 }
 
 std::string_view FieldTitle(UnitField field) {

@@ -43,7 +43,7 @@ std::string Concat(std::initializer_list<std::string_view> parts);
 // --- The changes since an earlier save ---------------------------------------
 
 // A unit as the changes name it: its own name, else its equipment's.
-const std::string& UnitLabel(const RosterUnit& unit);
+std::string_view UnitLabel(const RosterUnit& unit);
 
 // "KV-1 (captured) ; 0 bars ; 0 exp.", or with an own name
 // "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp.".

@@ -33,8 +33,8 @@ using writer::UnitSpec;
 // --- The matching rules ------------------------------------------------------
 
 MatchUnit U(std::size_t slot, int unitClass, std::uint16_t equipId, int experience,
-            std::array<std::uint8_t, 8> kills = {}, std::optional<std::string> name = {}) {
-    return {slot, unitClass, equipId, experience, kills, std::move(name)};
+            std::array<std::uint8_t, 8> kills = {}, std::optional<std::string_view> name = {}) {
+    return {slot, unitClass, equipId, experience, kills, name};
 }
 
 struct MatchCase {
@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MatchUnits, SelfAndAddedUnitsOnRandomRosters) {
     std::uint32_t seed = 7;
     auto next = [&seed](std::uint32_t n) { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF % n; };
+    std::array<std::string, 10> names;
+    for (std::size_t k = 0; k < names.size(); ++k) names[k] = "Name " + std::to_string(k);
     for (int round = 0; round < 50; ++round) {
         std::vector<MatchUnit> earlier;
         const std::size_t size = next(40);
@@ -123,7 +125,7 @@ TEST(MatchUnits, SelfAndAddedUnitsOnRandomRosters) {
             MatchUnit u = U(k * 2, static_cast<int>(1 + next(3)), static_cast<std::uint16_t>(next(4)),
                             static_cast<int>(next(500)));
             for (auto& c : u.kills) c = static_cast<std::uint8_t>(next(3));
-            if (next(4) == 0) u.ownName = "Name " + std::to_string(next(10));
+            if (next(4) == 0) u.ownName = names[next(10)];
             earlier.push_back(u);
         }
         const auto self = MatchUnits(earlier, earlier);

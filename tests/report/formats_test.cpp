@@ -93,7 +93,7 @@ protected:
     Written w_;
 };
 
-nlohmann::json TextOrNull(const std::optional<std::string>& text) {
+nlohmann::json TextOrNull(const std::optional<std::string_view>& text) {
     return text ? nlohmann::json(JsonText(*text)) : nlohmann::json(nullptr);
 }
 

@@ -41,9 +41,12 @@ const Roster& BaseRoster() {
     return roster;
 }
 
-// The roster with every text replaced.
-Roster WithEveryText(const std::string& text) {
+// The roster with every text replaced; the roster keeps the text.
+Roster WithEveryText(const std::string& hostile) {
     Roster r = BaseRoster();
+    auto store = std::make_shared<TextStore>();
+    const std::string_view text = store->Add(hostile);
+    r.texts = store;
     for (ClassBlock& block : r.classes) {
         block.header = text;
         for (RosterUnit& u : block.units) {
@@ -51,9 +54,9 @@ Roster WithEveryText(const std::string& text) {
             u.ownName = u.transport = u.ability = u.nation = text;
         }
     }
-    r.scenarioTitle = text;
+    r.scenarioTitle = hostile;
     for (OutcomeRow& row : r.outcomes)
-        if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = text;
+        if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = hostile;
     return r;
 }
 
@@ -62,6 +65,7 @@ Roster WithEveryText(const std::string& text) {
 Comparison ChangesWithEveryText(const std::string& text) {
     const Roster r = WithEveryText(text);
     Comparison c;
+    c.texts = {r.texts};
     c.before.scenarioTitle = c.after.scenarioTitle = text;
     RosterUnit was = r.classes[0].units[0];
     was.bars = 1;
