@@ -242,6 +242,16 @@ TextLines::TextLines(std::string text, std::size_t maxLines) : text_(std::move(t
     }
 }
 
+void TextLines::MarkKept(std::size_t n) {
+    const std::size_t word = n / 64;
+    // Every line kept before n is below it, and so below a word not yet there.
+    while (keptBits_.size() <= word) {
+        keptBits_.push_back(0);
+        keptBefore_.push_back(static_cast<std::uint32_t>(lines_.size() - 1));
+    }
+    keptBits_[word] |= std::uint64_t{1} << (n % 64);
+}
+
 TextLines TextLines::OneLine(std::string_view line) {
     TextLines one;
     one.text_ = line;
@@ -253,11 +263,9 @@ TextLines TextLines::OneLine(std::string_view line) {
 LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
     : maxLines_(maxLines), keep_(keep), ended_(maxLines == 0) {
     lines_.chosen_ = keep_ != nullptr;
-    if (keep_ != nullptr) {
-        const auto chosen = static_cast<std::size_t>(std::count(keep_->begin(), keep_->end(), true));
-        lines_.lines_.reserve(std::min(maxLines_, chosen));
-        lines_.numbers_.reserve(std::min(maxLines_, chosen));
-    }
+    if (keep_ != nullptr)
+        lines_.lines_.reserve(std::min<std::size_t>(
+            maxLines_, static_cast<std::size_t>(std::count(keep_->begin(), keep_->end(), true))));
 }
 
 namespace {
@@ -365,7 +373,7 @@ bool LineSplitter::EndLine() {
     if (keepCurrent_) {
         lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),
                                  static_cast<std::uint32_t>(lines_.text_.size() - currentAt_)});
-        if (keep_ != nullptr) lines_.numbers_.push_back(static_cast<std::uint32_t>(lines_.count_));
+        if (keep_ != nullptr) lines_.MarkKept(lines_.count_);
     }
     open_ = false;
     return ++lines_.count_ == maxLines_;

@@ -2,7 +2,7 @@
 // Reading the game's files: binary game files opened for reading only, and the
 // bounded line loader for the game's text files.
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -145,17 +145,24 @@ private:
         std::uint32_t size = 0;
     };
     // When only some are kept (chosen_): the place of line i in lines_, or
-    // lines_.size() when it was not kept. A search of the few kept, not a
-    // table over all lines counted.
+    // lines_.size() when it was not kept. A bit per line counted and a count
+    // per 64 of them, not a table of places over every line.
     std::size_t PlaceOf(std::size_t i) const {
-        const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), i);
-        return at != numbers_.end() && *at == i ? static_cast<std::size_t>(at - numbers_.begin())
-                                                : lines_.size();
+        const std::size_t word = i / 64;
+        if (word >= keptBits_.size()) return lines_.size();
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if ((keptBits_[word] & bit) == 0) return lines_.size();
+        return keptBefore_[word] + static_cast<std::size_t>(std::popcount(keptBits_[word] & (bit - 1)));
     }
+    // Line n, the last of lines_, was kept. REQUIRES: n above every line kept before.
+    void MarkKept(std::size_t n);
 
     std::string text_;
-    std::vector<Line> lines_;             // the lines kept, in order
-    std::vector<std::uint32_t> numbers_;  // when chosen_: their line numbers
+    std::vector<Line> lines_;  // the lines kept, in order
+    // When chosen_: bit n % 64 of word n / 64 for line n kept, and per word
+    // the lines kept before its first.
+    std::vector<std::uint64_t> keptBits_;
+    std::vector<std::uint32_t> keptBefore_;
     bool chosen_ = false;
     std::size_t count_ = 0;
 };

@@ -104,6 +104,26 @@ TEST(ReadLines, KeepsTheTextOfTheChosenLinesAndCountsAll) {
     EXPECT_FALSE(lines.kept(3));
 }
 
+// Kept lines scattered over many 64-line words, at their edges too: each one
+// reads as its own text and every other line as not kept.
+TEST(ReadLines, FindsEachChosenLineAmongMany) {
+    std::string text;
+    for (int n = 0; n < 300; ++n) text += "line " + std::to_string(n) + "\n";
+    LineChoice keep(300, false);
+    for (std::size_t n : {0, 1, 62, 63, 64, 65, 127, 128, 191, 255, 256, 299}) keep[n] = true;
+    test::TempDir dir;
+    writer::WriteFile(dir / "equip97.txt", text);
+    BinaryGameFile file(dir / "equip97.txt");
+    const TextLines lines = ReadLines(file, kAllLines, kMaxTextFileSize, &keep);
+    ASSERT_EQ(lines.size(), 300u);
+    for (std::size_t n = 0; n < 300; ++n) {
+        ASSERT_EQ(lines.kept(n), keep[n]) << n;
+        if (keep[n]) {
+            EXPECT_EQ(lines[n], "line " + std::to_string(n));
+        }
+    }
+}
+
 TEST(LoadLines, KeepsTheLinesAskedFor) {
     LineSplitter two(2);
     two.Add("a\r");
