@@ -263,9 +263,6 @@ TextLines TextLines::OneLine(std::string_view line) {
 LineSplitter::LineSplitter(std::size_t maxLines, const LineChoice* keep)
     : maxLines_(maxLines), keep_(keep), ended_(maxLines == 0) {
     lines_.chosen_ = keep_ != nullptr;
-    if (keep_ != nullptr)
-        lines_.lines_.reserve(std::min<std::size_t>(
-            maxLines_, static_cast<std::size_t>(std::count(keep_->begin(), keep_->end(), true))));
 }
 
 namespace {

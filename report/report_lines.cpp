@@ -16,6 +16,13 @@ std::vector<std::string> SplitAtCrLf(std::string_view text) {
     return pieces;
 }
 
+std::vector<std::string> ReportLines::TakeLines() {
+    std::vector<std::string> lines(std::make_move_iterator(lines_.begin()),
+                                   std::make_move_iterator(lines_.end()));
+    lines_.clear();
+    return lines;
+}
+
 void ReportLines::Add(std::string_view text) { Insert(lines_.size(), text); }
 
 void ReportLines::Add(std::string&& text) {
@@ -71,7 +78,7 @@ void ReportLines::SetText(std::string_view text) {
     if (text.empty()) return;
     auto pieces = SplitAtCrLf(text);
     if (pieces.back().empty()) pieces.pop_back();
-    lines_ = std::move(pieces);
+    lines_.assign(std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
 }
 
 }  // namespace rostermark

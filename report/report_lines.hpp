@@ -4,6 +4,8 @@
 // the lines as they then stand.
 
 #include <cstddef>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,12 +34,14 @@ public:
 
     std::size_t count() const { return lines_.size(); }
     bool empty() const { return lines_.empty(); }
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::deque<std::string>& lines() const { return lines_; }
     // The lines, moved out; the list is empty afterwards.
-    std::vector<std::string> TakeLines() { return std::move(lines_); }
+    std::vector<std::string> TakeLines();
 
 private:
-    std::vector<std::string> lines_;
+    // A deque: the summary goes in front of the unit list, and a line put
+    // near the start moves only the lines before it.
+    std::deque<std::string> lines_;
 };
 
 // Splits at CR LF pairs only; always at least one piece.

@@ -84,7 +84,7 @@ TEST_P(SetTextTest, SplitsAtCrLfAndReplacesEverything) {
     ReportLines r;
     r.Add("old");
     r.SetText(GetParam().text);
-    EXPECT_EQ(r.lines(), GetParam().lines);
+    EXPECT_THAT(r.lines(), testing::ElementsAreArray(GetParam().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(
