@@ -20,7 +20,7 @@ inline constexpr std::size_t kEquipRecordSize = 73;
 
 // A set of equipment ids: [id] is set for each (kEquipSlots long). The same
 // mask chooses the lines of the equipment names.
-using EquipmentIds = std::vector<bool>;
+using EquipmentIds = std::vector<std::uint8_t>;  // a LineChoice
 
 // One 73-byte equipment record, kept whole; little-endian except the nation mask.
 struct TEquipRecord {

@@ -45,7 +45,7 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
     if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
     // Room for every record kept at once: growing would leave copies behind.
     table.Reserve(keep == nullptr ? n
-                                  : std::min<std::size_t>(n, std::count(keep->begin(), keep->end(), true)));
+                                  : std::min<std::size_t>(n, keep->size() - std::count(keep->begin(), keep->end(), 0)));
     // The records pass through a buffer of whole records, not a copy of the
     // whole file beside the table; its memory serves what follows.
     constexpr std::size_t kChunk = kEquipRecordSize * 897;  // just below 64 KiB

@@ -199,8 +199,9 @@ inline TextLines::const_iterator TextLines::begin() const { return {this, 0}; }
 inline TextLines::const_iterator TextLines::end() const { return {this, count_}; }
 
 // Which lines' text a reading keeps: line i when i < size() and [i] is set.
-// Given as a pointer, null keeping every line.
-using LineChoice = std::vector<bool>;
+// Given as a pointer, null keeping every line. A byte per line, not a bit:
+// it is looked at for every line read and counted whole.
+using LineChoice = std::vector<std::uint8_t>;
 
 // Splits a text that arrives in pieces as SplitLines splits it whole (a CR LF
 // may be cut between two pieces), keeping the text of the lines that `keep`
