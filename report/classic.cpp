@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "report/report_lines.hpp"
@@ -60,55 +61,108 @@ std::string ChangeText(const UnitChange& c, UnitField field) {
 
 }  // namespace
 
-std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
-    std::string line;
-    line.reserve(128);  // room for every column: one allocation per line
+namespace {
+
+// Writes a line's pieces through a pointer into room known to be enough: a
+// thousand unit lines are the bulk of a report, and appending to a string
+// checks its room at every piece.
+class PieceWriter {
+public:
+    explicit PieceWriter(char* at) : at_(at) {}
+    void Add(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void Add(char c) { *at_++ = c; }
+    void Number(int n) { at_ = std::to_chars(at_, at_ + 11, n).ptr; }
+    char* end() const { return at_; }
+
+private:
+    char* at_;
+};
+
+// The same onto a string, for a line too long for the room on the stack.
+class StringWriter {
+public:
+    explicit StringWriter(std::string& line) : line_(line) {}
+    void Add(std::string_view text) { line_ += text; }
+    void Add(char c) { line_ += c; }
+    void Number(int n) { AppendNumber(line_, n); }
+
+private:
+    std::string& line_;
+};
+
+template <class Writer>
+void WriteUnitColumns(Writer& line, const RosterUnit& u, const Options& options) {
     if (u.mark != Mark::None) {
-        line += MarkText(u.mark);
-        line += ' ';
+        line.Add(MarkText(u.mark));
+        line.Add(' ');
     }
     if (options.Name) {
-        line += u.NameColumn();
-        line += " ; ";
+        line.Add(u.NameColumn());
+        line.Add(" ; ");
     }
-    line += u.equipment;
-    line += ' ';
+    line.Add(u.equipment);
+    line.Add(' ');
     if (u.transport) {
-        line += '(';
-        line += *u.transport;
-        line += ") ";
+        line.Add('(');
+        line.Add(*u.transport);
+        line.Add(") ");
     }
-    line += "; ";
-    AppendNumber(line, u.bars);
-    line += " bars ; ";
-    AppendNumber(line, u.experience);
-    line += " exp. ; ";
+    line.Add("; ");
+    line.Number(u.bars);
+    line.Add(" bars ; ");
+    line.Number(u.experience);
+    line.Add(" exp. ; ");
     if (u.ability) {
-        line += *u.ability;
-        line += " ; ";
+        line.Add(*u.ability);
+        line.Add(" ; ");
     } else {
-        line += kBlankColumn;
+        line.Add(kBlankColumn);
     }
     if (options.Nation) {
-        if (u.nation) line += *u.nation;
-        line += " ; ";
+        if (u.nation) line.Add(*u.nation);
+        line.Add(" ; ");
     }
     if (options.Overstr) {
         if (u.strength <= 10) {
-            line += kBlankColumn;
+            line.Add(kBlankColumn);
         } else {
-            AppendNumber(line, u.strength);
-            line += " str. ; ";
+            line.Number(u.strength);
+            line.Add(" str. ; ");
         }
     }
     if (options.Killed) {
         if (u.kills == 0) {
-            line += kBlankColumn;
+            line.Add(kBlankColumn);
         } else {
-            AppendNumber(line, u.kills);
-            line += " killed ; ";
+            line.Number(u.kills);
+            line.Add(" killed ; ");
         }
     }
+}
+
+// Room for every piece but the texts: the mark, four numbers of at most 11
+// characters and the fixed words, with some to spare.
+constexpr std::size_t kFixedRoom = 160;
+
+}  // namespace
+
+std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
+    const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
+                              u.transport.value_or("").size() + u.ability.value_or("").size() +
+                              u.nation.value_or("").size();
+    char room[512];
+    if (texts + kFixedRoom <= sizeof room) {
+        PieceWriter line(room);
+        WriteUnitColumns(line, u, options);
+        return std::string(room, line.end());
+    }
+    std::string line;
+    line.reserve(texts + kFixedRoom);
+    StringWriter writer(line);
+    WriteUnitColumns(writer, u, options);
     return line;
 }
 

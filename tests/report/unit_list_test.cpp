@@ -199,6 +199,33 @@ TEST(UnitList, CrLfInANameSplitsTheLine) {
                             "PzIVF ; PzIVF ; 1 bars ; 0 exp. ;      ; "));
 }
 
+
+// Every column filled, with texts from short to far longer than real names
+// (a line is built on the stack up to some hundred bytes, on the heap past
+// them): the same line each time.
+TEST(UnitList, LongTextsGiveTheWholeLine) {
+    const Options every{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+    for (std::size_t size : {1, 50, 70, 71, 100, 1024, 5000}) {
+        const std::string name(size, 'n'), equipment(size, 'e'), transport(size, 't');
+        const std::string ability(size, 'a'), nation(size, 'c');
+        RosterUnit u;
+        u.mark = Mark::Inexperienced;
+        u.ownName = name;
+        u.equipment = equipment;
+        u.transport = transport;
+        u.ability = ability;
+        u.nation = nation;
+        u.bars = -2147483647 - 1;
+        u.experience = 2147483647;
+        u.strength = 2000000000;
+        u.kills = -2000000000;
+        EXPECT_EQ(ClassicUnitLine(u, every),
+                  "*** " + name + " ; " + equipment + " (" + transport + ") ; -2147483648 bars ; " +
+                      "2147483647 exp. ; " + ability + " ; " + nation + " ; 2000000000 str. ; " +
+                      "-2000000000 killed ; ")
+            << size;
+    }
+}
 // --- Blocks, marks and the army value ---------------------------------------
 
 TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
