@@ -94,7 +94,8 @@ std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* na
     } catch (const GameError&) {
         saveFailure = std::current_exception();
     }
-    game->Save.saveImage = {};  // decoded: its memory serves what follows
+    // Decoded: its memory serves what follows. (Assigning {} would keep it.)
+    std::vector<std::uint8_t>().swap(game->Save.saveImage);
     const EquipmentIds used = saveFailure ? EquipmentIds{} : UsedEquipment(game->Save);
     LoadGameTables(files, game->EquipNames, game->NationNames, game->EquipTable,
                    saveFailure ? nullptr : &used);

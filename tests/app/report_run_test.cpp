@@ -212,6 +212,8 @@ TEST(ReportRun, KeepsOnlyTheEquipmentItsUnitsUse) {
     EXPECT_EQ(game.EquipTable[1].cost(), 10);
     EXPECT_EQ(game.EquipTable[2], TEquipRecord{});  // Opel: no unit has it
     EXPECT_THROW(game.EquipNames.Line(2), std::logic_error);
+    // Decoded, the saved game's bytes are let go, not merely emptied.
+    EXPECT_EQ(game.Save.saveImage.capacity(), 0u);
 }
 
 // --- Every failure ends in the error outcome with its detail -------------------
