@@ -420,7 +420,9 @@ TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes
     // Through one buffer, read to the end whatever is kept, so that the bound
     // holds as it does for a whole reading.
     LineSplitter lines(maxLines, keep);
-    std::uint8_t chunk[1 << 16];
+    // 16 KiB: a larger buffer saves a few reads of the largest list but
+    // costs more fresh pages than they do.
+    std::uint8_t chunk[16 * 1024];
     std::uint64_t read = 0;
     for (;;) {
         const auto want =

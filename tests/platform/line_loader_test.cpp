@@ -78,14 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     test::TempDir dir;
-    // Line ends fall on either side of 64 KiB, the loader's chunk size.
+    // Line ends fall on either side of 64 KiB, a multiple of the loader's
+    // buffer size.
     std::string text(65535, 'x');
     text += "\r\n" + std::string(70000, 'y') + "\n" + "z";
     writer::WriteFile(dir / "gui97.txt", text);
 
     const std::vector<std::string> expected = {std::string(65535, 'x'), std::string(70000, 'y'), "z"};
     EXPECT_THAT(LoadLines(dir / "gui97.txt"), ElementsAreArray(expected));
-    // Through the 64 KiB buffer: the CR LF is cut between two reads.
+    // Through the loader's buffer: the CR LF is cut between two reads.
     BinaryGameFile file(dir / "gui97.txt");
     const LineChoice every(3, true);
     EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, &every), ElementsAreArray(expected));
