@@ -3,8 +3,9 @@
 # tables hold with the sample-game builder, and measures on it:
 #  - in the process: a whole report run against only reading its files, and
 #    the command's peak memory (bench/report_bench.cpp);
-#  - the command as a whole process against `cat` of the files it reads, with
-#    hyperfine: rounds of both in turn, the medians of all their runs;
+#  - the command as a whole process (an installed copy) against `cat` of the
+#    files it reads, with hyperfine: rounds of both in turn, the medians of
+#    all their runs;
 #  - the Qt window: from the dialog's answer to the report shown (built when
 #    the window is).
 # Exits non-zero when a figure misses its target.
@@ -37,8 +38,12 @@ echo "== load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 missed=()
 "$build/bin/report_bench" "$save" "$@" || missed+=("in-process run or peak memory")
 
-# The command with every option, and cat of exactly the files it opens.
-command=("$build/bin/rostermark" --name --nation --overstr --killed "$save")
+# The command with every option, and cat of exactly the files it opens. The
+# command runs as installed: a copy, as a package puts it. The file the
+# linker wrote starts measurably slower (about 5 % here), as the kernel keeps
+# a file written in scattered pieces in smaller pieces of memory.
+install -m 755 "$build/bin/rostermark" "$game/rostermark"
+command=("$game/rostermark" --name --nation --overstr --killed "$save")
 mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}" 2>&1 >/dev/null |
                      sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
 echo
