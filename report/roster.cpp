@@ -349,7 +349,18 @@ private:
 }  // namespace
 
 std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys) {
-    return ExchangeSort(std::move(keys)).Order();
+    // The procedure leaves the keys in ascending order; only where keys are
+    // equal does its own way decide which record ends first. Without equal
+    // keys, any sort tells the same order.
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = std::uint64_t{keys[k]} << 32 | k;
+    std::sort(sorted.begin(), sorted.end());
+    const auto sameKey = [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; };
+    if (std::adjacent_find(sorted.begin(), sorted.end(), sameKey) != sorted.end())
+        return ExchangeSort(std::move(keys)).Order();
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) order[k] = static_cast<std::uint32_t>(sorted[k]);
+    return order;
 }
 
 std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
