@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "gamedata/game_data.hpp"
@@ -132,8 +133,8 @@ constexpr std::uint32_t kNoKey = 0x7FFFFFFF;
 // were above the record to their right, which rose): the least key of the
 // gap left of each record tells where to look. A pass costs about as much as
 // it swaps, not the length of what is left. When ties make the records come
-// and go so often that this costs more than the plain loop would, the rest
-// goes plainly.
+// and go so often that this costs more than the plain loop would (which
+// passes over four keys at a time), the rest goes plainly.
 class ExchangeSort {
 public:
     explicit ExchangeSort(std::vector<std::uint32_t> keys) : keys_(std::move(keys)), n_(keys_.size()) {
@@ -152,7 +153,8 @@ public:
         std::uint32_t slot = slots_[0];
         std::size_t i = 0;
         std::size_t plainCost = 0;  // compares the plain loop would have made so far
-        for (; i + 1 < n_ && (i < 16 || cost_ <= plainCost + plainCost / 2); ++i) {
+        // The plain loop looks at four keys a step: a quarter of its compares.
+        for (; i + 1 < n_ && (i < 16 || cost_ <= plainCost / 4); ++i) {
             plainCost += n_ - 1 - i;
             Pass(i, key, slot);
             order[i] = slot;
@@ -178,12 +180,20 @@ public:
         }
         keys_[i] = key;
         slots_[i] = slot;
-        for (std::size_t p = i; p + 1 < n_; ++p)
-            for (std::size_t j = n_ - 1; j > p; --j)
-                if (keys_[j] < keys_[p]) {
-                    std::swap(keys_[j], keys_[p]);
-                    std::swap(slots_[j], slots_[p]);
-                }
+        // Each pass carries the key at p down from the end, swapping it at
+        // each key below it: the loop "for j from the end down to p + 1,
+        // swap when key j is below key p", with the keys between two swaps
+        // passed over several at a time.
+        for (std::size_t p = i; p + 1 < n_; ++p) {
+            std::uint32_t carried = keys_[p];
+            std::uint32_t carriedSlot = slots_[p];
+            for (std::size_t j = LastBelow(n_, p, carried); j > p; j = LastBelow(j, p, carried)) {
+                std::swap(keys_[j], carried);
+                std::swap(slots_[j], carriedSlot);
+            }
+            keys_[p] = carried;
+            slots_[p] = carriedSlot;
+        }
         std::copy(slots_.begin() + static_cast<std::ptrdiff_t>(i), slots_.end(),
                   order.begin() + static_cast<std::ptrdiff_t>(i));
         return order;
@@ -244,6 +254,24 @@ private:
             r += JoinEqualNext(i, r);
             ++r;
         }
+    }
+
+    // The last position in p + 1 to end - 1 whose key is below `key`, or p
+    // when there is none.
+    std::size_t LastBelow(std::size_t end, std::size_t p, std::uint32_t key) const {
+        std::size_t j = end;
+#ifdef __SSE2__
+        // Four at a time; keys are below 2^31, so signed compares serve.
+        const __m128i carried = _mm_set1_epi32(static_cast<int>(key));
+        for (; j >= p + 5; j -= 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&keys_[j - 4]));
+            const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(four, carried)));
+            if (below != 0) return j - 4 + static_cast<std::size_t>(31 - std::countl_zero(static_cast<unsigned>(below)));
+        }
+#endif
+        while (--j > p)
+            if (keys_[j] < key) return j;
+        return p;
     }
 
     // The first record from r on whose gap holds a key below its own.

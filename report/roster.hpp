@@ -139,7 +139,8 @@ RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, Te
 
 // The slots 0 to keys.size() - 1 in the order the game's exchange sort leaves
 // them: for each i, j runs down from the end and swaps the records at i and j
-// whenever the key at j is below the one now at i.
+// whenever the key at j is below the one now at i. REQUIRES: every key below
+// 2^24 (a class rank and an equipment id).
 std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys);
 
 // Unit-table slots in report order: ascending by class rank and, within a
