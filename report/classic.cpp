@@ -1,8 +1,8 @@
 #include "report/classic.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <string>
 
 #include "report/report_lines.hpp"
@@ -69,10 +69,7 @@ namespace {
 class PieceWriter {
 public:
     explicit PieceWriter(char* at) : at_(at) {}
-    void Add(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-    }
+    void Add(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
     void Add(char c) { *at_++ = c; }
     void Number(int n) { at_ = std::to_chars(at_, at_ + 11, n).ptr; }
     char* end() const { return at_; }
