@@ -84,9 +84,11 @@ void DecodeSavedGame(SavedGame& save) {
     for (int t = 1; t <= kLastPrestigeTurn; ++t)
         save.turnPrestige[static_cast<std::size_t>(t)] =
             image.u16(L::kTurnPrestigeAt + 2 * static_cast<std::size_t>(t));
+    // Cell by cell and record by record, each copy of a size known here, so
+    // that none is a call of its own.
     auto map = image.at(L::kMapAt, save.map.size() * 6);
     for (std::size_t i = 0; i < save.map.size(); ++i)
-        std::copy_n(map.begin() + static_cast<std::ptrdiff_t>(6 * i), 6, save.map[i].raw.begin());
+        std::memcpy(save.map[i].raw.data(), map.data() + 6 * i, 6);
     save.currentTurn = image.u16(L::kCurrentTurnAt);
     save.currentPrestige = image.u16(L::kCurrentPrestigeAt);
     save.prestigePercentage = image.i32(L::kPrestigePercentAt);
@@ -115,8 +117,7 @@ void DecodeSavedGame(SavedGame& save) {
     auto units = image.at(pos, kUnitRecordSize * save.unitCount);
     save.unitTable.resize(save.unitCount);
     for (std::size_t k = 0; k < save.unitCount; ++k)
-        std::copy_n(units.begin() + static_cast<std::ptrdiff_t>(kUnitRecordSize * k),
-                    kUnitRecordSize, save.unitTable[k].raw.begin());
+        std::memcpy(save.unitTable[k].raw.data(), units.data() + kUnitRecordSize * k, kUnitRecordSize);
     pos += kUnitRecordSize * save.unitCount;
 
     auto state = image.at(pos, kCampaignStateSize);

@@ -376,18 +376,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The slots by ascending key: a counting sort on each of the keys' three
+// bytes, the lowest first.
+std::vector<std::size_t> AscendingSlots(const std::vector<std::uint32_t>& keys) {
+    std::vector<std::size_t> slots(keys.size()), moved(keys.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = k;
+    for (int shift = 0; shift < 24; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (std::size_t s : slots) ++start[(keys[s] >> shift & 0xFF) + 1];
+        for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (std::size_t s : slots) moved[start[keys[s] >> shift & 0xFF]++] = s;
+        slots.swap(moved);
+    }
+    return slots;
+}
+
+}  // namespace
+
 std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys) {
     // The procedure leaves the keys in ascending order; only where keys are
     // equal does its own way decide which record ends first. Without equal
     // keys, any sort tells the same order.
-    std::vector<std::uint64_t> sorted(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = std::uint64_t{keys[k]} << 32 | k;
-    std::sort(sorted.begin(), sorted.end());
-    const auto sameKey = [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; };
-    if (std::adjacent_find(sorted.begin(), sorted.end(), sameKey) != sorted.end())
-        return ExchangeSort(std::move(keys)).Order();
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) order[k] = static_cast<std::uint32_t>(sorted[k]);
+    std::vector<std::size_t> order = AscendingSlots(keys);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (keys[order[k]] == keys[order[k - 1]]) return ExchangeSort(std::move(keys)).Order();
     return order;
 }
 
