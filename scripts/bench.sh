@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
-rounds=${BENCH_ROUNDS:-10}
+rounds=${BENCH_ROUNDS:-20}
 gui=${BENCH_GUI:-ON}
 
 packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3)
