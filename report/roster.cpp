@@ -374,10 +374,6 @@ private:
     std::size_t cost_ = 0;  // in plain compares, roughly
 };
 
-}  // namespace
-
-namespace {
-
 // The slots by ascending key: a counting sort on each of the keys' three
 // bytes, the lowest first.
 std::vector<std::size_t> AscendingSlots(const std::vector<std::uint32_t>& keys) {
