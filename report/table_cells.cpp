@@ -49,7 +49,7 @@ std::string_view NextText(const FollowingScenario& next) {
     return "Loss";
 }
 
-std::string_view UnitLabel(const RosterUnit& u) { return u.ownName ? *u.ownName : u.equipment; }
+std::string_view UnitLabel(const RosterUnit& u) { return u.NameColumn(); }
 
 std::string UnitSummary(const RosterUnit& u) {
     std::string text(UnitLabel(u));
