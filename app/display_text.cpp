@@ -1,48 +1,20 @@
 #include "app/display_text.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/codepage.hpp"
+#include "platform/utf8.hpp"
 
 namespace rostermark {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
 unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
-// The length of the well-formed UTF-8 sequence that starts `s`, with its code
-// point in `cp`; 0 when `s` does not start with one.
-std::size_t Utf8Sequence(std::string_view s, char32_t& cp) {
-    const unsigned char lead = Byte(s, 0);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((Byte(s, k) & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (Byte(s, k) & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     out += prefix;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+    out += HexDigits(value, digits);
 }
 
 // Appends one character (its UTF-8 bytes and code point), escaped if it must be.
@@ -62,19 +34,19 @@ std::string DisplayDetail(std::string_view detail, const TextDecoder* decode) {
     out.reserve(detail.size());
     char32_t cp = 0;
     for (std::size_t i = 0; i < detail.size();) {
-        if (const std::size_t n = Utf8Sequence(detail.substr(i), cp)) {
+        if (const std::size_t n = Utf8SequenceAt(detail.substr(i), cp)) {
             AppendShown(out, detail.substr(i, n), cp);
             i += n;
             continue;
         }
         // The game's texts are single-byte: each byte decodes on its own.
         const std::string decoded = decode != nullptr ? (*decode)(detail.substr(i, 1)) : "";
-        if (decoded.empty() || decoded == kReplacement) {
+        if (decoded.empty() || decoded == kReplacementCharacter) {
             AppendHex(out, "\\x", Byte(detail, i), 2);
         } else {
             const std::string_view text = decoded;
             for (std::size_t k = 0; k < text.size();) {
-                const std::size_t n = Utf8Sequence(text.substr(k), cp);
+                const std::size_t n = Utf8SequenceAt(text.substr(k), cp);
                 if (n == 0) {  // not UTF-8 after all: show the byte it came from
                     AppendHex(out, "\\x", Byte(detail, i), 2);
                     break;

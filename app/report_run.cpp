@@ -3,7 +3,10 @@
 #include <exception>
 #include <new>
 
-#include "gamedata/game_data.hpp"
+#include "gamedata/game_files.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/paths.hpp"
 
 namespace rostermark {
 
@@ -13,78 +16,119 @@ RunOutcome RunOutcome::Error(std::string detail) {
     return outcome;
 }
 
+SaveInput SaveInput::OnDisk(std::filesystem::path file) {
+    SaveInput input;
+    input.file = std::move(file);
+    return input;
+}
+
+SaveInput SaveInput::InMemory(const GameFiles& folder, std::string name,
+                              std::span<const std::uint8_t> bytes) {
+    SaveInput input;
+    input.folder = &folder;
+    input.name = std::move(name);
+    input.bytes = bytes;
+    return input;
+}
+
 namespace {
 
-// The run's one handler: every failure becomes the error outcome.
+// The run's one handler: every failure becomes the detail.
 template <class F>
-RunOutcome Guarded(F&& run) {
+std::string Failure(F&& step) {
     try {
-        return run();
+        step();
     } catch (const std::bad_alloc&) {
-        return RunOutcome::Error("out of memory");
+        return "out of memory";
     } catch (const std::exception& e) {
-        return RunOutcome::Error(e.what());
+        return e.what();
     } catch (...) {
-        return RunOutcome::Error("unexpected failure");
+        return "unexpected failure";
     }
+    return {};
 }
 
-RunOutcome FromGame(std::shared_ptr<const GameData> game, Columns columns) {
-    RunOutcome outcome;
-    outcome.roster = BuildRoster(*game, columns);
-    outcome.kind = outcome.roster.noCoreUnits() ? RunOutcome::Kind::NoCoreUnits
-                                                : RunOutcome::Kind::Report;
-    outcome.game = std::move(game);
-    return outcome;
+Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names) {
+    if (saveFile.empty()) throw GameError("saved game", "no file name given");
+    // A relative name would give a folder part of "" and so the root folder.
+    // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
+    const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
+    // Opened first, so that a mistyped name is what the error names.
+    BinaryGameFile save(file);
+    return ReadRoster(GameFolder(GameDir(file)), save, names);
 }
 
-RunOutcome WithChanges(RunOutcome outcome, std::shared_ptr<const GameData> earlier,
-                       Columns columns) {
-    if (outcome.kind != RunOutcome::Kind::Report) return outcome;
-    const Roster earlierRoster = BuildRoster(*earlier, columns);
-    outcome.changes = CompareSaves(*earlier, earlierRoster, *outcome.game, outcome.roster);
-    outcome.earlierGame = std::move(earlier);
-    return outcome;
+// The outcome of one save's roster for `columns`; nothing when it goes on.
+std::optional<RunOutcome> Stop(const SaveRoster& save, Columns columns) {
+    const std::string failure = Failure([&] {
+        if (save.roster) {
+            RaiseShownFailure(save.roster->failures, columns);
+            return;
+        }
+        RaiseShownFailure(save.failuresBefore, columns);
+        throw GameError("", save.failure);
+    });
+    if (!failure.empty()) return RunOutcome::Error(failure);
+    return std::nullopt;
 }
 
 }  // namespace
 
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const std::filesystem::path& earlierFile, const TextDecoder* names) {
-    return Guarded([&] {
-        RunOutcome outcome = FromGame(LoadGame(saveFile, names), columns);
-        if (outcome.kind != RunOutcome::Kind::Report) return outcome;
-        return WithChanges(std::move(outcome), LoadGame(earlierFile, names), columns);
+SaveRoster ReadSaveRoster(const SaveInput& input, const TextDecoder* names) {
+    SaveRoster save;
+    save.failure = Failure([&] {
+        try {
+            if (input.folder == nullptr) {
+                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names));
+            } else {
+                MemoryGameFile file(input.name, input.bytes);
+                save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));
+            }
+            save.loaded = true;
+        } catch (const RosterError& e) {
+            save.loaded = true;
+            save.failuresBefore = e.failuresBefore();
+            throw;
+        }
+    });
+    return save;
+}
+
+void CompareSaves(BuiltRun& run) {
+    run.changes.reset();
+    run.changesFailure.clear();
+    if (!run.current.roster || !run.earlier || !run.earlier->roster) return;
+    run.changesFailure = Failure([&] {
+        run.changes = std::make_shared<Comparison>(CompareRosters(*run.earlier->roster, *run.current.roster));
     });
 }
 
-RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
-                     std::shared_ptr<const GameData> earlierGame) {
-    return Guarded([&] {
-        return WithChanges(FromGame(std::move(game), columns), std::move(earlierGame), columns);
-    });
+RunOutcome OutcomeFor(const BuiltRun& run, Columns columns) {
+    if (auto stop = Stop(run.current, columns)) return *stop;
+    RunOutcome outcome;
+    outcome.roster = run.current.roster;
+    if (outcome.roster->noCoreUnits()) {
+        outcome.kind = RunOutcome::Kind::NoCoreUnits;
+        return outcome;
+    }
+    if (run.earlier) {
+        if (auto stop = Stop(*run.earlier, columns)) return *stop;
+        if (!run.changesFailure.empty()) return RunOutcome::Error(run.changesFailure);
+        outcome.changes = run.changes;
+    }
+    outcome.kind = RunOutcome::Kind::Report;
+    return outcome;
 }
 
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const TextDecoder* names) {
-    return Guarded([&] { return FromGame(LoadGame(saveFile, names), columns); });
-}
-
-RunOutcome ReportRun(const GameFiles& files, Columns columns, const TextDecoder* names) {
-    return Guarded([&] { return FromGame(LoadGame(files, names), columns); });
-}
-
-RunOutcome ReportRun(const GameFiles& files, Columns columns, const GameFiles& earlierFiles,
-                     const TextDecoder* names) {
-    return Guarded([&] {
-        RunOutcome outcome = FromGame(LoadGame(files, names), columns);
-        if (outcome.kind != RunOutcome::Kind::Report) return outcome;
-        return WithChanges(std::move(outcome), LoadGame(earlierFiles, names), columns);
-    });
-}
-
-RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns) {
-    return Guarded([&] { return FromGame(std::move(game), columns); });
+RunOutcome ReportRun(const RunRequest& request) {
+    BuiltRun run;
+    run.current = ReadSaveRoster(request.save, request.names);
+    RunOutcome outcome = OutcomeFor(run, request.columns);
+    // The earlier save is read only for a report that goes on to it.
+    if (outcome.kind != RunOutcome::Kind::Report || !request.earlier) return outcome;
+    run.earlier = ReadSaveRoster(*request.earlier, request.names);
+    CompareSaves(run);
+    return OutcomeFor(run, request.columns);
 }
 
 }  // namespace rostermark

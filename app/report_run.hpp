@@ -1,63 +1,92 @@
 #pragma once
-// One report run: from the saved game's name to the roster, the "No core
-// units" stop, or the one error with its detail.
+// One report run: from the saved game (and an earlier save to compare with)
+// to the roster, the "No core units" stop, or the one error with its detail.
+// What is read is built once, for every column; the outcome for the columns
+// a format shows is told from it, so that a window redraws another format
+// without reading or building anything again.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "report/comparison.hpp"
+#include "report/labels.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
 
-struct GameData;
 class GameFiles;
+class TextDecoder;
 
 inline constexpr const char* kErrorMessage = "Error! Check your e-file!";
-inline constexpr const char* kNoCoreUnits = "No core units";
+
+// A saved game to read: a file on disk, whose game folder is the parent of
+// its own folder, or a game held in memory.
+struct SaveInput {
+    std::filesystem::path file;
+    // In memory: the game folder's files, and the saved game's name and bytes.
+    const GameFiles* folder = nullptr;
+    std::string name;
+    std::span<const std::uint8_t> bytes;
+
+    static SaveInput OnDisk(std::filesystem::path file);
+    // REQUIRES: `folder` and `bytes` outlive the run.
+    static SaveInput InMemory(const GameFiles& folder, std::string name, std::span<const std::uint8_t> bytes);
+};
+
+struct RunRequest {
+    SaveInput save;
+    std::optional<SaveInput> earlier;  // compared with, when given
+    Columns columns;                   // whose lookups the chosen format makes
+    // The game's code page for file names that come from game files (see
+    // LoadGame); windows-1252 when none is given.
+    const TextDecoder* names = nullptr;
+};
 
 struct RunOutcome {
     enum class Kind { Report, NoCoreUnits, Error };
 
     Kind kind = Kind::Error;
-    // What was loaded, so that other columns can be built without reading
-    // the files again (Report and NoCoreUnits).
-    std::shared_ptr<const GameData> game;
-    Roster roster;       // Report; without units for NoCoreUnits
-    std::string detail;  // what failed and where (Error)
-    // With an earlier save (Report only): that save as loaded, and what
-    // changed since it.
-    std::shared_ptr<const GameData> earlierGame;
-    std::optional<Comparison> changes;
+    std::shared_ptr<const Roster> roster;       // Report and NoCoreUnits
+    std::shared_ptr<const Comparison> changes;  // Report with an earlier save
+    std::string detail;                         // what failed and where (Error)
 
     static RunOutcome Error(std::string detail);
 };
 
-class TextDecoder;
+// The roster of one saved game, or why there is none.
+struct SaveRoster {
+    std::shared_ptr<const Roster> roster;
+    std::string failure;  // the detail, when there is no roster
+    // The column failures met before the one that stopped the build.
+    std::vector<ColumnFailure> failuresBefore;
+    bool loaded = false;  // its files read (a build may still have failed)
+};
 
-// Loads the game and builds its roster with `columns`. Never throws: any
-// failure becomes an Error outcome. `names` is the game's code page for file
-// names that come from game files (see LoadGame).
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const TextDecoder* names = nullptr);
+// Everything a run built, for any columns: the saved game's roster and,
+// with an earlier save, that one's and their comparison.
+struct BuiltRun {
+    SaveRoster current;
+    std::optional<SaveRoster> earlier;
+    std::shared_ptr<const Comparison> changes;
+    std::string changesFailure;  // why the rosters could not be compared
+};
 
-// The same from the game's files wherever they are (see GameFiles).
-RunOutcome ReportRun(const GameFiles& files, Columns columns, const TextDecoder* names = nullptr);
+// Reads the saved game and builds its roster. Never throws.
+SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names);
 
-// Builds the roster of a game loaded before, with other columns; reads no
-// file. A lookup the new columns need can fail as it would in a fresh run.
-RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns);
+// Compares the two rosters of `run`, when it has both. Never throws.
+void CompareSaves(BuiltRun& run);
 
-// The same with the changes since an earlier save of the same campaign (read
-// with the same folder rules, from its own folder's parent). Saves of two
-// campaigns give an Error outcome.
-RunOutcome ReportRun(const std::filesystem::path& saveFile, Columns columns,
-                     const std::filesystem::path& earlierFile, const TextDecoder* names = nullptr);
-RunOutcome ReportRun(const GameFiles& files, Columns columns, const GameFiles& earlierFiles,
-                     const TextDecoder* names = nullptr);
-RunOutcome ReportRun(std::shared_ptr<const GameData> game, Columns columns,
-                     std::shared_ptr<const GameData> earlierGame);
+// What a report showing `columns` gets from what was built, failing where
+// and as a run that made only those columns' lookups would have failed.
+RunOutcome OutcomeFor(const BuiltRun& run, Columns columns);
+
+// The whole run. Never throws: any failure becomes an Error outcome.
+RunOutcome ReportRun(const RunRequest& request);
 
 }  // namespace rostermark

@@ -1,11 +1,6 @@
 #include "app/report_session.hpp"
 
-#include <exception>
-#include <new>
-
 #include "app/display_text.hpp"
-#include "app/report_run.hpp"
-#include "gamedata/game_data.hpp"
 
 namespace rostermark {
 
@@ -20,24 +15,9 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
     return shown;
 }
 
-// Loads a saved game; a failure is the detail instead.
-std::shared_ptr<const GameData> Load(const std::filesystem::path& file, const TextDecoder& names,
-                                     std::string& detail) {
-    try {
-        return LoadGame(file, &names);
-    } catch (const std::bad_alloc&) {
-        detail = "out of memory";
-    } catch (const std::exception& e) {
-        detail = e.what();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
-
-ReportSession::~ReportSession() = default;
 
 Shown ReportSession::Open(const std::filesystem::path& saveFile) {
     file_ = saveFile;
@@ -46,12 +26,15 @@ Shown ReportSession::Open(const std::filesystem::path& saveFile) {
 
 Shown ReportSession::Reload() {
     if (!file_) return {};
-    std::string detail;
-    game_ = Load(*file_, decode_, detail);
-    if (!game_) return Failure(detail, decode_, true);
+    run_ = {};
+    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_), &decode_);
+    if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
     if (earlier_) {
-        earlierGame_ = Load(*earlier_, decode_, detail);
-        if (!earlierGame_) return Failure(detail, decode_, true);
+        SaveRoster earlier = ReadSaveRoster(SaveInput::OnDisk(*earlier_), &decode_);
+        // Kept for the next reading; until then the report goes without it.
+        if (!earlier.loaded) return Failure(earlier.failure, decode_, true);
+        run_.earlier = std::move(earlier);
+        CompareSaves(run_);
     }
     return Draw(true);
 }
@@ -63,40 +46,44 @@ Shown ReportSession::SetView(const ReportView& view) {
 
 Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     earlier_ = earlierFile;
-    earlierGame_.reset();
-    if (!game_) return {};
-    std::string detail;
-    earlierGame_ = Load(*earlier_, decode_, detail);
-    if (!earlierGame_) {
+    run_.earlier.reset();
+    CompareSaves(run_);
+    if (!run_.current.loaded) return {};
+    SaveRoster earlier = ReadSaveRoster(SaveInput::OnDisk(earlierFile), &decode_);
+    if (!earlier.loaded) {
         earlier_.reset();  // a save that cannot be read is not kept
-        return Failure(detail, decode_, true);
+        return Failure(earlier.failure, decode_, true);
     }
+    run_.earlier = std::move(earlier);
+    CompareSaves(run_);
     return Draw(true);
 }
 
 Shown ReportSession::DropEarlier() {
     earlier_.reset();
-    earlierGame_.reset();
+    run_.earlier.reset();
+    CompareSaves(run_);
     return Draw(false);
 }
 
 Shown ReportSession::Draw(bool fromFiles) {
-    if (!game_) return {};
-    const RunOutcome outcome = earlierGame_ ? ReportRun(game_, view_.columns(), earlierGame_)
-                                            : ReportRun(game_, view_.columns());
+    if (!run_.current.loaded) return {};
+    const RunOutcome outcome = OutcomeFor(run_, view_.columns());
+    if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, fromFiles);
+    const ReportOutput output = ShownOutput(outcome, view_, &decode_);
     Shown shown;
     shown.fromFiles = fromFiles;
-    switch (outcome.kind) {
-        case RunOutcome::Kind::Error: return Failure(outcome.detail, decode_, fromFiles);
-        case RunOutcome::Kind::NoCoreUnits:
-            shown.kind = Shown::Kind::NoCoreUnits;
-            shown.text = kNoCoreUnits;
-            return shown;
-        case RunOutcome::Kind::Report: break;
+    shown.kind = outcome.kind == RunOutcome::Kind::Report ? Shown::Kind::Report : Shown::Kind::NoCoreUnits;
+    shown.output = output.kind;
+    shown.mediaType = output.mediaType;
+    shown.isHtml = output.mediaType == "text/html";
+    if (!output.isText()) {
+        shown.bytes = output.bytes;
+        return shown;
     }
-    shown.kind = Shown::Kind::Report;
-    shown.text = JoinLines(ShownLines(outcome, view_, &decode_), "\r\n");
-    shown.isHtml = view_.format == Format::Html;
+    shown.text = JoinLines(output.lines, "\r\n");
+    // The answer without units stands in the text area as it is, without a line end after it.
+    if (shown.kind == Shown::Kind::NoCoreUnits && shown.text.ends_with("\r\n")) shown.text.resize(shown.text.size() - 2);
     return shown;
 }
 

@@ -4,19 +4,25 @@
 
 namespace rostermark {
 
-std::vector<std::string> ShownLines(const RunOutcome& outcome, const ReportView& view,
-                                    const TextDecoder* decode) {
-    const Comparison* since = outcome.changes ? &*outcome.changes : nullptr;
+bool ReportView::operator==(const ReportView& other) const {
+    const Options& a = options;
+    const Options& b = other.options;
+    return format == other.format && a.Name == b.Name && a.Nation == b.Nation &&
+           a.Overstr == b.Overstr && a.Killed == b.Killed && a.Ezboard == b.Ezboard;
+}
+
+ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode) {
+    const Comparison* changes = outcome.changes.get();
     if (WritesGameBytes(view.format)) {
-        std::vector<std::string> lines = WriteReport(outcome.roster, view.format, view.options, since);
+        ReportOutput output = WriteReport(*outcome.roster, view.format, view.options, changes);
         if (decode != nullptr)
-            for (std::string& line : lines) decode->DecodeInPlace(line);
-        return lines;
+            for (std::string& line : output.lines) decode->DecodeInPlace(line);
+        return output;
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };
-    const Roster shown = ConvertTexts(outcome.roster, convert);
-    if (since == nullptr) return WriteReport(shown, view.format, view.options);
-    const Comparison shownChanges = ConvertTexts(*since, convert);
+    const Roster shown = ConvertTexts(*outcome.roster, convert);
+    if (changes == nullptr) return WriteReport(shown, view.format, view.options);
+    const Comparison shownChanges = ConvertTexts(*changes, convert);
     return WriteReport(shown, view.format, view.options, &shownChanges);
 }
 

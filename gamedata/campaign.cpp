@@ -78,11 +78,6 @@ void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std
     std::memset(campaign.bytes.data() + got, 0, campaign.bytes.size() - got);  // zero past its end
 }
 
-void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
-                  const std::string& saveName, CampaignImage& campaign, const TextDecoder* names) {
-    ReadCampaign(GameFolder(gameDir), state, saveName, campaign, names);
-}
-
 std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& state, Outcome o) {
     TNextChoice c = campaign.Record(state.scenarioIndex()).OutcomeNext(o);
     if (c.condition != 0 && state.conditionFlags(c.condition)) return c.alternative;
@@ -97,11 +92,6 @@ std::string ScenarioTitle(const GameFiles& files, const CampaignImage& campaign,
     TextList text;
     text.ReadFirstLine(*OpenScenarioFolderFile(files, name + "txt", names));
     return std::string(text.Line(0));
-}
-
-std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
-                          std::size_t index, const TextDecoder* names) {
-    return ScenarioTitle(GameFolder(gameDir), campaign, index, names);
 }
 
 const std::string& ScenarioTitles::Title(std::size_t index) const {
@@ -121,14 +111,15 @@ void ScenarioTitles::AddFailure(std::size_t index, std::exception_ptr error) {
     entries_.push_back({index, {}, std::move(error)});
 }
 
-ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
-                                  const CampaignImage& campaign, const TCampaignState& state,
-                                  const TextDecoder* names) {
-    return LoadScenarioTitles(GameFolder(gameDir), campaign, state, names);
-}
-
 ScenarioTitles LoadScenarioTitles(const GameFiles& files, const CampaignImage& campaign,
                                   const TCampaignState& state, const TextDecoder* names) {
+    return LoadScenarioTitles(campaign, state, [&](std::size_t index) {
+        return ScenarioTitle(files, campaign, index, names);
+    });
+}
+
+ScenarioTitles LoadScenarioTitles(const CampaignImage& campaign, const TCampaignState& state,
+                                  const std::function<std::string(std::size_t index)>& title) {
     ScenarioTitles titles;
     std::vector<std::uint16_t> read;
     for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls}) {
@@ -141,7 +132,7 @@ ScenarioTitles LoadScenarioTitles(const GameFiles& files, const CampaignImage& c
         if (n == kEndAsWin || n == kEndAsLoss || std::ranges::find(read, n) != read.end()) continue;
         read.push_back(n);
         try {
-            titles.Add(n, ScenarioTitle(files, campaign, n, names));
+            titles.Add(n, title(n));
         } catch (...) {
             titles.AddFailure(n, std::current_exception());
         }

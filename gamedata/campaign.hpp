@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,9 +96,6 @@ class GameFiles;
 // Reads GameDir + "SCENARIO" + the campaign file named in the campaign state
 // (of the saved game `saveName`, for details) into `campaign`. A name holding
 // "\\", "/" or ":" is refused, so that the file stays inside the game's folder.
-void ReadCampaign(const std::filesystem::path& gameDir, const TCampaignState& state,
-                  const std::string& saveName, CampaignImage& campaign,
-                  const TextDecoder* names = nullptr);
 void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
                   CampaignImage& campaign, const TextDecoder* names = nullptr);
 
@@ -109,8 +106,6 @@ std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& 
 // Line 0 of the text file of scenario `index`: its file name with the last
 // three characters (when it has three) replaced by "txt", beside the campaign
 // file.
-std::string ScenarioTitle(const std::filesystem::path& gameDir, const CampaignImage& campaign,
-                          std::size_t index, const TextDecoder* names = nullptr);
 std::string ScenarioTitle(const GameFiles& files, const CampaignImage& campaign, std::size_t index,
                           const TextDecoder* names = nullptr);
 
@@ -138,11 +133,12 @@ private:
 // Reads the title of each outcome's next scenario, in outcome order. Stops at
 // an outcome whose next scenario cannot be told: the report raises that same
 // error before it needs any later title.
-ScenarioTitles LoadScenarioTitles(const std::filesystem::path& gameDir,
-                                  const CampaignImage& campaign, const TCampaignState& state,
-                                  const TextDecoder* names = nullptr);
 ScenarioTitles LoadScenarioTitles(const GameFiles& files, const CampaignImage& campaign,
                                   const TCampaignState& state, const TextDecoder* names = nullptr);
+// The same with each title from `title` (index -> title, raising as
+// ScenarioTitle does), which may have read it before.
+ScenarioTitles LoadScenarioTitles(const CampaignImage& campaign, const TCampaignState& state,
+                                  const std::function<std::string(std::size_t index)>& title);
 
 // Refuses a file name from a game file that could leave its folder or, on
 // Windows, name a device (IsReservedDeviceName).

@@ -1,8 +1,12 @@
 #include "gamedata/equipment.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "gamedata/text_list.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -15,6 +19,53 @@ TEquipRecord& EquipmentTable::operator[](std::size_t id) {
         slots_[id] = static_cast<std::uint16_t>(records_.size());
     }
     return records_[slots_[id] - 1];
+}
+
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt,
+                       const EquipmentIds* keep) {
+    const std::size_t whole = records.size() / kEquipRecordSize * kEquipRecordSize;
+    const auto all = records.at(0, whole);
+    for (std::size_t at = 0; at < whole; at += kEquipRecordSize) {
+        const auto bytes = all.subspan(at, kEquipRecordSize);
+        const std::uint16_t id = LoadLE16(bytes.data() + TEquipRecord::kIdAt);
+        if (id >= kEquipSlots)
+            throw GameError(AtOffset(records.name(), firstAt + at),
+                            "equipment id " + std::to_string(id) +
+                                " is outside the equipment table (0 to 10000)");
+        if (keep == nullptr || (*keep)[id]) std::copy(bytes.begin(), bytes.end(), table[id].raw.begin());
+    }
+}
+
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds* keep) {
+    std::uint8_t head[2];
+    file.ReadExact(head);
+    const std::size_t n = LoadLE16(head);
+    if (n > kEquipSlots)
+        throw GameError(AtOffset(file.name(), 0),
+                        "holds " + std::to_string(n) + " records, more than the " +
+                            std::to_string(kEquipSlots) + " the equipment table has");
+    const std::size_t total = kEquipRecordSize * n;
+    const auto shortBy = [&](std::size_t got) {
+        return GameError(AtOffset(file.name(), 2), "file ends after " + std::to_string(got) +
+                                                       " of " + std::to_string(total) + " bytes");
+    };
+    // A file that its size at opening shows to be short fails before any
+    // record is looked at, as a single read of them all would.
+    if (file.size() < 2 + total) throw shortBy(static_cast<std::size_t>(file.size() - 2));
+    // Room for every record kept at once: growing would leave copies behind.
+    table.Reserve(keep == nullptr ? n
+                                  : std::min<std::size_t>(n, keep->size() - std::count(keep->begin(), keep->end(), 0)));
+    // The records pass through a buffer of whole records, not a copy of the
+    // whole file beside the table; its memory serves what follows.
+    constexpr std::size_t kChunk = kEquipRecordSize * 897;  // just below 64 KiB
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    for (std::size_t done = 0; done < total;) {
+        const std::size_t want = std::min(kChunk, total - done);
+        const std::size_t got = file.ReadAtMost(std::span(chunk.get(), want));
+        if (got < want) throw shortBy(done + got);  // it shrank since it was opened
+        StoreEquipRecords(ByteView(std::span(chunk.get(), got), file.name()), table, 2 + done, keep);
+        done += got;
+    }
 }
 
 int NationNumber(std::uint32_t nationMask) {

@@ -12,6 +12,7 @@
 
 namespace rostermark {
 
+class GameFile;
 class TextList;
 
 // Equipment ids run from 0 to 10000.
@@ -63,6 +64,20 @@ private:
     std::vector<TEquipRecord> records_;   // one per id that a record named
     std::vector<std::uint16_t> slots_;    // [id]: 1 + its place in records_, or 0
 };
+
+// Reads an equipment file from its start: a u16 count N (at most 10001), then
+// N records that StoreEquipRecords stores. A file shorter than N records fails
+// before any record is stored. With `keep`, only the records of those ids are
+// stored (every record is checked all the same).
+void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds* keep = nullptr);
+
+// Stores equipment records (73 bytes each, back to back) in the table slot of
+// their id, in order, so that a later record with the same id wins. An id
+// above 10000 raises GameError; `firstAt`, the file offset of the first
+// record, places it in the detail. With `keep`, records of other ids are
+// checked but not stored.
+void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt = 2,
+                       const EquipmentIds* keep = nullptr);
 
 // 0 for the masks 0 and 0x4FFFFFFF, otherwise the count of leading zero bits
 // (0 when the top bit is set, 31 for a mask of 1).

@@ -1,67 +1,97 @@
 #pragma once
-// All tables of one report run. A run builds a fresh GameData and drops it at
-// its end, so nothing read by one run is seen by the next.
+// What a report reads of a game: the tables of the game folder, read once
+// for any number of its saved games, and each saved game read against them.
+// Every load builds fresh tables and drops them at its end, so nothing read
+// by one run is seen by the next.
 
-#include <filesystem>
+#include <cstddef>
+#include <exception>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gamedata/campaign.hpp"
 #include "gamedata/equipment.hpp"
 #include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
 #include "gamedata/text_list.hpp"
+#include "platform/codepage.hpp"
 
 namespace rostermark {
 
-// Its two text lists keep the names the game's files are known by, and the
-// other tables follow the same style.
-struct GameData {
+// The tables of a game folder that every saved game of it reads. Its two
+// text lists keep the names the game's files are known by.
+struct GameTables {
     TextList EquipNames;   // line n: name of equipment id n
     TextList NationNames;  // line n - 1: name of nation number n
-    EquipmentTable EquipTable{};
-    SavedGame Save;
-    CampaignImage Campaign;
-    ScenarioTitles Titles;  // of the scenarios the current one can lead to
+    EquipmentTable EquipTable;
 };
 
-// The whole load of one run, from the saved game's name: the game folder is
-// the parent of the saved game's folder; then the equipment names, the nation
-// names, the equipment file, the saved game, the campaign file and the titles
-// of the possible next scenarios. Raises GameError on any failure; a saved
-// game that cannot be opened is named before any other file is read.
-// `names` is the game's code page for the names of the campaign file and
-// the scenario texts (see ReadCampaign); windows-1252 when none is given.
-std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile,
-                                   const TextDecoder* names = nullptr);
-// The same from the game's files wherever they are.
-std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* names = nullptr);
-
-// Loads the equipment names, the nation names and the equipment file from the
-// game's folder, in that order. Raises GameError on any failure. With `keep`,
+// Loads the equipment names, the nation names and the equipment file of the
+// game folder, in that order. Raises GameError on any failure. With `keep`,
 // only the names and records of those ids are kept (every name is counted
-// and every record checked all the same): a run needs only those of its
-// units, and leaves the rest of the largest files unstored.
-void LoadGameTables(const std::filesystem::path& gameDir, TextList& equipNames,
-                    TextList& nationNames, EquipmentTable& equipTable);
-void LoadGameTables(const GameFiles& files, TextList& equipNames, TextList& nationNames,
-                    EquipmentTable& equipTable, const EquipmentIds* keep = nullptr);
+// and every record checked all the same).
+void LoadGameTables(const GameFiles& files, GameTables& tables, const EquipmentIds* keep = nullptr);
 
-// Reads an equipment file from its start: a u16 count N (at most 10001), then
-// N records that StoreEquipRecords stores. A file shorter than N records fails
-// before any record is stored.
-void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds* keep = nullptr);
-
-// Stores equipment records (73 bytes each, back to back) in the table slot of
-// their id, in order, so that a later record with the same id wins. An id
-// above 10000 raises GameError; `firstAt`, the file offset of the first
-// record, places it in the detail. With `keep`, records of other ids are
-// checked but not stored.
-void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size_t firstAt = 2,
-                       const EquipmentIds* keep = nullptr);
+// Everything a report reads of one saved game.
+struct GameData {
+    std::shared_ptr<const GameTables> tables;        // shared by the saves of one folder
+    SavedGame Save;
+    std::shared_ptr<const CampaignImage> Campaign;  // shared by the saves of one campaign
+    ScenarioTitles Titles;  // of the scenarios the current one can lead to
+};
 
 // The equipment and transport ids of every unit of a decoded saved game: all
 // the equipment a report of it looks up (ids above 10000 are left out; their
 // lookups fail).
 EquipmentIds UsedEquipment(const SavedGame& save);
+
+// Reads one saved game, then the game folder's tables, its campaign file and
+// the titles of the possible next scenarios. Raises GameError on any
+// failure. The saved game is read first, so that of the largest lists only
+// what its units use is kept; a saved game that does not decode keeps all of
+// them, and its failure comes after theirs, as the order of the files says.
+// `names` is the game's code page for the names of the campaign file and the
+// scenario texts (see ReadCampaign); windows-1252 when none is given.
+std::unique_ptr<GameData> LoadGame(const GameFiles& folder, GameFile& save,
+                                   const TextDecoder* names = nullptr);
+
+// Any number of saved games of one game folder, read against its tables,
+// which are read once; so is each campaign file and each scenario title that
+// the saves need.
+class SaveLoader {
+public:
+    // Reads the folder's tables now: every equipment id, or those of `keep`.
+    // Raises GameError as LoadGameTables does. `folder` and `names` must
+    // outlive the loader.
+    SaveLoader(const GameFiles& folder, const TextDecoder* names, const EquipmentIds* keep = nullptr);
+
+    // A saved game read against the tables, with its campaign file and
+    // titles. REQUIRES, with `keep`: its units use no other equipment.
+    std::unique_ptr<GameData> Load(GameFile& save);
+    // The same for a saved game already read into `game`.
+    void Complete(GameData& game);
+
+private:
+    struct Title {
+        bool read = false;
+        std::string text;
+        std::exception_ptr error;
+    };
+
+    std::shared_ptr<const CampaignImage> CampaignOf(const SavedGame& save);
+
+    const GameFiles& folder_;
+    std::optional<TextDecoder> usual_;
+    const TextDecoder* names_;
+    std::shared_ptr<const GameTables> tables_;
+    // By the name the saved games write.
+    std::map<std::string, std::shared_ptr<const CampaignImage>> campaigns_;
+    // By the campaign file's name and the scenario's index.
+    std::map<std::pair<std::string, std::size_t>, Title> titles_;
+};
 
 }  // namespace rostermark

@@ -6,12 +6,7 @@
 
 namespace rostermark {
 
-GameFolder::GameFolder(std::filesystem::path gameDir, std::filesystem::path saveFile)
-    : gameDir_(std::move(gameDir)), saveFile_(std::move(saveFile)) {}
-
-std::unique_ptr<GameFile> GameFolder::OpenSave() const {
-    return std::make_unique<BinaryGameFile>(saveFile_);
-}
+GameFolder::GameFolder(std::filesystem::path gameDir) : gameDir_(std::move(gameDir)) {}
 
 std::unique_ptr<GameFile> GameFolder::Open(std::initializer_list<std::string_view> components,
                                            std::string_view otherSpelling) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Where a load finds one game's files: the folder of a saved game on disk, or
-// files held in memory (the fuzz targets), read by the same readers.
+// Where a load finds the files of one game folder: a folder on disk, or files
+// held in memory (the fuzz targets), read by the same readers. The saved games
+// read against them are files of their own (see LoadGame).
 
 #include <filesystem>
 #include <initializer_list>
@@ -15,9 +16,6 @@ class GameFiles {
 public:
     virtual ~GameFiles() = default;
 
-    // The saved game, opened for reading. Raises GameError when it cannot be.
-    virtual std::unique_ptr<GameFile> OpenSave() const = 0;
-
     // A file of the game's folder by its path below it ({"equip97.txt"},
     // {"SCENARIO", "POLAND.txt"}), found as FindGameFile finds it, and opened.
     // `otherSpelling`, when not empty, is a second spelling of the last
@@ -27,13 +25,12 @@ public:
                                            std::string_view otherSpelling = {}) const = 0;
 };
 
-// A game folder on disk. The saved game need not be inside it; the folder of
-// a run is the parent of the saved game's folder (GameDir).
+// A game folder on disk. The folder of a saved game is the parent of the
+// saved game's own folder (GameDir).
 class GameFolder final : public GameFiles {
 public:
-    explicit GameFolder(std::filesystem::path gameDir, std::filesystem::path saveFile = {});
+    explicit GameFolder(std::filesystem::path gameDir);
 
-    std::unique_ptr<GameFile> OpenSave() const override;
     std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
                                    std::string_view otherSpelling = {}) const override;
 
@@ -41,7 +38,6 @@ public:
 
 private:
     std::filesystem::path gameDir_;
-    std::filesystem::path saveFile_;
 };
 
 }  // namespace rostermark

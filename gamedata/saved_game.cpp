@@ -132,9 +132,4 @@ void ReadSavedGame(GameFile& file, SavedGame& save) {
     DecodeSavedGame(save);
 }
 
-void ReadSavedGame(const std::filesystem::path& file, SavedGame& save) {
-    BinaryGameFile in(file);
-    ReadSavedGame(in, save);
-}
-
 }  // namespace rostermark

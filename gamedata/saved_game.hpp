@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,12 +183,10 @@ struct SavedGame {
 
 class GameFile;
 
-// Reads up to 100000 bytes of the file into saveImage (a shorter file leaves the
-// rest zero) and decodes it. Raises GameError when the file cannot be opened or
-// read, when the tail runs past the image, or when it holds more names or units
-// than the tables have slots.
-void ReadSavedGame(const std::filesystem::path& file, SavedGame& save);
-// The same from a file already open (on disk or in memory).
+// Reads up to 100000 bytes of the file (on disk or in memory) into saveImage
+// (a shorter file leaves the rest zero) and decodes it. Raises GameError when
+// the file cannot be read, when the tail runs past the image, or when it holds
+// more names or units than the tables have slots.
 void ReadSavedGame(GameFile& file, SavedGame& save);
 
 // Decodes an image already in save.saveImage.

@@ -6,24 +6,10 @@
 
 namespace rostermark {
 
-void TextList::Load(const std::filesystem::path& file) {
-    source_ = PathText(file);
-    lines_ = {};
-    BinaryGameFile in(file);  // a file that cannot be opened leaves the list empty
-    Read(in);
-}
-
 void TextList::Read(GameFile& file, const LineChoice* keep) {
     source_ = file.name();
     lines_ = {};
     lines_ = ReadLines(file, kTextListLines, kMaxTextFileSize, keep);
-}
-
-void TextList::LoadFirstLine(const std::filesystem::path& file) {
-    source_ = PathText(file);
-    lines_ = {};
-    BinaryGameFile in(file);
-    ReadFirstLine(in);
 }
 
 void TextList::ReadFirstLine(GameFile& file) {

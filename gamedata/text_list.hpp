@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,17 +22,14 @@ inline constexpr std::size_t kMaxTextLine = 1024;
 
 class TextList {
 public:
-    // Replaces the contents with the first kTextListLines lines of the file.
-    // Raises GameError when the file cannot be opened or read, or is larger
-    // than a game text file may be.
-    void Load(const std::filesystem::path& file);
-    // The same from a file already open (on disk or in memory). With `keep`,
-    // only the text of the lines it chooses is kept (every line is counted);
-    // a lookup of another line is a fault of the caller, not of the file.
+    // Replaces the contents with the first kTextListLines lines of the file
+    // (on disk or in memory). Raises GameError when the file cannot be read,
+    // or is larger than a game text file may be. With `keep`, only the text
+    // of the lines it chooses is kept (every line is counted); a lookup of
+    // another line is a fault of the caller, not of the file.
     void Read(GameFile& file, const LineChoice* keep = nullptr);
     // The same for a list of which only line 0 is used (a scenario's text):
     // the file is read no further than the end of that line.
-    void LoadFirstLine(const std::filesystem::path& file);
     void ReadFirstLine(GameFile& file);
 
     // Line i, counted from 0, valid as long as the list. A line outside the

@@ -7,13 +7,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
+#include "platform/utf8.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <cctype>
-#include <vector>
 #else
 #include <iconv.h>
 
@@ -44,8 +43,7 @@ namespace {
 
 // Windows names code pages by number; accept the usual spellings of them.
 UINT CodePageNumber(const std::string& encoding) {
-    std::string lower;
-    for (char c : encoding) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLowered(encoding);
     if (lower == "utf-8" || lower == "utf8") return CP_UTF8;
     std::string digits;
     if (lower.rfind("iso-8859-", 0) == 0) {
@@ -84,18 +82,14 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
     const int size = static_cast<int>(bytes.size());
     int wide = MultiByteToWideChar(codePage_, 0, bytes.data(), size, nullptr, 0);
     if (wide <= 0) return {};
-    std::vector<wchar_t> w(static_cast<std::size_t>(wide));
+    std::wstring w(static_cast<std::size_t>(wide), L'\0');
     MultiByteToWideChar(codePage_, 0, bytes.data(), size, w.data(), wide);
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, out.data(), n, nullptr, nullptr);
-    return out;
+    return Utf8FromWide(w);
 }
 
 #else
 
 namespace {
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
 }  // namespace
 
@@ -127,8 +121,8 @@ void TextDecoder::BuildTable() {
         std::size_t dstLeft = sizeof buffer;
         if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
             if (errno != EILSEQ) return;  // EINVAL: the start of a longer sequence
-            std::copy(kReplacement.begin(), kReplacement.end(), entry.utf8.begin());
-            entry.size = static_cast<std::uint8_t>(kReplacement.size());
+            std::copy(kReplacementCharacter.begin(), kReplacementCharacter.end(), entry.utf8.begin());
+            entry.size = static_cast<std::uint8_t>(kReplacementCharacter.size());
             continue;
         }
         const auto n = static_cast<std::size_t>(dst - buffer);
@@ -166,7 +160,7 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
         out.append(buffer, static_cast<std::size_t>(dst - buffer));
         if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
             // EILSEQ or EINVAL: a byte the code page does not define.
-            out += kReplacement;
+            out += kReplacementCharacter;
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);

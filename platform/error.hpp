@@ -22,9 +22,6 @@ private:
     std::string problem_;
 };
 
-// "0x5b18" style offsets for details.
-std::string ToHex(std::size_t value);
-
 // "path @0x5b18" for a position inside a file.
 std::string AtOffset(const std::string& file, std::size_t offset);
 

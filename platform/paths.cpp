@@ -1,5 +1,8 @@
 #include "platform/paths.hpp"
 
+#include "platform/ascii.hpp"
+#include "platform/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -27,14 +30,6 @@ std::basic_string<Char> FolderPartOf(std::basic_string_view<Char> name,
     return std::basic_string<Char>(name.substr(0, end));
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
 void AppendSeparator(Native& path) {
     constexpr auto kSep = std::filesystem::path::preferred_separator;
     if (!path.empty() && path.back() != kSep && path.back() != Native::value_type('/'))
@@ -48,12 +43,13 @@ bool Exists(const Native& path) {
 
 #ifdef _WIN32
 
-Native WideFrom(std::string_view text, UINT codePage) {
+// A name from a game file as the system's ANSI code page spells it.
+Native WideFromAnsi(std::string_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
-    const int n = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
     Native wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), n);
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), n);
     return wide;
 }
 
@@ -81,7 +77,7 @@ std::optional<Native> Found(const Native& folder, std::string_view name) {
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::string entry = it->path().filename().native();
-        if (SameIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
+        if (EqualIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
     }
     if (best.empty()) return std::nullopt;
     return path + best;
@@ -100,7 +96,7 @@ Native FindAll(const std::filesystem::path& dir, Components components,
     for (std::string_view component : components) {
 #ifdef _WIN32
         AppendSeparator(result);
-        result += WideFrom(component, CP_ACP);
+        result += WideFromAnsi(component);
 #else
         auto match = Found(result, component);
         found = match.has_value();
@@ -157,7 +153,7 @@ std::filesystem::path FindGameFile(const std::filesystem::path& dir,
     if (found || all.empty() || lastSpelledOtherwise == all.back()) return asWritten;
     const Native folder = FindAll(dir, all.first(all.size() - 1));
 #ifdef _WIN32
-    const auto other = Found(folder, WideFrom(lastSpelledOtherwise, CP_UTF8));
+    const auto other = Found(folder, WideFromUtf8(lastSpelledOtherwise));
 #else
     const auto other = Found(folder, lastSpelledOtherwise);
 #endif
@@ -175,9 +171,9 @@ bool IsReservedDeviceName(std::string_view name) {
     static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL",
                                                                  "CONIN$", "CONOUT$"};
     for (std::string_view device : kDevices)
-        if (SameIgnoringAsciiCase(name, device)) return true;
-    return name.size() == 4 && (SameIgnoringAsciiCase(name.substr(0, 3), "COM") ||
-                                SameIgnoringAsciiCase(name.substr(0, 3), "LPT")) &&
+        if (EqualIgnoringAsciiCase(name, device)) return true;
+    return name.size() == 4 && (EqualIgnoringAsciiCase(name.substr(0, 3), "COM") ||
+                                EqualIgnoringAsciiCase(name.substr(0, 3), "LPT")) &&
            name[3] >= '0' && name[3] <= '9';
 }
 

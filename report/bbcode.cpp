@@ -4,15 +4,24 @@
 
 #include <string>
 
+#include "report/change_texts.hpp"
 #include "report/escape.hpp"
-#include "report/table_cells.hpp"
-#include "report/writers.hpp"
+#include "report/formats.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
 namespace {
 
 std::string Bold(std::string_view label) { return Concat({"[b]", label, "[/b]"}); }
+
+// "[b]label:[/b] value" for each fact, joined by "; ".
+std::string Facts(std::span<const SummaryFact> facts) {
+    std::string line;
+    for (const SummaryFact& f : facts)
+        line += Concat({line.empty() ? "" : "; ", "[b]", f.label, ":[/b] ", std::to_string(f.value)});
+    return line;
+}
 
 std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>& counts) {
     std::string line = Bold(title);
@@ -25,113 +34,123 @@ std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>
     return line;
 }
 
-std::string OutcomeLine(const OutcomeRow& row) {
-    std::string line = Concat({"[b]", row.label, ":[/b] "});
-    if (row.next.kind == FollowingScenario::Kind::Scenario)
-        line += Concat({std::to_string(row.figure), "; ", BBCodeText(row.next.title), "; cap ",
-                        std::to_string(row.next.cap)});
-    else
-        line += NextText(row.next);
-    line += "; turn prestige: ";
-    line += std::to_string(row.turnPrestige);
-    return line;
-}
-
-std::string UnitRow(const RosterUnit& unit, const std::vector<TableColumn>& columns) {
-    std::string row = "[tr]";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        row += "[td]";
-        if (i == 0 && unit.mark != Mark::None) {
-            row += MarkText(unit.mark);
-            row += ' ';
-        }
-        row += BBCodeText(CellText(unit, columns[i].column));
-        row += "[/td]";
+class BBCode final : public ReportWriter {
+public:
+    void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
+        columns_.assign(columns.begin(), columns.end());
+        head_ = "[tr]";
+        for (const TableColumn& column : columns_) head_ += Concat({"[th]", column.title, "[/th]"});
+        head_ += "[/tr]";
     }
-    return row + "[/tr]";
-}
 
-void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
-    using std::to_string;
-    const Standing& was = c.before;
-    const Standing& now = c.after;
-    lines.emplace_back();
-    lines.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
-                                 to_string(was.turn)})));
-    lines.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
-    lines.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
-                            " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",
-                            to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
-                            SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"}));
-    lines.push_back(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
-    lines.push_back(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
-    lines.push_back(Concat({"[b]Outcomes:[/b] ", MovedTalliesText(was.tally, now.tally, "; ")}));
+    void Summary(const Standing& s, std::span<const SummaryFact> map,
+                 std::span<const SummaryFact> army) override {
+        lines_.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(s.scenarioTitle), "; ", Facts(map)}));
+        lines_.push_back(Facts(army));
+    }
 
-    if (!c.changed.empty()) {
-        lines.emplace_back();
-        lines.emplace_back("[b]Changed[/b]");
-        lines.emplace_back("[table]");
+    void Outcome(const OutcomeRow& row) override {
+        std::string line = Concat({"[b]", row.label, ":[/b] "});
+        if (row.next.kind == FollowingScenario::Kind::Scenario)
+            line += Concat({std::to_string(row.figure), "; ", BBCodeText(row.next.title), "; cap ",
+                            std::to_string(row.next.cap)});
+        else
+            line += NextText(row.next);
+        line += "; turn prestige: ";
+        line += std::to_string(row.turnPrestige);
+        lines_.push_back(std::move(line));
+    }
+
+    void BeginClass(const ClassBlock& block) override {
+        lines_.emplace_back();
+        lines_.push_back(Bold(BBCodeText(block.header)));
+        lines_.emplace_back("[table]");
+        lines_.push_back(head_);
+    }
+
+    void Unit(const RosterUnit& unit, const UnitFate&) override {
+        std::string row = "[tr]";
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            row += "[td]";
+            if (i == 0 && unit.mark != Mark::None) {
+                row += MarkText(unit.mark);
+                row += ' ';
+            }
+            row += BBCodeText(CellText(unit, columns_[i].column));
+            row += "[/td]";
+        }
+        lines_.push_back(row + "[/tr]");
+    }
+
+    void EndClass(const ClassBlock&) override { lines_.emplace_back("[/table]"); }
+
+    void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
+        lines_.emplace_back();
+        lines_.push_back(CountsLine("Total killed:", kills));
+        lines_.push_back(CountsLine("Total lost:", losses));
+    }
+
+    void Tally(std::span<const TallyCount> tally) override {
+        lines_.emplace_back();
+        for (const TallyCount& t : tally) lines_.push_back(Concat({Bold(t.label), " ", std::to_string(t.count)}));
+    }
+
+    void Legend(std::span<const LegendEntry> legend) override {
+        lines_.emplace_back();
+        for (const LegendEntry& e : legend) lines_.push_back(Concat({MarkText(e.mark), " <- ", e.meaning}));
+    }
+
+    void BeginChanges(const Comparison& c) override {
+        using std::to_string;
+        const Standing& was = c.before;
+        const Standing& now = c.after;
+        lines_.emplace_back();
+        lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
+                                      to_string(was.turn)})));
+        lines_.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
+        lines_.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
+                                 " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",
+                                 to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
+                                 SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"}));
+        lines_.push_back(CountsLine("Killed since:", c.killedSince));
+        lines_.push_back(CountsLine("Lost since:", c.lostSince));
+        lines_.push_back(Concat({"[b]Outcomes:[/b] ", MovedTalliesText(c, "; ")}));
+    }
+
+    void BeginChanged() override {
+        lines_.emplace_back();
+        lines_.emplace_back("[b]Changed[/b]");
+        lines_.emplace_back("[table]");
         std::string head = "[tr][th]Unit[/th]";
         for (UnitField f : kUnitFields) head += Concat({"[th]", FieldTitle(f), "[/th]"});
-        lines.push_back(head + "[/tr]");
-        for (const UnitChange& change : c.changed) {
-            std::string row = Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
-            for (UnitField f : kUnitFields)
-                row += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
-            lines.push_back(row + "[/tr]");
-        }
-        lines.emplace_back("[/table]");
+        lines_.push_back(head + "[/tr]");
     }
-    for (const auto& [title, units] : {std::pair{"Joined", &c.joined}, std::pair{"Gone", &c.gone}}) {
-        if (units->empty()) continue;
-        lines.emplace_back();
-        lines.push_back(Bold(title));
-        lines.emplace_back("[list]");
-        for (const RosterUnit& u : *units) lines.push_back(Concat({"[*]", BBCodeText(UnitSummary(u))}));
-        lines.emplace_back("[/list]");
+
+    void Changed(const UnitChange& change) override {
+        std::string row = Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
+        for (UnitField f : kUnitFields) row += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
+        lines_.push_back(row + "[/tr]");
     }
-    if (c.changed.empty() && c.joined.empty() && c.gone.empty()) lines.emplace_back("No unit changed.");
-}
+
+    void EndChanged() override { lines_.emplace_back("[/table]"); }
+
+    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+        lines_.emplace_back();
+        lines_.push_back(Bold(title));
+        lines_.emplace_back("[list]");
+        for (const RosterUnit& u : units) lines_.push_back(Concat({"[*]", BBCodeText(UnitSummary(u))}));
+        lines_.emplace_back("[/list]");
+    }
+
+    void NoUnitChanged() override { lines_.emplace_back("No unit changed."); }
+
+private:
+    std::vector<TableColumn> columns_;
+    std::string head_;
+};
 
 }  // namespace
 
-std::vector<std::string> WriteBBCode(const Roster& r, const Options& options,
-                                     const Comparison* since) {
-    using std::to_string;
-    std::vector<std::string> lines;
-    lines.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(r.scenarioTitle),
-                            "; [b]VH prestige:[/b] ", to_string(r.vhPrestige),
-                            "; [b]All hex prestige:[/b] ", to_string(r.allHexPrestige)}));
-    lines.push_back(Concat({"[b]Total army value:[/b] ", to_string(r.armyValue),
-                            "; [b]Current prestige:[/b] ", to_string(r.prestige)}));
-    for (const OutcomeRow& row : r.outcomes) lines.push_back(OutcomeLine(row));
-
-    const std::vector<TableColumn> columns = TableColumns(options);
-    std::string head = "[tr]";
-    for (const TableColumn& column : columns) head += Concat({"[th]", column.title, "[/th]"});
-    head += "[/tr]";
-    for (const ClassBlock& block : r.classes) {
-        lines.emplace_back();
-        lines.push_back(Bold(BBCodeText(block.header)));
-        lines.emplace_back("[table]");
-        lines.push_back(head);
-        for (const RosterUnit& unit : block.units) lines.push_back(UnitRow(unit, columns));
-        lines.emplace_back("[/table]");
-    }
-
-    lines.emplace_back();
-    lines.push_back(CountsLine("Total killed:", r.kills));
-    lines.push_back(CountsLine("Total lost:", r.losses));
-    lines.emplace_back();
-    lines.push_back(Concat({"[b]BV[/b] ", to_string(r.tally.bv)}));
-    lines.push_back(Concat({"[b]V[/b] ", to_string(r.tally.v)}));
-    lines.push_back(Concat({"[b]TV[/b] ", to_string(r.tally.tv)}));
-    lines.push_back(Concat({"[b]L[/b] ", to_string(r.tally.l)}));
-    lines.emplace_back();
-    lines.push_back(Concat({"* <- ", kOriginalLegend}));
-    lines.push_back(Concat({"*** <- ", kInexperiencedLegend}));
-    if (since != nullptr) AddChanges(*since, lines);
-    return lines;
-}
+std::unique_ptr<ReportWriter> BBCodeWriter(const Options&) { return std::make_unique<BBCode>(); }
 
 }  // namespace rostermark

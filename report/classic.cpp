@@ -5,36 +5,191 @@
 #include <charconv>
 #include <string>
 
+#include "report/change_texts.hpp"
+#include "report/formats.hpp"
 #include "report/report_lines.hpp"
-#include "report/table_cells.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
 namespace {
 
-constexpr std::string_view kBlankColumn = "     ; ";
+// What a blank column shows on a classic line, before its " ; ".
+constexpr std::string_view kBlankCell = "    ";
 
-// The decimal digits of n, as std::to_string writes them, without a string of their own.
-void AppendNumber(std::string& line, int n) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    line.append(digits, end);
+// --- A unit's classic line ------------------------------------------------------
+
+// Writes a line's pieces through a pointer into room known to be enough: a
+// thousand unit lines are the bulk of a report, and appending to a string
+// checks its room at every piece.
+class PieceWriter {
+public:
+    explicit PieceWriter(char* at) : at_(at) {}
+    void Add(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+    void Add(char c) { *at_++ = c; }
+    void Number(int n) { at_ = std::to_chars(at_, at_ + 11, n).ptr; }
+    char* end() const { return at_; }
+
+private:
+    char* at_;
+};
+
+// The same onto a string, for a line too long for the room on the stack.
+class StringWriter {
+public:
+    explicit StringWriter(std::string& line) : line_(line) {}
+    void Add(std::string_view text) { line_ += text; }
+    void Add(char c) { line_ += c; }
+    void Number(int n) {
+        char digits[12];
+        line_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+
+private:
+    std::string& line_;
+};
+
+// The mark, then each column's cell and " ; ". The transport goes in
+// brackets beside the equipment; a number is followed by its unit word.
+template <class Writer>
+void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<TableColumn>& columns) {
+    if (u.mark != Mark::None) {
+        line.Add(MarkText(u.mark));
+        line.Add(' ');
+    }
+    for (const TableColumn& c : columns) {
+        if (c.column == UnitColumn::Transport) continue;
+        if (IsBlank(u, c.column)) {
+            line.Add(kBlankCell);
+        } else {
+            switch (c.column) {
+                case UnitColumn::Name: line.Add(u.NameColumn()); break;
+                case UnitColumn::Equipment:
+                    line.Add(u.equipment);
+                    if (u.transport) {
+                        line.Add(" (");
+                        line.Add(*u.transport);
+                        line.Add(')');
+                    }
+                    break;
+                case UnitColumn::Transport: break;
+                case UnitColumn::Bars: line.Number(u.bars); break;
+                case UnitColumn::Experience: line.Number(u.experience); break;
+                case UnitColumn::Ability: line.Add(*u.ability); break;
+                case UnitColumn::Nation: line.Add(u.nation.value_or("")); break;
+                case UnitColumn::Strength: line.Number(u.strength); break;
+                case UnitColumn::Kills: line.Number(u.kills); break;
+            }
+            line.Add(c.unitWord);
+        }
+        line.Add(" ; ");
+    }
 }
 
-struct RowTexts {
-    const char* label;
-    const char* loss;
-    const char* win;
-};
-constexpr std::array<RowTexts, 4> kRowTexts = {{
-    {"BV: ", "BV: Loss", "BV: Win"},
-    {"V: ", "V: Loss", "V: Win"},
-    {"TV: ", "TV: Loss", "TV: Win"},
-    {"Ls: ", "Ls: Loss", "Ls: Win"},
-}};
+// Room for every piece but the texts: the mark, four numbers of at most 11
+// characters and the fixed words, with some to spare.
+constexpr std::size_t kFixedRoom = 160;
 
-std::string CountsLine(const char* title, const std::array<std::int32_t, 8>& v) {
-    std::string line = title;
+std::string UnitLine(const RosterUnit& u, const std::vector<TableColumn>& columns) {
+    const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
+                              u.transport.value_or("").size() + u.ability.value_or("").size() +
+                              u.nation.value_or("").size();
+    char room[512];
+    if (texts + kFixedRoom <= sizeof room) {
+        PieceWriter line(room);
+        WriteUnitCells(line, u, columns);
+        return std::string(room, line.end());
+    }
+    std::string line;
+    line.reserve(texts + kFixedRoom);
+    StringWriter writer(line);
+    WriteUnitCells(writer, u, columns);
+    return line;
+}
+
+// --- The aligned unit lines -------------------------------------------------------
+
+// Bytes the text takes on the line where the next column follows it.
+std::size_t LastLineWidth(std::string_view text) {
+    const std::size_t p = text.rfind("\r\n");
+    return p == std::string_view::npos ? text.size() : text.size() - (p + 2);
+}
+
+void PadRight(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    line.append(width - std::min(width, LastLineWidth(text)), ' ');
+}
+
+void PadLeft(std::string& line, std::string_view text, std::size_t width) {
+    line.append(width - std::min(width, text.size()), ' ');
+    line += text;
+}
+
+// The text of a unit's cell on an aligned line: the transport in brackets
+// beside the equipment, a blank cell empty.
+std::string AlignedCell(const RosterUnit& u, UnitColumn column) {
+    if (column == UnitColumn::Equipment && u.transport)
+        return Concat({u.equipment, " (", *u.transport, ")"});
+    return CellText(u, column);
+}
+
+// One aligned column: a text padded on the right, or a number padded on the
+// left and followed by its unit word. A column that can be blank is at least
+// as wide as the classic line's blank cell.
+struct AlignedColumn {
+    TableColumn column;
+    std::size_t numberWidth = 0;  // numbers: the widest
+    std::size_t width = 0;        // of the whole cell
+};
+
+std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const TableColumn> shown) {
+    std::vector<AlignedColumn> columns;
+    for (const TableColumn& c : shown) {
+        if (c.column == UnitColumn::Transport) continue;
+        AlignedColumn a{c};
+        bool anyNumber = false;
+        for (const ClassBlock& block : roster.classes)
+            for (const RosterUnit& unit : block.units) {
+                const std::string text = AlignedCell(unit, c.column);
+                if (!c.numeric) {
+                    a.width = std::max(a.width, LastLineWidth(text));
+                } else if (!text.empty()) {
+                    anyNumber = true;
+                    a.numberWidth = std::max(a.numberWidth, text.size());
+                }
+            }
+        if (anyNumber) a.width = a.numberWidth + c.unitWord.size();
+        a.width = std::max(a.width, c.blankable ? kBlankCell.size() : 0);
+        columns.push_back(a);
+    }
+    return columns;
+}
+
+std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>& columns,
+                        std::size_t markWidth) {
+    std::string line;
+    if (markWidth > 0) {
+        PadRight(line, MarkText(unit.mark), markWidth);
+        line += ' ';
+    }
+    for (const AlignedColumn& a : columns) {
+        const std::string text = AlignedCell(unit, a.column.column);
+        if (!a.column.numeric || text.empty()) {
+            PadRight(line, text, a.width);
+        } else {
+            PadLeft(line, text, a.numberWidth);
+            line += a.column.unitWord;
+            line.append(a.width - a.numberWidth - a.column.unitWord.size(), ' ');
+        }
+        line += " ; ";
+    }
+    return line;
+}
+
+// --- The report ----------------------------------------------------------------
+
+std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>& v) {
+    std::string line(title);
     for (std::size_t i = 0; i < 8; ++i) {
         line += i == 0 ? "  " : "  ;  ";
         line += kCategories[i];
@@ -59,190 +214,150 @@ std::string ChangeText(const UnitChange& c, UnitField field) {
     return Concat({word, ChangeCell(c, field)});
 }
 
-}  // namespace
-
-namespace {
-
-// Writes a line's pieces through a pointer into room known to be enough: a
-// thousand unit lines are the bulk of a report, and appending to a string
-// checks its room at every piece.
-class PieceWriter {
+// The classic lines. The unit list comes first; the summary is then put in
+// front of it as a text box takes lines put at positions: the army value in
+// place of the list's first empty line, an empty line after it, the title
+// line before everything, and each outcome's line at lines 2 to 5 as they
+// then stand (a title holding CR LF has moved them), the turn prestige added
+// to those lines afterwards.
+class Classic final : public ReportWriter {
 public:
-    explicit PieceWriter(char* at) : at_(at) {}
-    void Add(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
-    void Add(char c) { *at_++ = c; }
-    void Number(int n) { at_ = std::to_chars(at_, at_ + 11, n).ptr; }
-    char* end() const { return at_; }
+    Classic(const Options& options, bool aligned) : options_(options), aligned_(aligned) {}
 
-private:
-    char* at_;
-};
-
-// The same onto a string, for a line too long for the room on the stack.
-class StringWriter {
-public:
-    explicit StringWriter(std::string& line) : line_(line) {}
-    void Add(std::string_view text) { line_ += text; }
-    void Add(char c) { line_ += c; }
-    void Number(int n) { AppendNumber(line_, n); }
-
-private:
-    std::string& line_;
-};
-
-template <class Writer>
-void WriteUnitColumns(Writer& line, const RosterUnit& u, const Options& options) {
-    if (u.mark != Mark::None) {
-        line.Add(MarkText(u.mark));
-        line.Add(' ');
+    void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
+        columns_.assign(columns.begin(), columns.end());
+        if (!aligned_) return;
+        alignedColumns_ = MeasureColumns(roster, columns);
+        for (const ClassBlock& block : roster.classes)
+            for (const RosterUnit& unit : block.units)
+                markWidth_ = std::max(markWidth_, MarkText(unit.mark).size());
     }
-    if (options.Name) {
-        line.Add(u.NameColumn());
-        line.Add(" ; ");
-    }
-    line.Add(u.equipment);
-    line.Add(' ');
-    if (u.transport) {
-        line.Add('(');
-        line.Add(*u.transport);
-        line.Add(") ");
-    }
-    line.Add("; ");
-    line.Number(u.bars);
-    line.Add(" bars ; ");
-    line.Number(u.experience);
-    line.Add(" exp. ; ");
-    if (u.ability) {
-        line.Add(*u.ability);
-        line.Add(" ; ");
-    } else {
-        line.Add(kBlankColumn);
-    }
-    if (options.Nation) {
-        if (u.nation) line.Add(*u.nation);
-        line.Add(" ; ");
-    }
-    if (options.Overstr) {
-        if (u.strength <= 10) {
-            line.Add(kBlankColumn);
-        } else {
-            line.Number(u.strength);
-            line.Add(" str. ; ");
-        }
-    }
-    if (options.Killed) {
-        if (u.kills == 0) {
-            line.Add(kBlankColumn);
-        } else {
-            line.Number(u.kills);
-            line.Add(" killed ; ");
-        }
-    }
-}
 
-// Room for every piece but the texts: the mark, four numbers of at most 11
-// characters and the fixed words, with some to spare.
-constexpr std::size_t kFixedRoom = 160;
-
-}  // namespace
-
-std::string ClassicUnitLine(const RosterUnit& u, const Options& options) {
-    const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
-                              u.transport.value_or("").size() + u.ability.value_or("").size() +
-                              u.nation.value_or("").size();
-    char room[512];
-    if (texts + kFixedRoom <= sizeof room) {
-        PieceWriter line(room);
-        WriteUnitColumns(line, u, options);
-        return std::string(room, line.end());
+    void Summary(const Standing& s, std::span<const SummaryFact> map,
+                 std::span<const SummaryFact> army) override {
+        using std::to_string;
+        titleLine_ = "Current scenario: " + s.scenarioTitle + "; VH prestige is " +
+                     to_string(map[0].value) + "; All hex prestige is " + to_string(map[1].value);
+        armyLine_ = "Total army value " + to_string(army[0].value) + " " + "Current prestige is " +
+                    to_string(army[1].value);
     }
-    std::string line;
-    line.reserve(texts + kFixedRoom);
-    StringWriter writer(line);
-    WriteUnitColumns(writer, u, options);
-    return line;
-}
 
-void WriteClassicUnitList(const Roster& roster, const Options& options, ReportLines& report) {
-    report.Clear();
-    for (const ClassBlock& block : roster.classes) {
-        report.Add("");
-        if (options.Ezboard) report.Add(Concat({"[u]", block.header, "[/u]"}));
-        else report.Add(block.header);
-        for (const RosterUnit& unit : block.units) report.Add(ClassicUnitLine(unit, options));
-    }
-}
-
-void WriteClassicSummary(const Roster& r, ReportLines& report) {
-    using std::to_string;
-    report.Put(0, "Total army value " + to_string(r.armyValue) + " " + "Current prestige is " +
-                      to_string(r.prestige));
-    report.Insert(1, "");
-    report.Add("");
-    report.Add(CountsLine("Total killed:", r.kills));
-    report.Add(CountsLine("Total lost:", r.losses));
-    report.Add("");
-    report.Add("BV " + to_string(r.tally.bv));
-    report.Add("V " + to_string(r.tally.v));
-    report.Add("TV " + to_string(r.tally.tv));
-    report.Add("L " + to_string(r.tally.l));
-    report.Insert(0, "Current scenario: " + r.scenarioTitle + "; VH prestige is " +
-                         to_string(r.vhPrestige) + "; All hex prestige is " +
-                         to_string(r.allHexPrestige));
-
-    for (std::size_t k = 0; k < r.outcomes.size(); ++k) {
-        const OutcomeRow& row = r.outcomes[k];
-        std::string line;
+    void Outcome(const OutcomeRow& row) override {
+        std::string line(row.label);
         switch (row.next.kind) {
-            case FollowingScenario::Kind::Loss: line = kRowTexts[k].loss; break;
-            case FollowingScenario::Kind::Win: line = kRowTexts[k].win; break;
+            case FollowingScenario::Kind::Loss: line += ": Loss"; break;
+            case FollowingScenario::Kind::Win: line += ": Win"; break;
             case FollowingScenario::Kind::Scenario:
-                line = kRowTexts[k].label + to_string(row.figure) + "; " + row.next.title +
-                       "; cap " + to_string(row.next.cap);
+                line += ": " + std::to_string(row.figure) + "; " + row.next.title + "; cap " +
+                        std::to_string(row.next.cap);
                 break;
         }
-        report.Insert(2 + k, line);
+        outcomes_.push_back({std::move(line), row.turnPrestige});
     }
-    // Lines 2 to 5 as they stand now: a title holding CR LF has moved them.
-    for (std::size_t k = 0; k < r.outcomes.size(); ++k)
-        report.Put(2 + k, report.Get(2 + k) + "; turn prestige: " + to_string(r.outcomes[k].turnPrestige));
 
-    report.Add("");
-    report.Add("* <- original core or experienced prototype");
-    report.Add("*** <- inexperienced core or new prototype");
-}
+    void BeginClass(const ClassBlock& block) override {
+        report_.Add("");
+        if (options_.Ezboard) report_.Add(Concat({"[u]", block.header, "[/u]"}));
+        else report_.Add(block.header);
+    }
 
-void WriteClassicChanges(const Comparison& c, ReportLines& report) {
-    using std::to_string;
-    const Standing& was = c.before;
-    const Standing& now = c.after;
-    report.Add("");
-    report.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
-    report.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
-    report.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
-               SignedNumber(now.prestige - was.prestige) + ") ; army value " +
-               to_string(was.armyValue) + " -> " + to_string(now.armyValue) + " (" +
-               SignedNumber(std::int64_t{now.armyValue} - was.armyValue) + ")");
-    report.Add(CountsLine("Killed since:", CountDifferences(now.kills, was.kills)));
-    report.Add(CountsLine("Lost since:", CountDifferences(now.losses, was.losses)));
-    report.Add("Outcomes: " + MovedTalliesText(was.tally, now.tally, " ; "));
-    for (const RosterUnit& u : c.joined) report.Add("Joined: " + UnitSummary(u));
-    for (const RosterUnit& u : c.gone) report.Add("Gone: " + UnitSummary(u));
-    for (const UnitChange& change : c.changed) {
+    void Unit(const RosterUnit& unit, const UnitFate&) override {
+        report_.Add(aligned_ ? AlignedLine(unit, alignedColumns_, markWidth_) : UnitLine(unit, columns_));
+    }
+
+    void EndUnits() override {
+        report_.Put(0, armyLine_);
+        report_.Insert(1, "");
+        report_.Insert(0, titleLine_);
+        for (std::size_t k = 0; k < outcomes_.size(); ++k) report_.Insert(2 + k, outcomes_[k].line);
+        for (std::size_t k = 0; k < outcomes_.size(); ++k)
+            report_.Put(2 + k, report_.Get(2 + k) + "; turn prestige: " +
+                                   std::to_string(outcomes_[k].turnPrestige));
+    }
+
+    void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
+        report_.Add("");
+        report_.Add(CountsLine("Total killed:", kills));
+        report_.Add(CountsLine("Total lost:", losses));
+    }
+
+    void Tally(std::span<const TallyCount> tally) override {
+        report_.Add("");
+        for (const TallyCount& t : tally) report_.Add(Concat({t.label, " ", std::to_string(t.count)}));
+    }
+
+    void Legend(std::span<const LegendEntry> legend) override {
+        report_.Add("");
+        for (const LegendEntry& e : legend) report_.Add(Concat({MarkText(e.mark), " <- ", e.meaning}));
+    }
+
+    void BeginChanges(const Comparison& c) override {
+        using std::to_string;
+        const Standing& was = c.before;
+        const Standing& now = c.after;
+        report_.Add("");
+        report_.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
+        report_.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
+        report_.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
+                    SignedNumber(now.prestige - was.prestige) + ") ; army value " +
+                    to_string(was.armyValue) + " -> " + to_string(now.armyValue) + " (" +
+                    SignedNumber(std::int64_t{now.armyValue} - was.armyValue) + ")");
+        report_.Add(CountsLine("Killed since:", c.killedSince));
+        report_.Add(CountsLine("Lost since:", c.lostSince));
+        report_.Add("Outcomes: " + MovedTalliesText(c, " ; "));
+    }
+
+    // The changed units come after those that joined and went.
+    void Changed(const UnitChange& change) override {
         std::string line(UnitLabel(change.after));
         for (UnitField f : change.fields) line += " ; " + ChangeText(change, f);
-        report.Add(line);
+        changed_.push_back(std::move(line));
     }
-    if (c.joined.empty() && c.gone.empty() && c.changed.empty()) report.Add("No unit changed.");
+
+    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+        for (const RosterUnit& u : units) report_.Add(Concat({title, ": ", UnitSummary(u)}));
+    }
+
+    void NoUnitChanged() override { report_.Add("No unit changed."); }
+
+    void EndChanges() override {
+        for (std::string& line : changed_) report_.Add(std::move(line));
+    }
+
+    ReportOutput Finish() override {
+        lines_ = report_.TakeLines();
+        return ReportWriter::Finish();
+    }
+
+private:
+    struct OutcomeLine {
+        std::string line;
+        std::int32_t turnPrestige;
+    };
+
+    Options options_;
+    bool aligned_;
+    std::vector<TableColumn> columns_;
+    std::vector<AlignedColumn> alignedColumns_;
+    std::size_t markWidth_ = 0;
+    ReportLines report_;
+    std::string titleLine_, armyLine_;
+    std::vector<OutcomeLine> outcomes_;
+    std::vector<std::string> changed_;
+};
+
+}  // namespace
+
+std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
+    return UnitLine(unit, TableColumns(options));
 }
 
-std::vector<std::string> WriteClassic(const Roster& roster, const Options& options,
-                                      const Comparison* since) {
-    ReportLines report;
-    WriteClassicUnitList(roster, options, report);
-    WriteClassicSummary(roster, report);
-    if (since != nullptr) WriteClassicChanges(*since, report);
-    return report.TakeLines();
+std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {
+    return std::make_unique<Classic>(options, false);
+}
+
+std::unique_ptr<ReportWriter> AlignedWriter(const Options& options) {
+    return std::make_unique<Classic>(options, true);
 }
 
 }  // namespace rostermark

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "gamedata/game_data.hpp"
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 
 namespace rostermark {
@@ -35,52 +35,22 @@ std::map<std::string_view, std::size_t> UniqueNames(const std::vector<MatchUnit>
     return at;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameCampaignFile(const std::string& a, const std::string& b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
-struct ListedUnit {
-    const RosterUnit* unit;
-    MatchUnit match;
-};
-
-// The roster's units in report order, with what the matching needs of each.
-// Own names the roster does not carry are kept in `names`.
-std::vector<ListedUnit> ListedUnits(const GameData& game, const Roster& roster, TextStore& names) {
-    std::vector<ListedUnit> units;
+// The roster's units in report order.
+std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
+    std::vector<const RosterUnit*> units;
+    units.reserve(roster.unitCount());
     for (const ClassBlock& block : roster.classes)
-        for (const RosterUnit& u : block.units) {
-            const TUnitRecord& record = game.Save.unitTable[u.slot];
-            MatchUnit m{u.slot, block.unitClass, u.equipmentId, u.experience, {}, u.ownName};
-            for (std::size_t c = 0; c < m.kills.size(); ++c) m.kills[c] = record.kills(c);
-            // The name column may not have been asked for; the matching wants
-            // the name anyway. A name outside its list matches nothing.
-            if (!m.ownName && record.hasOwnName()) {
-                try {
-                    m.ownName = names.Add(game.Save.OwnName(record));
-                } catch (const GameError&) {
-                }
-            }
-            units.push_back({&u, std::move(m)});
-        }
+        for (const RosterUnit& u : block.units) units.push_back(&u);
     return units;
 }
 
-Standing StandingOf(const GameData& game, const Roster& roster) {
-    const SavedGame& save = game.Save;
-    const TCampaignState& state = save.campaignState;
-    Standing s;
-    s.scenarioIndex = state.scenarioIndex();
-    s.scenarioTitle = state.scenarioNames(state.scenarioIndex());
-    s.turn = save.currentTurn;
-    s.prestige = save.currentPrestige;
-    s.armyValue = roster.armyValue;
-    s.kills = save.kills;
-    s.losses = save.losses;
-    s.tally = {save.bvTally, save.vTally, save.tvTally, save.lTally};
-    return s;
+// What the matching looks at of each unit.
+std::vector<MatchUnit> MatchUnitsOf(const std::vector<const RosterUnit*>& units) {
+    std::vector<MatchUnit> match;
+    match.reserve(units.size());
+    for (const RosterUnit* u : units)
+        match.push_back({u->slot, u->unitClass, u->equipmentId, u->experience, u->killCounters, u->ownName});
+    return match;
 }
 
 std::vector<UnitField> ChangedFields(const RosterUnit& a, const RosterUnit& b) {
@@ -101,12 +71,13 @@ std::vector<UnitField> ChangedFields(const RosterUnit& a, const RosterUnit& b) {
     return fields;
 }
 
-// The unit as the changes tell it: with its own name whether or not the
-// report's name column is on.
-RosterUnit Told(const ListedUnit& listed) {
-    RosterUnit u = *listed.unit;
-    u.ownName = listed.match.ownName;
-    return u;
+std::array<std::int32_t, 8> CountDifferences(const std::array<std::int32_t, 8>& after,
+                                             const std::array<std::int32_t, 8>& before) {
+    std::array<std::int32_t, 8> d{};
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(after[i]) -
+                                         static_cast<std::uint32_t>(before[i]));
+    return d;
 }
 
 }  // namespace
@@ -175,41 +146,40 @@ std::string_view FieldName(UnitField field) {
     return "ability";
 }
 
-Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
-                        const GameData& later, const Roster& laterRoster) {
-    const std::string earlierCampaign = earlier.Save.campaignState.campaignFile();
-    const std::string laterCampaign = later.Save.campaignState.campaignFile();
-    if (!SameCampaignFile(earlierCampaign, laterCampaign))
-        throw GameError(earlier.Save.source,
-                        "belongs to the campaign \"" + earlierCampaign + "\", not to \"" +
-                            laterCampaign + "\" of " + later.Save.source);
+Comparison CompareRosters(const Roster& earlier, const Roster& later) {
+    const Standing& was = earlier.standing;
+    const Standing& now = later.standing;
+    if (!EqualIgnoringAsciiCase(was.campaignFile, now.campaignFile))
+        throw GameError(was.source, "belongs to the campaign \"" + was.campaignFile + "\", not to \"" +
+                                        now.campaignFile + "\" of " + now.source);
+    for (const Roster* r : {&earlier, &later})
+        if (r->titleFailure) throw *r->titleFailure;
 
     Comparison c;
-    auto names = std::make_shared<TextStore>();
-    c.texts = {earlierRoster.texts, laterRoster.texts, names};
-    c.before = StandingOf(earlier, earlierRoster);
-    c.after = StandingOf(later, laterRoster);
+    c.texts = {earlier.texts, later.texts};
+    c.before = was;
+    c.after = now;
+    c.killedSince = CountDifferences(now.kills, was.kills);
+    c.lostSince = CountDifferences(now.losses, was.losses);
+    const auto tallyBefore = TallyCounts(was.tally);
+    c.tallySince = TallyCounts(now.tally);
+    for (std::size_t k = 0; k < c.tallySince.size(); ++k) c.tallySince[k].count -= tallyBefore[k].count;
 
-    const std::vector<ListedUnit> before = ListedUnits(earlier, earlierRoster, *names);
-    const std::vector<ListedUnit> after = ListedUnits(later, laterRoster, *names);
-    std::vector<MatchUnit> beforeMatch, afterMatch;
-    for (const ListedUnit& u : before) beforeMatch.push_back(u.match);
-    for (const ListedUnit& u : after) afterMatch.push_back(u.match);
-
+    const std::vector<const RosterUnit*> before = ListedUnits(earlier);
+    const std::vector<const RosterUnit*> after = ListedUnits(later);
     std::vector<bool> earlierMatched(before.size(), false);
     std::vector<bool> laterMatched(after.size(), false);
-    for (const UnitMatch& m : MatchUnits(beforeMatch, afterMatch)) {
+    for (const UnitMatch& m : MatchUnits(MatchUnitsOf(before), MatchUnitsOf(after))) {
         earlierMatched[m.earlier] = laterMatched[m.later] = true;
-        RosterUnit was = Told(before[m.earlier]);
-        RosterUnit now = Told(after[m.later]);
+        const RosterUnit& was = *before[m.earlier];
+        const RosterUnit& now = *after[m.later];
         std::vector<UnitField> fields = ChangedFields(was, now);
-        (fields.empty() ? c.unchanged : c.changed)
-            .push_back({std::move(was), std::move(now), std::move(fields)});
+        (fields.empty() ? c.unchanged : c.changed).push_back({was, now, std::move(fields)});
     }
     for (std::size_t l = 0; l < after.size(); ++l)
-        if (!laterMatched[l]) c.joined.push_back(Told(after[l]));
+        if (!laterMatched[l]) c.joined.push_back(*after[l]);
     for (std::size_t e = 0; e < before.size(); ++e)
-        if (!earlierMatched[e]) c.gone.push_back(Told(before[e]));
+        if (!earlierMatched[e]) c.gone.push_back(*before[e]);
     return c;
 }
 

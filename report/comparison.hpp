@@ -32,8 +32,6 @@
 
 namespace rostermark {
 
-struct GameData;
-
 // What the matching looks at of one listed unit.
 struct MatchUnit {
     std::size_t slot = 0;
@@ -71,34 +69,27 @@ struct UnitChange {
     std::vector<UnitField> fields;  // what differs; empty for a unit without change
 };
 
-// Where one save stands.
-struct Standing {
-    std::size_t scenarioIndex = 0;
-    std::string scenarioTitle;
-    int turn = 0;
-    int prestige = 0;
-    std::int32_t armyValue = 0;
-    std::array<std::int32_t, 8> kills{};
-    std::array<std::int32_t, 8> losses{};
-    Tallies tally;
-};
-
 struct Comparison {
-    // What its units' texts view: the stores of the two rosters compared and
-    // its own for the names they do not carry, or after ConvertTexts one.
+    // What its units' texts view: the stores of the two rosters compared, or
+    // after ConvertTexts one of its own.
     std::vector<std::shared_ptr<const TextStore>> texts;
     Standing before;
     Standing after;
+    // After minus before, wrapping like the game's own 32-bit counts.
+    std::array<std::int32_t, 8> killedSince{};
+    std::array<std::int32_t, 8> lostSince{};
+    std::array<TallyCount, 4> tallySince{};  // BV, V, TV, L
     std::vector<RosterUnit> joined;   // in the later report's order
     std::vector<RosterUnit> gone;     // in the earlier report's order
     std::vector<UnitChange> changed;    // in the later report's order
     std::vector<UnitChange> unchanged;  // found in both without change, in the later report's order
 };
 
-// Compares two loaded saves, each with its roster (built with the same
-// columns). Raises GameError when they belong to different campaigns.
-Comparison CompareSaves(const GameData& earlier, const Roster& earlierRoster,
-                        const GameData& later, const Roster& laterRoster);
+// Compares the rosters of two saves. Raises GameError when they belong to
+// different campaigns (their campaign files differ, ignoring the case of
+// ASCII letters), or when the title of a save without units could not be
+// told (see Roster::titleFailure).
+Comparison CompareRosters(const Roster& earlier, const Roster& later);
 
 // The comparison with every game text passed through `convert`.
 Comparison ConvertTexts(const Comparison& comparison, const TextConverter& convert);

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "report/escape.hpp"
-#include "report/labels.hpp"
-#include "report/table_cells.hpp"
-#include "report/writers.hpp"
+#include "report/formats.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
@@ -21,9 +20,9 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kChangeHeader =
     ",change,earlier equipment,earlier bars,earlier experience,earlier strength,earlier kills";
 
-std::string Row(const std::string& unitClass, const RosterUnit& u) {
+std::string Row(const RosterUnit& u) {
     using std::to_string;
-    std::string row = unitClass;
+    std::string row = CsvField(u.classHeader);
     row += ',';
     row += MarkText(u.mark);
     row += ',' + CsvField(u.ownName.value_or(std::string()));
@@ -53,39 +52,33 @@ std::string ChangeColumns(std::string_view change, const RosterUnit* earlier) {
     return columns;
 }
 
-// What became of the later save's unit in `slot`, and what it was before.
-std::pair<std::string_view, const RosterUnit*> ChangeOf(const Comparison& c, std::size_t slot) {
-    for (const UnitChange& change : c.changed)
-        if (change.after.slot == slot) return {"changed", &change.before};
-    for (const UnitChange& same : c.unchanged)
-        if (same.after.slot == slot) return {"", &same.before};
-    return {"joined", nullptr};
-}
+// With changes, the units that are gone come last as rows of their own.
+class Csv final : public ReportWriter {
+public:
+    void Begin(const Roster& roster, std::span<const TableColumn>, bool withChanges) override {
+        lines_.reserve(roster.unitCount() + 1);
+        lines_.push_back(Concat({kByteOrderMark, kHeader, withChanges ? kChangeHeader : ""}));
+    }
+
+    void Unit(const RosterUnit& u, const UnitFate& fate) override {
+        std::string row = Row(u);
+        switch (fate.kind) {
+            case UnitFate::Kind::None: break;
+            case UnitFate::Kind::Joined: row += ChangeColumns("joined", nullptr); break;
+            case UnitFate::Kind::Changed: row += ChangeColumns("changed", fate.before); break;
+            case UnitFate::Kind::Unchanged: row += ChangeColumns("", fate.before); break;
+        }
+        lines_.push_back(std::move(row));
+    }
+
+    void Units(UnitList list, std::string_view, const std::vector<RosterUnit>& units) override {
+        if (list != UnitList::Gone) return;  // the joined ones are rows of their own already
+        for (const RosterUnit& u : units) lines_.push_back(Row(u) + ChangeColumns("gone", &u));
+    }
+};
 
 }  // namespace
 
-std::vector<std::string> WriteCsv(const Roster& roster, const Comparison* since) {
-    std::vector<std::string> lines;
-    lines.reserve(roster.unitCount() + 1 + (since != nullptr ? since->gone.size() : 0));
-    lines.push_back(Concat({kByteOrderMark, kHeader, since != nullptr ? kChangeHeader : ""}));
-    for (const ClassBlock& block : roster.classes) {
-        const std::string unitClass = CsvField(block.header);
-        for (const RosterUnit& u : block.units) {
-            std::string row = Row(unitClass, u);
-            if (since != nullptr) {
-                const auto [change, earlier] = ChangeOf(*since, u.slot);
-                row += ChangeColumns(change, earlier);
-            }
-            lines.push_back(std::move(row));
-        }
-    }
-    if (since != nullptr)
-        for (const RosterUnit& u : since->gone) {
-            const std::string unitClass =
-                CsvField(ClassHeader(ClassOrder[static_cast<std::size_t>(u.unitClass)]));
-            lines.push_back(Row(unitClass, u) + ChangeColumns("gone", &u));
-        }
-    return lines;
-}
+std::unique_ptr<ReportWriter> CsvWriter(const Options&) { return std::make_unique<Csv>(); }
 
 }  // namespace rostermark

@@ -1,67 +1,46 @@
 #include "report/formats.hpp"
 
-#include <stdexcept>
-
-#include "report/classic.hpp"
-#include "report/writers.hpp"
-
 namespace rostermark {
 
-namespace {
-
-struct FormatNames {
-    Format format;
-    std::string_view name;
-    std::string_view title;
-};
-constexpr std::array<FormatNames, 7> kNames = {{
-    {Format::Classic, "classic", "Classic"},
-    {Format::Aligned, "aligned", "Aligned"},
-    {Format::BBCode, "bbcode", "BBCode"},
-    {Format::Markdown, "markdown", "Markdown"},
-    {Format::Html, "html", "HTML"},
-    {Format::Csv, "csv", "CSV"},
-    {Format::Json, "json", "JSON"},
-}};
-
-const FormatNames& NamesOf(Format format) {
-    for (const FormatNames& n : kNames)
-        if (n.format == format) return n;
-    return kNames[0];
+const FormatInfo& FormatOf(Format format) {
+    for (const FormatInfo& f : kFormats)
+        if (f.format == format) return f;
+    return kFormats[0];
 }
 
-}  // namespace
-
-std::string_view FormatName(Format format) { return NamesOf(format).name; }
-std::string_view FormatTitle(Format format) { return NamesOf(format).title; }
-
 std::optional<Format> FormatNamed(std::string_view name) {
-    for (const FormatNames& n : kNames)
-        if (n.name == name) return n.format;
+    for (const FormatInfo& f : kFormats)
+        if (f.name == name) return f.format;
     return std::nullopt;
 }
 
-bool WritesGameBytes(Format format) { return format == Format::Classic || format == Format::Aligned; }
+std::string_view FormatName(Format format) { return FormatOf(format).name; }
+std::string_view FormatTitle(Format format) { return FormatOf(format).title; }
+bool WritesGameBytes(Format format) { return FormatOf(format).writesGameBytes; }
+bool CarriesEveryColumn(Format format) { return FormatOf(format).carriesEveryColumn; }
 
-bool CarriesEveryColumn(Format format) { return format == Format::Csv || format == Format::Json; }
+std::string FormatsHelp() {
+    std::string text;
+    for (std::size_t k = 0; k < kFormats.size(); ++k) {
+        if (k > 0) text += k + 1 == kFormats.size() ? " or " : ", ";
+        text += kFormats[k].name;
+        if (!kFormats[k].help.empty()) text.append(" (").append(kFormats[k].help).append(")");
+    }
+    return text;
+}
 
 Columns ColumnsFor(Format format, const Options& options) {
     if (CarriesEveryColumn(format)) return Columns::Every();
     return {options.Name, options.Nation};
 }
 
-std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options,
-                                     const Comparison* since) {
-    switch (format) {
-        case Format::Classic: return WriteClassic(roster, options, since);
-        case Format::Aligned: return WriteAligned(roster, options, since);
-        case Format::BBCode: return WriteBBCode(roster, options, since);
-        case Format::Markdown: return WriteMarkdown(roster, options, since);
-        case Format::Html: return WriteHtml(roster, options, since);
-        case Format::Csv: return WriteCsv(roster, since);
-        case Format::Json: return WriteJson(roster, since);
-    }
-    throw std::logic_error("no writer for format " + std::to_string(static_cast<int>(format)));
+ReportOutput WriteReport(const Roster& roster, Format format, const Options& options,
+                         const Comparison* changes) {
+    const FormatInfo& info = FormatOf(format);
+    const std::unique_ptr<ReportWriter> writer = info.writer(options);
+    ReportOutput output = WriteOutline(roster, options, changes, *writer);
+    output.mediaType = info.mediaType;
+    return output;
 }
 
 }  // namespace rostermark

@@ -1,46 +1,86 @@
 #pragma once
-// The formats a roster can be written in, and the one call that writes it.
+// The formats a roster can be written in: one table that the command's help,
+// the windows' lists and the settings read, and the one call that writes.
+// Adding a format is a row here and its writer.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "report/comparison.hpp"
+#include "report/labels.hpp"
+#include "report/outline.hpp"
+#include "report/output.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
 
 enum class Format { Classic, Aligned, BBCode, Markdown, Html, Csv, Json };
 
+struct FormatInfo {
+    Format format;
+    std::string_view name;       // "classic": for --format and the settings
+    std::string_view title;      // "Classic": for the windows' lists
+    std::string_view help;       // what the command's help says of it, if anything
+    OutputKind kind;             // text lines or a file's bytes
+    std::string_view mediaType;  // "text/plain", "text/html", ...
+    std::string_view extension;  // of a file of it: "txt", "html", ...
+    // Written from the game's bytes, decoded line by line afterwards (or
+    // left raw); the others are written from a roster already in UTF-8.
+    bool writesGameBytes;
+    // Data: every column, whatever the options say.
+    bool carriesEveryColumn;
+    // Its writer, for the options chosen.
+    std::unique_ptr<ReportWriter> (*writer)(const Options& options);
+};
+
+std::unique_ptr<ReportWriter> ClassicWriter(const Options& options);
+std::unique_ptr<ReportWriter> AlignedWriter(const Options& options);
+std::unique_ptr<ReportWriter> BBCodeWriter(const Options& options);
+std::unique_ptr<ReportWriter> MarkdownWriter(const Options& options);
+std::unique_ptr<ReportWriter> HtmlWriter(const Options& options);
+std::unique_ptr<ReportWriter> CsvWriter(const Options& options);
+std::unique_ptr<ReportWriter> JsonWriter(const Options& options);
+
 // In the order the command's help and the windows' choice list them.
-inline constexpr std::array<Format, 7> kFormats = {Format::Classic, Format::Aligned,
-                                                   Format::BBCode,  Format::Markdown,
-                                                   Format::Html,    Format::Csv,
-                                                   Format::Json};
+inline constexpr std::array<FormatInfo, 7> kFormats = {{
+    {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt",
+     true, false, ClassicWriter},
+    {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text,
+     "text/plain", "txt", true, false, AlignedWriter},
+    {Format::BBCode, "bbcode", "BBCode", "", OutputKind::Text, "text/plain", "txt", false, false,
+     BBCodeWriter},
+    {Format::Markdown, "markdown", "Markdown", "", OutputKind::Text, "text/markdown", "md", false,
+     false, MarkdownWriter},
+    {Format::Html, "html", "HTML", "", OutputKind::Text, "text/html", "html", false, false,
+     HtmlWriter},
+    {Format::Csv, "csv", "CSV", "", OutputKind::Text, "text/csv", "csv", false, true, CsvWriter},
+    {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true,
+     JsonWriter},
+}};
 
-// "classic", "aligned", "bbcode", "markdown", "html", "csv", "json".
-std::string_view FormatName(Format format);
+const FormatInfo& FormatOf(Format format);
 std::optional<Format> FormatNamed(std::string_view name);
-// For a choice list: "Classic", "Aligned", "BBCode", "Markdown", "HTML", "CSV", "JSON".
+std::string_view FormatName(Format format);
 std::string_view FormatTitle(Format format);
-
-// Classic and aligned are written from the game's bytes and decoded line by
-// line afterwards (or left raw); the others are written from a roster whose
-// texts are already UTF-8.
 bool WritesGameBytes(Format format);
-
-// CSV and JSON are data: they carry every column whatever the options say.
 bool CarriesEveryColumn(Format format);
-// The columns a roster needs for writing `format` with `options`.
+
+// What the command's help says of --format: "classic (the default), aligned
+// (columns padded for a monospace font), bbcode, ... or json".
+std::string FormatsHelp();
+
+// The columns whose lookups a report in `format` with `options` makes.
 Columns ColumnsFor(Format format, const Options& options);
 
-// The report in `format`, as lines without line ends, with the changes since
-// an earlier save when `since` is given. REQUIRES: the roster carries
-// ColumnsFor(format, options) and has units, except that JSON also writes a
-// roster without units.
-std::vector<std::string> WriteReport(const Roster& roster, Format format, const Options& options,
-                                     const Comparison* since = nullptr);
+// The report of `roster` in `format`, with the changes since an earlier save
+// when `changes` is given; for a roster without units, the format's answer
+// for that. REQUIRES: the roster's texts are the game's bytes for a format
+// that writes them and UTF-8 for the others, and no failure of a column
+// ColumnsFor names is kept in it.
+ReportOutput WriteReport(const Roster& roster, Format format, const Options& options,
+                         const Comparison* changes = nullptr);
 
 }  // namespace rostermark

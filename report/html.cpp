@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "report/change_texts.hpp"
 #include "report/escape.hpp"
-#include "report/table_cells.hpp"
-#include "report/writers.hpp"
+#include "report/formats.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
@@ -88,27 +89,6 @@ std::string Fact(std::string_view label, std::int64_t value) {
     return Concat({"<li><span>", label, "</span><b>", Number(value), "</b></li>"});
 }
 
-std::string OutcomeRowHtml(const OutcomeRow& row) {
-    const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
-    return Concat({"<tr>", Cell("th", false, std::string(row.label)),
-                   Cell("td", true, scenario ? Number(row.figure) : ""),
-                   Cell("td", false, HtmlText(NextText(row.next))),
-                   Cell("td", true, scenario ? Number(row.next.cap) : ""),
-                   Cell("td", true, Number(row.turnPrestige)), "</tr>"});
-}
-
-std::string UnitRowHtml(const RosterUnit& unit, const std::vector<TableColumn>& columns) {
-    std::string row = "<tr>";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        std::string html;
-        if (i == 0 && unit.mark != Mark::None)
-            html = Concat({"<span class=\"mark\">", MarkText(unit.mark), "</span> "});
-        html += HtmlText(CellText(unit, columns[i].column));
-        row += Cell("td", columns[i].numeric, html);
-    }
-    return row + "</tr>";
-}
-
 std::string CountsRow(std::string_view title, const std::array<std::int32_t, 8>& counts) {
     std::string row = Concat({"<tr>", Cell("th", false, std::string(title))});
     for (std::int32_t n : counts) row += Cell("td", true, Number(n));
@@ -117,134 +97,182 @@ std::string CountsRow(std::string_view title, const std::array<std::int32_t, 8>&
 
 struct Counts {
     std::string_view title;
-    std::array<std::int32_t, 8> counts;
+    const std::array<std::int32_t, 8>& counts;
 };
-
-// A table of the eight categories with a row of kills and one of losses.
-void AddCountsTable(std::vector<std::string>& lines, const Counts& killed, const Counts& lost) {
-    lines.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
-    std::string categories = "<thead><tr><th></th>";
-    for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
-    lines.push_back(categories + "</tr></thead>");
-    lines.emplace_back("<tbody>");
-    lines.push_back(CountsRow(killed.title, killed.counts));
-    lines.push_back(CountsRow(lost.title, lost.counts));
-    lines.emplace_back("</tbody></table></div>");
-}
 
 std::string Change(std::string_view label, std::int64_t before, std::int64_t after) {
     return Concat({"<li><span>", label, "</span><b>", Number(before), " &rarr; ", Number(after),
                    "</b> (", SignedNumber(after - before), ")</li>"});
 }
 
-void AddChanges(const Comparison& c, std::vector<std::string>& lines) {
-    const Standing& was = c.before;
-    const Standing& now = c.after;
-    lines.emplace_back("<section class=\"changes\">");
-    lines.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
-                            Number(was.turn), "</h2>"}));
-    lines.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
-    lines.emplace_back("<ul class=\"facts\">");
-    lines.push_back(Change("Prestige", was.prestige, now.prestige));
-    lines.push_back(Change("Army value", was.armyValue, now.armyValue));
-    lines.push_back(Concat({"<li><span>Outcomes</span><b>",
-                            MovedTalliesText(was.tally, now.tally, ", "), "</b></li>"}));
-    lines.emplace_back("</ul>");
-    AddCountsTable(lines, {"Killed since", CountDifferences(now.kills, was.kills)},
-                   {"Lost since", CountDifferences(now.losses, was.losses)});
+// The legend goes in the page's footer, after the changes.
+class Html final : public ReportWriter {
+public:
+    void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
+        begun_ = true;
+        columns_.assign(columns.begin(), columns.end());
+        lines_ = {
+            "<!DOCTYPE html>",
+            "<html lang=\"en\">",
+            "<head>",
+            "<meta charset=\"utf-8\">",
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+            Concat({"<title>Roster: ", HtmlText(roster.standing.scenarioTitle), "</title>"}),
+            "<style>",
+        };
+        for (std::string_view rule : kStyle) lines_.emplace_back(rule);
+        lines_.insert(lines_.end(), {"</style>", "</head>", "<body>", "<main>"});
+    }
 
-    if (!c.changed.empty()) {
-        lines.emplace_back("<h3>Changed</h3>");
-        lines.emplace_back("<div class=\"scroll\"><table class=\"changed\">");
+    void Summary(const Standing& s, std::span<const SummaryFact> map,
+                 std::span<const SummaryFact> army) override {
+        lines_.emplace_back("<p class=\"kicker\">Current scenario</p>");
+        lines_.push_back(Concat({"<h1>", HtmlText(s.scenarioTitle), "</h1>"}));
+        lines_.emplace_back("<ul class=\"facts\">");
+        for (auto facts : {map, army})
+            for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, f.value));
+        lines_.emplace_back("</ul>");
+    }
+
+    void BeginOutcomes() override {
+        lines_.insert(lines_.end(),
+                      {"<div class=\"scroll\"><table class=\"outcomes\">",
+                       "<thead><tr><th>Outcome</th><th class=\"num\">Figure</th><th>Next</th>"
+                       "<th class=\"num\">Cap</th><th class=\"num\">Turn prestige</th></tr></thead>",
+                       "<tbody>"});
+    }
+
+    void Outcome(const OutcomeRow& row) override {
+        const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
+        lines_.push_back(Concat({"<tr>", Cell("th", false, std::string(row.label)),
+                                 Cell("td", true, scenario ? Number(row.figure) : ""),
+                                 Cell("td", false, HtmlText(NextText(row.next))),
+                                 Cell("td", true, scenario ? Number(row.next.cap) : ""),
+                                 Cell("td", true, Number(row.turnPrestige)), "</tr>"}));
+    }
+
+    void EndOutcomes() override { lines_.emplace_back("</tbody></table></div>"); }
+
+    void BeginUnits() override {
+        lines_.emplace_back("<h2>Core units</h2>");
+        head_ = "<thead><tr>";
+        for (const TableColumn& column : columns_)
+            head_ += CellWithClasses("th", Concat({column.key, column.numeric ? " num" : ""}),
+                                     std::string(column.title));
+        head_ += "</tr></thead>";
+    }
+
+    void BeginClass(const ClassBlock& block) override {
+        lines_.push_back(Concat({"<h3>", HtmlText(block.header), "</h3>"}));
+        lines_.emplace_back("<div class=\"scroll\"><table class=\"units\">");
+        lines_.push_back(head_);
+        lines_.emplace_back("<tbody>");
+    }
+
+    void Unit(const RosterUnit& unit, const UnitFate&) override {
+        std::string row = "<tr>";
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            std::string html;
+            if (i == 0 && unit.mark != Mark::None)
+                html = Concat({"<span class=\"mark\">", MarkText(unit.mark), "</span> "});
+            html += HtmlText(CellText(unit, columns_[i].column));
+            row += Cell("td", columns_[i].numeric, html);
+        }
+        lines_.push_back(row + "</tr>");
+    }
+
+    void EndClass(const ClassBlock&) override { lines_.emplace_back("</tbody></table></div>"); }
+
+    void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
+        lines_.emplace_back("<h2>Totals</h2>");
+        AddCountsTable({"Killed", kills}, {"Lost", losses});
+    }
+
+    void Tally(std::span<const TallyCount> tally) override {
+        lines_.emplace_back("<h3>Tally</h3>");
+        lines_.emplace_back("<ul class=\"facts\">");
+        for (const TallyCount& t : tally) lines_.push_back(Fact(t.label, t.count));
+        lines_.emplace_back("</ul>");
+    }
+
+    void Legend(std::span<const LegendEntry> legend) override {
+        for (const LegendEntry& e : legend)
+            footer_.push_back(Concat({"<p><span class=\"mark\">", MarkText(e.mark), "</span> ", e.meaning, "</p>"}));
+    }
+
+    void BeginChanges(const Comparison& c) override {
+        const Standing& was = c.before;
+        const Standing& now = c.after;
+        lines_.emplace_back("<section class=\"changes\">");
+        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
+                                 Number(was.turn), "</h2>"}));
+        lines_.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
+        lines_.emplace_back("<ul class=\"facts\">");
+        lines_.push_back(Change("Prestige", was.prestige, now.prestige));
+        lines_.push_back(Change("Army value", was.armyValue, now.armyValue));
+        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(c, ", "), "</b></li>"}));
+        lines_.emplace_back("</ul>");
+        AddCountsTable({"Killed since", c.killedSince}, {"Lost since", c.lostSince});
+    }
+
+    void BeginChanged() override {
+        lines_.emplace_back("<h3>Changed</h3>");
+        lines_.emplace_back("<div class=\"scroll\"><table class=\"changed\">");
         std::string head = "<thead><tr><th>Unit</th>";
         for (UnitField f : kUnitFields) head += Cell("th", false, std::string(FieldTitle(f)));
-        lines.push_back(head + "</tr></thead>");
-        lines.emplace_back("<tbody>");
-        for (const UnitChange& change : c.changed) {
-            std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
-            for (UnitField f : kUnitFields) row += Cell("td", false, HtmlText(ChangeCell(change, f)));
-            lines.push_back(row + "</tr>");
+        lines_.push_back(head + "</tr></thead>");
+        lines_.emplace_back("<tbody>");
+    }
+
+    void Changed(const UnitChange& change) override {
+        std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
+        for (UnitField f : kUnitFields) row += Cell("td", false, HtmlText(ChangeCell(change, f)));
+        lines_.push_back(row + "</tr>");
+    }
+
+    void EndChanged() override { lines_.emplace_back("</tbody></table></div>"); }
+
+    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+        lines_.push_back(Concat({"<h3>", title, "</h3>"}));
+        lines_.emplace_back("<ul>");
+        for (const RosterUnit& u : units) lines_.push_back(Concat({"<li>", HtmlText(UnitSummary(u)), "</li>"}));
+        lines_.emplace_back("</ul>");
+    }
+
+    void NoUnitChanged() override { lines_.emplace_back("<p>No unit changed.</p>"); }
+
+    void EndChanges() override { lines_.emplace_back("</section>"); }
+
+    ReportOutput Finish() override {
+        if (begun_) {  // not for the answer without units
+            lines_.emplace_back("<footer>");
+            for (std::string& line : footer_) lines_.push_back(std::move(line));
+            lines_.insert(lines_.end(), {"</footer>", "</main>", "</body>", "</html>"});
         }
-        lines.emplace_back("</tbody></table></div>");
+        return ReportWriter::Finish();
     }
-    for (const auto& [title, units] : {std::pair{"Joined", &c.joined}, std::pair{"Gone", &c.gone}}) {
-        if (units->empty()) continue;
-        lines.push_back(Concat({"<h3>", title, "</h3>"}));
-        lines.emplace_back("<ul>");
-        for (const RosterUnit& u : *units)
-            lines.push_back(Concat({"<li>", HtmlText(UnitSummary(u)), "</li>"}));
-        lines.emplace_back("</ul>");
+
+private:
+    // A table of the eight categories with a row of kills and one of losses.
+    void AddCountsTable(const Counts& killed, const Counts& lost) {
+        lines_.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
+        std::string categories = "<thead><tr><th></th>";
+        for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
+        lines_.push_back(categories + "</tr></thead>");
+        lines_.emplace_back("<tbody>");
+        lines_.push_back(CountsRow(killed.title, killed.counts));
+        lines_.push_back(CountsRow(lost.title, lost.counts));
+        lines_.emplace_back("</tbody></table></div>");
     }
-    if (c.changed.empty() && c.joined.empty() && c.gone.empty())
-        lines.emplace_back("<p>No unit changed.</p>");
-    lines.emplace_back("</section>");
-}
+
+    bool begun_ = false;
+    std::vector<TableColumn> columns_;
+    std::string head_;
+    std::vector<std::string> footer_;
+};
 
 }  // namespace
 
-std::vector<std::string> WriteHtml(const Roster& r, const Options& options, const Comparison* since) {
-    std::vector<std::string> lines = {
-        "<!DOCTYPE html>",
-        "<html lang=\"en\">",
-        "<head>",
-        "<meta charset=\"utf-8\">",
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
-        Concat({"<title>Roster: ", HtmlText(r.scenarioTitle), "</title>"}),
-        "<style>",
-    };
-    for (std::string_view rule : kStyle) lines.emplace_back(rule);
-    lines.insert(lines.end(), {"</style>", "</head>", "<body>", "<main>"});
-
-    lines.emplace_back("<p class=\"kicker\">Current scenario</p>");
-    lines.push_back(Concat({"<h1>", HtmlText(r.scenarioTitle), "</h1>"}));
-    lines.emplace_back("<ul class=\"facts\">");
-    lines.push_back(Fact("VH prestige", r.vhPrestige));
-    lines.push_back(Fact("All hex prestige", r.allHexPrestige));
-    lines.push_back(Fact("Total army value", r.armyValue));
-    lines.push_back(Fact("Current prestige", r.prestige));
-    lines.emplace_back("</ul>");
-
-    lines.insert(lines.end(),
-                 {"<div class=\"scroll\"><table class=\"outcomes\">",
-                  "<thead><tr><th>Outcome</th><th class=\"num\">Figure</th><th>Next</th>"
-                  "<th class=\"num\">Cap</th><th class=\"num\">Turn prestige</th></tr></thead>",
-                  "<tbody>"});
-    for (const OutcomeRow& row : r.outcomes) lines.push_back(OutcomeRowHtml(row));
-    lines.emplace_back("</tbody></table></div>");
-
-    lines.emplace_back("<h2>Core units</h2>");
-    const std::vector<TableColumn> columns = TableColumns(options);
-    std::string head = "<thead><tr>";
-    for (const TableColumn& column : columns)
-        head += CellWithClasses("th", Concat({column.key, column.numeric ? " num" : ""}),
-                                std::string(column.title));
-    head += "</tr></thead>";
-    for (const ClassBlock& block : r.classes) {
-        lines.push_back(Concat({"<h3>", HtmlText(block.header), "</h3>"}));
-        lines.emplace_back("<div class=\"scroll\"><table class=\"units\">");
-        lines.push_back(head);
-        lines.emplace_back("<tbody>");
-        for (const RosterUnit& unit : block.units) lines.push_back(UnitRowHtml(unit, columns));
-        lines.emplace_back("</tbody></table></div>");
-    }
-
-    lines.emplace_back("<h2>Totals</h2>");
-    AddCountsTable(lines, {"Killed", r.kills}, {"Lost", r.losses});
-    lines.emplace_back("<h3>Tally</h3>");
-    lines.emplace_back("<ul class=\"facts\">");
-    lines.push_back(Fact("BV", r.tally.bv));
-    lines.push_back(Fact("V", r.tally.v));
-    lines.push_back(Fact("TV", r.tally.tv));
-    lines.push_back(Fact("L", r.tally.l));
-    lines.emplace_back("</ul>");
-
-    if (since != nullptr) AddChanges(*since, lines);
-
-    lines.emplace_back("<footer>");
-    lines.push_back(Concat({"<p><span class=\"mark\">*</span> ", kOriginalLegend, "</p>"}));
-    lines.push_back(Concat({"<p><span class=\"mark\">***</span> ", kInexperiencedLegend, "</p>"}));
-    lines.insert(lines.end(), {"</footer>", "</main>", "</body>", "</html>"});
-    return lines;
-}
+std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_unique<Html>(); }
 
 }  // namespace rostermark

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "report/escape.hpp"
-#include "report/table_cells.hpp"
-#include "report/writers.hpp"
+#include "report/formats.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
@@ -39,7 +39,7 @@ Json Next(const FollowingScenario& next) {
     return {{"kind", "loss"}};
 }
 
-Json Unit(const RosterUnit& u) {
+Json UnitJson(const RosterUnit& u) {
     return {{"mark", MarkText(u.mark)},
             {"name", TextOrNull(u.ownName)},
             {"equipment", Text(u.equipment)},
@@ -60,80 +60,99 @@ Json Counts(const std::array<std::int32_t, 8>& counts) {
     return object;
 }
 
-Json Whole(const Roster& r) {
-    Json outcomes = Json::array();
-    for (const OutcomeRow& row : r.outcomes)
-        outcomes.push_back({{"outcome", row.label},
-                            {"figure", row.figure},
-                            {"next", Next(row.next)},
-                            {"turnPrestige", row.turnPrestige}});
-    Json classes = Json::array();
-    for (const ClassBlock& block : r.classes) {
-        Json units = Json::array();
-        for (const RosterUnit& u : block.units) units.push_back(Unit(u));
-        classes.push_back(
-            {{"class", block.unitClass}, {"header", Text(block.header)}, {"units", std::move(units)}});
-    }
-    return {{"format", "rostermark"},
-            {"version", kLayoutVersion},
-            {"scenario",
-             {{"index", r.scenarioIndex},
-              {"title", Text(r.scenarioTitle)},
-              {"turn", r.turn},
-              {"vhPrestige", r.vhPrestige},
-              {"allHexPrestige", r.allHexPrestige}}},
-            {"armyValue", r.armyValue},
-            {"prestige", r.prestige},
-            {"outcomes", std::move(outcomes)},
-            {"classes", std::move(classes)},
-            {"kills", Counts(r.kills)},
-            {"losses", Counts(r.losses)},
-            {"tally", {{"BV", r.tally.bv}, {"V", r.tally.v}, {"TV", r.tally.tv}, {"L", r.tally.l}}}};
+Json TallyJson(std::span<const TallyCount> tally) {
+    Json object = Json::object();
+    for (const TallyCount& t : tally) object[std::string(t.label)] = t.count;
+    return object;
 }
 
-Json Changes(const Comparison& c) {
-    const Standing& was = c.before;
-    const Standing& now = c.after;
-    Json joined = Json::array(), gone = Json::array(), changed = Json::array();
-    for (const RosterUnit& u : c.joined) joined.push_back(Unit(u));
-    for (const RosterUnit& u : c.gone) gone.push_back(Unit(u));
-    for (const UnitChange& change : c.changed) {
+class JsonReport final : public ReportWriter {
+public:
+    JsonReport() : json_{{"format", "rostermark"}, {"version", kLayoutVersion}} {}
+
+    void Summary(const Standing& s, std::span<const SummaryFact> map,
+                 std::span<const SummaryFact> army) override {
+        Json scenario = {{"index", s.scenarioIndex}, {"title", Text(s.scenarioTitle)}, {"turn", s.turn}};
+        for (const SummaryFact& f : map) scenario[std::string(f.key)] = f.value;
+        json_["scenario"] = std::move(scenario);
+        for (const SummaryFact& f : army) json_[std::string(f.key)] = f.value;
+    }
+
+    void BeginOutcomes() override { json_["outcomes"] = Json::array(); }
+
+    void Outcome(const OutcomeRow& row) override {
+        json_["outcomes"].push_back({{"outcome", row.label},
+                                     {"figure", row.figure},
+                                     {"next", Next(row.next)},
+                                     {"turnPrestige", row.turnPrestige}});
+    }
+
+    void BeginUnits() override { json_["classes"] = Json::array(); }
+
+    void BeginClass(const ClassBlock& block) override {
+        class_ = {{"class", block.unitClass}, {"header", Text(block.header)}, {"units", Json::array()}};
+    }
+
+    void Unit(const RosterUnit& unit, const UnitFate&) override { class_["units"].push_back(UnitJson(unit)); }
+
+    void EndClass(const ClassBlock&) override { json_["classes"].push_back(std::move(class_)); }
+
+    void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
+        json_["kills"] = Counts(kills);
+        json_["losses"] = Counts(losses);
+    }
+
+    void Tally(std::span<const TallyCount> tally) override { json_["tally"] = TallyJson(tally); }
+
+    void BeginChanges(const Comparison& c) override {
+        const Standing& was = c.before;
+        const Standing& now = c.after;
+        changes_ = {{"since",
+                     {{"scenario",
+                       {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}}}},
+                    {"prestige", {{"before", was.prestige}, {"after", now.prestige}}},
+                    {"armyValue", {{"before", was.armyValue}, {"after", now.armyValue}}},
+                    {"kills", Counts(c.killedSince)},
+                    {"losses", Counts(c.lostSince)},
+                    {"tally", TallyJson(c.tallySince)},
+                    {"joined", Json::array()},
+                    {"gone", Json::array()},
+                    {"changed", Json::array()}};
+    }
+
+    void Changed(const UnitChange& change) override {
         Json fields = Json::array();
         for (UnitField f : change.fields) fields.push_back(FieldName(f));
-        changed.push_back(
-            {{"before", Unit(change.before)}, {"after", Unit(change.after)}, {"fields", std::move(fields)}});
+        changes_["changed"].push_back(
+            {{"before", UnitJson(change.before)}, {"after", UnitJson(change.after)}, {"fields", std::move(fields)}});
     }
-    return {{"since",
-             {{"scenario",
-               {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}}}},
-            {"prestige", {{"before", was.prestige}, {"after", now.prestige}}},
-            {"armyValue", {{"before", was.armyValue}, {"after", now.armyValue}}},
-            {"kills", Counts(CountDifferences(now.kills, was.kills))},
-            {"losses", Counts(CountDifferences(now.losses, was.losses))},
-            {"tally",
-             {{"BV", now.tally.bv - was.tally.bv},
-              {"V", now.tally.v - was.tally.v},
-              {"TV", now.tally.tv - was.tally.tv},
-              {"L", now.tally.l - was.tally.l}}},
-            {"joined", std::move(joined)},
-            {"gone", std::move(gone)},
-            {"changed", std::move(changed)}};
-}
+
+    void Units(UnitList list, std::string_view, const std::vector<RosterUnit>& units) override {
+        Json& array = changes_[list == UnitList::Joined ? "joined" : "gone"];
+        for (const RosterUnit& u : units) array.push_back(UnitJson(u));
+    }
+
+    void EndChanges() override { json_["changes"] = std::move(changes_); }
+
+    void NoCoreUnits() override { json_["noCoreUnits"] = true; }
+
+    ReportOutput Finish() override {
+        // Any byte that is not UTF-8 was replaced already; `replace` keeps the
+        // library from throwing all the same.
+        const std::string text = json_.dump(2, ' ', false, Json::error_handler_t::replace);
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines_.push_back(std::move(line));
+        return ReportWriter::Finish();
+    }
+
+private:
+    Json json_;
+    Json class_;
+    Json changes_;
+};
 
 }  // namespace
 
-std::vector<std::string> WriteJson(const Roster& roster, const Comparison* since) {
-    Json json = roster.noCoreUnits()
-                    ? Json{{"format", "rostermark"}, {"version", kLayoutVersion}, {"noCoreUnits", true}}
-                    : Whole(roster);
-    if (since != nullptr && !roster.noCoreUnits()) json["changes"] = Changes(*since);
-    // Any byte that is not UTF-8 was replaced already; `replace` keeps the
-    // library from throwing all the same.
-    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    return lines;
-}
+std::unique_ptr<ReportWriter> JsonWriter(const Options&) { return std::make_unique<JsonReport>(); }
 
 }  // namespace rostermark

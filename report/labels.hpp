@@ -1,6 +1,6 @@
 #pragma once
-// The fixed label tables of the report: class headers, leader abilities and
-// the rank of each unit class.
+// The fixed label tables of the report: class headers, leader abilities, the
+// rank of each unit class, and the answer for a game without units.
 
 #include <array>
 #include <cstddef>
@@ -8,6 +8,9 @@
 #include <string_view>
 
 namespace rostermark {
+
+// What every format answers for a saved game without a listed unit.
+inline constexpr const char* kNoCoreUnits = "No core units";
 
 // Highest class a unit's equipment may have.
 inline constexpr int kLastUnitClass = 22;

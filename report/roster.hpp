@@ -1,7 +1,9 @@
 #pragma once
-// The roster: every fact of one report, built once from the loaded game with
-// every lookup and check. The writers of the formats only walk it, so none of
-// them can fail on game data or tell a different story from the others.
+// The roster: every fact of one saved game that any report, comparison or
+// picture tells, built once from the loaded game with every lookup and check,
+// and for every column. The writers only walk it, so none of them can fail on
+// game data or tell a different story from the others.
+//
 // Texts are the game's bytes until a front end converts them for display.
 // A unit's texts are views into the roster's text store, which its copies
 // share: a unit copied out of a roster stays valid while the store does.
@@ -17,11 +19,15 @@
 #include <vector>
 
 #include "gamedata/campaign.hpp"
+#include "platform/error.hpp"
 #include "report/text_store.hpp"
 
 namespace rostermark {
 
 struct GameData;
+class GameFile;
+class GameFiles;
+class TextDecoder;
 
 // The five report options of the windows and the command.
 struct Options {
@@ -32,9 +38,8 @@ struct Options {
     bool Ezboard = false;  // "[u]...[/u]" around class headers
 };
 
-// The optional columns whose lookups can fail the run: a roster carries a
-// column only when it was asked for, so that a format that does not show it
-// does not fail on it.
+// The columns whose lookups can fail: a report that shows one of them fails
+// where its lookup failed; one that does not show it is written all the same.
 struct Columns {
     bool name = false;
     bool nation = false;
@@ -43,10 +48,33 @@ struct Columns {
     bool operator==(const Columns&) const = default;
 };
 
+// A lookup of such a column that failed, kept for the reports that show it.
+struct ColumnFailure {
+    enum class Column { Name, Nation };
+    Column column = Column::Name;
+    GameError error;
+
+    bool ShownIn(Columns shown) const { return column == Column::Name ? shown.name : shown.nation; }
+};
+
+// Raises the first of `failures` (in the order they were met) that a report
+// showing `shown` meets.
+void RaiseShownFailure(const std::vector<ColumnFailure>& failures, Columns shown);
+
 // "* " and "*** " in front of a unit: original core or experienced prototype,
 // and inexperienced core or new prototype.
 enum class Mark { None, Original, Inexperienced };
 std::string_view MarkText(Mark mark);  // "", "*", "***"
+
+// What the marks mean, in the order the legend tells them.
+struct LegendEntry {
+    Mark mark;
+    std::string_view meaning;
+};
+inline constexpr std::array<LegendEntry, 2> kLegend = {{
+    {Mark::Original, "original core or experienced prototype"},
+    {Mark::Inexperienced, "inexperienced core or new prototype"},
+}};
 
 // Converts one game text for display.
 using TextConverter = std::function<std::string(std::string_view)>;
@@ -54,8 +82,9 @@ using TextConverter = std::function<std::string(std::string_view)>;
 struct RosterUnit {
     std::size_t slot = 0;                      // in the saved game's unit table
     int unitClass = 0;                         // of its equipment
+    std::string_view classHeader;              // "" for a class the header table has no row for
     Mark mark = Mark::None;
-    std::optional<std::string_view> ownName;   // when it has one and names were asked for
+    std::optional<std::string_view> ownName;   // when it has one and its lookup did not fail
     std::string_view equipment;
     std::uint16_t equipmentId = 0;
     std::optional<std::string_view> transport; // none without transport
@@ -63,9 +92,10 @@ struct RosterUnit {
     int bars = 0;
     int experience = 0;
     std::optional<std::string_view> ability;   // none without a leader
-    std::optional<std::string_view> nation;    // when nations were asked for; "" for no single nation
+    std::optional<std::string_view> nation;    // "" for no single nation; none when its lookup failed
     int strength = 0;
-    int kills = 0;                             // the eight counters added up
+    std::array<std::uint8_t, 8> killCounters{};  // by category, in the saved game's order
+    int kills = 0;                               // the eight counters added up
 
     // What the name column shows: the own name, else the equipment's name.
     std::string_view NameColumn() const { return ownName ? *ownName : equipment; }
@@ -87,6 +117,9 @@ struct FollowingScenario {
     std::uint16_t cap = 0;
 };
 
+// What an outcome leads to, in words: the next scenario's title, "Win" or "Loss".
+std::string_view NextText(const FollowingScenario& next);
+
 struct OutcomeRow {
     Outcome outcome = Outcome::BV;
     std::string_view label;       // "BV", "V", "TV", "Ls"
@@ -99,49 +132,81 @@ struct Tallies {
     std::uint16_t bv = 0, v = 0, tv = 0, l = 0;
 };
 
+// One tally with its label: "BV", "V", "TV" or "L".
+struct TallyCount {
+    std::string_view label;
+    int count = 0;
+};
+// The four tallies in that order.
+std::array<TallyCount, 4> TallyCounts(const Tallies& tally);
+
 // Kill and loss categories, in the saved game's order.
 inline constexpr std::array<std::string_view, 8> kCategories = {"AD",  "AT", "ATY", "INF",
                                                                 "REC", "TK", "FTR", "TB"};
 
-struct Roster {
-    Columns columns;
-    std::shared_ptr<const TextStore> texts;  // what the units' texts view
-    // In report order. Empty when no unit is listed ("No core units"); the
-    // campaign facts below are then not filled in.
-    std::vector<ClassBlock> classes;
-
+// Where a saved game stands in its campaign.
+struct Standing {
+    std::string source;        // the saved game's file name, for details
+    std::string campaignFile;  // as the saved game names it
     std::size_t scenarioIndex = 0;
     std::string scenarioTitle;  // as the saved game names the current scenario
     int turn = 0;
-    std::int32_t vhPrestige = 0;      // scaled by the prestige percentage
-    std::int32_t allHexPrestige = 0;  // scaled
-    std::int32_t armyValue = 0;
     int prestige = 0;
-    std::array<OutcomeRow, 4> outcomes{};  // BV, V, TV, Ls
+    std::int32_t armyValue = 0;
     std::array<std::int32_t, 8> kills{};
     std::array<std::int32_t, 8> losses{};
     Tallies tally;
+};
+
+struct Roster {
+    std::shared_ptr<const TextStore> texts;  // what the units' texts view
+    // In report order. Empty when no unit is listed ("No core units"); the
+    // campaign facts below the standing are then not filled in.
+    std::vector<ClassBlock> classes;
+    Standing standing;
+    // Without units: the title of the current scenario may not have been
+    // told (its index is outside the scenario names); what a comparison
+    // that needs it raises.
+    std::optional<GameError> titleFailure;
+    // Lookups of columns that not every report shows, in the order met.
+    std::vector<ColumnFailure> failures;
+
+    std::int32_t vhPrestige = 0;      // scaled by the prestige percentage
+    std::int32_t allHexPrestige = 0;  // scaled
+    std::array<OutcomeRow, 4> outcomes{};  // BV, V, TV, Ls
 
     bool noCoreUnits() const { return classes.empty(); }
     std::size_t unitCount() const;
 };
 
-// Builds the roster of a loaded game with the columns asked for. Raises
-// GameError, with the detail of the lookup that failed, for any index outside
-// its table; nothing else may fail later.
-Roster BuildRoster(const GameData& game, Columns columns);
+// Raised by BuildRoster for a lookup that fails the roster whatever the
+// columns: it carries the column failures met before it, which a report
+// showing their column meets first.
+class RosterError : public GameError {
+public:
+    RosterError(const GameError& error, std::vector<ColumnFailure> before)
+        : GameError(error), before_(std::move(before)) {}
+    const std::vector<ColumnFailure>& failuresBefore() const { return before_; }
+
+private:
+    std::vector<ColumnFailure> before_;
+};
+
+// Builds the roster of a loaded game. A lookup of the name or nation column
+// that fails is kept in `failures`; any other index outside its table raises
+// RosterError with the detail of the lookup; nothing else may fail later.
+Roster BuildRoster(const GameData& game);
+
+// The roster of a saved game read against its game folder (LoadGame, then
+// BuildRoster); what was read goes once the roster is built. A load that
+// fails raises GameError, a build that fails RosterError.
+Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* names = nullptr);
 
 // The roster with every game text passed through `convert` (for display: the
 // game's code page to UTF-8); it keeps the converted texts itself.
 Roster ConvertTexts(const Roster& roster, const TextConverter& convert);
 // The unit with its texts converted, kept in `store`.
 RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store);
-
-// The slots 0 to keys.size() - 1 in the order the game's exchange sort leaves
-// them: for each i, j runs down from the end and swaps the records at i and j
-// whenever the key at j is below the one now at i. REQUIRES: every key below
-// 2^24 (a class rank and an equipment id).
-std::vector<std::size_t> ExchangeOrder(std::vector<std::uint32_t> keys);
 
 // Unit-table slots in report order: ascending by class rank and, within a
 // class, by equipment id, as the game's exchange sort leaves them (equal keys

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/report_run.hpp"
-#include "app/report_text.hpp"
 #include "app/cli/console_output.hpp"
 #include "app/display_text.hpp"
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
 #include "app/version.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
@@ -48,10 +47,8 @@ void Describe(CLI::App& app, CommandLine& cl) {
     app.add_flag("--killed", cl.options.Killed, "show each unit's kills");
     app.add_flag("--ezboard", cl.options.Ezboard, "underline class headers with [u]...[/u]");
     std::vector<std::string> formats;
-    for (Format f : kFormats) formats.emplace_back(FormatName(f));
-    app.add_option("--format", cl.format,
-                   "how the report is written: classic (the default), aligned (columns padded "
-                   "for a monospace font), bbcode, markdown, html, csv or json")
+    for (const FormatInfo& f : kFormats) formats.emplace_back(f.name);
+    app.add_option("--format", cl.format, "how the report is written: " + FormatsHelp())
         ->default_str("classic")
         ->type_name("NAME")
         ->check(CLI::IsMember(formats));
@@ -119,30 +116,31 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // looks them up as the usual one spells them.
     const TextDecoder* names = decode ? &*decode : nullptr;
     const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
-    std::vector<std::string> lines;
+    ReportOutput output;
     {
-        RunOutcome outcome =
-            cl.since.empty() ? ReportRun(saveFile, view.columns(), names)
-                             : ReportRun(saveFile, view.columns(), PathFromText(cl.since), names);
+        RunRequest request;
+        request.save = SaveInput::OnDisk(saveFile);
+        request.columns = view.columns();
+        request.names = names;
+        if (!cl.since.empty()) request.earlier = SaveInput::OnDisk(PathFromText(cl.since));
+        RunOutcome outcome = ReportRun(request);
         if (outcome.kind == RunOutcome::Kind::Error) {
             const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
             WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
             return kExitError;
         }
-        // Writing needs only the roster: the memory of the loaded games, and
-        // then of the roster, goes to the lines and the text instead of more.
-        outcome.game.reset();
-        outcome.earlierGame.reset();
-        if (outcome.kind == RunOutcome::Kind::NoCoreUnits && view.format != Format::Json)
-            lines = {kNoCoreUnits};
-        else
-            lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
+        output = ShownOutput(outcome, view, decode ? &*decode : nullptr);
+        // Writing needs only the output: the memory of the rosters goes to
+        // the text instead of more.
+    }
+    if (!output.isText()) {
+        const std::string_view bytes(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size());
+        return WriteAll(out, err, bytes, false, "report") ? kExitReport : kExitError;
     }
     // On a terminal, control characters in game texts show as '?'.
-    const bool terminal = IsTerminal(out);
-    if (terminal)
-        for (auto& line : lines) line = TerminalLine(line, !raw);
-    return WriteAllLines(out, err, lines, eol, !raw, "report") ? kExitReport : kExitError;
+    if (IsTerminal(out))
+        for (auto& line : output.lines) line = TerminalLine(line, !raw);
+    return WriteAllLines(out, err, output.lines, eol, !raw, "report") ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

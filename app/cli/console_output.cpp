@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/utf8.hpp"
 #else
 #include <unistd.h>
 #endif
@@ -46,10 +48,7 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
     DWORD mode = 0;
     if (utf8 && console != nullptr && GetConsoleMode(console, &mode)) {
         out.flush();
-        const int size = static_cast<int>(bytes.size());
-        int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), n);
+        const std::wstring wide = WideFromUtf8(bytes);
         DWORD written = 0;
         if (!WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
             return {WriteStatus::Kind::Failed, "the console refused the text"};

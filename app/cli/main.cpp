@@ -3,24 +3,13 @@
 #include <vector>
 
 #include "app/cli/cli.hpp"
+#include "platform/utf8.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
-
-namespace {
-
-std::string Utf8From(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(out.size() - 1);  // the terminator
-    return out;
-}
-
-}  // namespace
 
 // The arguments as the system holds them (UTF-16), handed on as UTF-8: the
 // narrow argv would have turned every letter outside the ANSI code page into
@@ -35,7 +24,7 @@ int main() {
         return rostermark::kExitUsage;
     }
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.push_back(Utf8From(wide[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(rostermark::Utf8FromWide(wide[i]));
     LocalFree(wide);
     std::vector<const char*> argv;
     for (const auto& arg : args) argv.push_back(arg.c_str());

@@ -153,8 +153,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         *boxes[i] = OptionBox(this, design::kOptionBoxes[i]);
 
     cbFormat = Placed(new QComboBox(this), design::kFormatChoiceName, design::kFormatChoice);
-    for (Format format : kFormats)
-        cbFormat->addItem(QString::fromUtf8(FormatTitle(format)), static_cast<int>(format));
+    for (const FormatInfo& format : kFormats)
+        cbFormat->addItem(QString::fromUtf8(format.title), static_cast<int>(format.format));
     btnCompare = Placed(new QPushButton(QString::fromUtf8(design::kCompareCaption), this),
                         design::kCompareButtonName, design::kCompareButton);
     btnDropEarlier = Placed(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this),
@@ -328,9 +328,9 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         dialogs_.showError(this, QString::fromLatin1(kErrorMessage), detail);
         return;
     case Shown::Kind::NoCoreUnits:
-        Memo1->setPlainText(text);
+        Memo1->setPlainText(text);  // the format's answer: JSON says it in JSON
         emit Drawn();
-        if (asker == Asker::Person) dialogs_.showInformation(this, text);
+        if (asker == Asker::Person) dialogs_.showInformation(this, QString::fromLatin1(kNoCoreUnits));
         return;
     case Shown::Kind::Report:
         break;

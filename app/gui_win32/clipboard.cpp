@@ -1,9 +1,10 @@
 #include "app/gui_win32/clipboard.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/ascii.hpp"
 
 namespace rostermark {
 
@@ -18,9 +19,7 @@ constexpr const char* kHeaderLayout =
     "StartFragment:%010zu\r\nEndFragment:%010zu\r\n";
 
 std::size_t FindNoCase(std::string_view text, std::string_view what, bool last) {
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
+    const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
     const auto at = last ? std::find_end(text.begin(), text.end(), what.begin(), what.end(), same)
                          : std::search(text.begin(), text.end(), what.begin(), what.end(), same);
     return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());

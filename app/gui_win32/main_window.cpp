@@ -28,8 +28,6 @@ constexpr const wchar_t* kFallbackFace = L"MS Shell Dlg";  // the system's dialo
 constexpr int kFontHeight = -11;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
-// Room below the format choice for its list of seven.
-constexpr int kFormatListHeight = 160;
 constexpr UINT_PTR kSettleTimer = 1;
 
 enum ControlId : int {
@@ -79,13 +77,6 @@ bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHEC
 
 void SetChecked(HWND box, bool on) {
     SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-bool SameView(const ReportView& a, const ReportView& b) {
-    const Options& x = a.options;
-    const Options& y = b.options;
-    return a.format == b.format && x.Name == y.Name && x.Nation == y.Nation &&
-           x.Overstr == y.Overstr && x.Killed == y.Killed && x.Ezboard == y.Ezboard;
 }
 
 std::wstring TextOf(HWND h) {
@@ -257,12 +248,11 @@ void TfMain::CreateComponents() {
                          box.place, kCbNameId + static_cast<int>(i));
     }
 
-    design::Rect list = design::kFormatChoice;
-    list.height += kFormatListHeight;
-    cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, list, kCbFormatId);
-    for (Format format : kFormats)
+    cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, design::kFormatChoice,
+                    kCbFormatId);
+    for (const FormatInfo& format : kFormats)
         SendMessageW(cbFormat, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(WideFromUtf8(FormatTitle(format)).c_str()));
+                     reinterpret_cast<LPARAM>(WideFromUtf8(format.title).c_str()));
     SendMessageW(cbFormat, CB_SETCURSEL, 0, 0);
     // The closed box takes its height from the font; give it the designed one.
     RECT closed;
@@ -271,6 +261,13 @@ void TfMain::CreateComponents() {
     const int missing = design::kFormatChoice.height - (closed.bottom - closed.top);
     if (field != CB_ERR && missing != 0)
         SendMessageW(cbFormat, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
+    // The box's window is as tall as the list it drops: a row for every
+    // format and the list's border, below the closed box.
+    const LRESULT row = SendMessageW(cbFormat, CB_GETITEMHEIGHT, 0, 0);
+    if (row != CB_ERR)
+        SetWindowPos(cbFormat, nullptr, 0, 0, design::kFormatChoice.width,
+                     design::kFormatChoice.height + static_cast<int>(kFormats.size()) * static_cast<int>(row) + 2,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON,
                       design::kCompareButton, kBtnCompareId);
@@ -320,7 +317,7 @@ ReportView TfMain::CheckedView() const {
     ReportView view;
     const LRESULT chosen = SendMessageW(cbFormat, CB_GETCURSEL, 0, 0);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < kFormats.size())
-        view.format = kFormats[static_cast<std::size_t>(chosen)];
+        view.format = kFormats[static_cast<std::size_t>(chosen)].format;
     view.options.Name = Checked(cbName);
     view.options.Nation = Checked(cbNation);
     view.options.Overstr = Checked(cbOverstr);
@@ -346,7 +343,7 @@ void TfMain::RunReport(const std::wstring& saveFile) {
     // The boxes are the truth; the session learns of every change, but not
     // of a box set without its notification.
     const ReportView view = CheckedView();
-    if (!SameView(view, session_.view())) session_.SetView(view);
+    if (!(view == session_.view())) session_.SetView(view);
     const fs::path file(saveFile);
     readStamp_ = StampOf(file);  // before reading: a change during the read is seen later
     const Shown shown = session_.Open(file);
@@ -414,7 +411,7 @@ void TfMain::Show(const Shown& shown, bool following) {
         return;
     case Shown::Kind::NoCoreUnits:
         report_.reset();
-        SetWindowTextW(Memo1, WideFromUtf8(kNoCoreUnits).c_str());
+        SetWindowTextW(Memo1, WideFromUtf8(shown.text).c_str());  // the format's answer
         if (!following)
             dialogs_.Message(handle_, WideFromUtf8(kNoCoreUnits), L"Information",
                              MB_OK | MB_ICONINFORMATION);
@@ -499,7 +496,8 @@ void TfMain::RestoreSettings() {
     SetChecked(cbOverstr, settings.options.Overstr);
     SetChecked(cbKill, settings.options.Killed);
     SetChecked(cbEz, settings.options.Ezboard);
-    const auto at = std::find(kFormats.begin(), kFormats.end(), settings.format);
+    const auto at = std::find_if(kFormats.begin(), kFormats.end(),
+                                 [&](const FormatInfo& f) { return f.format == settings.format; });
     SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
     session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
     RememberFileName(WideFromUtf8(settings.lastFile));

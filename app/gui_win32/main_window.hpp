@@ -14,7 +14,7 @@
 
 #include "app/gui_win32/dialogs.hpp"
 #include "app/gui_win32/file_watch.hpp"
-#include "app/gui_win32/wide_text.hpp"
+#include "platform/utf8.hpp"
 #include "app/report_session.hpp"
 #include "app/version.hpp"
 

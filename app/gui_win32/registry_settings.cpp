@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/gui_win32/wide_text.hpp"
+#include "platform/utf8.hpp"
 
 namespace rostermark {
 
