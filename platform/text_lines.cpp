@@ -163,7 +163,8 @@ void LineSplitter::Append(std::string_view bytes) {
 }
 
 bool LineSplitter::EndLine() {
-    if (!open_) Open(inPlace_ ? 0 : lines_.text_.size());
+    // An empty line in place stands where the line before it ended.
+    if (!open_) Open(inPlace_ ? currentEnd_ : lines_.text_.size());
     if (keepCurrent_) {
         const std::size_t end = inPlace_ ? currentEnd_ : lines_.text_.size();
         lines_.lines_.push_back({static_cast<std::uint32_t>(currentAt_),

@@ -325,7 +325,7 @@ public:
     }
 
     ReportOutput Finish() override {
-        lines_ = report_.TakeLines();
+        for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
         return ReportWriter::Finish();
     }
 

@@ -10,7 +10,7 @@
 #include "app/report_run.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/game_file.hpp"
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rostermark::test {

@@ -16,7 +16,7 @@
 #include "gamedata/game_data.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rostermark::test {
@@ -28,6 +28,14 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
+
+RunRequest Request(const fs::path& save, Columns columns = {}, const TextDecoder* names = nullptr) {
+    RunRequest request;
+    request.save = SaveInput::OnDisk(save);
+    request.columns = columns;
+    request.names = names;
+    return request;
+}
 
 TEST(ReportRun, WritesTheWholeReport) {
     TempDir dir;
@@ -106,10 +114,10 @@ TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
     TempDir dir;
     WriteAppGame(dir.path());
     const fs::path typo = dir / "SAVES" / "GAME1.SAV";
-    const RunOutcome outcome = ReportRun(typo, {});
+    const RunOutcome outcome = ReportRun(Request(typo));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_THAT(outcome.detail, AllOf(HasSubstr(PathText(typo)), HasSubstr("cannot open")));
-    EXPECT_THAT(ReportRun(fs::path(), {}).detail, HasSubstr("no file name"));
+    EXPECT_THAT(ReportRun(Request(fs::path())).detail, HasSubstr("no file name"));
 }
 
 #ifndef _WIN32
@@ -123,32 +131,36 @@ TEST(ReportRun, FindsGameFileNamesSpelledInUtf8OnDisk) {
     g.scenarios[1].file = "\xC9T\xC9.SCN";
     g.scenarioTexts = {{"\xC3\x89T\xC3\x89.txt", "Orel\r\n"}};
     const fs::path save = writer::WriteGameFolder(dir.path(), g);
-    const RunOutcome outcome = ReportRun(save, {});
+    const RunOutcome outcome = ReportRun(Request(save));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-    EXPECT_EQ(outcome.roster.outcomes[0].next.title, "Orel");
+    EXPECT_EQ(outcome.roster->outcomes[0].next.title, "Orel");
 
     const TextDecoder cyrillic("cp1251");  // the same bytes spell other letters there
-    EXPECT_EQ(ReportRun(save, {}, &cyrillic).kind, RunOutcome::Kind::Error);
+    EXPECT_EQ(ReportRun(Request(save, {}, &cyrillic)).kind, RunOutcome::Kind::Error);
 }
 #endif
 
-// A game loaded once gives rosters of other columns without reading a file;
-// a lookup only the new columns make fails then as in a fresh run.
-TEST(ReportRun, RebuildsFromTheLoadedGameWithoutReading) {
+// A save read once gives the outcome for other columns without reading a
+// file or building anything; a lookup only the new columns make fails then
+// as in a fresh run.
+TEST(ReportRun, OtherColumnsNeedNoReadingOrBuilding) {
     TempDir dir;
     writer::GameSpec g = AppGame();
     g.save.units[0].flags = 0x06;
     g.save.units[0].nameIndex = 10001;  // past the name slots: only the name column fails
     const fs::path save = writer::WriteGameFolder(dir.path(), g);
-    const RunOutcome first = ReportRun(save, {});
+    BuiltRun run;
+    run.current = ReadSaveRoster(SaveInput::OnDisk(save), nullptr);
+    const RunOutcome first = OutcomeFor(run, {});
     ASSERT_EQ(first.kind, RunOutcome::Kind::Report) << first.detail;
     fs::remove_all(dir.path());
 
-    const RunOutcome nations = ReportRun(first.game, {.name = false, .nation = true});
+    const RunOutcome nations = OutcomeFor(run, {.name = false, .nation = true});
     ASSERT_EQ(nations.kind, RunOutcome::Kind::Report) << nations.detail;
-    EXPECT_EQ(nations.roster.classes[0].units[0].nation, "Germany");
-    EXPECT_EQ(nations.roster.outcomes[0].next.title, "Orel");
-    const RunOutcome names = ReportRun(first.game, Columns::Every());
+    EXPECT_EQ(nations.roster, first.roster);  // the same roster, not another built
+    EXPECT_EQ(nations.roster->classes[0].units[0].nation, "Germany");
+    EXPECT_EQ(nations.roster->outcomes[0].next.title, "Orel");
+    const RunOutcome names = OutcomeFor(run, Columns::Every());
     EXPECT_EQ(names.kind, RunOutcome::Kind::Error);
     EXPECT_THAT(names.detail, HasSubstr("name index 10001"));
 }
@@ -158,9 +170,7 @@ TEST(ReportRun, RebuildsFromTheLoadedGameWithoutReading) {
 class FilesInMemory final : public GameFiles {
 public:
     std::map<std::string, std::vector<std::uint8_t>> files;
-    std::string save;
 
-    std::unique_ptr<GameFile> OpenSave() const override { return Opened(save); }
     std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
                                    std::string_view) const override {
         std::string name;
@@ -188,32 +198,17 @@ TEST(ReportRun, ReadsAGameHeldInMemoryAsOnDisk) {
         memory.files[fs::relative(entry.path(), dir.path()).generic_string()] =
             std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
-    memory.save = "SAVE/GAME1.SAV";
     const ReportView view{Format::Classic, {.Name = true, .Nation = true, .Killed = true}};
-    const RunOutcome fromDisk = ReportRun(save, view.columns());
-    const RunOutcome fromMemory = ReportRun(memory, view.columns());
+    RunRequest inMemory;
+    inMemory.save = SaveInput::InMemory(memory, "SAVE/GAME1.SAV", memory.files["SAVE/GAME1.SAV"]);
+    inMemory.columns = view.columns();
+    const RunOutcome fromDisk = ReportRun(Request(save, view.columns()));
+    const RunOutcome fromMemory = ReportRun(inMemory);
     ASSERT_EQ(fromMemory.kind, RunOutcome::Kind::Report) << fromMemory.detail;
-    EXPECT_EQ(ShownLines(fromMemory, view, nullptr), ShownLines(fromDisk, view, nullptr));
+    EXPECT_EQ(ShownOutput(fromMemory, view, nullptr).lines, ShownOutput(fromDisk, view, nullptr).lines);
 
     memory.files.erase("SCENARIO/OREL.txt");
-    EXPECT_THAT(ReportRun(memory, view.columns()).detail,
-                StartsWith("SCENARIO/OREL.txt: cannot open"));
-}
-
-// Of the largest lists a run keeps only what its units use: the equipment
-// names and records of other ids are counted and checked, but not stored.
-TEST(ReportRun, KeepsOnlyTheEquipmentItsUnitsUse) {
-    TempDir dir;
-    const RunOutcome outcome = ReportRun(WriteAppGame(dir.path()), {});
-    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-    const GameData& game = *outcome.game;
-    EXPECT_EQ(game.EquipNames.count(), 3u);
-    EXPECT_EQ(game.EquipNames.Line(1), "PzIIIE");
-    EXPECT_EQ(game.EquipTable[1].cost(), 10);
-    EXPECT_EQ(game.EquipTable[2], TEquipRecord{});  // Opel: no unit has it
-    EXPECT_THROW(game.EquipNames.Line(2), std::logic_error);
-    // Decoded, the saved game's bytes are let go, not merely emptied.
-    EXPECT_EQ(game.Save.saveImage.capacity(), 0u);
+    EXPECT_THAT(ReportRun(inMemory).detail, StartsWith("SCENARIO/OREL.txt: cannot open"));
 }
 
 // --- Every failure ends in the error outcome with its detail -------------------

@@ -8,7 +8,7 @@
 
 #include "app/report_session.hpp"
 #include "app/window_settings.hpp"
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 

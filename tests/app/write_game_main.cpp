@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -29,7 +29,7 @@ using writer::ScenarioSpec;
 class CampaignTest : public testing::Test {
 protected:
     void SetCampaignFile(const std::string& name) {
-        auto& raw = game_->Save.campaignState.raw;
+        auto& raw = save_->campaignState.raw;
         std::fill_n(raw.begin() + TCampaignState::kCampaignFileAt, TCampaignState::kCampaignFileSize, 0);
         std::copy(name.begin(), name.end(), raw.begin() + TCampaignState::kCampaignFileAt);
     }
@@ -37,10 +37,11 @@ protected:
         fs::create_directories((dir_ / relative).parent_path());
         writer::WriteFile(dir_ / relative, bytes);
     }
-    void ReadCampaignFile() { ReadCampaign(dir_.path(), game_->Save.campaignState, "GAME1.SAV", game_->Campaign); }
+    void ReadCampaignFile() { ReadCampaign(GameFolder(dir_.path()), save_->campaignState, "GAME1.SAV", *campaign_); }
 
     test::TempDir dir_;
-    std::unique_ptr<GameData> game_ = std::make_unique<GameData>();
+    std::unique_ptr<SavedGame> save_ = std::make_unique<SavedGame>();
+    std::unique_ptr<CampaignImage> campaign_ = std::make_unique<CampaignImage>();
 };
 
 TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
@@ -53,8 +54,8 @@ TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
     SetCampaignFile("CAMP.CAM");
     ReadCampaignFile();
 
-    EXPECT_EQ(game_->Campaign.source, PathText(dir_ / "SCENARIO" / "CAMP.CAM"));
-    const TScenarioRecord first = game_->Campaign.Record(0);
+    EXPECT_EQ(campaign_->source, PathText(dir_ / "SCENARIO" / "CAMP.CAM"));
+    const TScenarioRecord first = campaign_->Record(0);
     EXPECT_EQ(first.cap(), 1200);
     EXPECT_EQ(first.scenarioFile(), "POLAND.SCN");
     EXPECT_EQ(first.OutcomeValue(Outcome::BV), 11);
@@ -69,8 +70,8 @@ TEST_F(CampaignTest, ReadsTheRecordsOfTheNamedFile) {
     EXPECT_TRUE(same(first.vNext(), scenarios[0].vNext));
     EXPECT_TRUE(same(first.tvNext(), scenarios[0].tvNext));
     EXPECT_TRUE(same(first.lossNext(), scenarios[0].lossNext));
-    EXPECT_EQ(game_->Campaign.Record(49).cap(), 4900);
-    EXPECT_THAT([&] { game_->Campaign.Record(50); },
+    EXPECT_EQ(campaign_->Record(49).cap(), 4900);
+    EXPECT_THAT([&] { campaign_->Record(50); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr("CAMP.CAM"), HasSubstr("scenario index 50"))));
 }
 
@@ -78,20 +79,20 @@ TEST_F(CampaignTest, FindsUpperCaseNamesOnDisk) {
     WriteScenarioFile("Scenario/CAMP.CAM", writer::CampaignFile({{.cap = 7}}));
     SetCampaignFile("camp.cam");
     ReadCampaignFile();
-    EXPECT_EQ(game_->Campaign.Record(0).cap(), 7);
+    EXPECT_EQ(campaign_->Record(0).cap(), 7);
 }
 
 TEST_F(CampaignTest, ShortFileIsZeroFilled) {
-    game_->Campaign.bytes.fill(0xFF);  // what an earlier read left
+    campaign_->bytes.fill(0xFF);  // what an earlier read left
     Bytes file = writer::CampaignFile({{.cap = 7}, {.cap = 8}});
     file.resize(kScenarioRecordsAt + kScenarioRecordSize + 1);  // record 1 holds one byte
     WriteScenarioFile("SCENARIO/CAMP.CAM", file);
     SetCampaignFile("CAMP.CAM");
     ReadCampaignFile();
-    EXPECT_EQ(game_->Campaign.Record(0).cap(), 7);
-    EXPECT_EQ(game_->Campaign.Record(1).cap(), 8);
-    EXPECT_EQ(game_->Campaign.Record(2).cap(), 0);
-    EXPECT_EQ(game_->Campaign.bytes.back(), 0);
+    EXPECT_EQ(campaign_->Record(0).cap(), 7);
+    EXPECT_EQ(campaign_->Record(1).cap(), 8);
+    EXPECT_EQ(campaign_->Record(2).cap(), 0);
+    EXPECT_EQ(campaign_->bytes.back(), 0);
 }
 
 TEST_F(CampaignTest, MissingFileRaisesNamingIt) {
@@ -219,13 +220,13 @@ class ScenarioTitleTest : public CampaignTest {
 protected:
     void SetScenarios(const std::vector<ScenarioSpec>& scenarios) {
         Bytes bytes = writer::CampaignFile(scenarios);
-        std::copy(bytes.begin(), bytes.end(), game_->Campaign.bytes.begin());
-        game_->Campaign.source = "CAMP.CAM";
+        std::copy(bytes.begin(), bytes.end(), campaign_->bytes.begin());
+        campaign_->source = "CAMP.CAM";
     }
     void WriteText(const std::string& name, const std::string& text) {
         WriteScenarioFile("SCENARIO/" + name, Bytes(text.begin(), text.end()));
     }
-    std::string Title(std::size_t index) { return ScenarioTitle(dir_.path(), game_->Campaign, index); }
+    std::string Title(std::size_t index) { return ScenarioTitle(GameFolder(dir_.path()), *campaign_, index); }
 };
 
 class TitleFileTest : public ScenarioTitleTest, public testing::WithParamInterface<TitleCase> {};
@@ -233,7 +234,7 @@ class TitleFileTest : public ScenarioTitleTest, public testing::WithParamInterfa
 TEST_P(TitleFileTest, IsLineZeroOfTheTextFile) {
     SetScenarios({{.file = "OTHER.SCN"}, {.file = GetParam().scenarioFile}});
     // A 20-character name has no NUL: the next byte of the record must not join it.
-    game_->Campaign.bytes[kScenarioRecordsAt + kScenarioRecordSize + 8 + 20] = 'Q';
+    campaign_->bytes[kScenarioRecordsAt + kScenarioRecordSize + 8 + 20] = 'Q';
     WriteText(GetParam().textFile, "The Title\r\nsecond line\r\n");
     WriteText("OTHER.txt", "Wrong\r\n");
     EXPECT_EQ(Title(1), "The Title");
@@ -290,7 +291,7 @@ TEST_F(ScenarioTitleTest, NextTitlesAreReadAndFailuresKeptUntilAsked) {
                   {.file = "TWO.SCN"}});
     WriteText("ONE.txt", "One\r\n");  // TWO.txt is missing
     const ScenarioTitles titles =
-        LoadScenarioTitles(dir_.path(), game_->Campaign, game_->Save.campaignState);
+        LoadScenarioTitles(GameFolder(dir_.path()), *campaign_, save_->campaignState);
     EXPECT_EQ(titles.Title(1), "One");
     EXPECT_THAT([&] { titles.Title(2); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr("TWO.txt"), HasSubstr("cannot open"))));
@@ -303,7 +304,7 @@ TEST_F(ScenarioTitleTest, NextTitlesStopWhereTheNextScenarioCannotBeTold) {
     WriteText("ONE.txt", "One\r\n");
     WriteText("TWO.txt", "Two\r\n");
     const ScenarioTitles titles =
-        LoadScenarioTitles(dir_.path(), game_->Campaign, game_->Save.campaignState);
+        LoadScenarioTitles(GameFolder(dir_.path()), *campaign_, save_->campaignState);
     EXPECT_EQ(titles.Title(1), "One");
     EXPECT_THAT([&] { titles.Title(2); }, ThrowsMessage<GameError>(HasSubstr("not read")));
 }

@@ -35,10 +35,10 @@ protected:
                                                .nationMask = 0x40000000}}));
     }
     void WriteEquipment(const writer::Bytes& bytes) { writer::WriteFile(dir_ / "equip97.eqp", bytes); }
-    void Load() { LoadGameTables(dir_.path(), game_->EquipNames, game_->NationNames, game_->EquipTable); }
+    void Load() { LoadGameTables(GameFolder(dir_.path()), *game_); }
 
     test::TempDir dir_;
-    std::unique_ptr<GameData> game_ = std::make_unique<GameData>();
+    std::unique_ptr<GameTables> game_ = std::make_unique<GameTables>();
 };
 
 TEST_F(GameTablesTest, LoadsTheThreeFiles) {
@@ -193,8 +193,8 @@ TEST(TextList, LoadReplacesTheLinesAndLookupsAreChecked) {
     writer::WriteFile(dir / "a.txt", writer::TextFileOf({"one", "two", "three"}));
     writer::WriteFile(dir / "b.txt", writer::TextFileOf({"only"}));
     TextList list;
-    list.Load(dir / "a.txt");
-    list.Load(dir / "b.txt");
+    list.Read(*GameFolder(dir.path()).Open({"a.txt"}));
+    list.Read(*GameFolder(dir.path()).Open({"b.txt"}));
     EXPECT_EQ(list.count(), 1u);
     EXPECT_EQ(list.Line(0), "only");
     EXPECT_THAT([&] { list.Line(1); },
@@ -237,7 +237,7 @@ protected:
         std::vector<std::string> lines;
         for (int n = 1; n <= 31; ++n) lines.push_back("nation " + std::to_string(n));
         writer::WriteFile(dir_ / "gui97.txt", writer::TextFileOf(lines));
-        nations_.Load(dir_ / "gui97.txt");
+        nations_.Read(*GameFolder(dir_.path()).Open({"gui97.txt"}));
     }
     test::TempDir dir_;
     TextList nations_;
@@ -255,7 +255,7 @@ TEST_F(NationNameTest, NumberZeroGivesEmptyText) {
 
 TEST_F(NationNameTest, NumberBeyondTheListRaises) {
     writer::WriteFile(dir_ / "gui97.txt", writer::TextFileOf({"Germany", "Italy"}));
-    nations_.Load(dir_ / "gui97.txt");
+    nations_.Read(*GameFolder(dir_.path()).Open({"gui97.txt"}));
     EXPECT_EQ(NationName(nations_, 0x20000000), "Italy");
     EXPECT_THAT([&] { NationName(nations_, 0x10000000); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr("gui97.txt"),

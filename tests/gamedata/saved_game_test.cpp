@@ -46,10 +46,14 @@ protected:
         writer::WriteFile(dir_ / "GAME1.SAV", bytes);
         return dir_ / "GAME1.SAV";
     }
-    void Read(const Bytes& bytes) { ReadSavedGame(Write(bytes), *save_); }
+    void ReadFile(const fs::path& path) {
+        BinaryGameFile file(path);
+        ReadSavedGame(file, *save_);
+    }
+    void Read(const Bytes& bytes) { ReadFile(Write(bytes)); }
     auto ReadingFails(const Bytes& bytes) {
         const fs::path path = Write(bytes);
-        return [this, path] { ReadSavedGame(path, *save_); };
+        return [this, path] { ReadFile(path); };
     }
 
     test::TempDir dir_;
@@ -324,7 +328,7 @@ TEST_F(SavedGameTest, EmptyFileDecodesAsAllZero) {
 
 TEST_F(SavedGameTest, MissingFileRaisesNamingIt) {
     const fs::path path = dir_ / "GAME9.SAV";
-    EXPECT_THAT([&] { ReadSavedGame(path, *save_); },
+    EXPECT_THAT([&] { ReadFile(path); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/game_files.hpp"
 #include "gamedata/text_list.hpp"
 #include "platform/error.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -23,7 +24,7 @@ TEST(TextList, KeepsAsManyLinesAsTheLargestList) {
     for (std::size_t i = 0; i < kTextListLines + 500; ++i) lines.push_back(std::to_string(i));
     writer::WriteFile(dir / "gui97.txt", writer::TextFileOf(lines));
     TextList list;
-    list.Load(dir / "gui97.txt");
+    list.Read(*GameFolder(dir.path()).Open({"gui97.txt"}));
     EXPECT_EQ(list.count(), kTextListLines);
     EXPECT_EQ(list.Line(10000), "10000");  // the highest equipment id
     EXPECT_THAT([&] { list.Line(10001); }, testing::ThrowsMessage<GameError>(HasSubstr("line 10001")));
@@ -37,7 +38,7 @@ TEST(TextList, LineLongerThanAGameTextIsRefused) {
     writer::WriteFile(dir / "equip97.txt",
                       writer::TextFileOf({"None", longest, longest + "y", std::string(1 << 20, 'z')}));
     TextList list;
-    list.Load(dir / "equip97.txt");
+    list.Read(*GameFolder(dir.path()).Open({"equip97.txt"}));
     EXPECT_EQ(list.Line(1), longest);
     EXPECT_THAT([&] { list.Line(2); },
                 testing::ThrowsMessage<GameError>(AllOf(
@@ -49,12 +50,12 @@ TEST(TextList, FirstLineAloneIsLineZero) {
     test::TempDir dir;
     TextList list;
     writer::WriteFile(dir / "POLAND.txt", std::string("Poland 1939\r\nThe campaign begins\r\n"));
-    list.LoadFirstLine(dir / "POLAND.txt");
+    list.ReadFirstLine(*GameFolder(dir.path()).Open({"POLAND.txt"}));
     EXPECT_EQ(list.count(), 1u);
     EXPECT_EQ(list.Line(0), "Poland 1939");
 
     writer::WriteFile(dir / "EMPTY.txt", std::string());
-    list.LoadFirstLine(dir / "EMPTY.txt");  // replaces the lines
+    list.ReadFirstLine(*GameFolder(dir.path()).Open({"EMPTY.txt"}));  // replaces the lines
     EXPECT_EQ(list.count(), 0u);
     EXPECT_THAT([&] { list.Line(0); }, testing::ThrowsMessage<GameError>(HasSubstr("EMPTY.txt")));
 }

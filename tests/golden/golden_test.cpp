@@ -76,10 +76,11 @@ TEST(GoldenReport, SampleGameWithEveryOptionMatchesTheCheckedInReport) {
 TEST(GoldenReport, ChangesSinceTheEarlierSaveMatchTheCheckedInReport) {
     const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
     const ReportView view{Format::Classic, all};
-    const RunOutcome outcome = ReportRun(kSampleGame / "SAVE" / "GAME1.SAV", view.columns(),
-                                         kSampleGame / "SAVE" / "EARLIER.SAV");
+    RunRequest request = test::RequestFor(kSampleGame / "SAVE" / "GAME1.SAV", view);
+    request.earlier = SaveInput::OnDisk(kSampleGame / "SAVE" / "EARLIER.SAV");
+    const RunOutcome outcome = ReportRun(request);
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-    const std::string actual = JoinLines(ShownLines(outcome, view, nullptr), "\r\n");
+    const std::string actual = JoinLines(ShownOutput(outcome, view, nullptr).lines, "\r\n");
     const std::string expected = ReadBytes(kSampleGame / "report-since-earlier.txt");
     EXPECT_TRUE(actual == expected) << FirstDifference(actual, expected);
     // Above the changes, the report without them.
@@ -103,11 +104,11 @@ TEST_P(GoldenFormatTest, SampleGameWithEveryOptionMatchesTheCheckedInFile) {
     // Without and with the changes since the earlier save ("report-since-earlier.*").
     for (const bool since : {false, true}) {
         const fs::path save = kSampleGame / "SAVE" / "GAME1.SAV";
-        const RunOutcome outcome =
-            since ? ReportRun(save, view.columns(), kSampleGame / "SAVE" / "EARLIER.SAV")
-                  : ReportRun(save, view.columns());
+        RunRequest request = test::RequestFor(save, view);
+        if (since) request.earlier = SaveInput::OnDisk(kSampleGame / "SAVE" / "EARLIER.SAV");
+        const RunOutcome outcome = ReportRun(request);
         ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
-        const std::string actual = JoinLines(ShownLines(outcome, view, &decode), "\n");
+        const std::string actual = JoinLines(ShownOutput(outcome, view, &decode).lines, "\n");
         std::string file = GetParam().file;
         if (since) file.replace(0, std::string("report").size(), "report-since-earlier");
         const std::string expected = ReadBytes(kSampleGame / file);

@@ -9,7 +9,7 @@
 
   real_consumers.py hostile ROSTERMARK SAVEFILE
       The command's output for the hostile game of the command suite (see
-      tests/app/app_game.hpp): names and a title full of markup and quotes
+      tests/support/app_game.hpp): names and a title full of markup and quotes
       must come out of every reader as the texts they are.
 """
 

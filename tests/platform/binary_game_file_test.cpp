@@ -32,6 +32,12 @@
 namespace rostermark {
 namespace {
 
+// The file at `path` opened and read as the game's text files are.
+TextLines LinesOfFile(const std::filesystem::path& path, std::size_t maxLines = kAllLines) {
+    BinaryGameFile file(path);
+    return ReadLines(file, maxLines);
+}
+
 namespace fs = std::filesystem;
 using testing::AllOf;
 using testing::ElementsAre;
@@ -202,7 +208,7 @@ TEST_P(SpecialFileTest, IsRefusedAtOpening) {
     EXPECT_THAT([&] { BinaryGameFile file(path); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"),
                                                HasSubstr(GetParam().kind))));
-    EXPECT_THAT([&] { LoadLines(path); },
+    EXPECT_THAT([&] { LinesOfFile(path); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr(GetParam().kind))));
 }
 

@@ -17,6 +17,17 @@
 namespace rostermark {
 namespace {
 
+// The file at `path` opened and read as the game's text files are.
+TextLines LinesOfFile(const std::filesystem::path& path, std::size_t maxLines = kAllLines) {
+    BinaryGameFile file(path);
+    return ReadLines(file, maxLines);
+}
+
+std::optional<std::string> FirstLineOfFile(const std::filesystem::path& path) {
+    BinaryGameFile file(path);
+    return ReadFirstLine(file);
+}
+
 namespace fs = std::filesystem;
 using testing::AllOf;
 using testing::ElementsAreArray;
@@ -37,7 +48,7 @@ class LineLoaderTest : public testing::TestWithParam<LinesCase> {};
 TEST_P(LineLoaderTest, SplitsFileIntoLines) {
     test::TempDir dir;
     writer::WriteFile(dir / "equip97.txt", GetParam().text);
-    EXPECT_THAT(LoadLines(dir / "equip97.txt"), ElementsAreArray(GetParam().lines));
+    EXPECT_THAT(LinesOfFile(dir / "equip97.txt"), ElementsAreArray(GetParam().lines));
     EXPECT_THAT(SplitLines(GetParam().text), ElementsAreArray(GetParam().lines));
     // Read through a buffer, keeping every line's text; and given byte by byte.
     BinaryGameFile file(dir / "equip97.txt");
@@ -49,7 +60,7 @@ TEST_P(LineLoaderTest, SplitsFileIntoLines) {
     EXPECT_THAT(pieces.Finish(), ElementsAreArray(GetParam().lines));
     // Line 0 read alone is the same line 0.
     const auto& lines = GetParam().lines;
-    EXPECT_EQ(LoadFirstLine(dir / "equip97.txt"),
+    EXPECT_EQ(FirstLineOfFile(dir / "equip97.txt"),
               lines.empty() ? std::nullopt : std::optional<std::string>(lines[0]));
 }
 
@@ -85,7 +96,7 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     writer::WriteFile(dir / "gui97.txt", text);
 
     const std::vector<std::string> expected = {std::string(65535, 'x'), std::string(70000, 'y'), "z"};
-    EXPECT_THAT(LoadLines(dir / "gui97.txt"), ElementsAreArray(expected));
+    EXPECT_THAT(LinesOfFile(dir / "gui97.txt"), ElementsAreArray(expected));
     // Through the loader's buffer: the CR LF is cut between two reads.
     BinaryGameFile file(dir / "gui97.txt");
     const LineChoice every(3, true);
@@ -132,8 +143,8 @@ TEST(LoadLines, KeepsTheLinesAskedFor) {
     EXPECT_THAT(two.Finish(), ElementsAreArray({"a", "b"}));
     test::TempDir dir;
     writer::WriteFile(dir / "gui97.txt", std::string("a\r\nb\nc\rd"));
-    EXPECT_THAT(LoadLines(dir / "gui97.txt", 2), ElementsAreArray({"a", "b"}));
-    EXPECT_THAT(LoadLines(dir / "gui97.txt", 4), ElementsAreArray({"a", "b", "c", "d"}));
+    EXPECT_THAT(LinesOfFile(dir / "gui97.txt", 2), ElementsAreArray({"a", "b"}));
+    EXPECT_THAT(LinesOfFile(dir / "gui97.txt", 4), ElementsAreArray({"a", "b", "c", "d"}));
     EXPECT_THAT(SplitLines("a\r\nb\nc", 1), ElementsAreArray({"a"}));
 }
 
@@ -172,14 +183,14 @@ TEST_F(TextFileBoundTest, LargerFileFailsBeforeAnyReadNamingItsSize) {
     EXPECT_EQ(first.position(), 0u);
 
     // Far larger: still at once, and no memory is taken for it.
-    EXPECT_THAT([&] { LoadLines(Sized(std::uint64_t{50} << 30)); },
+    EXPECT_THAT([&] { LinesOfFile(Sized(std::uint64_t{50} << 30)); },
                 ThrowsMessage<GameError>(HasSubstr("is 53687091200 bytes")));
 }
 
 TEST_F(TextFileBoundTest, FileAtTheBoundIsRead) {
     const auto path = Sized(kMaxTextFileSize, "Tiger\r\nPanther\r\n");
-    EXPECT_THAT(LoadLines(path), ElementsAreArray({"Tiger", "Panther"}));  // then NULs
-    EXPECT_EQ(LoadFirstLine(path), "Tiger");
+    EXPECT_THAT(LinesOfFile(path), ElementsAreArray({"Tiger", "Panther"}));  // then NULs
+    EXPECT_EQ(FirstLineOfFile(path), "Tiger");
 }
 
 TEST_F(TextFileBoundTest, FileThatGrowsWhileReadFailsAtTheBound) {
@@ -201,14 +212,14 @@ TEST_F(TextFileBoundTest, FileThatGrowsWhileReadFailsAtTheBound) {
 TEST(LoadLines, MissingFileRaisesNamingIt) {
     test::TempDir dir;
     const auto path = dir / "gui97.txt";
-    EXPECT_THAT([&] { LoadLines(path); },
+    EXPECT_THAT([&] { LinesOfFile(path); },
                 testing::ThrowsMessage<GameError>(
                     testing::AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
 }
 
 TEST(LoadLines, FolderRaises) {
     test::TempDir dir;
-    EXPECT_THAT([&] { LoadLines(dir.path()); },
+    EXPECT_THAT([&] { LinesOfFile(dir.path()); },
                 testing::ThrowsMessage<GameError>(HasSubstr("cannot open")));
 }
 

@@ -16,7 +16,6 @@
 #include "platform/error.hpp"
 #include <nlohmann/json.hpp>
 
-#include "report/classic.hpp"
 #include "report/formats.hpp"
 #include "report/report_lines.hpp"
 #include "tests/report/test_game.hpp"
@@ -147,9 +146,8 @@ TEST(MatchUnits, SelfAndAddedUnitsOnRandomRosters) {
 
 struct TwoSaves {
     std::unique_ptr<LoadedGame> earlier, later;
-    Comparison Compare(Columns columns = {}) const {
-        return CompareSaves(*earlier->game, BuildRoster(*earlier->game, columns), *later->game,
-                            BuildRoster(*later->game, columns));
+    Comparison Compare() const {
+        return CompareRosters(RosterShowing(*earlier->game), RosterShowing(*later->game));
     }
 };
 
@@ -179,9 +177,8 @@ TEST(CompareSaves, SameSaveHasNoChanges) {
     EXPECT_THAT(c.changed, IsEmpty());
     EXPECT_EQ(c.before.prestige, c.after.prestige);
     EXPECT_EQ(c.before.armyValue, c.after.armyValue);
-    ReportLines lines;
-    WriteClassicChanges(c, lines);
-    EXPECT_EQ(lines.lines().back(), "No unit changed.");
+    EXPECT_EQ(ChangesOf(ReportOf(RosterShowing(*saves.later->game), Format::Classic, {}, &c)).back(),
+              "No unit changed.");
 }
 
 TEST(CompareSaves, TellsWhatChangedJoinedAndWent) {
@@ -199,7 +196,8 @@ TEST(CompareSaves, TellsWhatChangedJoinedAndWent) {
     after.save.kills = {1, 2, 3, 10, 5, 6, 7, 8};
     after.save.vTally = 2;
 
-    const Comparison c = TwoSaves(Saves(Before(), after)).Compare();
+    const TwoSaves saves = Saves(Before(), after);
+    const Comparison c = saves.Compare();
     EXPECT_EQ(c.before.turn, 4);
     EXPECT_EQ(c.after.turn, 9);
     EXPECT_EQ(c.after.prestige - c.before.prestige, 120);
@@ -214,9 +212,7 @@ TEST(CompareSaves, TellsWhatChangedJoinedAndWent) {
     ASSERT_EQ(c.gone.size(), 1u);
     EXPECT_EQ(c.gone[0].equipmentId, kAntitank);
 
-    ReportLines lines;
-    WriteClassicChanges(c, lines);
-    EXPECT_THAT(lines.lines(),
+    EXPECT_THAT(ChangesOf(ReportOf(RosterShowing(*saves.later->game), Format::Classic, {}, &c)),
                 ElementsAre("", "Changes since Opening Moves, turn 4", "Now: Opening Moves, turn 9",
                             "Prestige 500 -> 620 (+120) ; army value 324 -> 552 (+228)",
                             "Killed since:  AD 0  ;  AT 0  ;  ATY 0  ;  INF 6  ;  REC 0  ;  TK 0  "
@@ -242,17 +238,17 @@ TEST(CompareSaves, JsonDifferencesAddUp) {
     after.save.losses = {0, 0, 0, 1};
     after.save.bvTally = 4;
     const TwoSaves saves = Saves(Before(), after);
-    const Roster before = BuildRoster(*saves.earlier->game, Columns::Every());
-    const Roster now = BuildRoster(*saves.later->game, Columns::Every());
-    const Comparison c = CompareSaves(*saves.earlier->game, before, *saves.later->game, now);
+    const Roster before = RosterShowing(*saves.earlier->game, Columns::Every());
+    const Roster now = RosterShowing(*saves.later->game, Columns::Every());
+    const Comparison c = CompareRosters(before, now);
     std::string text;
-    for (const std::string& line : WriteReport(now, Format::Json, {}, &c)) text += line + "\n";
+    for (const std::string& line : ReportOf(now, Format::Json, {}, &c)) text += line + "\n";
     const nlohmann::json changes = nlohmann::json::parse(text).at("changes");
 
     EXPECT_EQ(changes["since"]["scenario"]["turn"], 4);
     EXPECT_EQ(changes["prestige"]["after"].get<int>() - changes["prestige"]["before"].get<int>(), -80);
     EXPECT_EQ(changes["armyValue"]["after"].get<int>() - changes["armyValue"]["before"].get<int>(),
-              now.armyValue - before.armyValue);
+              now.standing.armyValue - before.standing.armyValue);
     const auto& savedBefore = saves.earlier->game->Save;
     const auto& savedAfter = saves.later->game->Save;
     for (std::size_t k = 0; k < kCategories.size(); ++k) {

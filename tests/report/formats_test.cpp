@@ -10,7 +10,6 @@
 #include <regex>
 
 #include "platform/codepage.hpp"
-#include "report/classic.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/roster.hpp"
@@ -38,14 +37,14 @@ struct Written {
 
 Written RosterOf(const writer::GameSpec& layout) {
     Written w;
-    w.raw = BuildRoster(*LoadLayout(layout)->game, Columns::Every());
+    w.raw = RosterShowing(*LoadLayout(layout)->game, Columns::Every());
     const TextDecoder decode(kDefaultEncoding);
     w.shown = ConvertTexts(w.raw, [&](std::string_view text) { return decode(text); });
     return w;
 }
 
 std::vector<std::string> Write(const Written& w, Format format, const Options& options = kAllOptions) {
-    return WriteReport(WritesGameBytes(format) ? w.raw : w.shown, format, options);
+    return ReportOf(WritesGameBytes(format) ? w.raw : w.shown, format, options);
 }
 
 // A campaign whose current scenario leads on to another on V and TV, ends in
@@ -103,11 +102,11 @@ TEST_P(SameFactsTest, JsonParsesBackToTheRoster) {
     EXPECT_EQ(json["format"], "rostermark");
     EXPECT_EQ(json["version"], 1);
     EXPECT_EQ(json["scenario"],
-              nlohmann::json({{"index", r.scenarioIndex}, {"title", JsonText(r.scenarioTitle)},
-                              {"turn", r.turn}, {"vhPrestige", r.vhPrestige},
+              nlohmann::json({{"index", r.standing.scenarioIndex}, {"title", JsonText(r.standing.scenarioTitle)},
+                              {"turn", r.standing.turn}, {"vhPrestige", r.vhPrestige},
                               {"allHexPrestige", r.allHexPrestige}}));
-    EXPECT_EQ(json["armyValue"], r.armyValue);
-    EXPECT_EQ(json["prestige"], r.prestige);
+    EXPECT_EQ(json["armyValue"], r.standing.armyValue);
+    EXPECT_EQ(json["prestige"], r.standing.prestige);
 
     ASSERT_EQ(json["outcomes"].size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -147,11 +146,11 @@ TEST_P(SameFactsTest, JsonParsesBackToTheRoster) {
     }
     for (std::size_t k = 0; k < kCategories.size(); ++k) {
         const std::string category(kCategories[k]);
-        EXPECT_EQ(json["kills"][category], r.kills[k]) << category;
-        EXPECT_EQ(json["losses"][category], r.losses[k]) << category;
+        EXPECT_EQ(json["kills"][category], r.standing.kills[k]) << category;
+        EXPECT_EQ(json["losses"][category], r.standing.losses[k]) << category;
     }
-    EXPECT_EQ(json["tally"], nlohmann::json({{"BV", r.tally.bv}, {"V", r.tally.v},
-                                             {"TV", r.tally.tv}, {"L", r.tally.l}}));
+    const Tallies& t = r.standing.tally;
+    EXPECT_EQ(json["tally"], nlohmann::json({{"BV", t.bv}, {"V", t.v}, {"TV", t.tv}, {"L", t.l}}));
 }
 
 TEST_P(SameFactsTest, CsvParsesBackToTheUnits) {
@@ -206,8 +205,8 @@ TEST_P(SameFactsTest, TableFormatsHaveARowPerUnitAndTheFigures) {
         std::size_t tables = 0;
         for (const std::string& line : lines) tables += line.find(f.tableStart) != std::string::npos;
         EXPECT_EQ(tables, shown().classes.size());
-        EXPECT_THAT(text, HasSubstr(f.armyValue + std::to_string(shown().armyValue)));
-        EXPECT_THAT(text, HasSubstr(std::to_string(shown().prestige)));
+        EXPECT_THAT(text, HasSubstr(f.armyValue + std::to_string(shown().standing.armyValue)));
+        EXPECT_THAT(text, HasSubstr(std::to_string(shown().standing.prestige)));
 
         const Rows rows = f.rows(lines);
         ASSERT_EQ(rows.size(), units.size());
@@ -241,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Games, SameFactsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Json, NoCoreUnitsSaysSo) {
-    EXPECT_THAT(WriteReport(Roster{}, Format::Json, {}),
+    EXPECT_THAT(ReportOf(Roster{}, Format::Json, {}),
                 ElementsAre("{", "  \"format\": \"rostermark\",", "  \"version\": 1,",
                             "  \"noCoreUnits\": true", "}"));
 }
@@ -268,22 +267,22 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
 TEST_P(ColumnChoiceTest, TableFormatsShowTheChosenColumns) {
     const Written w = RosterOf(EveryKindOfRow());
     const Options& options = GetParam().options;
-    const std::string bbcode = WriteReport(w.shown, Format::BBCode, options)[9];
+    const std::string bbcode = ReportOf(w.shown, Format::BBCode, options)[9];
     EXPECT_THAT(Matches(bbcode, R"(\[th\](.*?)\[/th\])"), ElementsAreArray(GetParam().titles));
-    const std::string html = Joined(WriteReport(w.shown, Format::Html, options));
+    const std::string html = Joined(ReportOf(w.shown, Format::Html, options));
     const auto head = html.find("<table class=\"units\">\n<thead>");
     ASSERT_NE(head, std::string::npos);
     EXPECT_THAT(Matches(html.substr(head, html.find("</thead>", head) - head), R"(<th(?: [^>]*)?>(.*?)</th>)"),
                 ElementsAreArray(GetParam().titles));
     std::string markdownHead;
-    for (const std::string& line : WriteReport(w.shown, Format::Markdown, options))
+    for (const std::string& line : ReportOf(w.shown, Format::Markdown, options))
         if (line.rfind("| ", 0) == 0 && markdownHead.empty()) markdownHead = line;
     EXPECT_THAT(Matches(markdownHead, R"(\| ([^|]+?) (?=\|))"), ElementsAreArray(GetParam().titles));
 
     // Each cell of a unit row is there for a column, so the rows are as wide as the head.
-    for (const Rows& rows : {BBCodeTableRows(WriteReport(w.shown, Format::BBCode, options)),
-                             MarkdownTableRows(WriteReport(w.shown, Format::Markdown, options)),
-                             HtmlTableRows(WriteReport(w.shown, Format::Html, options))})
+    for (const Rows& rows : {BBCodeTableRows(ReportOf(w.shown, Format::BBCode, options)),
+                             MarkdownTableRows(ReportOf(w.shown, Format::Markdown, options)),
+                             HtmlTableRows(ReportOf(w.shown, Format::Html, options))})
         for (const auto& row : rows) EXPECT_EQ(row.size(), GetParam().titles.size());
 }
 
@@ -303,7 +302,7 @@ TEST(Formats, EzboardUnderlinesOnlyClassicAndAligned) {
     const Written w = RosterOf(EveryKindOfRow());
     Options ezboard = kAllOptions;
     ezboard.Ezboard = true;
-    for (Format format : kFormats) {
+    for (const Format format : AllFormats()) {
         SCOPED_TRACE(std::string(FormatName(format)));
         const std::string plain = Joined(Write(w, format, kAllOptions));
         const std::string underlined = Joined(Write(w, format, ezboard));
@@ -336,13 +335,13 @@ TEST(Aligned, OneUnitGivesTheClassicLine) {
     for (const UnitSpec& unit : units) {
         const Written w = RosterOf(GameWithUnits({unit}));
         for (const Options& options : optionSets)
-            EXPECT_EQ(WriteReport(w.raw, Format::Aligned, options), WriteClassic(w.raw, options));
+            EXPECT_EQ(ReportOf(w.raw, Format::Aligned, options), ReportOf(w.raw, Format::Classic, options));
     }
 }
 
 TEST(Aligned, ColumnsLineUpAcrossTheWholeReport) {
     writer::GameSpec g = EveryKindOfRow();
-    const std::vector<std::string> lines = UnitLines(WriteReport(RosterOf(g).raw, Format::Aligned, kAllOptions));
+    const std::vector<std::string> lines = UnitLines(ReportOf(RosterOf(g).raw, Format::Aligned, kAllOptions));
     EXPECT_THAT(lines, ElementsAre(
         "    Bravo    ; PzIIIE (Opel) ;   3 bars ;   250 exp. ; Tank Killer ; Germany ; 13 str. ; 6 killed ; ",
         "*** PzIVF    ; PzIVF         ;   0 bars ;     0 exp. ;             ; Italy   ;         ;          ; ",
@@ -356,8 +355,8 @@ TEST(Aligned, CrLfInANameStartsANewLineAsInClassic) {
                                         {.equipId = kInfantry}});
     g.save.names1 = {{"Old\r\nGuard"}};
     const Roster roster = RosterOf(g).raw;
-    const std::vector<std::string> aligned = WriteReport(roster, Format::Aligned, kAllOptions);
-    const std::vector<std::string> classic = WriteClassic(roster, kAllOptions);
+    const std::vector<std::string> aligned = ReportOf(roster, Format::Aligned, kAllOptions);
+    const std::vector<std::string> classic = ReportOf(roster, Format::Classic, kAllOptions);
     ASSERT_EQ(aligned.size(), classic.size());
     // The text after the break is what the next column follows, so it sets the width.
     EXPECT_THAT(aligned, testing::Contains("Old"));

@@ -12,7 +12,6 @@
 #include <cctype>
 #include <regex>
 
-#include "report/classic.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "tests/report/format_readers.hpp"
@@ -34,7 +33,7 @@ const Roster& BaseRoster() {
              .experience = 250, .leader = 5, .bars = 3, .strength = 12, .kills = {1}},
             {.equipId = kInfantry, .experience = 10},
         });
-        Roster r = BuildRoster(*LoadLayout(g)->game, Columns::Every());
+        Roster r = RosterShowing(*LoadLayout(g)->game, Columns::Every());
         r.outcomes[1].next = {FollowingScenario::Kind::Scenario, 1, "Next", 1000};
         return r;
     }();
@@ -50,11 +49,12 @@ Roster WithEveryText(const std::string& hostile) {
     for (ClassBlock& block : r.classes) {
         block.header = text;
         for (RosterUnit& u : block.units) {
+            u.classHeader = text;
             u.equipment = text;
             u.ownName = u.transport = u.ability = u.nation = text;
         }
     }
-    r.scenarioTitle = hostile;
+    r.standing.scenarioTitle = hostile;
     for (OutcomeRow& row : r.outcomes)
         if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = hostile;
     return r;
@@ -142,39 +142,39 @@ TEST_P(HostileTextTest, KeepsEveryFormatsStructure) {
     const Roster hostile = WithEveryText(text);
     const Comparison plainChanges = ChangesWithEveryText("Plain");
     const Comparison hostileChanges = ChangesWithEveryText(text);
-    for (Format format : kFormats) {
+    for (const Format format : AllFormats()) {
         if (WritesGameBytes(format)) continue;  // below: they keep the text box's line rules
         SCOPED_TRACE(std::string(FormatName(format)));
-        const std::vector<std::string> lines = WriteReport(hostile, format, kAllOptions);
-        EXPECT_EQ(Structure(format, lines), Structure(format, WriteReport(plain, format, kAllOptions)));
+        const std::vector<std::string> lines = ReportOf(hostile, format, kAllOptions);
+        EXPECT_EQ(Structure(format, lines), Structure(format, ReportOf(plain, format, kAllOptions)));
         for (const std::string& line : lines)
             EXPECT_EQ(OneLineText(line), line) << "a control character or stray byte got through";
         const std::vector<std::string> withChanges =
-            WriteReport(hostile, format, kAllOptions, &hostileChanges);
+            ReportOf(hostile, format, kAllOptions, &hostileChanges);
         EXPECT_EQ(Structure(format, withChanges),
-                  Structure(format, WriteReport(plain, format, kAllOptions, &plainChanges)))
+                  Structure(format, ReportOf(plain, format, kAllOptions, &plainChanges)))
             << "with the changes";
         for (const std::string& line : withChanges) EXPECT_EQ(OneLineText(line), line);
     }
 
-    std::string lower = Joined(WriteReport(hostile, Format::Html, kAllOptions));
+    std::string lower = Joined(ReportOf(hostile, Format::Html, kAllOptions));
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_THAT(lower, Not(testing::HasSubstr("<script")));
 
     const std::string clean = OneLineText(text);
-    const Rows csv = ReadCsv(Joined(WriteReport(hostile, Format::Csv, {})).substr(3));
+    const Rows csv = ReadCsv(Joined(ReportOf(hostile, Format::Csv, {})).substr(3));
     ASSERT_GT(csv.size(), 1u);
     EXPECT_EQ(csv[1][2], clean);  // the name
-    const auto json = nlohmann::json::parse(Joined(WriteReport(hostile, Format::Json, {})));
+    const auto json = nlohmann::json::parse(Joined(ReportOf(hostile, Format::Json, {})));
     EXPECT_EQ(json["classes"][0]["units"][0]["name"], clean);
     EXPECT_EQ(json["scenario"]["title"], clean);
 }
 
 TEST_P(HostileTextTest, AlignedKeepsTheClassicLines) {
     const Roster hostile = WithEveryText(GetParam().text);
-    const std::size_t plainLines = WriteClassic(WithEveryText("Plain"), kAllOptions).size();
-    const std::vector<std::string> classic = WriteClassic(hostile, kAllOptions);
-    EXPECT_EQ(WriteReport(hostile, Format::Aligned, kAllOptions).size(), classic.size());
+    const std::size_t plainLines = ReportOf(WithEveryText("Plain"), Format::Classic, kAllOptions).size();
+    const std::vector<std::string> classic = ReportOf(hostile, Format::Classic, kAllOptions);
+    EXPECT_EQ(ReportOf(hostile, Format::Aligned, kAllOptions).size(), classic.size());
     if (GetParam().text.find("\r\n") == std::string::npos) {
         EXPECT_EQ(classic.size(), plainLines);
     }

@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "gamedata/game_data.hpp"
-#include "report/classic.hpp"
 #include "report/report_lines.hpp"
 #include "report/roster.hpp"
 #include "tests/report/test_game.hpp"
@@ -187,10 +186,9 @@ writer::GameSpec KurskGame() {
 }
 
 ReportLines FullReport(const writer::GameSpec& layout, const Options& options = {}) {
-    const Roster roster = BuildRoster(*LoadLayout(layout)->game, {options.Name, options.Nation});
+    const Roster roster = RosterShowing(*LoadLayout(layout)->game, {options.Name, options.Nation});
     ReportLines report;
-    WriteClassicUnitList(roster, options, report);
-    WriteClassicSummary(roster, report);
+    for (const std::string& line : ReportOf(roster, Format::Classic, options)) report.Add(line);
     return report;
 }
 
@@ -225,14 +223,14 @@ TEST(Summary, WholeReportInItsFinalOrder) {
 
 // The same facts as numbers and texts, as every format takes them.
 TEST(Summary, RosterCarriesTheCampaignFacts) {
-    const Roster r = BuildRoster(*LoadLayout(KurskGame())->game, {});
-    EXPECT_EQ(r.scenarioIndex, 1u);
-    EXPECT_EQ(r.scenarioTitle, "Kursk");
-    EXPECT_EQ(r.turn, 3);
+    const Roster r = RosterShowing(*LoadLayout(KurskGame())->game);
+    EXPECT_EQ(r.standing.scenarioIndex, 1u);
+    EXPECT_EQ(r.standing.scenarioTitle, "Kursk");
+    EXPECT_EQ(r.standing.turn, 3);
     EXPECT_EQ(r.vhPrestige, 96);
     EXPECT_EQ(r.allHexPrestige, 240);
-    EXPECT_EQ(r.armyValue, 156);
-    EXPECT_EQ(r.prestige, 1234);
+    EXPECT_EQ(r.standing.armyValue, 156);
+    EXPECT_EQ(r.standing.prestige, 1234);
     using Kind = FollowingScenario::Kind;
     struct Row {
         std::string_view label;
@@ -258,9 +256,9 @@ TEST(Summary, RosterCarriesTheCampaignFacts) {
         EXPECT_EQ(row.next.cap, expected[k].cap);
         EXPECT_EQ(row.turnPrestige, expected[k].turnPrestige);
     }
-    EXPECT_EQ(r.kills[7], 8);
-    EXPECT_EQ(r.losses[7], 2147483647);
-    EXPECT_EQ(r.tally.l, 65535);
+    EXPECT_EQ(r.standing.kills[7], 8);
+    EXPECT_EQ(r.standing.losses[7], 2147483647);
+    EXPECT_EQ(r.standing.tally.l, 65535);
     ASSERT_EQ(r.classes.size(), 2u);
     EXPECT_EQ(r.classes[1].header, "Infantry");
     EXPECT_EQ(r.classes[1].units[0].mark, Mark::Inexperienced);

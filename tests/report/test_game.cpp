@@ -1,5 +1,7 @@
 #include "tests/report/test_game.hpp"
 
+#include "platform/game_file.hpp"
+
 
 namespace rostermark::test {
 
@@ -40,8 +42,48 @@ writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units) {
 
 std::unique_ptr<LoadedGame> LoadLayout(const writer::GameSpec& layout) {
     auto loaded = std::make_unique<LoadedGame>();
-    loaded->game = LoadGame(writer::WriteGameFolder(loaded->dir.path(), layout));
+    const std::filesystem::path save = writer::WriteGameFolder(loaded->dir.path(), layout);
+    BinaryGameFile file(save);
+    loaded->game = LoadGame(GameFolder(loaded->dir.path()), file);
     return loaded;
+}
+
+Roster RosterShowing(const GameData& game, Columns columns) {
+    try {
+        Roster roster = BuildRoster(game);
+        RaiseShownFailure(roster.failures, columns);
+        return roster;
+    } catch (const RosterError& e) {
+        RaiseShownFailure(e.failuresBefore(), columns);
+        throw;
+    }
+}
+
+std::vector<Format> AllFormats() {
+    std::vector<Format> all;
+    for (const FormatInfo& f : kFormats) all.push_back(f.format);
+    return all;
+}
+
+std::vector<std::string> ReportOf(const Roster& roster, Format format, const Options& options,
+                                  const Comparison* changes) {
+    return WriteReport(roster, format, options, changes).lines;
+}
+
+std::vector<std::string> UnitListOf(const std::vector<std::string>& classic) {
+    // The title line, the army value and the four outcomes come first; an
+    // empty line and the totals follow the list.
+    std::size_t end = classic.size();
+    for (std::size_t k = 0; k < classic.size(); ++k)
+        if (classic[k].rfind("Total killed:", 0) == 0) end = k - 1;
+    if (classic.size() < 6 || end < 6) return {};
+    return {classic.begin() + 6, classic.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+std::vector<std::string> ChangesOf(const std::vector<std::string>& classic) {
+    for (std::size_t k = 0; k < classic.size(); ++k)
+        if (classic[k].rfind("*** <- ", 0) == 0) return {classic.begin() + static_cast<std::ptrdiff_t>(k + 1), classic.end()};
+    return {};
 }
 
 }  // namespace rostermark::test

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gamedata/game_data.hpp"
+#include "report/formats.hpp"
+#include "report/roster.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
 
@@ -43,5 +46,23 @@ std::unique_ptr<LoadedGame> LoadLayout(const writer::GameSpec& layout);
 
 // BaseGame() with these units.
 writer::GameSpec GameWithUnits(std::vector<writer::UnitSpec> units);
+
+// The roster of a loaded game, raising what a report that shows `columns`
+// raises: the kept failure of such a column, or the lookup that stopped the
+// build.
+Roster RosterShowing(const GameData& game, Columns columns = {});
+
+// Every format, in the table's order.
+std::vector<Format> AllFormats();
+
+// The lines of the report of `roster` in `format`.
+std::vector<std::string> ReportOf(const Roster& roster, Format format, const Options& options = {},
+                                  const Comparison* changes = nullptr);
+
+// Of a classic report's lines: the class blocks (from the empty line before
+// the first header to the last unit line), and the changes block (the lines
+// after the legend).
+std::vector<std::string> UnitListOf(const std::vector<std::string>& classic);
+std::vector<std::string> ChangesOf(const std::vector<std::string>& classic);
 
 }  // namespace rostermark::test

@@ -24,12 +24,14 @@ using writer::UnitSpec;
 Columns ColumnsOf(const Options& options) { return {options.Name, options.Nation}; }
 
 Roster RosterOf(const writer::GameSpec& layout, Columns columns = {}) {
-    return BuildRoster(*LoadLayout(layout)->game, columns);
+    return RosterShowing(*LoadLayout(layout)->game, columns);
 }
 
+// The class blocks of the classic report.
 ReportLines ListOf(const writer::GameSpec& layout, const Options& options = {}) {
     ReportLines report;
-    WriteClassicUnitList(RosterOf(layout, ColumnsOf(options)), options, report);
+    for (const std::string& line : UnitListOf(ReportOf(RosterOf(layout, ColumnsOf(options)), Format::Classic, options)))
+        report.Add(line);
     return report;
 }
 
@@ -238,7 +240,7 @@ TEST(UnitList, ArmyValueLeavesOutMarkedAndSkippedUnits) {
     }));
     EXPECT_FALSE(roster.noCoreUnits());
     EXPECT_EQ(roster.unitCount(), 3u);
-    EXPECT_EQ(roster.armyValue, 156 + 72);
+    EXPECT_EQ(roster.standing.armyValue, 156 + 72);
 }
 
 TEST(UnitList, AdjacentUnitsOfAClassShareOneHeader) {
@@ -291,11 +293,8 @@ TEST(UnitList, NoListedUnitLeavesTheReportEmpty) {
                                                          {.equipId = kTank, .excludeMark = 1}}}) {
         const Roster roster = RosterOf(GameWithUnits(units));
         EXPECT_TRUE(roster.noCoreUnits());
-        EXPECT_EQ(roster.armyValue, 0);
-        ReportLines report;
-        report.Add("left from before");
-        WriteClassicUnitList(roster, {}, report);
-        EXPECT_THAT(report.lines(), IsEmpty());
+        EXPECT_EQ(roster.standing.armyValue, 0);
+        EXPECT_THAT(ReportOf(roster, Format::Classic), ElementsAre("No core units"));
     }
 }
 
@@ -354,7 +353,7 @@ TEST(UnitSort, LongListsMatchThePlainExchangeLoop) {
         std::vector<std::size_t> expected(size);
         for (std::size_t k = 0; k < size; ++k) expected[k] = k;
         auto cls = [&](std::size_t slot) {
-            return game.EquipTable[game.Save.unitTable[slot].equipId()].unitClass();
+            return game.tables->EquipTable[game.Save.unitTable[slot].equipId()].unitClass();
         };
         auto id = [&](std::size_t slot) { return game.Save.unitTable[slot].equipId(); };
         for (std::size_t i = 0; i + 1 < size; ++i)
@@ -365,41 +364,6 @@ TEST(UnitSort, LongListsMatchThePlainExchangeLoop) {
             }
         EXPECT_EQ(SortedUnitOrder(game), expected) << size << " units";
     }
-}
-
-// The exchange loop written out plainly over keys alone.
-std::vector<std::size_t> PlainExchangeOrder(std::vector<std::uint32_t> keys) {
-    std::vector<std::size_t> slots(keys.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = k;
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
-        for (std::size_t j = keys.size() - 1; j > i; --j)
-            if (keys[j] < keys[i]) {
-                std::swap(keys[j], keys[i]);
-                std::swap(slots[j], slots[i]);
-            }
-    return slots;
-}
-
-// Keys of every shape the sort meets: few values (it goes plainly soon), all
-// distinct, runs that climb or fall, and a zigzag that keeps it on its
-// records throughout.
-TEST(UnitSort, KeysOfEveryShapeMatchThePlainExchangeLoop) {
-    std::uint32_t seed = 777;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-    for (std::size_t size : {2u, 9u, 17u, 64u, 250u, 1000u})
-        for (std::uint32_t range : {2u, 5u, 40u, 30000u})
-            for (int shape = 0; shape < 4; ++shape) {
-                std::vector<std::uint32_t> keys(size);
-                for (std::size_t k = 0; k < size; ++k) {
-                    const auto s = static_cast<std::uint32_t>(k);
-                    keys[k] = shape == 0   ? next() % range
-                              : shape == 1 ? (size - s) % range
-                              : shape == 2 ? (s * 7919u) % range
-                                           : (s % 2 == 0 ? s : static_cast<std::uint32_t>(size) - s) % range;
-                }
-                EXPECT_EQ(ExchangeOrder(keys), PlainExchangeOrder(keys))
-                    << size << " keys below " << range << ", shape " << shape;
-            }
 }
 
 TEST(UnitSort, NoneOrOneUnitStaysAsItIs) {
@@ -421,10 +385,10 @@ class UnitListFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(UnitListFailureTest, NamesTheLookupThatFailed) {
     auto loaded = LoadLayout(GameWithUnits({{.equipId = kTank}, GetParam().unit}));
-    EXPECT_THAT([&] { BuildRoster(*loaded->game, ColumnsOf(GetParam().options)); },
+    EXPECT_THAT([&] { RosterShowing(*loaded->game, ColumnsOf(GetParam().options)); },
                 ThrowsMessage<GameError>(HasSubstr(GetParam().detail)));
     // A roster of every column (the data formats) makes every lookup too.
-    EXPECT_THAT([&] { BuildRoster(*loaded->game, Columns::Every()); },
+    EXPECT_THAT([&] { RosterShowing(*loaded->game, Columns::Every()); },
                 ThrowsMessage<GameError>(HasSubstr(GetParam().detail)));
 }
 

@@ -20,12 +20,19 @@ struct ClassicRun {
     std::string Text() const { return JoinLines(lines, "\r\n"); }
 };
 
+// The run of a saved game on disk, with the columns `view` shows.
+inline RunRequest RequestFor(const std::filesystem::path& saveFile, const ReportView& view) {
+    RunRequest request;
+    request.save = SaveInput::OnDisk(saveFile);
+    request.columns = view.columns();
+    return request;
+}
+
 inline ClassicRun RunClassic(const std::filesystem::path& saveFile, const Options& options) {
     const ReportView view{Format::Classic, options};
-    const RunOutcome outcome = ReportRun(saveFile, view.columns());
+    const RunOutcome outcome = ReportRun(RequestFor(saveFile, view));
     ClassicRun run{outcome.kind, {}, outcome.detail};
-    if (outcome.kind == RunOutcome::Kind::Report) run.lines = ShownLines(outcome, view, nullptr);
-    if (outcome.kind == RunOutcome::Kind::NoCoreUnits) run.lines = {kNoCoreUnits};
+    if (outcome.kind != RunOutcome::Kind::Error) run.lines = ShownOutput(outcome, view, nullptr).lines;
     return run;
 }
 

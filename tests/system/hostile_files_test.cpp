@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/system/child_process.hpp"
 #include "tools/game_writer.hpp"

@@ -1,4 +1,4 @@
-#include "tests/app/app_game.hpp"
+#include "tests/support/app_game.hpp"
 
 #include <string>
 
