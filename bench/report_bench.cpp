@@ -1,9 +1,10 @@
 // report_bench SAVEFILE [benchmark flags]: times a whole report run with every
 // option on, and only reading the files such a run reads; prints both and
-// their ratio, and the peak memory of the `rostermark` command on the same
-// game and on a hostile one at the bounds of what is read. Exits 1 when a run
-// costs more than twice the reading, or the command needs more than 8 MiB on
-// the game or 64 MiB on the hostile one.
+// their ratio; times reading 100 saves of the game's folder with its tables
+// read once, against 100 single readings; and the peak memory of the
+// `rostermark` command on the same game and on a hostile one at the bounds of
+// what is read. Exits 1 when a run costs more than twice the reading, or the
+// command needs more than 8 MiB on the game or 64 MiB on the hostile one.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "gamedata/game_data.hpp"
+#include "gamedata/game_files.hpp"
 #include "gamedata/text_list.hpp"
 #include "platform/game_file.hpp"
 #include "tools/sample_game.hpp"
@@ -34,17 +36,24 @@ using namespace rostermark;
 namespace fs = std::filesystem;
 
 fs::path g_save;
+std::vector<fs::path> g_saves;  // copies of g_save in another folder of its game folder
 const Options kAllOptions{true, true, true, true, false};
+constexpr std::size_t kManySaves = 100;
+
+fs::path GameFolderOf(const fs::path& save) { return save.parent_path().parent_path(); }
 
 void BM_ReportRun(benchmark::State& state) {
     const ReportView view{Format::Classic, kAllOptions};
+    RunRequest request;
+    request.save = SaveInput::OnDisk(g_save);
+    request.columns = view.columns();
     for (auto _ : state) {
-        RunOutcome outcome = ReportRun(g_save, view.columns());
+        RunOutcome outcome = ReportRun(request);
         if (outcome.kind != RunOutcome::Kind::Report) {
             state.SkipWithError(("no report: " + outcome.detail).c_str());
             break;
         }
-        const std::vector<std::string> lines = ShownLines(outcome, view, nullptr);
+        const std::vector<std::string> lines = ShownOutput(outcome, view, nullptr).lines;
         benchmark::DoNotOptimize(lines.data());
     }
 }
@@ -52,9 +61,36 @@ void BM_ReportRun(benchmark::State& state) {
 // What a run reads, and nothing else: the game's tables, the saved game, the
 // campaign file and the text file of each outcome's next scenario.
 void BM_ReadingOnly(benchmark::State& state) {
+    const GameFolder folder(GameFolderOf(g_save));
     for (auto _ : state) {
-        auto game = LoadGame(g_save);
+        BinaryGameFile save(g_save);
+        auto game = LoadGame(folder, save);
         benchmark::DoNotOptimize(game.get());
+    }
+}
+
+// The 100 saves read one by one, as 100 runs read them.
+void BM_ManySavesOneByOne(benchmark::State& state) {
+    const GameFolder folder(GameFolderOf(g_save));
+    for (auto _ : state) {
+        for (const fs::path& path : g_saves) {
+            BinaryGameFile save(path);
+            auto game = LoadGame(folder, save);
+            benchmark::DoNotOptimize(game.get());
+        }
+    }
+}
+
+// The same saves against the folder's tables, read once.
+void BM_ManySavesTogether(benchmark::State& state) {
+    const GameFolder folder(GameFolderOf(g_save));
+    for (auto _ : state) {
+        SaveLoader loader(folder, nullptr);
+        for (const fs::path& path : g_saves) {
+            BinaryGameFile save(path);
+            auto game = loader.Load(save);
+            benchmark::DoNotOptimize(game.get());
+        }
     }
 }
 
@@ -66,6 +102,10 @@ double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(12)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(12)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ManySavesOneByOne)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ManySavesTogether)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
 // Keeps the fastest and the median time of each benchmark.
@@ -131,6 +171,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_save = fs::absolute(argv[1]);
+    const fs::path many = GameFolderOf(g_save) / "MANY";
+    fs::create_directories(many);
+    for (std::size_t k = 0; k < kManySaves; ++k) {
+        g_saves.push_back(many / ("GAME" + std::to_string(k) + ".SAV"));
+        fs::copy_file(g_save, g_saves.back(), fs::copy_options::overwrite_existing);
+    }
     // Interleaving first, so that a flag given on the command line wins.
     std::vector<char*> args = {argv[0]};
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -142,9 +188,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    std::error_code removed;
+    fs::remove_all(many, removed);
     const double run = reporter.min_["BM_ReportRun"];
     const double read = reporter.min_["BM_ReadingOnly"];
-    if (reporter.failed_ || run <= 0 || read <= 0) {
+    const double oneByOne = reporter.min_["BM_ManySavesOneByOne"];
+    const double together = reporter.min_["BM_ManySavesTogether"];
+    if (reporter.failed_ || run <= 0 || read <= 0 || oneByOne <= 0 || together <= 0) {
         std::cerr << "benchmark failed\n";
         return 1;
     }
@@ -169,6 +219,8 @@ int main(int argc, char** argv) {
     std::printf("reading only:      %10.1f us (fastest of 12; median %.1f us)\n", read,
                 reporter.median_["BM_ReadingOnly"]);
     std::printf("run / reading:     %10.2f   (target at most 2)\n", ratio);
+    std::printf("%zu saves, one by one: %7.2f ms; tables read once: %.2f ms (%.0f %%)\n", kManySaves,
+                oneByOne, together, 100 * together / oneByOne);
     if (peak < 0 || hostilePeak < 0) {
         std::printf("command peak memory: the command failed\n");
         return 1;

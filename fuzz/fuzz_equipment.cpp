@@ -18,17 +18,16 @@ using namespace rostermark;
 namespace {
 
 struct Tables {
-    TextList names, nations;
-    EquipmentTable equipment;
+    GameTables tables;
     std::string failure;  // the detail when the reading refused
 };
 
-Tables Load(const fuzz::MemoryGame& game, const EquipmentIds* keep) {
-    Tables t;
+std::unique_ptr<Tables> Load(const fuzz::MemoryGame& game, const EquipmentIds* keep) {
+    auto t = std::make_unique<Tables>();
     try {
-        LoadGameTables(game, t.names, t.nations, t.equipment, keep);
+        LoadGameTables(game, t->tables, keep);
     } catch (const GameError& e) {
-        t.failure = e.what();
+        t->failure = e.what();
     }
     return t;
 }
@@ -57,11 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keep[kept.back()] = true;
     }
 
-    const Tables all = Load(game, nullptr);
-    const Tables some = Load(game, &keep);
-    if (all.failure != some.failure) std::abort();
-    if (!all.failure.empty()) return 0;
-    if (all.names.count() != some.names.count() || all.names.count() > kTextListLines) std::abort();
+    const auto loadedAll = Load(game, nullptr);
+    const auto loadedSome = Load(game, &keep);
+    if (loadedAll->failure != loadedSome->failure) std::abort();
+    if (!loadedAll->failure.empty()) return 0;
+    const GameTables& all = loadedAll->tables;
+    const GameTables& some = loadedSome->tables;
+    if (all.EquipNames.count() != some.EquipNames.count() || all.EquipNames.count() > kTextListLines)
+        std::abort();
 
     // Every record of the file landed in its slot, the last of an id winning;
     // keeping some, those and no others.
@@ -74,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (id >= kEquipSlots) std::abort();  // loading must have refused it
         if (seen[id]) continue;
         seen[id] = true;
-        if (!std::equal(record.begin(), record.end(), all.equipment[id].raw.begin())) std::abort();
-        if (some.equipment[id] != (keep[id] ? all.equipment[id] : TEquipRecord{})) std::abort();
-        fuzz::Try([&] { (void)NationName(all.nations, all.equipment[id].nationMask()); });
+        if (!std::equal(record.begin(), record.end(), all.EquipTable[id].raw.begin())) std::abort();
+        if (some.EquipTable[id] != (keep[id] ? all.EquipTable[id] : TEquipRecord{})) std::abort();
+        fuzz::Try([&] { (void)NationName(all.NationNames, all.EquipTable[id].nationMask()); });
     }
     for (std::size_t id : kept)
-        if (id < all.names.count() && some.names.Line(static_cast<std::int64_t>(id)) !=
-                                          all.names.Line(static_cast<std::int64_t>(id)))
+        if (id < all.EquipNames.count() && some.EquipNames.Line(static_cast<std::int64_t>(id)) !=
+                                               all.EquipNames.Line(static_cast<std::int64_t>(id)))
             std::abort();
     return 0;
 }

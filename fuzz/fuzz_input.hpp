@@ -70,17 +70,17 @@ inline std::vector<std::uint8_t> SaveFileFrom(Bytes input) {
 // Where the names of the files of a MemoryGame start; every file detail does.
 inline constexpr std::string_view kFolder = "fuzz/";
 
-// A game folder held in memory. The three tables are found by their names;
-// in SCENARIO, a name ending in "txt" is the scenario text and any other the
-// campaign file, so that the fuzzer spends its time on contents, not names
-// (the names themselves are still checked before they are looked up).
+// The name of the saved game of a MemoryGame.
+inline constexpr std::string_view kSaveName = "fuzz/SAVE/GAME1.SAV";
+
+// A game folder held in memory, with a saved game beside it. The three
+// tables are found by their names; in SCENARIO, a name ending in "txt" is the
+// scenario text and any other the campaign file, so that the fuzzer spends
+// its time on contents, not names (the names themselves are still checked
+// before they are looked up).
 class MemoryGame final : public GameFiles {
 public:
     Bytes equipNames, nationNames, equipment, save, campaign, scenarioText;
-
-    std::unique_ptr<GameFile> OpenSave() const override {
-        return std::make_unique<MemoryGameFile>(std::string(kFolder) + "SAVE/GAME1.SAV", save);
-    }
 
     std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
                                    std::string_view) const override {

@@ -1,6 +1,7 @@
 // The line loader on any bytes: the whole-text split, the same text arriving
 // in pieces with only some lines kept, and the readers over it in memory.
 // Input: a byte choosing the piece size, a byte choosing the lines kept, the text.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (total > text.size()) std::abort();
     // Lines written back with CR LF read as the same lines.
-    if (SplitLines(joined) != lines) std::abort();
+    if (!std::ranges::equal(SplitLines(joined), lines)) std::abort();
 
     // In pieces, every line kept: the same lines.
     const TextLines whole = InPieces(text, cut, kAllLines, nullptr);

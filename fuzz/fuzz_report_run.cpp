@@ -18,6 +18,7 @@
 #include "app/report_text.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "platform/codepage.hpp"
+#include "platform/utf8.hpp"
 
 using namespace rostermark;
 
@@ -45,50 +46,36 @@ bool NamesAFileOrALookup(std::string_view detail) {
            NumberedLookup(detail, "unit ", ": ") || NumberedLookup(detail, "scenario ", " of fuzz/");
 }
 
-bool ValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n;
-    }
-    return true;
-}
-
 void Check(const RunOutcome& outcome) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Error:
-            if (!NamesAFileOrALookup(outcome.detail) || outcome.game) {
+            if (!NamesAFileOrALookup(outcome.detail) || outcome.roster) {
                 std::fprintf(stderr, "not a refusal: %s\n", outcome.detail.c_str());
                 std::abort();
             }
             break;
         case RunOutcome::Kind::NoCoreUnits:
-            if (!outcome.roster.noCoreUnits() || !outcome.game) std::abort();
+            if (!outcome.roster || !outcome.roster->noCoreUnits()) std::abort();
             break;
         case RunOutcome::Kind::Report:
-            if (outcome.roster.noCoreUnits() || !outcome.game) std::abort();
+            if (!outcome.roster || outcome.roster->noCoreUnits()) std::abort();
             break;
     }
 }
 
-// Every format of the game loaded in `loaded` (and its changes since the
-// earlier save it carries), each from a roster of the columns it needs.
-void WriteEveryFormat(const RunOutcome& loaded, const Options& options, const TextDecoder& decode) {
-    for (Format format : kFormats) {
+// Every format of what `run` built (and its changes since the earlier save
+// when it has one), each with the columns it shows.
+void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDecoder& decode) {
+    for (const FormatInfo& info : kFormats) {
+        const Format format = info.format;
         const ReportView view{format, options};
-        const RunOutcome outcome = loaded.earlierGame
-                                       ? ReportRun(loaded.game, view.columns(), loaded.earlierGame)
-                                       : ReportRun(loaded.game, view.columns());
+        const RunOutcome outcome = OutcomeFor(run, view.columns());
         Check(outcome);
         if (outcome.kind == RunOutcome::Kind::Error) continue;
-        if (outcome.kind == RunOutcome::Kind::NoCoreUnits && format != Format::Json) continue;
-        const std::vector<std::string> lines = ShownLines(outcome, view, &decode);
+        const std::vector<std::string> lines = ShownOutput(outcome, view, &decode).lines;
         if (lines.empty()) std::abort();
         for (const std::string& line : lines) {
-            if (!ValidUtf8(line)) std::abort();
+            if (!IsValidUtf8(line)) std::abort();
             if (WritesGameBytes(format) ? line.find("\r\n") != std::string::npos
                                         : line.find_first_of("\r\n") != std::string::npos)
                 std::abort();
@@ -99,7 +86,7 @@ void WriteEveryFormat(const RunOutcome& loaded, const Options& options, const Te
         if (format == Format::Json &&
             nlohmann::json::parse(JoinLines(lines, "\n")).value("format", "") != "rostermark")
             std::abort();
-        if (WritesGameBytes(format)) (void)ShownLines(outcome, view, nullptr);  // raw bytes
+        if (WritesGameBytes(format)) (void)ShownOutput(outcome, view, nullptr);  // raw bytes
     }
 }
 
@@ -118,8 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.save = save;
     game.campaign = parts[4];
     game.scenarioText = parts[5];
-    fuzz::MemoryGame earlier = game;
-    earlier.save = earlierSave;
 
     const std::uint8_t bits = parts[6].empty() ? 0xFF : parts[6][0];
     Options options;
@@ -129,16 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Killed = bits & 8;
     options.Ezboard = bits & 16;
 
-    const RunOutcome outcome = ReportRun(game, Columns::Every(), &decode);
+    BuiltRun run;
+    run.current = ReadSaveRoster(SaveInput::InMemory(game, std::string(fuzz::kSaveName), save), &decode);
+    const RunOutcome outcome = OutcomeFor(run, Columns::Every());
     Check(outcome);
-    if (outcome.kind == RunOutcome::Kind::Error) return 0;
-    WriteEveryFormat(outcome, options, decode);
+    if (!run.current.loaded) return 0;
+    WriteEveryFormat(run, options, decode);
 
-    const RunOutcome since = ReportRun(game, Columns::Every(), earlier, &decode);
+    run.earlier = ReadSaveRoster(SaveInput::InMemory(game, std::string(fuzz::kSaveName), earlierSave), &decode);
+    CompareSaves(run);
+    const RunOutcome since = OutcomeFor(run, Columns::Every());
     Check(since);
-    if (since.kind == RunOutcome::Kind::Report) {
-        if (!since.changes || !since.earlierGame) std::abort();
-        WriteEveryFormat(since, options, decode);
-    }
+    if (since.kind == RunOutcome::Kind::Report && !since.changes) std::abort();
+    WriteEveryFormat(run, options, decode);
     return 0;
 }
