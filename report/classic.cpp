@@ -16,6 +16,18 @@ namespace {
 
 // What a blank column shows on a classic line, before its " ; ".
 constexpr std::string_view kBlankCell = "    ";
+constexpr std::string_view kBlankColumn = "     ; ";
+
+// What follows a number on a classic line.
+constexpr std::string_view UnitWord(UnitColumn column) {
+    switch (column) {
+        case UnitColumn::Bars: return " bars";
+        case UnitColumn::Experience: return " exp.";
+        case UnitColumn::Strength: return " str.";
+        case UnitColumn::Kills: return " killed";
+        default: return "";
+    }
+}
 
 // --- A unit's classic line ------------------------------------------------------
 
@@ -49,40 +61,77 @@ private:
     std::string& line_;
 };
 
-// The mark, then each column's cell and " ; ". The transport goes in
-// brackets beside the equipment; a number is followed by its unit word.
+// The columns of a classic line: the options' columns but the transport,
+// which goes in brackets beside the equipment.
+std::vector<UnitColumn> LineColumns(std::span<const TableColumn> shown) {
+    std::vector<UnitColumn> columns;
+    for (const TableColumn& c : shown)
+        if (c.column != UnitColumn::Transport) columns.push_back(c.column);
+    return columns;
+}
+
+// The mark, then each column's cell and " ; "; a number is followed by its
+// unit word, a blank cell is left blank. (Each case writes its own words, so
+// that the pieces of known size are copied in place.)
 template <class Writer>
-void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<TableColumn>& columns) {
+void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<UnitColumn>& columns) {
     if (u.mark != Mark::None) {
         line.Add(MarkText(u.mark));
         line.Add(' ');
     }
-    for (const TableColumn& c : columns) {
-        if (c.column == UnitColumn::Transport) continue;
-        if (IsBlank(u, c.column)) {
-            line.Add(kBlankCell);
-        } else {
-            switch (c.column) {
-                case UnitColumn::Name: line.Add(u.NameColumn()); break;
-                case UnitColumn::Equipment:
-                    line.Add(u.equipment);
-                    if (u.transport) {
-                        line.Add(" (");
-                        line.Add(*u.transport);
-                        line.Add(')');
-                    }
-                    break;
-                case UnitColumn::Transport: break;
-                case UnitColumn::Bars: line.Number(u.bars); break;
-                case UnitColumn::Experience: line.Number(u.experience); break;
-                case UnitColumn::Ability: line.Add(*u.ability); break;
-                case UnitColumn::Nation: line.Add(u.nation.value_or("")); break;
-                case UnitColumn::Strength: line.Number(u.strength); break;
-                case UnitColumn::Kills: line.Number(u.kills); break;
-            }
-            line.Add(c.unitWord);
+    for (const UnitColumn column : columns) {
+        switch (column) {
+            case UnitColumn::Name:
+                line.Add(u.NameColumn());
+                line.Add(" ; ");
+                break;
+            case UnitColumn::Equipment:
+                line.Add(u.equipment);
+                if (!IsBlank(u, UnitColumn::Transport)) {
+                    line.Add(" (");
+                    line.Add(*u.transport);
+                    line.Add(')');
+                }
+                line.Add(" ; ");
+                break;
+            case UnitColumn::Transport: break;
+            case UnitColumn::Bars:
+                line.Number(u.bars);
+                line.Add(" bars ; ");
+                break;
+            case UnitColumn::Experience:
+                line.Number(u.experience);
+                line.Add(" exp. ; ");
+                break;
+            case UnitColumn::Ability:
+                if (IsBlank(u, column)) {
+                    line.Add(kBlankColumn);
+                } else {
+                    line.Add(*u.ability);
+                    line.Add(" ; ");
+                }
+                break;
+            case UnitColumn::Nation:
+                line.Add(u.nation.value_or(""));
+                line.Add(" ; ");
+                break;
+            case UnitColumn::Strength:
+                if (IsBlank(u, column)) {
+                    line.Add(kBlankColumn);
+                } else {
+                    line.Number(u.strength);
+                    line.Add(" str. ; ");
+                }
+                break;
+            case UnitColumn::Kills:
+                if (IsBlank(u, column)) {
+                    line.Add(kBlankColumn);
+                } else {
+                    line.Number(u.kills);
+                    line.Add(" killed ; ");
+                }
+                break;
         }
-        line.Add(" ; ");
     }
 }
 
@@ -90,7 +139,7 @@ void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<TableCo
 // characters and the fixed words, with some to spare.
 constexpr std::size_t kFixedRoom = 160;
 
-std::string UnitLine(const RosterUnit& u, const std::vector<TableColumn>& columns) {
+std::string UnitLine(const RosterUnit& u, const std::vector<UnitColumn>& columns) {
     const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
                               u.transport.value_or("").size() + u.ability.value_or("").size() +
                               u.nation.value_or("").size();
@@ -158,7 +207,7 @@ std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const 
                     a.numberWidth = std::max(a.numberWidth, text.size());
                 }
             }
-        if (anyNumber) a.width = a.numberWidth + c.unitWord.size();
+        if (anyNumber) a.width = a.numberWidth + UnitWord(c.column).size();
         a.width = std::max(a.width, c.blankable ? kBlankCell.size() : 0);
         columns.push_back(a);
     }
@@ -177,9 +226,10 @@ std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>
         if (!a.column.numeric || text.empty()) {
             PadRight(line, text, a.width);
         } else {
+            const std::string_view word = UnitWord(a.column.column);
             PadLeft(line, text, a.numberWidth);
-            line += a.column.unitWord;
-            line.append(a.width - a.numberWidth - a.column.unitWord.size(), ' ');
+            line += word;
+            line.append(a.width - a.numberWidth - word.size(), ' ');
         }
         line += " ; ";
     }
@@ -225,7 +275,7 @@ public:
     Classic(const Options& options, bool aligned) : options_(options), aligned_(aligned) {}
 
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
-        columns_.assign(columns.begin(), columns.end());
+        columns_ = LineColumns(columns);
         if (!aligned_) return;
         alignedColumns_ = MeasureColumns(roster, columns);
         for (const ClassBlock& block : roster.classes)
@@ -325,7 +375,8 @@ public:
     }
 
     ReportOutput Finish() override {
-        for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
+        if (lines_.empty()) lines_ = report_.TakeLines();
+        else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
         return ReportWriter::Finish();
     }
 
@@ -337,7 +388,7 @@ private:
 
     Options options_;
     bool aligned_;
-    std::vector<TableColumn> columns_;
+    std::vector<UnitColumn> columns_;
     std::vector<AlignedColumn> alignedColumns_;
     std::size_t markWidth_ = 0;
     ReportLines report_;
@@ -349,7 +400,7 @@ private:
 }  // namespace
 
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
-    return UnitLine(unit, TableColumns(options));
+    return UnitLine(unit, LineColumns(TableColumns(options)));
 }
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {

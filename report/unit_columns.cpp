@@ -15,16 +15,6 @@ std::vector<TableColumn> TableColumns(const Options& options) {
     return columns;
 }
 
-bool IsBlank(const RosterUnit& unit, UnitColumn column) {
-    switch (column) {
-        case UnitColumn::Transport: return !unit.transport;
-        case UnitColumn::Ability: return !unit.ability;
-        case UnitColumn::Strength: return unit.strength <= 10;
-        case UnitColumn::Kills: return unit.kills == 0;
-        default: return false;
-    }
-}
-
 std::string CellText(const RosterUnit& unit, UnitColumn column) {
     if (IsBlank(unit, column)) return {};
     switch (column) {

@@ -21,19 +21,18 @@ struct TableColumn {
     std::string_view title;     // "Name", "Equipment", ...
     bool numeric;               // right-aligned
     bool blankable;             // may have no value (IsBlank)
-    std::string_view unitWord;  // after the number on a classic line: " bars", " exp.", ...
 };
 
 inline constexpr std::array<TableColumn, 9> kUnitColumns = {{
-    {UnitColumn::Name, "name", "Name", false, false, ""},
-    {UnitColumn::Equipment, "equipment", "Equipment", false, false, ""},
-    {UnitColumn::Transport, "transport", "Transport", false, true, ""},
-    {UnitColumn::Bars, "bars", "Bars", true, false, " bars"},
-    {UnitColumn::Experience, "experience", "Exp.", true, false, " exp."},
-    {UnitColumn::Ability, "ability", "Ability", false, true, ""},
-    {UnitColumn::Nation, "nation", "Nation", false, false, ""},
-    {UnitColumn::Strength, "strength", "Str.", true, true, " str."},
-    {UnitColumn::Kills, "kills", "Kills", true, true, " killed"},
+    {UnitColumn::Name, "name", "Name", false, false},
+    {UnitColumn::Equipment, "equipment", "Equipment", false, false},
+    {UnitColumn::Transport, "transport", "Transport", false, true},
+    {UnitColumn::Bars, "bars", "Bars", true, false},
+    {UnitColumn::Experience, "experience", "Exp.", true, false},
+    {UnitColumn::Ability, "ability", "Ability", false, true},
+    {UnitColumn::Nation, "nation", "Nation", false, false},
+    {UnitColumn::Strength, "strength", "Str.", true, true},
+    {UnitColumn::Kills, "kills", "Kills", true, true},
 }};
 
 // The columns the options show: Name, Nation, Overstr and Killed add theirs;
@@ -42,7 +41,15 @@ std::vector<TableColumn> TableColumns(const Options& options);
 
 // A cell without a value: no transport, no leader, strength not above 10, no
 // kills. A table leaves it empty; a classic line leaves its column blank.
-bool IsBlank(const RosterUnit& unit, UnitColumn column);
+inline bool IsBlank(const RosterUnit& unit, UnitColumn column) {
+    switch (column) {
+        case UnitColumn::Transport: return !unit.transport;
+        case UnitColumn::Ability: return !unit.ability;
+        case UnitColumn::Strength: return unit.strength <= 10;
+        case UnitColumn::Kills: return unit.kills == 0;
+        default: return false;
+    }
+}
 
 // The cell's text: game texts as the roster holds them, numbers in decimal,
 // nothing for a blank cell. The name column shows the own name, else the
