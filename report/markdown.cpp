@@ -33,11 +33,13 @@ class Markdown final : public ReportWriter {
 public:
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
         columns_.assign(columns.begin(), columns.end());
-        head_ = rule_ = "|";
+        std::string head = "|", rule = "|";
         for (const TableColumn& column : columns_) {
-            head_ += Concat({" ", column.title, " |"});
-            rule_ += column.numeric ? " ---: |" : " --- |";
+            head += Concat({" ", column.title, " |"});
+            rule += column.numeric ? " ---: |" : " --- |";
         }
+        head_ = std::move(head);
+        rule_ = std::move(rule);
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,

@@ -133,14 +133,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }
-    if (!output.isText()) {
-        const std::string_view bytes(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size());
-        return WriteAll(out, err, bytes, false, "report") ? kExitReport : kExitError;
-    }
-    // On a terminal, control characters in game texts show as '?'.
-    if (IsTerminal(out))
-        for (auto& line : output.lines) line = TerminalLine(line, !raw);
-    return WriteAllLines(out, err, output.lines, eol, !raw, "report") ? kExitReport : kExitError;
+    return WriteReportOutput(out, err, std::move(output), eol, !raw) ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

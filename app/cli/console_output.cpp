@@ -1,5 +1,7 @@
 #include "app/cli/console_output.hpp"
 
+#include "app/display_text.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +107,18 @@ bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::
         piece.clear();
     }
     return true;
+}
+
+bool WriteReportOutput(std::ostream& out, std::ostream& err, ReportOutput output,
+                       std::string_view eol, bool utf8) {
+    if (!output.isText()) {
+        const std::string_view bytes(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size());
+        return WriteAll(out, err, bytes, false, "report");
+    }
+    // On a terminal, control characters in game texts show as '?'.
+    if (IsTerminal(out))
+        for (auto& line : output.lines) line = TerminalLine(line, utf8);
+    return WriteAllLines(out, err, output.lines, eol, utf8, "report");
 }
 
 }  // namespace rostermark

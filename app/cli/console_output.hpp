@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/output.hpp"
+
 namespace rostermark {
 
 // How a write went.
@@ -36,5 +38,12 @@ bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::
 // True when `out` is the process's standard output and that is a terminal (on
 // Windows, a console).
 bool IsTerminal(const std::ostream& out);
+
+// Writes a report as WriteAll does: text as its lines, each followed by
+// `eol` (on a terminal with control characters shown as '?'; `utf8` says
+// the lines are UTF-8 rather than the game's bytes), other output as its
+// bytes, unchanged.
+bool WriteReportOutput(std::ostream& out, std::ostream& err, ReportOutput output,
+                       std::string_view eol, bool utf8);
 
 }  // namespace rostermark

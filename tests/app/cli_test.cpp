@@ -343,6 +343,26 @@ TEST(Command, LongOutputIsWrittenInWholeLines) {
     EXPECT_THAT(err.str(), IsEmpty());
 }
 
+// A writer's output that is a file of its own (a picture) goes out as its
+// bytes: no line ends added, nothing shown in place of a control byte.
+TEST(Command, OutputOfBytesIsWrittenAsItIs) {
+    ReportOutput picture;
+    picture.kind = OutputKind::Bytes;
+    picture.mediaType = "image/png";
+    picture.bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0x00, 0x1B};
+    std::ostringstream out, err;
+    EXPECT_TRUE(WriteReportOutput(out, err, picture, "\r\n", true));
+    EXPECT_EQ(out.str(), std::string(picture.bytes.begin(), picture.bytes.end()));
+    EXPECT_THAT(err.str(), IsEmpty());
+}
+
+// The help names every format of the table, in its order.
+TEST(Command, HelpListsEveryFormat) {
+    std::string names;
+    for (const FormatInfo& f : kFormats) names += (names.empty() ? "" : ",") + std::string(f.name);
+    EXPECT_THAT(Command({"--help"}).out, HasSubstr("NAME:{" + names + "}=classic"));
+}
+
 TEST(Command, HelpNeedsNoSaveFile) {
     EXPECT_THAT(Command({"--help", "--eol", "crlf"}).out, Not(IsEmpty()));
 }

@@ -37,10 +37,17 @@ TEST_F(SessionTest, ShowsTheReportAndRedrawsWithoutReading) {
     EXPECT_THAT(first.text, StartsWith("Current scenario: Caf\xC3\xA9;"));  // decoded to UTF-8
     EXPECT_THAT(first.text, EndsWith("prototype\r\n"));
 
+    const Roster* built = session_.roster();
+    ASSERT_NE(built, nullptr);
     fs::remove_all(dir_.path() / "SCENARIO");  // a redraw must not need the files
     const Shown named = session_.SetView({Format::Classic, {.Name = true}});
     ASSERT_EQ(named.kind, Kind::Report) << named.detail;
     EXPECT_FALSE(named.fromFiles);
+    // Nor build anything: every format and option is drawn from the one roster.
+    for (const FormatInfo& f : kFormats)
+        EXPECT_EQ(session_.SetView({f.format, {.Name = true, .Nation = true}}).kind, Kind::Report) << f.name;
+    EXPECT_EQ(session_.roster(), built);
+    session_.SetView({Format::Classic, {.Name = true}});
     EXPECT_THAT(named.text, HasSubstr("Wittmann ; PzIIIE ; 2 bars"));
     EXPECT_FALSE(named.isHtml);
 }
@@ -89,6 +96,12 @@ TEST_F(SessionTest, NoCoreUnitsAndErrorsFromFiles) {
     const Shown empty = session_.Open(save_.parent_path() / "EMPTY.SAV");
     EXPECT_EQ(empty.kind, Kind::NoCoreUnits);
     EXPECT_EQ(empty.text, "No core units");
+    // JSON says it in JSON, in the windows as in the command.
+    const Shown json = session_.SetView({Format::Json, {}});
+    EXPECT_EQ(json.kind, Kind::NoCoreUnits);
+    EXPECT_EQ(json.text, "{\r\n  \"format\": \"rostermark\",\r\n  \"version\": 1,\r\n  \"noCoreUnits\": true\r\n}");
+    EXPECT_EQ(json.mediaType, "application/json");
+    session_.SetView({Format::Classic, {}});
     const Shown missing = session_.Open(save_.parent_path() / "MISSING.SAV");
     EXPECT_EQ(missing.kind, Kind::Error);
     EXPECT_TRUE(missing.fromFiles);

@@ -808,6 +808,13 @@ private slots:
         QCOMPARE(win.dialogs.boxes[0].kind, QStringLiteral("Information"));
         QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("No core units"));
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
+
+        // In JSON the text area says it in JSON; the box says it in words.
+        win.Choose(Format::Json);
+        QVERIFY(win.w.Memo1->toPlainText().contains(QStringLiteral("\"noCoreUnits\": true")));
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{2});
+        QCOMPARE(win.dialogs.boxes[1].text, QStringLiteral("No core units"));
+        QCOMPARE(Clipboard(), QStringLiteral("kept"));
     }
 
     void drop_data() {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "app/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
@@ -78,7 +79,7 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     for (std::size_t i = 0; i < kFormats.size(); ++i) {
         wchar_t item[32] = {};
         SendMessageW(window_->cbFormat, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-        EXPECT_EQ(std::wstring(item), WideFromUtf8(FormatTitle(kFormats[i])));
+        EXPECT_EQ(std::wstring(item), WideFromUtf8(kFormats[i].title));
     }
     EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), 0);
 
@@ -208,10 +209,10 @@ TEST_F(WindowTest, ShowsTextInTheSystemCodePageByDefault) {
     const fs::path save = Write(SmallGame());
     window->RunReport(save.wstring());
     const ReportView classic;
-    const RunOutcome outcome = ReportRun(save, classic.columns());
+    const RunOutcome outcome = ReportRun(test::RequestFor(save, classic));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     EXPECT_EQ(WindowText(window->Memo1),
-              FromCodePage(JoinLines(ShownLines(outcome, classic, nullptr), "\r\n"), CP_ACP));
+              FromCodePage(JoinLines(ShownOutput(outcome, classic, nullptr).lines, "\r\n"), CP_ACP));
 }
 
 TEST_F(WindowTest, CancelKeepsTheReportAndTheClipboard) {
@@ -246,6 +247,13 @@ TEST_F(WindowTest, NoCoreUnitsShowsTheInformationBoxAndLeavesTheClipboard) {
     EXPECT_EQ(dialogs_.boxes[0].text, L"No core units");
     EXPECT_EQ(dialogs_.boxes[0].title, L"Information");
     EXPECT_EQ(dialogs_.boxes[0].type, UINT{MB_OK | MB_ICONINFORMATION});
+    EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
+
+    // In JSON the text area says it in JSON; the box says it in words.
+    Choose(Format::Json);
+    EXPECT_THAT(Memo(), testing::HasSubstr(L"\"noCoreUnits\": true"));
+    ASSERT_EQ(dialogs_.boxes.size(), 2u);
+    EXPECT_EQ(dialogs_.boxes[1].text, L"No core units");
     EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
 }
 

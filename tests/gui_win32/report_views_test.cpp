@@ -26,14 +26,16 @@ void EmptyFolder(const fs::path& folder) {
 TEST_F(WindowTest, FormatAndOptionsRedrawFromWhatIsLoaded) {
     const fs::path save = Write(SmallGame());
     std::map<Format, std::wstring> plain, named;
-    for (Format format : kFormats) {
+    for (const FormatInfo& info : kFormats) {
+        const Format format = info.format;
         plain[format] = ExpectedIn(save, {format, {}});
         named[format] = ExpectedIn(save, {format, {.Name = true}});
     }
     ClickFor(save);
     EmptyFolder(dir_.path());  // a redraw must not need the game's files
 
-    for (Format format : kFormats) {
+    for (const FormatInfo& info : kFormats) {
+        const Format format = info.format;
         const std::string title(FormatTitle(format));
         Choose(format);
         EXPECT_EQ(Memo(), plain[format]) << title;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/report_run.hpp"
+#include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 
 namespace rostermark::test {
@@ -142,19 +143,20 @@ fs::path WindowTest::Write(const writer::GameSpec& layout) {
 std::wstring WindowTest::Expected(const fs::path& save, const Options& options,
                                   const std::string& encoding) {
     const ReportView view{Format::Classic, options};
-    const RunOutcome outcome = ReportRun(save, view.columns());
+    const RunOutcome outcome = ReportRun(test::RequestFor(save, view));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode(encoding);
-    return WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode), "\r\n"));
+    return WideFromUtf8(JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n"));
 }
 
 std::wstring WindowTest::ExpectedIn(const fs::path& save, const ReportView& view,
                                     const fs::path* earlier) {
-    const RunOutcome outcome = earlier != nullptr ? ReportRun(save, view.columns(), *earlier)
-                                                  : ReportRun(save, view.columns());
+    RunRequest request = test::RequestFor(save, view);
+    if (earlier != nullptr) request.earlier = SaveInput::OnDisk(*earlier);
+    const RunOutcome outcome = ReportRun(request);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode("cp1252");
-    return WideFromUtf8(JoinLines(ShownLines(outcome, view, &decode), "\r\n"));
+    return WideFromUtf8(JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n"));
 }
 
 void WindowTest::Press(HWND button) {
@@ -181,7 +183,7 @@ void WindowTest::Tick(HWND box) {
 void WindowTest::Choose(Format format) {
     const HWND box = window_->cbFormat;
     int index = 0;
-    while (kFormats[static_cast<std::size_t>(index)] != format) ++index;
+    while (kFormats[static_cast<std::size_t>(index)].format != format) ++index;
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(box));

@@ -58,7 +58,9 @@ expect() {
   fi
 }
 
-formats=(aligned bbcode classic csv html json markdown)
+# The formats as the command's help lists them ("--format NAME:{classic,...}").
+read -r -a formats <<<"$("$rostermark" --help | sed -n 's/.*--format NAME:{\([^}]*\)}.*/\1/p' | tr ',' ' ')"
+[ ${#formats[@]} -ge 7 ] || { echo "rostermark --help lists no formats" >&2; exit 1; }
 expect "rostermark --f" --format
 expect "rostermark --e" --encoding --eol --ezboard
 expect "rostermark --n" --name --nation

@@ -41,6 +41,11 @@ while read -r option; do
     || fail "$option of $program --help is not in the OPTIONS section"
 done <"$work/help-options"
 
+# Every format the help lists ("--format NAME:{classic,...}") has its entry.
+for format in $(sed -n 's/.*--format NAME:{\([^}]*\)}.*/\1/p' "$work/help" | tr ',' ' '); do
+  grep -qE "^ +$format$" "$work/options" || fail "format $format of $program --help is not in the OPTIONS section"
+done
+
 [ "$failed" -eq 0 ] || exit 1
 echo "$page: renders cleanly; OPTIONS names $(wc -l <"$work/help-options") options of --help:" \
   $(cat "$work/help-options")

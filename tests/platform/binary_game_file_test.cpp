@@ -32,12 +32,6 @@
 namespace rostermark {
 namespace {
 
-// The file at `path` opened and read as the game's text files are.
-TextLines LinesOfFile(const std::filesystem::path& path, std::size_t maxLines = kAllLines) {
-    BinaryGameFile file(path);
-    return ReadLines(file, maxLines);
-}
-
 namespace fs = std::filesystem;
 using testing::AllOf;
 using testing::ElementsAre;
@@ -208,7 +202,10 @@ TEST_P(SpecialFileTest, IsRefusedAtOpening) {
     EXPECT_THAT([&] { BinaryGameFile file(path); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"),
                                                HasSubstr(GetParam().kind))));
-    EXPECT_THAT([&] { LinesOfFile(path); },
+    EXPECT_THAT([&] {
+        BinaryGameFile file(path);
+        ReadLines(file);
+    },
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr(GetParam().kind))));
 }
 

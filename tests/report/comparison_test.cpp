@@ -277,6 +277,22 @@ TEST(CompareSaves, JsonDifferencesAddUp) {
     }
 }
 
+// An earlier save without units still tells where it stood; when even that
+// cannot be told, the comparison says why.
+TEST(CompareSaves, AnEarlierSaveWithoutUnitsTellsWhereItStood) {
+    writer::GameSpec none = Before();
+    none.save.units.clear();
+    const Comparison c = Saves(none, Before()).Compare();
+    EXPECT_EQ(c.before.turn, 4);
+    EXPECT_EQ(c.before.scenarioTitle, "Opening Moves");
+    EXPECT_EQ(c.before.armyValue, 0);
+    EXPECT_EQ(c.joined.size(), 3u);
+    EXPECT_THAT(c.gone, IsEmpty());
+    none.save.scenarioIndex = 60;  // outside the scenario names
+    EXPECT_THAT([&] { Saves(none, Before()).Compare(); },
+                ThrowsMessage<GameError>(HasSubstr("scenario index 60 is outside the 50 scenario names")));
+}
+
 TEST(CompareSaves, RefusesSavesOfAnotherCampaign) {
     writer::GameSpec other = Before();
     other.campaignFileName = other.save.campaignFile = "OTHER.CAM";

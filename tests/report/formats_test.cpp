@@ -239,6 +239,27 @@ INSTANTIATE_TEST_SUITE_P(Games, SameFactsTest,
                                          FactsGame{"EveryKindOfRow", EveryKindOfRow}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each row of the format table writes its kind of output with its media
+// type, and answers a roster without units; the names are the command's.
+TEST(FormatTable, EveryRowWritesWithItsWriter) {
+    const Written w = RosterOf(EveryKindOfRow());
+    for (const FormatInfo& f : kFormats) {
+        SCOPED_TRACE(std::string(f.name));
+        EXPECT_EQ(FormatNamed(f.name), f.format);
+        EXPECT_EQ(FormatOf(f.format).title, f.title);
+        const ReportOutput output = WriteReport(f.writesGameBytes ? w.raw : w.shown, f.format, kAllOptions);
+        EXPECT_EQ(output.kind, f.kind);
+        EXPECT_EQ(output.mediaType, f.mediaType);
+        EXPECT_GT(output.lines.size(), 1u);
+        if (f.format != Format::Json) {
+            EXPECT_THAT(ReportOf(Roster{}, f.format), ElementsAre("No core units"));
+        }
+    }
+    EXPECT_EQ(FormatNamed("wiki"), std::nullopt);
+    EXPECT_EQ(FormatsHelp(), "classic (the default), aligned (columns padded for a monospace font), "
+                             "bbcode, markdown, html, csv or json");
+}
+
 TEST(Json, NoCoreUnitsSaysSo) {
     EXPECT_THAT(ReportOf(Roster{}, Format::Json, {}),
                 ElementsAre("{", "  \"format\": \"rostermark\",", "  \"version\": 1,",

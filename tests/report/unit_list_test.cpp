@@ -441,6 +441,61 @@ INSTANTIATE_TEST_SUITE_P(
                                 "unit 1: equipment id 10500 is outside the equipment table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The roster carries every column whatever a report shows; a lookup of the
+// name or nation column that fails is kept, in the order met, for the
+// reports that show it. A lookup that fails whatever the columns stops the
+// build and carries the ones met before it.
+TEST(UnitList, KeepsColumnFailuresForTheReportsThatShowThem) {
+    const auto loaded = LoadLayout(GameWithUnits({
+        {.flags = 0x04, .nameIndex = 10001, .equipId = kTank},  // its name fails
+        {.flags = 0x02, .nameIndex = 0, .equipId = kNoNationLine, .kills = {1, 0, 0, 0, 0, 0, 0, 9}},
+    }));
+    const Roster roster = BuildRoster(*loaded->game);
+    ASSERT_EQ(roster.failures.size(), 2u);
+    EXPECT_EQ(roster.failures[0].column, ColumnFailure::Column::Name);
+    EXPECT_EQ(roster.failures[1].column, ColumnFailure::Column::Nation);
+    const RosterUnit& first = roster.classes[0].units[0];
+    const RosterUnit& second = roster.classes[0].units[1];
+    EXPECT_FALSE(first.ownName);
+    EXPECT_EQ(first.nation, "Germany");
+    EXPECT_EQ(second.ownName, "Wittmann");  // though no name column was asked for
+    EXPECT_FALSE(second.nation);
+    EXPECT_THAT(second.killCounters, ElementsAre(1, 0, 0, 0, 0, 0, 0, 9));
+    EXPECT_EQ(second.kills, 10);
+    EXPECT_NO_THROW(RaiseShownFailure(roster.failures, {}));
+    EXPECT_THAT([&] { RaiseShownFailure(roster.failures, {.name = false, .nation = true}); },
+                ThrowsMessage<GameError>(HasSubstr("gui97.txt: line 30 is outside")));
+    EXPECT_THAT([&] { RaiseShownFailure(roster.failures, Columns::Every()); },
+                ThrowsMessage<GameError>(HasSubstr("name index 10001")));
+
+    const auto stopped = LoadLayout(GameWithUnits({{.flags = 0x04, .nameIndex = 10001, .equipId = kTank},
+                                                   {.equipId = kTank, .transportId = kUnnamed}}));
+    try {
+        BuildRoster(*stopped->game);
+        ADD_FAILURE() << "the transport's name was found";
+    } catch (const RosterError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("equip97.txt: line 11 is outside"));
+        ASSERT_EQ(e.failuresBefore().size(), 1u);
+        EXPECT_THAT(e.failuresBefore()[0].error.what(), HasSubstr("name index 10001"));
+    }
+}
+
+// Where the saved game stands is told whether or not it lists a unit.
+TEST(UnitList, StandingIsToldWithOrWithoutUnits) {
+    writer::GameSpec g = GameWithUnits({{.status = 0x04, .equipId = kTank}});
+    g.save.currentTurn = 5;
+    g.save.currentPrestige = 321;
+    const auto loaded = LoadLayout(g);
+    const Roster roster = BuildRoster(*loaded->game);
+    EXPECT_TRUE(roster.noCoreUnits());
+    EXPECT_EQ(roster.standing.campaignFile, g.campaignFileName);
+    EXPECT_EQ(roster.standing.source, loaded->game->Save.source);
+    EXPECT_EQ(roster.standing.scenarioTitle, "Opening Moves");
+    EXPECT_EQ(roster.standing.turn, 5);
+    EXPECT_EQ(roster.standing.prestige, 321);
+    EXPECT_FALSE(roster.titleFailure);
+}
+
 // A name index, nation or strength is only looked at for its column; a
 // roster of every column looks them all up.
 TEST(UnitList, HiddenColumnsLookNothingUp) {
