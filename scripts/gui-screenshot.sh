@@ -17,27 +17,9 @@ bash "$here/ensure-packages.sh" xvfb xauth x11-apps x11-utils imagemagick
 [ -x "$gui" ] || { echo "no $gui: build first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 
-work="$(mktemp -d)"
-xvfb_pid=""
-gui_pid=""
-cleanup() {
-  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to the descriptor.
-timeout 120 Xvfb -displayfd 3 -screen 0 1100x500x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/session.sh"
+SessionStart
+XvfbStart 1100x500x24 120
 
 # The settings the window starts with, in a configuration folder of its own,
 # so that the user's own stay as they are.
@@ -50,6 +32,7 @@ printf '[General]\nFormat=aligned\nName=1\nNation=1\nKilled=1\nEarlierFile=%s\n'
 timeout 60 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" "$gui" --open "$save" \
   >"$work/gui.log" 2>&1 &
 gui_pid=$!
+started+=("$gui_pid")
 sleep 3
 kill -0 "$gui_pid" 2>/dev/null || { echo "the window ended early" >&2; cat "$work/gui.log" >&2; exit 1; }
 

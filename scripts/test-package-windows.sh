@@ -22,25 +22,9 @@ zip="$win/$name.zip"
 [ -f "$zip" ] || { echo "no $zip: run scripts/package-windows.sh first" >&2; exit 1; }
 echo "== $zip"
 
-work="$(mktemp -d)"
+source "$here/session.sh"
 source "$here/wine-session.sh"
-gui_pid=""
-cleanup() {
-  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
-  WineSessionStop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-checks=0
-pass() {
-  echo "ok: $*"
-  checks=$((checks + 1))
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+SessionStart
 
 echo "== files"
 printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" \
@@ -70,7 +54,7 @@ head -1 "$folder/README.txt" | grep -q "^Rostermark ${version%.*} for Windows"$'
   || fail "README.txt does not start with the version: $(head -1 "$folder/README.txt")"
 pass "README.txt and LICENSE.txt (the licence) with CR LF line ends"
 
-WineSessionStart "$work"
+WineSessionStart
 cd "$folder"
 win_sample="$(timeout 60 winepath -w "$sample")"
 
@@ -97,6 +81,7 @@ timeout 120 wine rostermark.exe "$win_sample" | tr -d '\r' >"$work/expected-clip
 title="Rostermark v${version%.*}"
 timeout 120 wine rostermark-gui.exe --open "$win_sample" >"$work/gui.log" 2>&1 &
 gui_pid=$!
+started+=("$gui_pid")
 shown=""
 copied=""
 for _ in $(seq 150); do

@@ -23,29 +23,11 @@ deb="$out/rostermark_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "no $deb: run scripts/package.sh first" >&2; exit 1; }
 echo "== $deb"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-gui_pid=""
-cleanup() {
-  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/session.sh"
+SessionStart
 # Qt wants a runtime folder of its own.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-checks=0
-pass() {
-  echo "ok: $*"
-  checks=$((checks + 1))
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
 
 echo "== lintian"
 # Errors and warnings fail; the info and pedantic tags are shown.
@@ -129,16 +111,7 @@ appstreamcli validate-tree --no-net --pedantic "$work/root" >"$work/appstream.lo
 pass "desktop-file-validate and appstreamcli validate-tree: no issue"
 
 echo "== the installed window on the sample game, on a virtual screen"
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-timeout 300 Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$work/display")"
+XvfbStart 800x500x24 || fail "Xvfb did not start"
 
 # The window copies the report to the clipboard, CR LF after every line, with
 # no option ticked: the command's report with CR LF.
@@ -146,6 +119,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 timeout 120 env QT_QPA_PLATFORM=xcb "$usr/bin/rostermark-gui" --open "$sample" \
   >"$work/gui.log" 2>&1 &
 gui_pid=$!
+started+=("$gui_pid")
 copied=""
 for _ in $(seq 150); do
   if timeout 5 xclip -selection clipboard -o >"$work/clipboard.txt" 2>/dev/null \

@@ -35,16 +35,11 @@ for exe in rostermark rostermark-gui gui_win32_tests; do
     || { echo "$exe.exe is not an x86-64 Windows program" >&2; exit 1; }
 done
 
-work="$(mktemp -d)"
+source "$here/session.sh"
 source "$here/wine-session.sh"
-cleanup() {
-  WineSessionStop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-WineSessionStart "$work"
+SessionStart
+WineSessionStart
 
-checks=0
 echo "== test suites under Wine"
 (cd "$win" && timeout 900 ctest -j "$jobs" --output-on-failure) | tee "$work/ctest.log"
 ctest_total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$work/ctest.log" | tail -1)"
@@ -78,6 +73,7 @@ checks=$((checks + 1))
 echo "== rostermark-gui.exe opens its window"
 timeout 60 wine "$win/bin/rostermark-gui.exe" --open "$win_sample" >"$work/gui.log" 2>&1 &
 gui_pid=$!
+started+=("$gui_pid")
 shown=""
 for _ in $(seq 150); do
   if xwininfo -root -tree 2>/dev/null | grep '"Rostermark v3.3"' >/dev/null; then

@@ -18,18 +18,12 @@ bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagem
 [ -f "$gui" ] || { echo "no $gui: run make test-windows first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 
-work="$(mktemp -d)"
 # The window opens wider than its design: room for it right of its place.
 export WINE_SCREEN=1280x800x24
+source "$here/session.sh"
 source "$here/wine-session.sh"
-gui_pid=""
-cleanup() {
-  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
-  WineSessionStop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-WineSessionStart "$work"
+SessionStart
+WineSessionStart
 # No window manager on the virtual screen: Wine draws the caption and frame.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 # Settings as a launch before would have left them, with the comparison
@@ -45,6 +39,7 @@ earlier="$(dirname "$save")/EARLIER.SAV"
 
 timeout 120 wine "$gui" --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
 gui_pid=$!
+started+=("$gui_pid")
 for _ in $(seq 150); do
   xwininfo -root -tree 2>/dev/null | grep '"Rostermark v3.3"' >/dev/null && break
   sleep 0.2

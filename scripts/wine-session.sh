@@ -1,13 +1,11 @@
-# Sourced by the Windows scripts: a throw-away Wine prefix on a virtual X
-# screen, with one resident wineserver for speed. Call WineSessionStart WORK
-# (an empty folder of the caller's, removed by the caller) and arrange for
-# WineSessionStop to run on exit. WINE_SCREEN sets the virtual screen's size
-# (1024x768x24 by default).
-
-wine_xvfb_pid=""
+# Sourced by the Windows scripts after session.sh: a throw-away Wine prefix
+# on a virtual X screen, with one resident wineserver for speed, in the
+# session's scratch folder. Call WineSessionStart after SessionStart; the
+# wineserver ends with the session. WINE_SCREEN sets the virtual screen's
+# size (1024x768x24 by default).
 
 WineSessionStart() {
-  local work="$1"
+  on_exit+=(WineSessionStop)
   export WINEPREFIX="$work/prefix"
   export WINEDEBUG=-all
   # No Mono or Gecko download prompts, no menu entries written to HOME.
@@ -19,21 +17,7 @@ WineSessionStart() {
     mkdir -p "$HOME"
   fi
 
-  # Xvfb picks a free display itself and writes its number to descriptor 3.
-  timeout 900 Xvfb -displayfd 3 -screen 0 "${WINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  wine_xvfb_pid=$!
-  local i
-  for i in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    return 1
-  fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  XvfbStart "${WINE_SCREEN:-1024x768x24}" 900 || return 1
 
   echo "== Wine prefix $WINEPREFIX on display $DISPLAY"
   if ! timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 </dev/null; then
@@ -60,10 +44,5 @@ WineSessionStart() {
 WineSessionStop() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     timeout 30 wineserver -k 2>/dev/null || true
-  fi
-  if [ -n "$wine_xvfb_pid" ]; then
-    kill "$wine_xvfb_pid" 2>/dev/null || true
-    wait "$wine_xvfb_pid" 2>/dev/null || true
-    wine_xvfb_pid=""
   fi
 }
