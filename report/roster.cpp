@@ -95,10 +95,10 @@ void AddCampaignFacts(const GameData& game, Roster& roster) {
     const TScenarioRecord current = game.Campaign->Record(state.scenarioIndex());
     for (std::size_t k = 0; k < kOutcomeLabels.size(); ++k) {
         OutcomeRow& row = roster.outcomes[k];
-        row.outcome = kOutcomeLabels[k].outcome;
+        const Outcome outcome = kOutcomeLabels[k].outcome;
         row.label = kOutcomeLabels[k].label;
-        row.figure = current.OutcomeValue(row.outcome);
-        const std::uint16_t n = NextScenario(*game.Campaign, state, row.outcome);
+        row.figure = current.OutcomeValue(outcome);
+        const std::uint16_t n = NextScenario(*game.Campaign, state, outcome);
         if (n == kEndAsLoss) {
             row.next.kind = FollowingScenario::Kind::Loss;
         } else if (n == kEndAsWin) {

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "gamedata/campaign.hpp"
 #include "platform/error.hpp"
 #include "report/text_store.hpp"
 
@@ -120,8 +119,8 @@ struct FollowingScenario {
 // What an outcome leads to, in words: the next scenario's title, "Win" or "Loss".
 std::string_view NextText(const FollowingScenario& next);
 
+// One outcome of the current scenario, in report order: BV, V, TV, Ls.
 struct OutcomeRow {
-    Outcome outcome = Outcome::BV;
     std::string_view label;       // "BV", "V", "TV", "Ls"
     std::uint16_t figure = 0;     // the current scenario's figure for it
     FollowingScenario next;
