@@ -1,6 +1,7 @@
 #include "app/report_text.hpp"
 
 #include "platform/codepage.hpp"
+#include "report/history_report.hpp"
 
 namespace rostermark {
 
@@ -24,6 +25,17 @@ ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, cons
     if (changes == nullptr) return WriteReport(shown, view.format, view.options);
     const Comparison shownChanges = ConvertTexts(*changes, convert);
     return WriteReport(shown, view.format, view.options, &shownChanges);
+}
+
+ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode) {
+    if (WritesGameBytes(view.format)) {
+        ReportOutput output = WriteHistory(history, view.format, view.options);
+        if (decode != nullptr)
+            for (std::string& line : output.lines) decode->DecodeInPlace(line);
+        return output;
+    }
+    const auto convert = [decode](std::string_view text) { return (*decode)(text); };
+    return WriteHistory(ConvertTexts(history, convert), view.format, view.options);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol) {

@@ -7,6 +7,7 @@
 
 #include "app/report_run.hpp"
 #include "report/formats.hpp"
+#include "report/history.hpp"
 #include "report/output.hpp"
 
 namespace rostermark {
@@ -28,6 +29,9 @@ struct ReportView {
 // REQUIRES: the outcome is not an Error and came from view.columns(), and
 // `decode` is set unless WritesGameBytes.
 ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode);
+
+// The same for a campaign's history.
+ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode);
 
 // The lines joined, each followed by `eol`.
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/change_texts.hpp"
+#include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/unit_columns.hpp"
@@ -152,5 +153,28 @@ private:
 }  // namespace
 
 std::unique_ptr<ReportWriter> BBCodeWriter(const Options&) { return std::make_unique<BBCode>(); }
+
+std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
+    std::vector<std::string> lines;
+    lines.push_back(Bold(BBCodeText(d.title)));
+    for (const std::string& note : d.notes) lines.push_back(BBCodeText(note));
+    for (const DocumentSection& section : d.sections) {
+        lines.emplace_back();
+        lines.push_back(Bold(BBCodeText(section.title)));
+        for (const std::string& note : section.notes) lines.push_back(BBCodeText(note));
+        if (section.columns.empty()) continue;
+        lines.emplace_back("[table]");
+        std::string head = "[tr]";
+        for (const DocumentColumn& column : section.columns) head += Concat({"[th]", BBCodeText(column.title), "[/th]"});
+        lines.push_back(head + "[/tr]");
+        for (const auto& row : section.rows) {
+            std::string line = "[tr]";
+            for (const std::string& cell : row) line += Concat({"[td]", BBCodeText(cell), "[/td]"});
+            lines.push_back(line + "[/tr]");
+        }
+        lines.emplace_back("[/table]");
+    }
+    return lines;
+}
 
 }  // namespace rostermark

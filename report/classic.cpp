@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/change_texts.hpp"
+#include "report/document.hpp"
 #include "report/formats.hpp"
 #include "report/report_lines.hpp"
 #include "report/unit_columns.hpp"
@@ -398,6 +399,58 @@ private:
 };
 
 }  // namespace
+
+// --- Documents ------------------------------------------------------------------
+
+namespace {
+
+// Plain sections: the title, each section's title (underlined with Ezboard)
+// after an empty line, its notes, then its head and rows with their cells
+// joined by " ; ", padded to the widest of each column when `aligned`.
+std::vector<std::string> PlainDocument(const Document& d, const Options& options, bool aligned) {
+    std::vector<std::string> lines;
+    lines.push_back(d.title);
+    for (const std::string& note : d.notes) lines.push_back(note);
+    for (const DocumentSection& section : d.sections) {
+        lines.emplace_back();
+        lines.push_back(options.Ezboard ? Concat({"[u]", section.title, "[/u]"}) : section.title);
+        for (const std::string& note : section.notes) lines.push_back(note);
+        if (section.columns.empty()) continue;
+        std::vector<std::size_t> widths(section.columns.size(), 0);
+        if (aligned) {
+            for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = section.columns[c].title.size();
+            for (const auto& row : section.rows)
+                for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c)
+                    widths[c] = std::max(widths[c], LastLineWidth(row[c]));
+        }
+        const auto line = [&](const std::vector<std::string>& cells) {
+            std::string text;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                if (c > 0) text += " ; ";
+                const bool last = c + 1 == cells.size();
+                if (section.columns[c].numeric) PadLeft(text, cells[c], widths[c]);
+                else if (!last) PadRight(text, cells[c], widths[c]);
+                else text += cells[c];
+            }
+            return text;
+        };
+        std::vector<std::string> head;
+        for (const DocumentColumn& column : section.columns) head.push_back(column.title);
+        lines.push_back(line(head));
+        for (const auto& row : section.rows) lines.push_back(line(row));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ClassicDocument(const Document& document, const Options& options) {
+    return PlainDocument(document, options, false);
+}
+
+std::vector<std::string> AlignedDocument(const Document& document, const Options& options) {
+    return PlainDocument(document, options, true);
+}
 
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
     return UnitLine(unit, LineColumns(TableColumns(options)));

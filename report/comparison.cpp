@@ -35,15 +35,6 @@ std::map<std::string_view, std::size_t> UniqueNames(const std::vector<MatchUnit>
     return at;
 }
 
-// The roster's units in report order.
-std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
-    std::vector<const RosterUnit*> units;
-    units.reserve(roster.unitCount());
-    for (const ClassBlock& block : roster.classes)
-        for (const RosterUnit& u : block.units) units.push_back(&u);
-    return units;
-}
-
 // What the matching looks at of each unit.
 std::vector<MatchUnit> MatchUnitsOf(const std::vector<const RosterUnit*>& units) {
     std::vector<MatchUnit> match;
@@ -131,6 +122,18 @@ std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
 
     std::ranges::sort(matches, {}, &UnitMatch::later);
     return matches;
+}
+
+std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
+    std::vector<const RosterUnit*> units;
+    units.reserve(roster.unitCount());
+    for (const ClassBlock& block : roster.classes)
+        for (const RosterUnit& u : block.units) units.push_back(&u);
+    return units;
+}
+
+std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) {
+    return MatchUnits(MatchUnitsOf(ListedUnits(earlier)), MatchUnitsOf(ListedUnits(later)));
 }
 
 std::string_view FieldName(UnitField field) {

@@ -55,6 +55,11 @@ struct UnitMatch {
 std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
                                   const std::vector<MatchUnit>& later);
 
+// A roster's listed units in report order.
+std::vector<const RosterUnit*> ListedUnits(const Roster& roster);
+// The pairs of the units of two rosters, as indexes into their ListedUnits.
+std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later);
+
 // What may change on a unit, in the order a change is told.
 enum class UnitField { Equipment, Transport, Bars, Experience, Strength, Kills, Ability };
 inline constexpr std::array<UnitField, 7> kUnitFields = {

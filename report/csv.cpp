@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/unit_columns.hpp"
@@ -80,5 +81,29 @@ public:
 }  // namespace
 
 std::unique_ptr<ReportWriter> CsvWriter(const Options&) { return std::make_unique<Csv>(); }
+
+// A block of rows per section: its title alone, its head, its rows, and an
+// empty line between blocks; the title and notes of the document first.
+std::vector<std::string> CsvDocument(const Document& d, const Options&) {
+    std::vector<std::string> lines;
+    lines.push_back(Concat({kByteOrderMark, CsvField(d.title)}));
+    for (const std::string& note : d.notes) lines.push_back(CsvField(note));
+    const auto row = [](const std::vector<std::string>& cells) {
+        std::string line;
+        for (std::size_t c = 0; c < cells.size(); ++c) line += Concat({c > 0 ? "," : "", CsvField(cells[c])});
+        return line;
+    };
+    for (const DocumentSection& section : d.sections) {
+        lines.emplace_back();
+        lines.push_back(CsvField(section.title));
+        for (const std::string& note : section.notes) lines.push_back(CsvField(note));
+        if (section.columns.empty()) continue;
+        std::vector<std::string> head;
+        for (const DocumentColumn& column : section.columns) head.push_back(column.title);
+        lines.push_back(row(head));
+        for (const auto& cells : section.rows) lines.push_back(row(cells));
+    }
+    return lines;
+}
 
 }  // namespace rostermark

@@ -43,4 +43,12 @@ ReportOutput WriteReport(const Roster& roster, Format format, const Options& opt
     return output;
 }
 
+ReportOutput WriteDocument(const Document& document, Format format, const Options& options) {
+    const FormatInfo& info = FormatOf(format);
+    ReportOutput output;
+    output.mediaType = info.mediaType;
+    if (info.document != nullptr) output.lines = info.document(document, options);
+    return output;
+}
+
 }  // namespace rostermark

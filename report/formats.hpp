@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "report/comparison.hpp"
+#include "report/document.hpp"
 #include "report/labels.hpp"
 #include "report/outline.hpp"
 #include "report/output.hpp"
@@ -34,6 +35,9 @@ struct FormatInfo {
     bool carriesEveryColumn;
     // Its writer, for the options chosen.
     std::unique_ptr<ReportWriter> (*writer)(const Options& options);
+    // How it lays out a document (the history); none for data with a layout
+    // of its own.
+    std::vector<std::string> (*document)(const Document& document, const Options& options);
 };
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options);
@@ -47,18 +51,19 @@ std::unique_ptr<ReportWriter> JsonWriter(const Options& options);
 // In the order the command's help and the windows' choice list them.
 inline constexpr std::array<FormatInfo, 7> kFormats = {{
     {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt",
-     true, false, ClassicWriter},
+     true, false, ClassicWriter, ClassicDocument},
     {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text,
-     "text/plain", "txt", true, false, AlignedWriter},
+     "text/plain", "txt", true, false, AlignedWriter, AlignedDocument},
     {Format::BBCode, "bbcode", "BBCode", "", OutputKind::Text, "text/plain", "txt", false, false,
-     BBCodeWriter},
+     BBCodeWriter, BBCodeDocument},
     {Format::Markdown, "markdown", "Markdown", "", OutputKind::Text, "text/markdown", "md", false,
-     false, MarkdownWriter},
+     false, MarkdownWriter, MarkdownDocument},
     {Format::Html, "html", "HTML", "", OutputKind::Text, "text/html", "html", false, false,
-     HtmlWriter},
-    {Format::Csv, "csv", "CSV", "", OutputKind::Text, "text/csv", "csv", false, true, CsvWriter},
+     HtmlWriter, HtmlDocument},
+    {Format::Csv, "csv", "CSV", "", OutputKind::Text, "text/csv", "csv", false, true, CsvWriter,
+     CsvDocument},
     {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true,
-     JsonWriter},
+     JsonWriter, nullptr},
 }};
 
 const FormatInfo& FormatOf(Format format);

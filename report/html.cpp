@@ -3,9 +3,11 @@
 // loaded from outside. Tables scroll sideways on a narrow screen and wrap
 // on paper. Every game text goes through HtmlText.
 
+#include <iterator>
 #include <string>
 
 #include "report/change_texts.hpp"
+#include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/unit_columns.hpp"
@@ -72,6 +74,24 @@ constexpr std::string_view kStyle[] = {
     "  tr { break-inside: avoid; } }",
 };
 
+// A page's lines up to its <main>, with `title` (already HTML) in its head.
+std::vector<std::string> PageStart(const std::string& title) {
+    std::vector<std::string> lines = {
+        "<!DOCTYPE html>",
+        "<html lang=\"en\">",
+        "<head>",
+        "<meta charset=\"utf-8\">",
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+        Concat({"<title>", title, "</title>"}),
+        "<style>",
+    };
+    for (std::string_view rule : kStyle) lines.emplace_back(rule);
+    lines.insert(lines.end(), {"</style>", "</head>", "<body>", "<main>"});
+    return lines;
+}
+
+constexpr std::string_view kPageEnd[] = {"</main>", "</body>", "</html>"};
+
 // A cell with its classes (none when empty).
 std::string CellWithClasses(std::string_view tag, const std::string& classes,
                             const std::string& html) {
@@ -111,17 +131,7 @@ public:
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
         columns_.assign(columns.begin(), columns.end());
-        lines_ = {
-            "<!DOCTYPE html>",
-            "<html lang=\"en\">",
-            "<head>",
-            "<meta charset=\"utf-8\">",
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
-            Concat({"<title>Roster: ", HtmlText(roster.standing.scenarioTitle), "</title>"}),
-            "<style>",
-        };
-        for (std::string_view rule : kStyle) lines_.emplace_back(rule);
-        lines_.insert(lines_.end(), {"</style>", "</head>", "<body>", "<main>"});
+        lines_ = PageStart(Concat({"Roster: ", HtmlText(roster.standing.scenarioTitle)}));
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
@@ -247,7 +257,8 @@ public:
         if (begun_) {  // not for the answer without units
             lines_.emplace_back("<footer>");
             for (std::string& line : footer_) lines_.push_back(std::move(line));
-            lines_.insert(lines_.end(), {"</footer>", "</main>", "</body>", "</html>"});
+            lines_.emplace_back("</footer>");
+            lines_.insert(lines_.end(), std::begin(kPageEnd), std::end(kPageEnd));
         }
         return ReportWriter::Finish();
     }
@@ -274,5 +285,31 @@ private:
 }  // namespace
 
 std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_unique<Html>(); }
+
+std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
+    std::vector<std::string> lines = PageStart(HtmlText(d.title));
+    lines.push_back(Concat({"<h1>", HtmlText(d.title), "</h1>"}));
+    for (const std::string& note : d.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+    for (const DocumentSection& section : d.sections) {
+        lines.push_back(Concat({"<h2>", HtmlText(section.title), "</h2>"}));
+        for (const std::string& note : section.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+        if (section.columns.empty()) continue;
+        lines.emplace_back("<div class=\"scroll\"><table>");
+        std::string head = "<thead><tr>";
+        for (const DocumentColumn& column : section.columns)
+            head += Cell("th", column.numeric, HtmlText(column.title));
+        lines.push_back(head + "</tr></thead>");
+        lines.emplace_back("<tbody>");
+        for (const auto& row : section.rows) {
+            std::string line = "<tr>";
+            for (std::size_t c = 0; c < row.size() && c < section.columns.size(); ++c)
+                line += Cell("td", section.columns[c].numeric, HtmlText(row[c]));
+            lines.push_back(line + "</tr>");
+        }
+        lines.emplace_back("</tbody></table></div>");
+    }
+    lines.insert(lines.end(), std::begin(kPageEnd), std::end(kPageEnd));
+    return lines;
+}
 
 }  // namespace rostermark

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/change_texts.hpp"
+#include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/unit_columns.hpp"
@@ -168,5 +169,37 @@ private:
 }  // namespace
 
 std::unique_ptr<ReportWriter> MarkdownWriter(const Options&) { return std::make_unique<Markdown>(); }
+
+std::vector<std::string> MarkdownDocument(const Document& d, const Options&) {
+    std::vector<std::string> lines;
+    lines.push_back(Concat({"# ", MarkdownText(d.title)}));
+    for (const std::string& note : d.notes) {
+        lines.emplace_back();
+        lines.push_back(MarkdownText(note));
+    }
+    for (const DocumentSection& section : d.sections) {
+        lines.emplace_back();
+        lines.push_back(Concat({"## ", MarkdownText(section.title)}));
+        for (const std::string& note : section.notes) {
+            lines.emplace_back();
+            lines.push_back(MarkdownText(note));
+        }
+        if (section.columns.empty()) continue;
+        lines.emplace_back();
+        std::string head = "|", rule = "|";
+        for (const DocumentColumn& column : section.columns) {
+            head += Concat({" ", MarkdownText(column.title), " |"});
+            rule += column.numeric ? " ---: |" : " --- |";
+        }
+        lines.push_back(std::move(head));
+        lines.push_back(std::move(rule));
+        for (const auto& row : section.rows) {
+            std::string line = "|";
+            for (const std::string& cell : row) line += Concat({" ", MarkdownText(cell), " |"});
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
 
 }  // namespace rostermark

@@ -233,6 +233,8 @@ Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* na
     return BuildRoster(*LoadGame(folder, save, names));
 }
 
+Roster ReadRoster(SaveLoader& loader, GameFile& save) { return BuildRoster(*loader.Load(save)); }
+
 RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store) {
     RosterUnit u = unit;
     const auto one = [&](std::string_view text) { return store.Add(convert(text)); };

@@ -26,6 +26,7 @@ namespace rostermark {
 struct GameData;
 class GameFile;
 class GameFiles;
+class SaveLoader;
 class TextDecoder;
 
 // The five report options of the windows and the command.
@@ -200,6 +201,8 @@ Roster BuildRoster(const GameData& game);
 // BuildRoster); what was read goes once the roster is built. A load that
 // fails raises GameError, a build that fails RosterError.
 Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* names = nullptr);
+// The same against the tables of a loader of many saves of one folder.
+Roster ReadRoster(SaveLoader& loader, GameFile& save);
 
 // The roster with every game text passed through `convert` (for display: the
 // game's code page to UTF-8); it keeps the converted texts itself.

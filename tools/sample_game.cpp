@@ -1,5 +1,7 @@
 #include "tools/sample_game.hpp"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -419,6 +421,159 @@ GameSpec SampleGame() {
         save.scenarioNames[static_cast<int>(i)] = info[i].saveName;
 
     game.otherSaves["EARLIER.SAV"] = EarlierSave(save);
+    return game;
+}
+
+namespace {
+
+// One point of the played campaign: the standing, the army, the name of its file.
+struct Point {
+    const char* file;
+    std::uint16_t scenario;
+    std::uint16_t turn;
+    std::uint16_t bv, v, tv, l;  // the tallies so far
+    std::uint16_t prestige;
+    std::array<std::int32_t, 8> kills, losses;
+    std::vector<UnitSpec> units;
+};
+
+SaveSpec SaveAt(const SaveSpec& base, const Point& p) {
+    SaveSpec s = base;
+    s.cells.clear();
+    s.scenarioIndex = p.scenario;
+    s.currentTurn = p.turn;
+    s.bvTally = p.bv, s.vTally = p.v, s.tvTally = p.tv, s.lTally = p.l;
+    s.currentPrestige = p.prestige;
+    s.kills = p.kills;
+    s.losses = p.losses;
+    s.units = p.units;
+    return s;
+}
+
+using Kills = std::array<std::uint8_t, 8>;
+
+// A unit of the played campaign at one point.
+UnitSpec Unit(std::uint8_t flags, std::uint16_t nameIndex, const char* equipment, const char* transport,
+              std::uint16_t experience, std::uint8_t bars, std::uint8_t strength, Kills kills) {
+    return {.flags = flags, .nameIndex = nameIndex, .equipId = Id(equipment),
+            .transportId = transport != nullptr ? Id(transport) : std::uint16_t{0},
+            .experience = experience, .bars = bars, .strength = strength, .kills = kills};
+}
+
+// The first playthrough's army at each point. Kampfgruppe Brandt (list 1,
+// name 0) rises from a Panzer III E to a Panzer IV F2; Pz.Abt. 65 (list 2,
+// name 0) from a Panzer I A; the Sd.Kfz. 221 is lost in France, the
+// infantry at Moscow; the mountain troops join in Norway, the armoured cars
+// in France, the captured KV-1 at Moscow.
+std::vector<UnitSpec> Army(int point) {
+    const std::uint8_t brandt = kNamedFromList1, wolff = kNamedFromList2, hoffmann = kNamedFromList1;
+    std::vector<UnitSpec> u;
+    const auto at = [point](int a, int b, int c, int d, int e, int f, int g, int h, int i, int j) {
+        const int values[] = {a, b, c, d, e, f, g, h, i, j};
+        return static_cast<std::uint16_t>(values[std::min(point, 9)]);
+    };
+    // point: 0 POLAND-T03, 1 POLAND-T09, 2 NORWAY-T05, 3 FRANCE-T04, 4 FRANCE-T11,
+    //        5 BARBAROSSA-T05, 6 BARBAROSSA-T14, 7 MOSCOW-T04, 8 MOSCOW-T10, 9 GAME1 (Stalingrad)
+    const char* brandtTank = point < 4 ? "Panzer III E" : point < 7 ? "Panzer III J" : "Panzer IV F2";
+    u.push_back(Unit(brandt, 0, brandtTank, nullptr, at(20, 95, 130, 160, 225, 240, 330, 345, 420, 430),
+                     static_cast<std::uint8_t>(at(0, 0, 1, 1, 2, 2, 3, 3, 4, 4)), 10,
+                     {0, static_cast<std::uint8_t>(at(0, 1, 1, 1, 2, 2, 3, 3, 4, 4)), 0,
+                      static_cast<std::uint8_t>(at(1, 2, 3, 3, 4, 4, 5, 5, 6, 6)), 0,
+                      static_cast<std::uint8_t>(at(0, 2, 2, 3, 5, 5, 9, 10, 14, 14)), 0, 0}));
+    u.push_back(Unit(wolff, 0, point < 4 ? "Panzer I A" : "Panzer III E", nullptr,
+                     at(10, 60, 80, 100, 150, 160, 220, 230, 270, 280),
+                     static_cast<std::uint8_t>(at(0, 0, 0, 1, 1, 1, 2, 2, 2, 2)), 10,
+                     {0, 0, 0, static_cast<std::uint8_t>(at(0, 1, 1, 2, 2, 2, 3, 3, 4, 4)), 0,
+                      static_cast<std::uint8_t>(at(0, 0, 0, 0, 1, 1, 3, 3, 5, 5)), 0, 0}));
+    if (point < 8)
+        u.push_back(Unit(0, 0, "Infantry 1939", "Opel Blitz", at(15, 70, 90, 110, 140, 150, 190, 200, 0, 0), 0,
+                         static_cast<std::uint8_t>(point >= 3 && point < 5 ? 6 : 10),
+                         {0, 0, 0, static_cast<std::uint8_t>(at(1, 3, 3, 4, 6, 6, 8, 8, 0, 0)), 0, 0, 0, 0}));
+    u.push_back(Unit(hoffmann, 3, "10.5cm leFH 18", "Sd.Kfz. 7 Tractor", at(5, 40, 60, 70, 110, 115, 160, 165, 200, 205),
+                     static_cast<std::uint8_t>(at(0, 0, 0, 0, 1, 1, 1, 1, 2, 2)), 10,
+                     {0, 0, static_cast<std::uint8_t>(at(0, 1, 1, 2, 3, 3, 4, 4, 5, 5)),
+                      static_cast<std::uint8_t>(at(0, 1, 1, 1, 2, 2, 3, 3, 3, 3)), 0, 0, 0, 0}));
+    if (point < 3)
+        u.push_back(Unit(0, 0, "Sd.Kfz. 221", nullptr, at(10, 50, 60, 0, 0, 0, 0, 0, 0, 0), 0, 10,
+                         {0, 0, 0, static_cast<std::uint8_t>(at(0, 1, 1, 0, 0, 0, 0, 0, 0, 0)), 1, 0, 0, 0}));
+    u.push_back(Unit(wolff, 3, point < 6 ? "Bf 109 E" : "Bf 109 F", nullptr, at(25, 80, 100, 130, 190, 195, 260, 265, 300, 305),
+                     static_cast<std::uint8_t>(at(0, 0, 1, 1, 2, 2, 2, 2, 3, 3)), 10,
+                     {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(at(0, 2, 3, 4, 6, 6, 9, 9, 12, 12)),
+                      static_cast<std::uint8_t>(at(0, 0, 1, 1, 1, 1, 2, 2, 3, 3))}));
+    if (point >= 2)
+        u.push_back(Unit(0, 0, "Mountain Infantry", "Opel Blitz", at(0, 0, 20, 45, 90, 95, 140, 150, 185, 190),
+                         static_cast<std::uint8_t>(point >= 6 ? 1 : 0), static_cast<std::uint8_t>(point == 8 ? 7 : 10),
+                         {0, 0, 0, static_cast<std::uint8_t>(at(0, 0, 1, 2, 3, 3, 5, 5, 6, 6)), 0, 0, 0, 0}));
+    if (point >= 3)
+        u.push_back(Unit(0, 0, "Sd.Kfz. 231 8-Rad", nullptr, at(0, 0, 0, 10, 55, 60, 100, 105, 130, 130), 0, 10,
+                         {0, 0, 0, static_cast<std::uint8_t>(at(0, 0, 0, 0, 1, 1, 2, 2, 2, 2)),
+                          static_cast<std::uint8_t>(at(0, 0, 0, 0, 1, 1, 1, 1, 2, 2)), 0, 0, 0}));
+    if (point >= 7)
+        u.push_back({.flags = kMarked, .equipId = Id("KV-1 (captured)"),
+                     .experience = static_cast<std::uint16_t>(point >= 8 ? 35 : 0), .strength = 10,
+                     .kills = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(point >= 8 ? 2 : 0), 0, 0}});
+    return u;
+}
+
+// The first playthrough's line given up: Barbarossa played one way from
+// France, then reloaded. The fighters score nothing on it, Kampfgruppe
+// Brandt wins more and is then lost with many tanks.
+std::vector<UnitSpec> ArmyGivenUp(int point) {
+    std::vector<UnitSpec> u = Army(4);
+    for (UnitSpec& unit : u) unit.experience = static_cast<std::uint16_t>(unit.experience + (point == 0 ? 12 : 40));
+    u[0].kills[5] = static_cast<std::uint8_t>(point == 0 ? 7 : 8);
+    if (point == 1) u.erase(u.begin());
+    return u;
+}
+
+// The second playthrough: the same campaign begun again with another army.
+std::vector<UnitSpec> SecondArmy(int point) {
+    const std::uint8_t kills = static_cast<std::uint8_t>(point == 0 ? 0 : 2);
+    return {
+        Unit(0, 0, "Paratroopers 1940", nullptr, static_cast<std::uint16_t>(point == 0 ? 5 : 40), 0, 10,
+             {0, 0, 0, kills, 0, 0, 0, 0}),
+        Unit(0, 0, "Ju 87 B Stuka", nullptr, static_cast<std::uint16_t>(point == 0 ? 10 : 60), 0, 10,
+             {0, 0, kills, 0, 0, kills, 0, 0}),
+        Unit(0, 0, "Sd.Kfz. 10/4 Flak", "Opel Blitz", static_cast<std::uint16_t>(point == 0 ? 0 : 20), 0, 10,
+             {0, 0, 0, 0, 0, 0, kills, 0}),
+    };
+}
+
+}  // namespace
+
+GameSpec PlayedCampaign() {
+    GameSpec game = SampleGame();
+    game.otherSaves.clear();
+    SaveSpec base = game.save;
+    base.units.clear();
+
+    // Fall Weiss (BV), Weseruebung (V), Fall Gelb (V), Barbarossa (V), Taifun (V),
+    // then Stalingrad, where the saved game stands.
+    const std::vector<Point> played = {
+        {"POLAND-T03.SAV", kFallWeiss, 3, 0, 0, 0, 0, 300, {0, 0, 0, 2, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 0}, Army(0)},
+        {"POLAND-T09.SAV", kFallWeiss, 9, 0, 0, 0, 0, 520, {1, 2, 1, 9, 3, 3, 2, 0}, {0, 1, 0, 3, 1, 1, 0, 0}, Army(1)},
+        {"NORWAY-T05.SAV", kWeseruebung, 5, 1, 0, 0, 0, 640, {1, 3, 2, 12, 3, 4, 4, 1}, {0, 1, 0, 4, 1, 1, 0, 0}, Army(2)},
+        {"FRANCE-T04.SAV", kFallGelb, 4, 1, 1, 0, 0, 700, {2, 4, 3, 15, 4, 6, 5, 1}, {0, 1, 0, 6, 2, 2, 0, 0}, Army(3)},
+        {"FRANCE-T11.SAV", kFallGelb, 11, 1, 1, 0, 0, 980, {3, 6, 5, 22, 6, 11, 7, 2}, {0, 2, 0, 8, 2, 3, 1, 0}, Army(4)},
+        {"BARBAROSSA-T05.SAV", kBarbarossa, 5, 1, 2, 0, 0, 1010, {3, 7, 5, 24, 6, 12, 8, 2}, {0, 2, 0, 9, 2, 3, 1, 0}, Army(5)},
+        {"BARBAROSSA-T14.SAV", kBarbarossa, 14, 1, 2, 0, 0, 1390, {4, 10, 8, 33, 8, 20, 11, 3}, {0, 2, 1, 11, 3, 5, 1, 0}, Army(6)},
+        {"MOSCOW-T04.SAV", kTaifun, 4, 1, 3, 0, 0, 1450, {4, 11, 8, 35, 8, 22, 11, 3}, {0, 2, 1, 12, 3, 5, 1, 0}, Army(7)},
+        {"MOSCOW-T10.SAV", kTaifun, 10, 1, 3, 0, 0, 1720, {5, 13, 10, 42, 9, 30, 14, 4}, {1, 3, 1, 16, 3, 7, 2, 0}, Army(8)},
+    };
+    const Point now = {"GAME1.SAV", kStalingrad, 3, 1, 4, 0, 0, 1880, {5, 13, 11, 44, 10, 31, 14, 4},
+                       {1, 3, 1, 16, 3, 7, 2, 0}, Army(9)};
+    // Barbarossa first played on from France with heavy losses, then reloaded.
+    const std::vector<Point> givenUp = {
+        {"BARBAROSSA-T06-FIRST.SAV", kBarbarossa, 6, 1, 2, 0, 0, 990, {3, 7, 6, 25, 6, 13, 7, 2}, {0, 3, 0, 10, 2, 9, 1, 0}, ArmyGivenUp(0)},
+        {"BARBAROSSA-T12-FIRST.SAV", kBarbarossa, 12, 1, 2, 0, 0, 760, {4, 9, 7, 29, 7, 15, 7, 2}, {0, 4, 1, 13, 3, 18, 2, 0}, ArmyGivenUp(1)},
+    };
+    const std::vector<Point> again = {
+        {"AGAIN-POLAND-T02.SAV", kFallWeiss, 2, 0, 0, 0, 0, 250, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, SecondArmy(0)},
+        {"AGAIN-POLAND-T08.SAV", kFallWeiss, 8, 0, 0, 0, 0, 410, {0, 0, 2, 2, 0, 2, 2, 0}, {0, 0, 0, 1, 0, 0, 0, 0}, SecondArmy(1)},
+    };
+    game.save = SaveAt(base, now);
+    for (const auto* points : {&played, &givenUp, &again})
+        for (const Point& p : *points) game.otherSaves[p.file] = SaveAt(base, p);
     return game;
 }
 

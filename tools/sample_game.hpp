@@ -17,6 +17,13 @@ namespace rostermark::sample {
 // upgraded, one promoted and one refilled.
 writer::GameSpec SampleGame();
 
+// The same campaign as it was played, save after save: ten saves of one
+// playthrough from Poland to Stalingrad (GAME1.SAV the latest) with units
+// joining, upgraded, promoted, worn down and lost; two saves of a Barbarossa
+// played first and given up for a reload from France (*-FIRST.SAV); and two
+// saves of a second playthrough begun again with another army (AGAIN-*.SAV).
+writer::GameSpec PlayedCampaign();
+
 // Every table at or near its capacity: 10001 equipment records and names,
 // 1000 units, 50 scenarios each with its text file, and as many unit names as
 // the 100000-byte saved-game image still holds. Raises std::logic_error if the

@@ -6,13 +6,16 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/console_output.hpp"
 #include "app/display_text.hpp"
+#include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "app/version.hpp"
+#include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 
@@ -20,11 +23,17 @@ namespace rostermark {
 
 namespace {
 
-struct CommandLine {
+// What the report and the history share: the options, the format, the code
+// page and the line ends.
+struct OutputChoice {
     Options options;
     std::string format = "classic";
     std::string encoding = kDefaultEncoding;
     std::string eol;
+};
+
+struct CommandLine {
+    OutputChoice output;
     std::string saveFile;
     std::string since;
 };
@@ -35,58 +44,75 @@ constexpr const char* kNativeEol = "crlf";
 constexpr const char* kNativeEol = "lf";
 #endif
 
-void Describe(CLI::App& app, CommandLine& cl) {
-    app.description(
-        "Writes the roster report of a campaign saved game: the core units by class, the "
-        "army value and prestige, what each outcome of the current scenario leads to, and "
-        "kill and loss totals. The game's files are read from the parent of the saved "
-        "game's folder.");
-    app.add_flag("--name", cl.options.Name, "show each unit's name");
-    app.add_flag("--nation", cl.options.Nation, "show each unit's nation");
-    app.add_flag("--overstr", cl.options.Overstr, "show strength above 10");
-    app.add_flag("--killed", cl.options.Killed, "show each unit's kills");
-    app.add_flag("--ezboard", cl.options.Ezboard, "underline class headers with [u]...[/u]");
+constexpr const char* kWords =
+    "Also:\n"
+    "  rostermark keep [--archive DIR] SAVEFILE...\n"
+    "      keeps a copy of each saved game in the archive of its campaign\n"
+    "  rostermark history [--archive DIR] [OPTIONS] SAVEFILE\n"
+    "      the story of the campaign run the saved game belongs to, from the copies kept\n"
+    "A saved game named keep or history is given as ./keep or ./history.";
+
+void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHelp) {
+    app.add_flag("--name", o.options.Name, "show each unit's name");
+    app.add_flag("--nation", o.options.Nation, "show each unit's nation");
+    app.add_flag("--overstr", o.options.Overstr, "show strength above 10");
+    app.add_flag("--killed", o.options.Killed, "show each unit's kills");
+    app.add_flag("--ezboard", o.options.Ezboard, "underline class headers with [u]...[/u]");
     std::vector<std::string> formats;
     for (const FormatInfo& f : kFormats) formats.emplace_back(f.name);
-    app.add_option("--format", cl.format, "how the report is written: " + FormatsHelp())
+    app.add_option("--format", o.format, formatHelp + FormatsHelp())
         ->default_str("classic")
         ->type_name("NAME")
         ->check(CLI::IsMember(formats));
-    app.add_option("--encoding", cl.encoding,
+    app.add_option("--encoding", o.encoding,
                    "code page of the game's texts, or raw for the bytes unchanged")
         ->default_str(kDefaultEncoding)
         ->type_name("NAME|raw")
         ->check([](const std::string& name) -> std::string {
             return name == "raw" ? std::string() : EncodingProblem(name);
         });
-    cl.eol = kNativeEol;
-    app.add_option("--eol", cl.eol, "line ends of the output")
+    o.eol = kNativeEol;
+    app.add_option("--eol", o.eol, "line ends of the output")
         ->default_str(kNativeEol)
         ->check(CLI::IsMember({"lf", "crlf"}));
+}
+
+void DescribeSaveFile(CLI::App& app, std::string& saveFile, const char* what) {
+    app.add_option("SAVEFILE", saveFile, what)
+        ->required()
+        ->check([](const std::string& name) -> std::string {
+            return name.empty() ? "the name of the saved game is empty" : "";
+        });
+}
+
+// The same options everywhere; on Windows "/name" would otherwise be taken
+// for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
+void Common(CLI::App& app) {
+    app.set_version_flag("--version", std::string("rostermark ") + kVersion);
+    app.allow_windows_style_options(false);
+}
+
+void Describe(CLI::App& app, CommandLine& cl) {
+    app.description(
+        "Writes the roster report of a campaign saved game: the core units by class, the "
+        "army value and prestige, what each outcome of the current scenario leads to, and "
+        "kill and loss totals. The game's files are read from the parent of the saved "
+        "game's folder.");
+    DescribeOutput(app, cl.output, "how the report is written: ");
     app.add_option("--since", cl.since,
                    "after the report, what changed since an earlier save of the same campaign")
         ->type_name("EARLIER.SAV")
         ->check([](const std::string& name) -> std::string {
             return name.empty() ? "EARLIER.SAV must name a saved game" : "";
         });
-    app.add_option("SAVEFILE", cl.saveFile, "the saved game")
-        ->required()
-        ->check([](const std::string& name) -> std::string {
-            return name.empty() ? "the name of the saved game is empty" : "";
-        });
-    app.set_version_flag("--version", std::string("rostermark ") + kVersion);
-    // The same options everywhere; on Windows "/name" would otherwise be taken
-    // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
-    app.allow_windows_style_options(false);
+    DescribeSaveFile(app, cl.saveFile, "the saved game");
+    app.footer(kWords);
+    Common(app);
 }
 
-}  // namespace
-
-
-int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"", "rostermark"};
-    CommandLine cl;
-    Describe(app, cl);
+// Parses the command line; a status to exit with when the command ends here.
+std::optional<int> Parse(CLI::App& app, int argc, const char* const* argv, std::ostream& out,
+                         std::ostream& err) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -94,46 +120,139 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CLI::CallForVersion&) {
         return WriteAll(out, err, app.version() + "\n", true, "version") ? kExitReport : kExitError;
     } catch (const CLI::ParseError& e) {
-        err << "rostermark: " << e.what() << "\n"
+        err << app.get_name() << ": " << e.what() << "\n"
             << "Run with --help for more information.\n";
         return kExitUsage;
     }
+    return std::nullopt;
+}
 
+// The chosen format and code page, made sure of.
+struct Output {
     ReportView view;
-    view.format = *FormatNamed(cl.format);
-    view.options = cl.options;
-    const bool raw = cl.encoding == "raw";
-    if (raw && !WritesGameBytes(view.format)) {
-        err << "rostermark: --encoding raw is only for the classic and aligned formats\n"
+    bool raw = false;
+    std::optional<TextDecoder> decode;
+    std::string eol;
+
+    const TextDecoder* decoder() const { return decode ? &*decode : nullptr; }
+};
+
+std::optional<int> Choose(const OutputChoice& o, const std::string& program, Output& chosen,
+                          std::ostream& err) {
+    chosen.view.format = *FormatNamed(o.format);
+    chosen.view.options = o.options;
+    chosen.raw = o.encoding == "raw";
+    if (chosen.raw && !WritesGameBytes(chosen.view.format)) {
+        err << program << ": --encoding raw is only for the classic and aligned formats\n"
             << "Run with --help for more information.\n";
         return kExitUsage;
     }
-    std::optional<TextDecoder> decode;
-    if (!raw) decode.emplace(cl.encoding);
+    if (!chosen.raw) chosen.decode.emplace(o.encoding);
+    chosen.eol = o.eol == "crlf" ? "\r\n" : "\n";
+    return std::nullopt;
+}
 
-    const std::filesystem::path saveFile = PathFromText(cl.saveFile);
+int Failed(std::ostream& err, const std::string& detail, const TextDecoder* decode) {
+    WriteOutput(err, std::string(kErrorMessage) + "\n" + DisplayDetail(detail, decode) + "\n", true);
+    return kExitError;
+}
+
+// --- rostermark keep ----------------------------------------------------------
+
+int RunKeep(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Keeps a copy of each saved game in the archive, one folder per campaign file. "
+                 "A save kept before is not written again; nothing kept is ever changed.",
+                 "rostermark keep"};
+    std::string archive;
+    std::vector<std::string> saves;
+    app.add_option("--archive", archive, "the archive's folder (default: " +
+                                             DefaultArchiveFolder().string() + ")")
+        ->type_name("DIR");
+    app.add_option("SAVEFILE", saves, "the saved games")->required();
+    Common(app);
+    if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    const std::filesystem::path root = archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
+    if (root.empty()) {
+        err << "rostermark keep: no home folder for the archive; give --archive DIR\n";
+        return kExitUsage;
+    }
+    const Archive kept(root);
+    int status = kExitReport;
+    std::string lines;
+    for (const std::string& name : saves) {
+        try {
+            const Archive::Kept k = kept.Keep(PathFromText(name));
+            lines += name + ": " + (k.already ? "already kept as " : "kept as ") + k.name + "\n";
+        } catch (const std::exception& e) {
+            WriteOutput(err, "rostermark keep: " + DisplayDetail(e.what(), nullptr) + "\n", true);
+            status = kExitError;
+        }
+    }
+    if (!WriteAll(out, err, lines, true, "list of kept saves")) return kExitError;
+    return status;
+}
+
+// --- rostermark history -------------------------------------------------------
+
+int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Writes the story of the campaign run the saved game belongs to, from the copies "
+                 "of its saves kept in the archive: the course of its scenarios, the career of "
+                 "every core unit, the memorial of the units lost and the aces.",
+                 "rostermark history"};
+    OutputChoice o;
+    std::string archive, saveFile;
+    app.add_option("--archive", archive, "the archive's folder (default: " +
+                                             DefaultArchiveFolder().string() + ")")
+        ->type_name("DIR");
+    DescribeOutput(app, o, "how the history is written: ");
+    DescribeSaveFile(app, saveFile, "the saved game, the run's last point");
+    Common(app);
+    if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    Output chosen;
+    if (auto status = Choose(o, "rostermark history", chosen, err)) return *status;
+
+    HistoryRequest request;
+    request.save = PathFromText(saveFile);
+    request.archive = archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
+    request.columns = chosen.view.columns();
+    request.names = chosen.decoder();
+    const HistoryOutcome outcome = HistoryRun(request);
+    for (const std::string& leftOut : outcome.leftOut)
+        WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);
+    if (!outcome.history) return Failed(err, outcome.detail, chosen.decoder());
+    ReportOutput output = ShownHistory(*outcome.history, chosen.view, chosen.decoder());
+    return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
+}
+
+}  // namespace
+
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    if (argc >= 2 && std::string_view(argv[1]) == "keep") return RunKeep(argc - 1, argv + 1, out, err);
+    if (argc >= 2 && std::string_view(argv[1]) == "history") return RunHistory(argc - 1, argv + 1, out, err);
+
+    CLI::App app{"", "rostermark"};
+    CommandLine cl;
+    Describe(app, cl);
+    if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    Output chosen;
+    if (auto status = Choose(cl.output, "rostermark", chosen, err)) return *status;
+
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.
-    const TextDecoder* names = decode ? &*decode : nullptr;
-    const std::string eol = cl.eol == "crlf" ? "\r\n" : "\n";
     ReportOutput output;
     {
         RunRequest request;
-        request.save = SaveInput::OnDisk(saveFile);
-        request.columns = view.columns();
-        request.names = names;
+        request.save = SaveInput::OnDisk(PathFromText(cl.saveFile));
+        request.columns = chosen.view.columns();
+        request.names = chosen.decoder();
         if (!cl.since.empty()) request.earlier = SaveInput::OnDisk(PathFromText(cl.since));
         RunOutcome outcome = ReportRun(request);
-        if (outcome.kind == RunOutcome::Kind::Error) {
-            const std::string detail = DisplayDetail(outcome.detail, decode ? &*decode : nullptr);
-            WriteOutput(err, std::string(kErrorMessage) + "\n" + detail + "\n", true);
-            return kExitError;
-        }
-        output = ShownOutput(outcome, view, decode ? &*decode : nullptr);
+        if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());
+        output = ShownOutput(outcome, chosen.view, chosen.decoder());
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }
-    return WriteReportOutput(out, err, std::move(output), eol, !raw) ? kExitReport : kExitError;
+    return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
 
 }  // namespace rostermark

@@ -1,0 +1,90 @@
+#pragma once
+// The archive of kept saves: byte copies ("snapshots") of saved games, one
+// folder per campaign file, one file per content, named so that a listing
+// reads in campaign order:
+//   ARCHIVE/CAMPAIGN.CAM/03-s12-t07-1a2b3c4d.sav
+// (scenarios finished, the scenario's index, the turn, a hash of the bytes).
+// A snapshot is written whole or not at all and never replaced, deleted or
+// rewritten; nothing is written anywhere else.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rostermark {
+
+struct SavedGame;
+
+// The archive's folder when none is chosen: $XDG_DATA_HOME/rostermark/archive
+// (~/.local/share/rostermark/archive when that is not set); on Windows
+// %LOCALAPPDATA%\Rostermark\archive. Empty when the environment names no
+// home folder at all.
+std::filesystem::path DefaultArchiveFolder();
+
+// The largest saved game kept: far above any the game writes.
+inline constexpr std::uint64_t kMaxSnapshotSize = std::uint64_t{16} << 20;
+
+// How far a saved game has come: scenarios finished (the four tallies added
+// up), then the turn; and which scenario it is in.
+struct Progress {
+    long finished = 0;
+    int scenarioIndex = 0;
+    int turn = 0;
+
+    // Ordered by scenarios finished, then turn.
+    bool operator<(const Progress& other) const {
+        return finished != other.finished ? finished < other.finished : turn < other.turn;
+    }
+};
+Progress ProgressOf(const SavedGame& save);
+
+// A 32-bit hash of the bytes (FNV-1a), for the snapshot's name.
+std::uint32_t ContentHash(std::span<const std::uint8_t> bytes);
+
+// "03-s12-t07-1a2b3c4d.sav".
+std::string SnapshotName(const Progress& progress, std::uint32_t hash);
+
+// The campaign file's name as a folder name: ASCII letters, digits, "." "-"
+// and "_" as they are, every other byte "_", and a "_" in front of a name
+// that starts with "." or that Windows takes for a device.
+std::string CampaignFolderName(std::string_view campaignFile);
+
+class Archive {
+public:
+    explicit Archive(std::filesystem::path root) : root_(std::move(root)) {}
+    const std::filesystem::path& root() const { return root_; }
+
+    struct Kept {
+        bool already = false;  // the same bytes were kept before
+        std::string name;      // "CAMPAIGN.CAM/03-s12-t07-1a2b3c4d.sav"
+        std::filesystem::path file;
+    };
+
+    // Keeps a copy of a saved game's bytes (`source` names it in details).
+    // Raises GameError when the bytes are not a saved game of this game (they
+    // do not decode, or name no campaign file) or cannot be written.
+    Kept Keep(std::span<const std::uint8_t> bytes, const std::string& source) const;
+    // The same for a saved game on disk, read as the game's files are.
+    Kept Keep(const std::filesystem::path& saveFile) const;
+
+    // The folder of a campaign's snapshots: the one whose name matches the
+    // campaign file's ignoring the case of ASCII letters, else a new one.
+    std::filesystem::path CampaignFolder(std::string_view campaignFile) const;
+
+    struct Listing {
+        std::vector<std::filesystem::path> snapshots;  // by name
+        std::vector<std::string> leftOut;  // "NAME: why", one for each entry that is no snapshot
+    };
+    // The snapshots kept of a campaign: every regular file ending in ".sav"
+    // of its folder. Links, folders, pipes and other entries are left out and
+    // named; the files of a keeping under way are passed over.
+    Listing Snapshots(std::string_view campaignFile) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace rostermark

@@ -1,0 +1,50 @@
+#pragma once
+// A document of sections and tables, as the history of a campaign is told:
+// each text format lays it out in its own syntax (plain sections in classic
+// and aligned, tables in BBCode, Markdown and HTML, blocks of rows in CSV),
+// escaping the texts as that syntax needs. The texts are in the encoding the
+// format is written in: the game's bytes for classic and aligned, UTF-8 for
+// the others.
+
+#include <string>
+#include <vector>
+
+#include "report/output.hpp"
+#include "report/roster.hpp"
+
+namespace rostermark {
+
+enum class Format;
+
+struct DocumentColumn {
+    std::string title;
+    bool numeric = false;  // right-aligned
+};
+
+struct DocumentSection {
+    std::string title;
+    std::vector<std::string> notes;  // lines of text before the table
+    std::vector<DocumentColumn> columns;
+    std::vector<std::vector<std::string>> rows;  // a cell per column
+};
+
+struct Document {
+    std::string title;
+    std::vector<std::string> notes;
+    std::vector<DocumentSection> sections;
+};
+
+// The document in `format`. The options' Ezboard underlines the section
+// titles of the formats that take it. REQUIRES: the format has a document
+// writer (every text format but json, whose data has a layout of its own).
+ReportOutput WriteDocument(const Document& document, Format format, const Options& options);
+
+// The writers of the formats.
+std::vector<std::string> ClassicDocument(const Document& document, const Options& options);
+std::vector<std::string> AlignedDocument(const Document& document, const Options& options);
+std::vector<std::string> BBCodeDocument(const Document& document, const Options& options);
+std::vector<std::string> MarkdownDocument(const Document& document, const Options& options);
+std::vector<std::string> HtmlDocument(const Document& document, const Options& options);
+std::vector<std::string> CsvDocument(const Document& document, const Options& options);
+
+}  // namespace rostermark

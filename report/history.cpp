@@ -1,0 +1,213 @@
+#include "report/history.hpp"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+#include "report/comparison.hpp"
+
+namespace rostermark {
+
+namespace {
+
+struct Progress {
+    long finished = 0;
+    int turn = 0;
+    auto operator<=>(const Progress&) const = default;
+};
+
+Progress ProgressOf(const Standing& s) {
+    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
+}
+
+// The kill and loss totals of `later` less those of `earlier`; none when one
+// of them is lower (no run of the game takes a kill back).
+std::optional<std::int64_t> FightingBetween(const Standing& earlier, const Standing& later) {
+    std::int64_t sum = 0;
+    for (std::size_t c = 0; c < 8; ++c) {
+        const std::int64_t kills = std::int64_t{later.kills[c]} - earlier.kills[c];
+        const std::int64_t losses = std::int64_t{later.losses[c]} - earlier.losses[c];
+        if (kills < 0 || losses < 0) return std::nullopt;
+        sum += kills + losses;
+    }
+    return sum;
+}
+
+bool UnitsContinue(const Roster& earlier, const Roster& later) {
+    return 2 * MatchRosters(earlier, later).size() >= earlier.unitCount();
+}
+
+}  // namespace
+
+bool Continues(const Roster& earlier, const Roster& later) {
+    return ProgressOf(earlier.standing) < ProgressOf(later.standing) &&
+           FightingBetween(earlier.standing, later.standing) && UnitsContinue(earlier, later);
+}
+
+std::vector<std::size_t> RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
+    std::vector<std::size_t> run;
+    const Roster* point = &save;
+    for (;;) {
+        // The snapshots it can continue, least fighting first, then the furthest.
+        using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
+        std::vector<Candidate> candidates;
+        const Progress at = ProgressOf(point->standing);
+        for (std::size_t k = 0; k < snapshots.size(); ++k) {
+            const Standing& s = snapshots[k]->standing;
+            if (!(ProgressOf(s) < at)) continue;
+            if (const auto fighting = FightingBetween(s, point->standing))
+                candidates.emplace_back(*fighting, ProgressOf(s), k);
+        }
+        std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
+            const auto& [fa, pa, ka] = a;
+            const auto& [fb, pb, kb] = b;
+            return std::tie(fa, pb, ka) < std::tie(fb, pa, kb);  // the furthest first among equals
+        });
+        const auto found = std::ranges::find_if(candidates, [&](const Candidate& c) {
+            return UnitsContinue(*snapshots[std::get<2>(c)], *point);
+        });
+        if (found == candidates.end()) break;
+        run.push_back(std::get<2>(*found));
+        point = snapshots[run.back()];
+    }
+    std::ranges::reverse(run);
+    return run;
+}
+
+std::vector<const HistoryUnit*> History::Memorial() const {
+    std::vector<const HistoryUnit*> gone;
+    for (const HistoryUnit& u : units)
+        if (u.goneIn) gone.push_back(&u);
+    std::ranges::stable_sort(gone, {}, [](const HistoryUnit* u) { return *u->goneIn; });
+    return gone;
+}
+
+std::vector<const HistoryUnit*> History::Aces() const {
+    std::vector<const HistoryUnit*> aces;
+    for (const HistoryUnit& u : units)
+        if (u.last().kills > 0) aces.push_back(&u);
+    std::ranges::stable_sort(aces, std::greater<>{}, [](const HistoryUnit* u) { return u->last().kills; });
+    if (aces.size() > 10) aces.resize(10);
+    return aces;
+}
+
+namespace {
+
+std::array<std::int32_t, 8> Less(const std::array<std::int32_t, 8>& a, const std::array<std::int32_t, 8>& b) {
+    std::array<std::int32_t, 8> d{};
+    for (std::size_t c = 0; c < d.size(); ++c)
+        d[c] = static_cast<std::int32_t>(static_cast<std::uint32_t>(a[c]) - static_cast<std::uint32_t>(b[c]));
+    return d;
+}
+
+// The tally that rose from `before` to `after`.
+std::optional<std::string_view> OutcomeBetween(const Tallies& before, const Tallies& after) {
+    const auto was = TallyCounts(before);
+    const auto now = TallyCounts(after);
+    for (std::size_t k = 0; k < now.size(); ++k)
+        if (now[k].count > was[k].count) return now[k].label;
+    return std::nullopt;
+}
+
+}  // namespace
+
+History BuildHistory(const std::vector<const Roster*>& run) {
+    History h;
+    h.points = run.size();
+    h.campaign = run.back()->standing.campaignFile;
+    for (const Roster* r : run) h.texts.push_back(r->texts);
+
+    // The scenario of each point: a new one where the scenarios finished or
+    // the scenario's index change.
+    std::vector<std::size_t> scenarioOf(run.size());
+    std::vector<std::size_t> lastPoint;  // of each scenario
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const Standing& s = run[i]->standing;
+        const bool same = i > 0 && ProgressOf(s).finished == ProgressOf(run[i - 1]->standing).finished &&
+                          s.scenarioIndex == run[i - 1]->standing.scenarioIndex;
+        if (!same) lastPoint.push_back(i);
+        lastPoint.back() = i;
+        scenarioOf[i] = lastPoint.size() - 1;
+    }
+
+    // Units by id, matched from point to point.
+    std::vector<std::size_t> idsBefore;  // of the point before's listed units
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::vector<const RosterUnit*> units = ListedUnits(*run[i]);
+        std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
+        std::vector<bool> stayed(idsBefore.size(), false);
+        if (i > 0)
+            for (const UnitMatch& m : MatchRosters(*run[i - 1], *run[i])) {
+                ids[m.later] = idsBefore[m.earlier];
+                stayed[m.earlier] = true;
+            }
+        const std::size_t p = scenarioOf[i];
+        for (std::size_t k = 0; k < stayed.size(); ++k)
+            if (!stayed[k]) h.units[idsBefore[k]].goneIn = p;
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            if (ids[k] == static_cast<std::size_t>(-1)) {
+                ids[k] = h.units.size();
+                HistoryUnit unit;
+                unit.id = ids[k];
+                unit.unitClass = units[k]->unitClass;
+                unit.classHeader = units[k]->classHeader;
+                unit.firstScenario = p;
+                h.units.push_back(std::move(unit));
+            }
+            HistoryUnit& unit = h.units[ids[k]];
+            if (units[k]->ownName) unit.name = units[k]->ownName;
+            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, *units[k]});
+            else unit.states.back().unit = *units[k];  // a later point of the same scenario
+        }
+        idsBefore = std::move(ids);
+    }
+
+    for (HistoryUnit& unit : h.units) {
+        int before = 0;
+        for (const UnitState& state : unit.states) {
+            const int gained = state.unit.kills - before;
+            if (gained > unit.bestKills) {
+                unit.bestKills = gained;
+                unit.bestScenario = state.scenario;
+            }
+            before = state.unit.kills;
+        }
+    }
+
+    for (std::size_t p = 0; p < lastPoint.size(); ++p) {
+        const Roster& last = *run[lastPoint[p]];
+        const Standing& s = last.standing;
+        HistoryScenario scenario;
+        scenario.index = s.scenarioIndex;
+        scenario.title = s.scenarioTitle;
+        scenario.lastTurn = s.turn;
+        scenario.prestige = s.prestige;
+        scenario.armyValue = s.armyValue;
+        scenario.coreUnits = last.unitCount();
+        const Standing* before = p > 0 ? &run[lastPoint[p - 1]]->standing : nullptr;
+        scenario.kills = before ? Less(s.kills, before->kills) : s.kills;
+        scenario.losses = before ? Less(s.losses, before->losses) : s.losses;
+        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]]->standing.tally);
+        h.scenarios.push_back(std::move(scenario));
+    }
+    for (const HistoryUnit& unit : h.units) {
+        h.scenarios[unit.firstScenario].joined.push_back(unit.id);
+        if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
+    }
+    return h;
+}
+
+History ConvertTexts(const History& history, const TextConverter& convert) {
+    History out = history;
+    auto store = std::make_shared<TextStore>();
+    for (HistoryScenario& s : out.scenarios) s.title = convert(s.title);
+    for (HistoryUnit& u : out.units) {
+        if (u.name) u.name = store->Add(convert(*u.name));
+        for (UnitState& state : u.states) state.unit = ConvertTexts(state.unit, convert, *store);
+    }
+    out.texts = {std::move(store)};
+    return out;
+}
+
+}  // namespace rostermark

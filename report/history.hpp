@@ -1,0 +1,100 @@
+#pragma once
+// The history of a campaign run: which kept snapshots make the run of a
+// saved game, the course of its scenarios, and the career of every core unit
+// that was ever listed, from the rosters of the run's points.
+//
+// A run is a sequence of snapshots of one campaign in which each continues
+// the one before: it has come further (scenarios finished, then turn), none
+// of the game's kill and loss totals is lower, and at least half of the
+// earlier snapshot's listed units are matched in it by the rules of the
+// comparison of two saves. Read back from a saved game, each point's
+// predecessor is, of the snapshots it continues, the one with the least
+// fighting between them (the kill and loss totals that rose least), then the
+// one that has come furthest. So a reload (an older save played on) leaves
+// the snapshots of the line given up out of the run, and a second
+// playthrough of the same campaign, whose totals start again from nothing,
+// makes a run of its own.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/roster.hpp"
+
+namespace rostermark {
+
+// The points of the run of `save`, oldest first, as indexes into
+// `snapshots` (which may hold snapshots of other runs, in any order); `save`
+// itself, the run's last point, is not among them.
+std::vector<std::size_t> RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
+
+// True when `later` continues `earlier` (see above).
+bool Continues(const Roster& earlier, const Roster& later);
+
+// One scenario of the run, from its last point.
+struct HistoryScenario {
+    std::size_t index = 0;  // in the campaign file
+    std::string title;
+    // "BV", "V", "TV" or "L": the tally that rose at the next scenario;
+    // none for the current one.
+    std::optional<std::string_view> outcome;
+    int lastTurn = 0;
+    int prestige = 0;
+    std::int32_t armyValue = 0;
+    std::size_t coreUnits = 0;
+    // During the scenario: its last point's totals less the scenario
+    // before's (for the first scenario, its totals).
+    std::array<std::int32_t, 8> kills{};
+    std::array<std::int32_t, 8> losses{};
+    std::vector<std::size_t> joined;  // unit ids first seen in it
+    std::vector<std::size_t> gone;    // unit ids missing from it on
+};
+
+// A unit at the end of a scenario it served in.
+struct UnitState {
+    std::size_t scenario = 0;  // position in History::scenarios
+    RosterUnit unit;
+};
+
+struct HistoryUnit {
+    std::size_t id = 0;
+    std::optional<std::string_view> name;  // its own name, when it has one
+    int unitClass = 0;
+    std::string_view classHeader;
+    std::size_t firstScenario = 0;
+    std::optional<std::size_t> goneIn;  // the scenario it was first missing from
+    std::vector<UnitState> states;      // one per scenario it served in, in order
+    // The scenario it killed most in, and how many; none without kills.
+    std::optional<std::size_t> bestScenario;
+    int bestKills = 0;
+
+    std::string_view Label() const { return name ? *name : states.back().unit.equipment; }
+    const RosterUnit& last() const { return states.back().unit; }
+};
+
+struct History {
+    std::string campaign;  // the campaign file, as the saves name it
+    // What the units' texts view.
+    std::vector<std::shared_ptr<const TextStore>> texts;
+    std::vector<HistoryScenario> scenarios;
+    std::vector<HistoryUnit> units;  // by id
+    std::size_t points = 0;          // snapshots in the run, the saved game included
+
+    // The units gone, in the order they went; the ten with most kills.
+    std::vector<const HistoryUnit*> Memorial() const;
+    std::vector<const HistoryUnit*> Aces() const;
+};
+
+// The history of a run, its points oldest first. REQUIRES: at least one
+// point, every roster with its campaign facts (listed units or none).
+History BuildHistory(const std::vector<const Roster*>& run);
+
+// The history with every game text passed through `convert`.
+History ConvertTexts(const History& history, const TextConverter& convert);
+
+}  // namespace rostermark

@@ -1,0 +1,31 @@
+#pragma once
+// The history of a campaign run written out: in JSON as data of its own
+// layout, in every other text format as a document of sections: the course
+// of the campaign (a row per scenario, then the kills and losses by category),
+// the careers of the units with their service records, the memorial of the
+// units gone, and the aces.
+
+#include "report/document.hpp"
+#include "report/history.hpp"
+#include "report/output.hpp"
+
+namespace rostermark {
+
+enum class Format;
+
+// The document of a history. The options choose as in the report: with
+// Name a unit is told by its own name (else by its equipment's), and Nation,
+// Overstr and Killed add their columns to the service records; Ezboard
+// underlines the section titles in the formats that take it.
+Document HistoryDocument(const History& history, const Options& options);
+
+// The history in `format`. REQUIRES: its texts in the format's encoding, as
+// for the report (the game's bytes for classic and aligned, else UTF-8).
+ReportOutput WriteHistory(const History& history, Format format, const Options& options);
+
+// A history of one saved game alone says how it grows.
+inline constexpr const char* kOneSaveNote =
+    "Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
+    "window) and the history grows with each one.";
+
+}  // namespace rostermark
