@@ -11,8 +11,10 @@
 #include <set>
 #include <string>
 
+#include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
+#include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -24,12 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSampleGame = ROSTERMARK_SAMPLE_GAME;
+const fs::path kPlayedCampaign = ROSTERMARK_PLAYED_CAMPAIGN;
 
-// Files in the sample folder that the builder does not write.
-// (and the reports, whose names all start with "report").
+// Files in the sample folders that the builder does not write (and the
+// reports and histories, whose names all start with "report" or "history").
 const std::set<std::string> kNotBuilt = {".gitattributes", "README.md"};
 bool IsBuilt(const std::string& file) {
-    return !kNotBuilt.contains(file) && file.rfind("report", 0) != 0;
+    return !kNotBuilt.contains(file) && file.rfind("report", 0) != 0 && file.rfind("history", 0) != 0;
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -126,21 +129,75 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoldenFormatTest,
                                          GoldenFormat{Format::Json, "report.json"}),
                          [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
-TEST(GoldenReport, BuilderReproducesTheCheckedInSampleGame) {
+struct BuiltFolder {
+    const char* name;
+    writer::GameSpec (*game)();
+    fs::path checkedIn;
+    const char* command;
+};
+void PrintTo(const BuiltFolder& f, std::ostream* os) { *os << f.name; }
+
+class BuiltFolderTest : public testing::TestWithParam<BuiltFolder> {};
+
+TEST_P(BuiltFolderTest, BuilderReproducesTheCheckedInFolder) {
     const test::TempDir dir;
-    writer::WriteGameFolder(dir.path(), sample::SampleGame());
+    writer::WriteGameFolder(dir.path(), GetParam().game());
 
     const std::set<std::string> built = FilesBelow(dir.path());
     std::set<std::string> checkedIn;
-    std::ranges::copy_if(FilesBelow(kSampleGame), std::inserter(checkedIn, checkedIn.end()),
+    std::ranges::copy_if(FilesBelow(GetParam().checkedIn), std::inserter(checkedIn, checkedIn.end()),
                          IsBuilt);
     EXPECT_EQ(built, checkedIn);
     EXPECT_THAT(built, testing::Contains("SAVE/GAME1.SAV"));
     for (const std::string& file : built)
-        EXPECT_TRUE(ReadBytes(dir / file) == ReadBytes(kSampleGame / file))
-            << file << " differs from the checked-in sample; run make-sample-game "
-                       "examples/sample-game and check the golden report again";
+        EXPECT_TRUE(ReadBytes(dir / file) == ReadBytes(GetParam().checkedIn / file))
+            << file << " differs from the checked-in folder; run " << GetParam().command
+            << " and check the golden files again";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, BuiltFolderTest,
+    testing::Values(BuiltFolder{"SampleGame", sample::SampleGame, kSampleGame,
+                                "make-sample-game examples/sample-game"},
+                    BuiltFolder{"PlayedCampaign", sample::PlayedCampaign, kPlayedCampaign,
+                                "make-sample-game --played examples/played-campaign"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The history of the played campaign's latest save in every format, every
+// save of its folder kept first, as the command writes it with every option
+// on: texts decoded from windows-1252 to UTF-8, LF after every line.
+class GoldenHistoryTest : public testing::TestWithParam<GoldenFormat> {};
+
+TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
+    const test::TempDir archive;
+    const Archive kept(archive.path());
+    for (const auto& entry : fs::directory_iterator(kPlayedCampaign / "SAVE")) kept.Keep(entry.path());
+    const ReportView view{GetParam().format, {.Name = true, .Nation = true, .Overstr = true,
+                                              .Killed = true, .Ezboard = true}};
+    const TextDecoder decode(kDefaultEncoding);
+    HistoryRequest request;
+    request.save = kPlayedCampaign / "SAVE" / "GAME1.SAV";
+    request.archive = archive.path();
+    request.columns = view.columns();
+    request.names = &decode;
+    const HistoryOutcome outcome = HistoryRun(request);
+    ASSERT_TRUE(outcome.history) << outcome.detail;
+    EXPECT_THAT(outcome.leftOut, testing::IsEmpty());
+    const std::string actual = JoinLines(ShownHistory(*outcome.history, view, &decode).lines, "\n");
+    const std::string expected = ReadBytes(kPlayedCampaign / GetParam().file);
+    ASSERT_FALSE(expected.empty()) << GetParam().file;
+    EXPECT_TRUE(actual == expected) << GetParam().file << ": " << FirstDifference(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GoldenHistoryTest,
+                         testing::Values(GoldenFormat{Format::Classic, "history.txt"},
+                                         GoldenFormat{Format::Aligned, "history.aligned.txt"},
+                                         GoldenFormat{Format::BBCode, "history.bbcode.txt"},
+                                         GoldenFormat{Format::Markdown, "history.md"},
+                                         GoldenFormat{Format::Html, "history.html"},
+                                         GoldenFormat{Format::Csv, "history.csv"},
+                                         GoldenFormat{Format::Json, "history.json"}),
+                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
 TEST(LargestGame, SavedGameFitsTheImageWithEveryOtherTableFull) {
     const writer::GameSpec game = sample::LargestGame();

@@ -7,6 +7,12 @@
       report.html parsed by html5lib in strict mode. Every unit of the JSON
       must come out of the others with the same texts and figures.
 
+  real_consumers.py history PLAYED_DIR
+      The played campaign's checked-in history: history.json with the json
+      module, and the careers of history.csv, history.md (through cmark-gfm)
+      and history.html (html5lib, strict) hold a row for each of its units,
+      and the course a row for each of its scenarios.
+
   real_consumers.py hostile ROSTERMARK SAVEFILE
       The command's output for the hostile game of the command suite (see
       tests/support/app_game.hpp): names and a title full of markup and quotes
@@ -215,6 +221,69 @@ HOSTILE_NAMES = {'Wolff; "Red", Baron', "<b>[/td]| *x*y"}
 HOSTILE_TITLE = '<script>alert(1)</script> [/td][/tr] | *x* _y_ & "z" end'
 
 
+def html_tables_after_h2(document):
+    """{h2 text: rows of cell texts} of each table of the page."""
+    tables = {}
+    heading = None
+    for element in document.iter():
+        if element.tag == "h2":
+            heading = text_of(element)
+        elif element.tag == "table":
+            rows = [[text_of(td) for td in tr.findall("td")] for tr in element.iter("tr")]
+            tables[heading] = [row for row in rows if row]
+    return tables
+
+
+def csv_blocks(text):
+    """{title: rows after its head} of each block of the CSV."""
+    blocks = {}
+    rows = read_csv(text)
+    k = 0
+    while k < len(rows):
+        if rows[k] == [] and k + 2 < len(rows):
+            title, head = rows[k + 1][0], rows[k + 2]
+            k += 3
+            body = []
+            while k < len(rows) and rows[k] != []:
+                check(len(rows[k]) == len(head), "CSV row %s of %s is not as wide as its head" % (rows[k], title))
+                body.append(rows[k])
+                k += 1
+            blocks[title] = body
+        else:
+            k += 1
+    return blocks
+
+
+def check_history(folder):
+    def read(name):
+        with open("%s/%s" % (folder, name), encoding="utf-8", newline="") as f:
+            return f.read()
+
+    data = json.loads(read("history.json"))
+    check(data["format"] == "rostermark-history" and data["version"] == 1, "history.json layout")
+    units, scenarios = data["units"], data["scenarios"]
+    labels = sorted(u["name"] if u["name"] is not None else u["states"][-1]["equipment"] for u in units)
+    for unit in units:
+        check(unit["fate"] == ("gone" if unit["goneIn"] is not None else "serving"), "fate of %s" % unit)
+        check([s["scenario"] for s in unit["states"]] == sorted(s["scenario"] for s in unit["states"]),
+              "states in order for %s" % unit)
+
+    blocks = csv_blocks(read("history.csv"))
+    check(len(blocks["Course of the campaign"]) == len(scenarios), "CSV course %s" % blocks.keys())
+    check(sorted(row[0] for row in blocks["Careers"]) == labels, "CSV careers")
+
+    markdown = render_markdown(read("history.md"))
+    by_heading = {heading: rows for heading, rows in markdown.tables}
+    check(sorted(row[0] for row in by_heading["Careers"]) == labels, "Markdown careers %s" % by_heading.keys())
+    check(len(by_heading["Course of the campaign"]) == len(scenarios), "Markdown course")
+
+    html = html_tables_after_h2(parse_html(read("history.html")))
+    check(sorted(row[0] for row in html["Careers"]) == labels, "HTML careers %s" % html.keys())
+    check(len(html["Course of the campaign"]) == len(scenarios), "HTML course")
+    return "history: %d scenarios and %d units read back from JSON, CSV, Markdown and HTML" % (
+        len(scenarios), len(units))
+
+
 def check_hostile(command, save):
     def run(fmt):
         out = subprocess.run([command, "--format", fmt, "--name", "--eol", "lf", save],
@@ -251,6 +320,8 @@ def main(argv):
     try:
         if len(argv) == 3 and argv[1] == "golden":
             print(check_golden(argv[2]))
+        elif len(argv) == 3 and argv[1] == "history":
+            print(check_history(argv[2]))
         elif len(argv) == 4 and argv[1] == "hostile":
             print(check_hostile(argv[2], argv[3]))
         else:

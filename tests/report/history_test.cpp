@@ -1,0 +1,185 @@
+// The history of a campaign run: which snapshots make the run, and what it
+// tells of the scenarios and the units, on the played campaign.
+
+#include "report/history.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <random>
+
+#include "gamedata/game_data.hpp"
+#include "platform/game_file.hpp"
+#include "report/history_report.hpp"
+#include "tests/report/test_game.hpp"
+#include "tools/sample_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+// The rosters of every save of the played campaign, by file name.
+class PlayedCampaignTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        const writer::GameSpec game = sample::PlayedCampaign();
+        const auto save = writer::WriteGameFolder(dir_->path(), game);
+        const GameFolder folder(dir_->path());
+        SaveLoader loader(folder, nullptr);
+        rosters_ = new std::map<std::string, Roster>;
+        std::vector<std::string> names = {game.saveName};
+        for (const auto& [name, spec] : game.otherSaves) names.push_back(name);
+        for (const std::string& name : names) {
+            BinaryGameFile file(save.parent_path() / name);
+            rosters_->emplace(name, ReadRoster(loader, file));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete rosters_;
+        delete dir_;
+    }
+
+    static const Roster& At(const std::string& name) { return rosters_->at(name); }
+
+    // The run of `save` among every other save, by file name.
+    static std::vector<std::string> RunNames(const std::string& save, std::vector<std::string> order = {}) {
+        if (order.empty())
+            for (const auto& [name, roster] : *rosters_)
+                if (name != save) order.push_back(name);
+        std::vector<const Roster*> snapshots;
+        for (const std::string& name : order) snapshots.push_back(&At(name));
+        std::vector<std::string> run;
+        for (std::size_t k : RunOf(At(save), snapshots)) run.push_back(order[k]);
+        return run;
+    }
+
+    static History HistoryOf(const std::string& save) {
+        std::vector<const Roster*> run;
+        for (const std::string& name : RunNames(save)) run.push_back(&At(name));
+        run.push_back(&At(save));
+        return BuildHistory(run);
+    }
+
+    static TempDir* dir_;
+    static std::map<std::string, Roster>* rosters_;
+};
+
+TempDir* PlayedCampaignTest::dir_ = nullptr;
+std::map<std::string, Roster>* PlayedCampaignTest::rosters_ = nullptr;
+
+TEST_F(PlayedCampaignTest, RunFollowsTheLinePlayedOnAndLeavesOtherPlaythroughsOut) {
+    EXPECT_THAT(RunNames("GAME1.SAV"),
+                ElementsAre("POLAND-T03.SAV", "POLAND-T09.SAV", "NORWAY-T05.SAV", "FRANCE-T04.SAV",
+                            "FRANCE-T11.SAV", "BARBAROSSA-T05.SAV", "BARBAROSSA-T14.SAV", "MOSCOW-T04.SAV",
+                            "MOSCOW-T10.SAV"));
+    // The line given up for the reload is a run of its own up to France.
+    EXPECT_THAT(RunNames("BARBAROSSA-T12-FIRST.SAV"),
+                ElementsAre("POLAND-T03.SAV", "POLAND-T09.SAV", "NORWAY-T05.SAV", "FRANCE-T04.SAV",
+                            "FRANCE-T11.SAV", "BARBAROSSA-T06-FIRST.SAV"));
+    EXPECT_THAT(RunNames("AGAIN-POLAND-T08.SAV"), ElementsAre("AGAIN-POLAND-T02.SAV"));
+    EXPECT_THAT(RunNames("AGAIN-POLAND-T02.SAV"), IsEmpty());
+}
+
+TEST_F(PlayedCampaignTest, OrderOfTheSnapshotsDoesNotChangeTheRun) {
+    std::vector<std::string> order;
+    for (const auto& [name, roster] : *rosters_)
+        if (name != "GAME1.SAV") order.push_back(name);
+    const std::vector<std::string> run = RunNames("GAME1.SAV", order);
+    std::mt19937 shuffle(20261221);
+    for (int round = 0; round < 5; ++round) {
+        std::ranges::shuffle(order, shuffle);
+        EXPECT_EQ(RunNames("GAME1.SAV", order), run) << "round " << round;
+    }
+}
+
+TEST_F(PlayedCampaignTest, CourseRowsAddUpToTheTotalsOfTheLastSave) {
+    const History h = HistoryOf("GAME1.SAV");
+    ASSERT_EQ(h.scenarios.size(), 6u);
+    EXPECT_EQ(h.points, 10u);
+    std::array<std::int64_t, 8> kills{}, losses{};
+    for (const HistoryScenario& s : h.scenarios)
+        for (std::size_t c = 0; c < 8; ++c) {
+            kills[c] += s.kills[c];
+            losses[c] += s.losses[c];
+        }
+    const Standing& last = At("GAME1.SAV").standing;
+    for (std::size_t c = 0; c < 8; ++c) {
+        EXPECT_EQ(kills[c], last.kills[c]) << kCategories[c];
+        EXPECT_EQ(losses[c], last.losses[c]) << kCategories[c];
+    }
+    std::vector<std::string> titles;
+    std::vector<std::optional<std::string_view>> outcomes;
+    for (const HistoryScenario& s : h.scenarios) {
+        titles.push_back(s.title);
+        outcomes.push_back(s.outcome);
+    }
+    EXPECT_THAT(titles, ElementsAre("Poland 1939", "Norway 1940", "France 1940", "Barbarossa 1941",
+                                    "Moscow 1941", "Stalingrad 1942"));
+    EXPECT_THAT(outcomes, ElementsAre("BV", "V", "V", "V", "V", std::nullopt));
+    EXPECT_EQ(h.scenarios[5].lastTurn, 3);
+    EXPECT_EQ(h.scenarios[5].coreUnits, At("GAME1.SAV").unitCount());
+}
+
+TEST_F(PlayedCampaignTest, CareersTellJoiningUpgradesPromotionsAndLosses) {
+    const History h = HistoryOf("GAME1.SAV");
+    const auto named = [&](std::string_view name) -> const HistoryUnit& {
+        for (const HistoryUnit& u : h.units)
+            if (u.name == name) return u;
+        throw std::logic_error("no unit named " + std::string(name));
+    };
+    const HistoryUnit& brandt = named("Kampfgruppe Brandt");
+    EXPECT_EQ(brandt.firstScenario, 0u);
+    EXPECT_FALSE(brandt.goneIn);
+    std::vector<std::string> equipment;
+    std::vector<int> bars;
+    for (const UnitState& state : brandt.states) {
+        equipment.emplace_back(state.unit.equipment);
+        bars.push_back(state.unit.bars);
+    }
+    EXPECT_THAT(equipment, ElementsAre("Panzer III E", "Panzer III E", "Panzer III J", "Panzer III J",
+                                       "Panzer IV F2", "Panzer IV F2"));
+    EXPECT_THAT(bars, ElementsAre(0, 1, 2, 3, 4, 4));
+    EXPECT_EQ(brandt.bestScenario, 4u);  // Moscow: 7 kills
+
+    std::vector<std::string> gone, joinedLater;
+    for (const HistoryUnit& u : h.units) {
+        if (u.goneIn) gone.push_back(std::string(u.Label()) + " in " + h.scenarios[*u.goneIn].title);
+        if (u.firstScenario > 0) joinedLater.push_back(std::string(u.Label()) + " in " + h.scenarios[u.firstScenario].title);
+    }
+    EXPECT_THAT(gone, ElementsAre("Sd.Kfz. 221 in France 1940", "Infantry 1939 in Moscow 1941"));
+    EXPECT_THAT(joinedLater, ElementsAre("Mountain Infantry in Norway 1940", "Sd.Kfz. 231 8-Rad in France 1940",
+                                         "KV-1 (captured) in Moscow 1941"));
+    ASSERT_EQ(h.Memorial().size(), 2u);
+    EXPECT_EQ(h.Memorial()[0]->Label(), "Sd.Kfz. 221");
+    ASSERT_FALSE(h.Aces().empty());
+    EXPECT_EQ(h.Aces()[0]->Label(), "Kampfgruppe Brandt");
+}
+
+// A saved game alone: the history of its one scenario, agreeing with its report.
+TEST_F(PlayedCampaignTest, OneSaveAloneAgreesWithItsReport) {
+    const Roster& save = At("MOSCOW-T10.SAV");
+    const History h = BuildHistory({&save});
+    ASSERT_EQ(h.scenarios.size(), 1u);
+    const HistoryScenario& s = h.scenarios[0];
+    EXPECT_EQ(s.title, save.standing.scenarioTitle);
+    EXPECT_EQ(s.lastTurn, save.standing.turn);
+    EXPECT_EQ(s.prestige, save.standing.prestige);
+    EXPECT_EQ(s.armyValue, save.standing.armyValue);
+    EXPECT_EQ(s.coreUnits, save.unitCount());
+    EXPECT_EQ(s.kills, save.standing.kills);
+    EXPECT_EQ(s.losses, save.standing.losses);
+    EXPECT_FALSE(s.outcome);
+    EXPECT_EQ(h.units.size(), save.unitCount());
+    const std::vector<std::string> lines = WriteHistory(h, Format::Classic, {}).lines;
+    EXPECT_THAT(lines, testing::Contains(std::string(kOneSaveNote)));
+}
+
+}  // namespace
+}  // namespace rostermark::test
