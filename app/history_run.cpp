@@ -25,10 +25,6 @@ std::vector<std::uint8_t> BytesOf(const std::filesystem::path& path) {
     return bytes;
 }
 
-Roster RosterOf(SaveLoader& loader, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    MemoryGameFile file(name, bytes);
-    return ReadRoster(loader, file);
-}
 
 HistoryOutcome Run(const HistoryRequest& request) {
     HistoryOutcome outcome;
@@ -40,7 +36,8 @@ HistoryOutcome Run(const HistoryRequest& request) {
 
     Roster save;
     try {
-        save = RosterOf(loader, PathText(file), saveBytes);
+        MemoryGameFile in(PathText(file), saveBytes);
+        save = ReadRoster(loader, in);
     } catch (const RosterError& e) {
         RaiseShownFailure(e.failuresBefore(), request.columns);
         throw;
@@ -52,17 +49,18 @@ HistoryOutcome Run(const HistoryRequest& request) {
     Archive::Listing listing = archive.Snapshots(save.standing.campaignFile);
     outcome.leftOut = std::move(listing.leftOut);
     for (const std::filesystem::path& path : listing.snapshots) {
+        const std::string name = PathText(path);
         try {
             const std::vector<std::uint8_t> bytes = BytesOf(path);
             if (bytes == saveBytes) continue;  // the saved game itself, kept
-            auto roster = std::make_shared<Roster>(RosterOf(loader, PathText(path), bytes));
-            if (!EqualIgnoringAsciiCase(roster->standing.campaignFile, save.standing.campaignFile))
-                throw GameError(PathText(path), "belongs to the campaign \"" + roster->standing.campaignFile + "\"");
-            snapshots.push_back(std::move(roster));
+            MemoryGameFile in(name, bytes);
+            snapshots.push_back(std::make_shared<Roster>(ReadRoster(loader, in, save.standing.campaignFile)));
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
-            outcome.leftOut.emplace_back(e.what());
+            // Said of the snapshot, whatever file of the game folder failed for it.
+            const std::string detail = e.what();
+            outcome.leftOut.push_back(detail.starts_with(name + ": ") ? detail : name + ": " + detail);
         }
     }
 

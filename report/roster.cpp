@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamedata/game_data.hpp"
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "report/exchange_order.hpp"
 #include "report/labels.hpp"
@@ -234,6 +235,20 @@ Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* na
 }
 
 Roster ReadRoster(SaveLoader& loader, GameFile& save) { return BuildRoster(*loader.Load(save)); }
+
+Roster ReadRoster(SaveLoader& loader, GameFile& save, std::string_view campaignFile) {
+    auto game = std::make_unique<GameData>();
+    ReadSavedGame(save, game->Save);
+    std::vector<std::uint8_t>().swap(game->Save.saveImage);
+    const std::string named = game->Save.campaignState.campaignFile();
+    if (named.empty())
+        throw GameError(save.name(), "not a saved game of this game (no campaign file named in it)");
+    if (!EqualIgnoringAsciiCase(named, campaignFile))
+        throw GameError(save.name(), "belongs to the campaign \"" + named + "\", not to \"" +
+                                         std::string(campaignFile) + "\"");
+    loader.Complete(*game);
+    return BuildRoster(*game);
+}
 
 RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store) {
     RosterUnit u = unit;

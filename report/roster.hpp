@@ -203,6 +203,10 @@ Roster BuildRoster(const GameData& game);
 Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* names = nullptr);
 // The same against the tables of a loader of many saves of one folder.
 Roster ReadRoster(SaveLoader& loader, GameFile& save);
+// The same for a saved game of the campaign `campaignFile`: one that names another
+// (ignoring the case of ASCII letters) or none is refused, naming the saved
+// game, before any file of the folder is read for it.
+Roster ReadRoster(SaveLoader& loader, GameFile& save, std::string_view campaignFile);
 
 // The roster with every game text passed through `convert` (for display: the
 // game's code page to UTF-8); it keeps the converted texts itself.

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,81 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"TerminalLatin1", {"--encoding", "ISO-8859-1"}, Output::Terminal, "Pz?[2J??III"},
         TerminalCase{"TerminalRaw", {"--encoding", "raw"}, Output::Terminal, "Pz?[2J\x9b?III"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rostermark::test
+
+namespace rostermark::test {
+namespace {
+
+// Everything of a folder: each file's path below it, its kind and bytes.
+std::map<std::string, std::string> StateOf(const fs::path& root) {
+    std::map<std::string, std::string> state;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::file_status s = fs::symlink_status(it->path());
+        std::string what = std::to_string(static_cast<int>(s.type()));
+        if (fs::is_regular_file(s)) {
+            std::ifstream in(it->path(), std::ios::binary);
+            what += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        state[fs::relative(it->path(), root).string()] = what;
+    }
+    return state;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// An archive a careless or hostile user could make: files that are no saves,
+// cut off or of another campaign, ten thousand of them, a named pipe, a link
+// out of the folder. Each is named once and left out, the history of the
+// good ones is written, nothing hangs and nothing in the archive changes.
+TEST(HostileArchive, EachBadFileIsNamedOnceAndTheHistoryStillWritten) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir / "game");
+    writer::GameSpec later = AppGame();
+    later.save.currentTurn = 6;
+    later.save.kills = {0, 0, 0, 3, 0, 2, 0, 0};
+    later.save.units[0].kills = {1, 2, 0, 0, 0, 2, 0, 0};
+    writer::WriteFile(save.parent_path() / "LATER.SAV", writer::SaveGameBytes(later.save));
+    const fs::path archive = dir / "archive";
+    ASSERT_EQ(Command({"keep", "--archive", archive.string(), save.string()}).exitStatus, 0);
+    const fs::path folder = archive / "CAMPAIGN.CAM";
+
+    std::vector<std::uint8_t> junk(3000);
+    for (std::size_t k = 0; k < junk.size(); ++k) junk[k] = static_cast<std::uint8_t>(k * 7919 % 251);
+    writer::WriteFile(folder / "junk.sav", junk);
+    std::vector<std::uint8_t> cut = writer::SaveGameBytes(later.save);
+    cut.resize(cut.size() / 2);
+    writer::WriteFile(folder / "cut.sav", cut);
+    writer::GameSpec other = AppGame();
+    other.save.campaignFile = "OTHER.CAM";
+    writer::WriteFile(folder / "other.sav", writer::SaveGameBytes(other.save));
+    ASSERT_EQ(::mkfifo((folder / "pipe.sav").c_str(), 0600), 0);
+    fs::create_symlink(save, folder / "link.sav");
+    for (int k = 0; k < 10000; ++k) writer::WriteFile(folder / ("note" + std::to_string(k) + ".txt"), std::string("x"));
+    const auto before = StateOf(archive);
+
+    const ChildResult r = Command({"history", "--archive", archive.string(), (save.parent_path() / "LATER.SAV").string()});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    // What the bad files were said to be, without the ten thousand notes.
+    std::string said;
+    for (std::size_t at = 0, end; at < r.err.size(); at = end + 1) {
+        end = std::min(r.err.find('\n', at), r.err.size());
+        if (r.err.compare(at, end - at, "note") != 0 && r.err.find("/note", at) > end) said += r.err.substr(at, end + 1 - at);
+    }
+    EXPECT_EQ(r.exitStatus, 0) << said;
+    EXPECT_THAT(r.out, HasSubstr("1 scenarios, 2 saves"));
+    for (const char* name : {"junk.sav", "cut.sav", "other.sav", "pipe.sav", "link.sav", "note0.txt", "note9999.txt"})
+        EXPECT_EQ(Occurrences(r.err, "/" + std::string(name) + ":"), 1u) << name << " in\n" << said;
+    EXPECT_EQ(Occurrences(r.err, "rostermark history: left out "), 10005u) << said;
+    EXPECT_THAT(said, HasSubstr("other.sav: belongs to the campaign \"OTHER.CAM\""));
+    EXPECT_THAT(said, HasSubstr("cut.sav: not a saved game of this game"));
+    EXPECT_EQ(StateOf(archive), before);
+}
 
 }  // namespace
 }  // namespace rostermark::test
