@@ -10,6 +10,7 @@
 #include "app/report_run.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/game_file.hpp"
+#include "report/history_report.hpp"
 #include "tests/support/app_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -402,6 +403,109 @@ TEST_F(CommandTest, SinceFailures) {
     EXPECT_EQ(missing.status, kExitError);
     EXPECT_THAT(missing.err, AllOf(HasSubstr("NONE.SAV"), HasSubstr("cannot open")));
     EXPECT_EQ(Command({"--since", "", save_}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace rostermark::test
+
+namespace rostermark::test {
+namespace {
+
+// --- rostermark keep and rostermark history ----------------------------------
+
+class ArchiveCommandTest : public CommandTest {
+protected:
+    const std::string archive_ = (dir_.path() / "archive").string();
+
+    std::vector<fs::path> Kept() const {
+        std::vector<fs::path> files;
+        if (!fs::exists(archive_)) return files;
+        for (const auto& e : fs::recursive_directory_iterator(archive_))
+            if (e.is_regular_file()) files.push_back(e.path());
+        return files;
+    }
+};
+
+TEST_F(ArchiveCommandTest, KeepStoresEachSaveOnceAndSaysSo) {
+    const Result first = Command({"keep", "--archive", archive_, save_});
+    ASSERT_EQ(first.status, kExitReport) << first.err;
+    ASSERT_EQ(Kept().size(), 1u);
+    const std::string name = "CAMPAIGN.CAM/" + Kept()[0].filename().string();
+    EXPECT_EQ(first.out, save_ + ": kept as " + name + "\n");
+    EXPECT_THAT(first.err, IsEmpty());
+
+    const Result again = Command({"keep", "--archive", archive_, save_});
+    EXPECT_EQ(again.status, kExitReport);
+    EXPECT_EQ(again.out, save_ + ": already kept as " + name + "\n");
+    EXPECT_EQ(Kept().size(), 1u);
+}
+
+TEST_F(ArchiveCommandTest, KeepNamesABadFileAndStillKeepsTheOthers) {
+    const fs::path notASave = dir_.path() / "SAVE" / "NOTES.SAV";
+    writer::WriteFile(notASave, std::vector<std::uint8_t>(7, 'x'));
+    const std::string missing = (dir_.path() / "SAVE" / "NONE.SAV").string();
+    const Result r = Command({"keep", "--archive", archive_, notASave.string(), missing, save_});
+    EXPECT_EQ(r.status, kExitError);
+    EXPECT_THAT(r.out, AllOf(StartsWith(save_ + ": kept as "), Not(HasSubstr("NOTES"))));
+    const std::vector<std::string> errors = LinesOf(r.err);
+    ASSERT_EQ(errors.size(), 2u) << r.err;
+    EXPECT_THAT(errors[0], AllOf(StartsWith("rostermark keep: "), HasSubstr("NOTES.SAV"),
+                                 HasSubstr("not a saved game")));
+    EXPECT_THAT(errors[1], AllOf(HasSubstr("NONE.SAV"), HasSubstr("cannot open")));
+    EXPECT_EQ(Kept().size(), 1u);
+}
+
+TEST_F(ArchiveCommandTest, KeepAndHistoryCommandLines) {
+    EXPECT_EQ(Command({"keep"}).status, kExitUsage);
+    EXPECT_EQ(Command({"keep", "--archive"}).status, kExitUsage);
+    EXPECT_EQ(Command({"history", "--archive", archive_}).status, kExitUsage);
+    EXPECT_EQ(Command({"history", "--archive", archive_, save_, save_}).status, kExitUsage);
+    EXPECT_EQ(Command({"history", "--format", "pdf", save_}).status, kExitUsage);
+    for (const char* word : {"keep", "history"}) {
+        const Result help = Command({word, "--help"});
+        EXPECT_EQ(help.status, kExitReport) << word;
+        EXPECT_THAT(help.out, AllOf(HasSubstr("rostermark " + std::string(word)), HasSubstr("--archive")));
+    }
+    EXPECT_THAT(Command({"--help"}).out, AllOf(HasSubstr("rostermark keep"), HasSubstr("rostermark history")));
+    // Nothing is kept unless asked.
+    EXPECT_EQ(Command({"--eol", "lf", save_}).status, kExitReport);
+    EXPECT_EQ(Command({"history", "--archive", archive_, save_}).status, kExitReport);
+    EXPECT_THAT(Kept(), IsEmpty());
+}
+
+TEST_F(ArchiveCommandTest, HistoryOfOneSaveSaysThatKeepingMakesItGrow) {
+    const Result alone = Command({"history", "--archive", archive_, "--eol", "lf", save_});
+    ASSERT_EQ(alone.status, kExitReport) << alone.err;
+    EXPECT_THAT(alone.out, AllOf(HasSubstr("Café"), HasSubstr(kOneSaveNote)));
+    EXPECT_THAT(alone.err, IsEmpty());
+    // The kept copy of the save itself is the same point, not a second one.
+    ASSERT_EQ(Command({"keep", "--archive", archive_, save_}).status, kExitReport);
+    EXPECT_EQ(Command({"history", "--archive", archive_, "--eol", "lf", save_}).out, alone.out);
+}
+
+TEST_F(ArchiveCommandTest, HistoryNamesWhatItLeavesOutAndFailsLikeTheReport) {
+    ASSERT_EQ(Command({"keep", "--archive", archive_, save_}).status, kExitReport);
+    const fs::path bad = Kept()[0].parent_path() / "00-s00-t00-00000000.sav";
+    writer::WriteFile(bad, std::vector<std::uint8_t>(3, 0));
+    const Result r = Command({"history", "--archive", archive_, "--format", "json", save_});
+    EXPECT_EQ(r.status, kExitReport);
+    EXPECT_THAT(r.out, HasSubstr("\"format\": \"rostermark-history\""));
+    EXPECT_THAT(LinesOf(r.err), testing::ElementsAre(AllOf(StartsWith("rostermark history: left out "),
+                                                           HasSubstr("00-s00-t00-00000000.sav"))));
+
+    fs::remove(dir_.path() / "equip97.eqp");
+    const Result failed = Command({"history", "--archive", archive_, save_});
+    EXPECT_EQ(failed.status, kExitError);
+    EXPECT_THAT(failed.out, IsEmpty());
+    EXPECT_THAT(failed.err, AllOf(StartsWith("Error! Check your e-file!"), HasSubstr("equip97.eqp")));
+}
+
+TEST_F(ArchiveCommandTest, ASaveNamedLikeAWordIsGivenWithItsFolder) {
+    const fs::path named = dir_.path() / "SAVE" / "history";
+    fs::copy_file(save_, named);
+    const Result r = Command({"--eol", "lf", (named.parent_path() / "." / "history").string()});
+    EXPECT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_EQ(r.out, Command({"--eol", "lf", save_}).out);
 }
 
 }  // namespace
