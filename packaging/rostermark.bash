@@ -1,5 +1,6 @@
-# Bash completion for rostermark and rostermark-gui: their options, the values
-# of --format, --eol and --encoding, and file names for the saved games.
+# Bash completion for rostermark and rostermark-gui: their options, the words
+# keep and history, the values of --format, --eol and --encoding, folders for
+# --archive and file names for the saved games.
 
 _rostermark() {
     local cur prev words cword split
@@ -24,18 +25,31 @@ _rostermark() {
             _filedir
             return
             ;;
+        --archive)
+            _filedir -d
+            return
+            ;;
         -h | --help | --version)
             return
             ;;
     esac
     $split && return
 
+    # The word after rostermark chooses what it does: the report, keep or history.
+    local word=
+    [[ $cword -gt 1 && ( ${words[1]} == keep || ${words[1]} == history ) ]] && word=${words[1]}
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
-            --format --since --encoding --eol -h --help --version' -- "$cur"))
+        case $word in
+            keep) COMPREPLY=($(compgen -W '--archive -h --help --version' -- "$cur")) ;;
+            history) COMPREPLY=($(compgen -W '--archive --name --nation --overstr --killed
+                --ezboard --format --encoding --eol -h --help --version' -- "$cur")) ;;
+            *) COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
+                --format --since --encoding --eol -h --help --version' -- "$cur")) ;;
+        esac
         return
     fi
     _filedir
+    [[ $cword -eq 1 ]] && COMPREPLY+=($(compgen -W 'keep history' -- "$cur"))
 }
 complete -F _rostermark rostermark
 

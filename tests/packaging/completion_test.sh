@@ -74,22 +74,33 @@ expect "rostermark --encoding windows-125" windows-1250 windows-1251 windows-125
   windows-1253 windows-1254 windows-1257
 expect "rostermark --version "
 # File names: saved games in this folder and below, folders to go into.
-expect "rostermark " GAME1.SAV GAMES SAVE notes.txt
+expect "rostermark " GAME1.SAV GAMES SAVE notes.txt keep history
 expect "rostermark --name G" GAME1.SAV GAMES
 expect "rostermark --killed SAVE/" SAVE/GAME2.SAV SAVE/GAME3.SAV
 expect "rostermark --since SAVE/GAME2" SAVE/GAME2.SAV
 expect "rostermark --since SAVE/GAME2.SAV --format html SAVE/GAME3" SAVE/GAME3.SAV
+# The words keep and history, and what follows them.
+expect "rostermark h" history
+expect "rostermark k" keep
+expect "rostermark --name h"
+expect "rostermark keep --" --archive --help --version
+expect "rostermark keep --archive " GAMES SAVE
+expect "rostermark keep --archive GAMES S" SAVE
+expect "rostermark history --a" --archive
+expect "rostermark history --s"
+expect "rostermark history --format m" markdown
 expect "rostermark-gui --o" --open
 expect "rostermark-gui --encoding windows-1251" windows-1251
 expect "rostermark-gui --open S" SAVE
 expect "rostermark-gui G" GAME1.SAV GAMES
 
 # Every option of --help is offered after a dash.
-for program in rostermark rostermark-gui; do
-  exe="$rostermark"
-  [ "$program" = rostermark-gui ] && exe="$rostermark_gui"
+for program in rostermark "rostermark keep" "rostermark history" rostermark-gui; do
+  read -ra word <<<"$program"
+  exe=("$rostermark" "${word[@]:1}")
+  [ "$program" = rostermark-gui ] && exe=("$rostermark_gui")
   offered="$(offers "$program -" | tr '\n' ' ')"
-  for option in $("$exe" --help 2>/dev/null | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' \
+  for option in $("${exe[@]}" --help 2>/dev/null | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' \
     | sed 's/^[ ,]//' | sort -u); do
     checked=$((checked + 1))
     [[ " $offered" == *" $option "* ]] || {
