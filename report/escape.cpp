@@ -103,12 +103,29 @@ std::string BBCodeText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A spreadsheet takes a cell that starts with = + - or @ for a formula, and
+// one that trims blanks on import looks past them: spaces and no-break spaces
+// here, as tabs and line breaks are spaces by now. A cell that starts with a
+// tab or a carriage return is taken for one by some as well.
+bool StartsLikeFormula(std::string_view text, std::string_view line) {
+    if (!text.empty() && (text.front() == '\t' || text.front() == '\r')) return true;
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    while (!line.empty()) {
+        if (line.front() == ' ') line.remove_prefix(1);
+        else if (line.starts_with(kNoBreakSpace)) line.remove_prefix(kNoBreakSpace.size());
+        else return std::string_view("=+-@").find(line.front()) != std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string CsvField(std::string_view text) {
     std::string line = OneLineText(text);
-    // A spreadsheet takes a cell that starts like this for a formula; names
-    // come from traded saved games, so they are kept text.
-    if (!line.empty() && std::string_view("=+-@").find(line.front()) != std::string_view::npos)
-        line.insert(line.begin(), '\'');
+    // Names come from traded saved games: they stay text, never a formula.
+    if (StartsLikeFormula(text, line)) line.insert(line.begin(), '\'');
     if (line.find_first_of(",\";") == std::string::npos) return line;
     std::string out = "\"";
     for (char c : line) {

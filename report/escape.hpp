@@ -28,8 +28,10 @@ std::string BBCodeText(std::string_view text);
 
 // One CSV field (RFC 4180): quoted when it holds a comma, a double quote or a
 // semicolon (the separator of spreadsheets in many locales), with each double
-// quote doubled. A text that starts with = + - or @ gets a ' in front, so
-// that a spreadsheet shows it instead of running it as a formula.
+// quote doubled. A text that starts with = + - or @, also after spaces, tabs,
+// line breaks or no-break spaces, or that starts with a tab or a carriage
+// return, gets a ' in front, so that a spreadsheet shows it instead of
+// running it as a formula.
 std::string CsvField(std::string_view text);
 
 // A JSON string's content before the JSON library quotes and escapes it.

@@ -66,6 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CsvFormula", CsvField, "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
         EscapeCase{"CsvFormulaSigns", CsvField, "+1 @a", "'+1 @a"},
         EscapeCase{"CsvMinusInside", CsvField, "Pz.Abt. -65", "Pz.Abt. -65"},
+        // A spreadsheet that trims blanks on import sees the sign after them.
+        EscapeCase{"CsvFormulaAfterTab", CsvField, "\t=1+1", "' =1+1"},
+        EscapeCase{"CsvFormulaAfterSpace", CsvField, " +Germany", "' +Germany"},
+        EscapeCase{"CsvFormulaAfterSpaces", CsvField, "  @SUM(1)", "'  @SUM(1)"},
+        EscapeCase{"CsvFormulaAfterLineBreaks", CsvField, " \n\r\n-2", "'   -2"},
+        EscapeCase{"CsvFormulaAfterNoBreakSpace", CsvField, "\xC2\xA0 \xC2\xA0=1",
+                   "'\xC2\xA0 \xC2\xA0=1"},
+        EscapeCase{"CsvFormulaAfterDroppedControl", CsvField, "\x01 =1", "' =1"},
+        EscapeCase{"CsvStartsWithTab", CsvField, "\tTiger", "' Tiger"},
+        EscapeCase{"CsvStartsWithCarriageReturn", CsvField, "\rTiger", "' Tiger"},
+        EscapeCase{"CsvSpaceBeforeText", CsvField, " Tiger", " Tiger"},
+        EscapeCase{"CsvAllBlank", CsvField, " \xC2\xA0 ", " \xC2\xA0 "},
         // JSON: the library quotes; only the line is cleaned here.
         EscapeCase{"JsonOneLine", JsonText, "\"a\"\r\n\\\0"s, "\"a\" \\"}),
     [](const auto& info) { return std::string(info.param.name); });
