@@ -1,5 +1,7 @@
 #include "report/escape.hpp"
 
+#include <algorithm>
+
 namespace rostermark {
 
 namespace {
@@ -84,11 +86,26 @@ std::string HtmlText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool IsWww(std::string_view three) {
+    return three.size() == 3 &&
+           std::ranges::all_of(three, [](char c) { return c == 'w' || c == 'W'; });
+}
+
+}  // namespace
+
 std::string MarkdownText(std::string_view text) {
     constexpr std::string_view kSpecial = "\\`*_[]<|~&#";
+    const std::string line = OneLineText(text);
     std::string out;
-    for (char c : OneLineText(text)) {
-        if (kSpecial.find(c) != std::string_view::npos) out += '\\';
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        // GitHub makes a link of "www." and "scheme://" in plain text, so a
+        // traded save could plant one; an escaped dot or colon shows the same.
+        const bool link = (c == '.' && i >= 3 && IsWww(std::string_view(line).substr(i - 3, 3))) ||
+                          (c == ':' && line.compare(i + 1, 2, "//") == 0);
+        if (link || kSpecial.find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
     return out;

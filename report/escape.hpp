@@ -18,8 +18,9 @@ std::string OneLineText(std::string_view text);
 std::string HtmlText(std::string_view text);
 
 // GitHub-flavoured Markdown inside a paragraph, a heading or a table cell:
-// a backslash before each of \ ` * _ [ ] < | ~ & #, so that the text renders
-// as written and cannot end a cell.
+// a backslash before each of \ ` * _ [ ] < | ~ & #, and before the dot of
+// "www." and the colon of "://", so that the text renders as written, cannot
+// end a cell and makes no link.
 std::string MarkdownText(std::string_view text);
 
 // BBCode has no escape: a zero-width space (U+200B) after every "[" keeps a

@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\\|b\\*c\\_d\\[e\\]f\\`g\\<h\\\\i\\~j\\&k\\#l"},
         EscapeCase{"MarkdownPlain", MarkdownText, "Sd.Kfz. 7 (Tractor) - 8.8cm!", "Sd.Kfz. 7 (Tractor) - 8.8cm!"},
         EscapeCase{"MarkdownOneLine", MarkdownText, "a\r\n| b", "a \\| b"},
+        // No link of its own: an escaped dot or colon renders as written.
+        EscapeCase{"MarkdownAutolinks", MarkdownText, "see www.x.org, WWW.Y or http://a.b/c",
+                   "see www\\.x.org, WWW\\.Y or http\\://a.b/c"},
+        EscapeCase{"MarkdownAnySchemeAndPlainDots", MarkdownText, "ftp://f HTTPS://g 8.8cm w.w",
+                   "ftp\\://f HTTPS\\://g 8.8cm w.w"},
         // BBCode.
         EscapeCase{"BBCodeTags", BBCodeText, "[/td][b]x", "[" + kZwsp + "/td][" + kZwsp + "b]x"},
         EscapeCase{"BBCodeOneLine", BBCodeText, "a\r\nb]", "a b]"},
