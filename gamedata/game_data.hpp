@@ -28,7 +28,9 @@ struct GameData {
 // the parent of the saved game's folder; then the equipment names, the nation
 // names, the equipment file, the saved game, the campaign file and the titles
 // of the possible next scenarios. Raises GameError on any failure; a saved
-// game that cannot be opened is named before any other file is read.
+// game that cannot be opened is named before any other file is read. A saved
+// game that ends before its campaign state, or names no campaign file, is
+// refused as not a saved game of this game.
 // `names` is the game's code page for the names of the campaign file and
 // the scenario texts (see ReadCampaign); windows-1252 when none is given.
 std::unique_ptr<GameData> LoadGame(const std::filesystem::path& saveFile,

@@ -91,6 +91,11 @@ std::unique_ptr<GameData> LoadGame(const GameFiles& files, const TextDecoder* na
     std::exception_ptr saveFailure;
     try {
         ReadSavedGame(*saveIn, game->Save);
+        // Zeros stand in for what a cut-off file lacks; the report would be
+        // of a game that was never saved.
+        if (game->Save.fileBytes < game->Save.tailEnd)
+            throw GameError(game->Save.source, "not a saved game of this game (too short: " +
+                                                   std::to_string(game->Save.fileBytes) + " bytes)");
     } catch (const GameError&) {
         saveFailure = std::current_exception();
     }

@@ -85,6 +85,40 @@ TEST(HugeTextFile, FailsAtOnceNamingTheFileAndItsSize) {
     EXPECT_THAT(r.err, HasSubstr("equip97.txt: is 53687091200 bytes, more than the 16777216 bytes"));
 }
 
+// Files in place of the saved game that hold no saved game of this game: the
+// detail names the saved game, not the folder an empty campaign name leads to.
+struct NotASaveCase {
+    const char* name;
+    std::uint64_t size;  // of zeros, sparse
+    const char* detail;
+};
+
+void PrintTo(const NotASaveCase& c, std::ostream* os) { *os << c.name; }
+
+class NotASavedGameTest : public ::testing::TestWithParam<NotASaveCase> {};
+
+TEST_P(NotASavedGameTest, FailsNamingTheSavedGame) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    fs::resize_file(save, 0);
+    fs::resize_file(save, GetParam().size);
+    const ChildResult r = Command({save.string()});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    EXPECT_EQ(r.exitStatus, 1) << Describe(r);
+    EXPECT_EQ(r.err, "Error! Check your e-file!\n" + save.string() +
+                         ": not a saved game of this game (" + GetParam().detail + ")\n");
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotASavedGameTest,
+    ::testing::Values(NotASaveCase{"Empty", 0, "too short: 0 bytes"},
+                      NotASaveCase{"ShorterThanItsTail", 23000, "too short: 23000 bytes"},
+                      NotASaveCase{"AllZero", 100000, "no campaign file named in it"},
+                      NotASaveCase{"TwoGigabytesOfZeros", std::uint64_t{2} << 30,
+                                   "no campaign file named in it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A game whose unit name (from the saved game) holds an escape sequence, a
 // carriage return and byte 0x9B (a sign in windows-1252, the terminal's CSI
 // in ISO-8859-1).
