@@ -964,6 +964,8 @@ private slots:
                                            << "no-such-page" << "" << "unknown code page";
         QTest::newRow("code page that does not keep ASCII")
             << QStringList{"--encoding", "UTF-16"} << "" << "" << "unsuitable code page: UTF-16";
+        QTest::newRow("stateful code page")
+            << QStringList{"--encoding", "ISO-2022-KR"} << "" << "" << "unsuitable code page: ISO-2022-KR";
         QTest::newRow("empty code page")
             << QStringList{"--encoding", ""} << "" << "" << "unsuitable code page";
         QTest::newRow("two files") << QStringList{"--open", "/a", "/b"} << "windows-1252" << ""
