@@ -1,6 +1,7 @@
 #include "app/display_text.hpp"
 
 #include "platform/codepage.hpp"
+#include "platform/error.hpp"
 
 namespace rostermark {
 
@@ -88,7 +89,23 @@ std::string DisplayDetail(std::string_view detail, const TextDecoder* decode) {
     return out;
 }
 
-std::string TerminalLine(std::string_view line, bool utf8) {
+std::bitset<32> PrintableHighBytes(const std::string& codeset) {
+    std::bitset<32> printable;
+    try {
+        const TextDecoder decode(codeset);
+        for (std::size_t b = 0; b < printable.size(); ++b) {
+            const std::string shown = decode(std::string(1, static_cast<char>(0x80 + b)));
+            char32_t cp = 0;
+            printable[b] = !shown.empty() && Utf8Sequence(shown, cp) == shown.size() &&
+                           cp != 0xFFFD && !IsControl(cp);
+        }
+    } catch (const GameError&) {
+        // A set the system cannot decode with: nothing is known to be shown.
+    }
+    return printable;
+}
+
+std::string TerminalLine(std::string_view line, bool utf8, const std::bitset<32>& printableHigh) {
     std::string out;
     out.reserve(line.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -99,6 +116,8 @@ std::string TerminalLine(std::string_view line, bool utf8) {
                    Byte(line, i + 1) <= 0x9F) {
             out += '?';  // U+0080-U+009F, the C1 controls
             ++i;
+        } else if (!utf8 && c >= 0x80 && c <= 0x9F && !printableHigh[c - 0x80u]) {
+            out += '?';
         } else {
             out += static_cast<char>(c);
         }

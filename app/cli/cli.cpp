@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <bitset>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -138,10 +139,12 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         else
             lines = ShownLines(outcome, view, decode ? &*decode : nullptr);
     }
-    // On a terminal, control characters in game texts show as '?'.
-    const bool terminal = IsTerminal(out);
-    if (terminal)
-        for (auto& line : lines) line = TerminalLine(line, !raw);
+    // On a terminal, control characters in game texts show as '?'; raw bytes
+    // 0x80 to 0x9F too, unless the terminal's character set has characters there.
+    if (IsTerminal(out)) {
+        const std::bitset<32> shown = raw ? PrintableHighBytes(TerminalCodeset()) : std::bitset<32>{};
+        for (auto& line : lines) line = TerminalLine(line, !raw, shown);
+    }
     return WriteAllLines(out, err, lines, eol, !raw, "report") ? kExitReport : kExitError;
 }
 

@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +65,8 @@ bool IsTerminal(const std::ostream& out) {
     return &out == &std::cout && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
+std::string TerminalCodeset() { return "cp" + std::to_string(GetConsoleOutputCP()); }
+
 #else
 
 WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
@@ -81,6 +85,15 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
 }
 
 bool IsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+
+// Asked of a locale object of its own: the process's locale stays "C".
+std::string TerminalCodeset() {
+    const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (environment == nullptr) return {};
+    std::string codeset = ::nl_langinfo_l(CODESET, environment);
+    ::freelocale(environment);
+    return codeset;
+}
 
 #endif
 

@@ -37,4 +37,9 @@ bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::
 // Windows, a console).
 bool IsTerminal(const std::ostream& out);
 
+// The character set in which the terminal shows bytes: the codeset of the
+// locale the environment chooses (LC_ALL, LC_CTYPE, LANG), as a terminal is
+// set up to match it; on Windows the console's output code page ("cp850").
+std::string TerminalCodeset();
+
 }  // namespace rostermark
