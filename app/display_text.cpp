@@ -1,5 +1,7 @@
 #include "app/display_text.hpp"
 
+#include <algorithm>
+
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
 
@@ -86,6 +88,25 @@ std::string DisplayDetail(std::string_view detail, const TextDecoder* decode) {
         }
         ++i;
     }
+    return out;
+}
+
+std::string ElidedText(std::string_view text, std::size_t most) {
+    const auto isStart = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    const auto characters = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isStart));
+    if (characters <= most) return std::string(text);
+    const std::size_t head = (most - 1) / 2;
+    const std::size_t tail = most - 1 - head;
+    // The byte where character `n` starts.
+    const auto startOf = [&](std::size_t n) {
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (isStart(text[i]) && seen++ == n) return i;
+        return text.size();
+    };
+    std::string out(text.substr(0, startOf(head)));
+    out += "\xE2\x80\xA6";
+    out += text.substr(startOf(characters - tail));
     return out;
 }
 

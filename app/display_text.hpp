@@ -18,6 +18,16 @@ class TextDecoder;
 // the cursor, clear the screen or break the line.
 std::string DisplayDetail(std::string_view detail, const TextDecoder* decode);
 
+// How long a text may be where a window lays it out at once: the detail of an
+// error box, and a label or its tip.
+inline constexpr std::size_t kMaxBoxCharacters = 1000;
+inline constexpr std::size_t kMaxLabelCharacters = 300;
+
+// `text` (UTF-8) with at most `most` characters (at least 1): a longer one
+// keeps its start and its end around "…" (U+2026), so that both the start of
+// a path and the reason at the end of a detail still show.
+std::string ElidedText(std::string_view text, std::size_t most);
+
 // Which of the bytes 0x80 to 0x9F (bit b for byte 0x80 + b) a terminal whose
 // character set is `codeset` (a locale's, as nl_langinfo(CODESET) names it, or
 // a console's code page "cpNNN") shows as characters. An 8-bit terminal takes

@@ -73,6 +73,38 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"LettersKept", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Texts for message boxes and labels: at most so many characters, the start
+// and the end kept around an ellipsis, never a character cut in two.
+struct ElidedCase {
+    const char* name;
+    std::string text;
+    std::size_t most;
+    std::string shown;
+};
+
+void PrintTo(const ElidedCase& c, std::ostream* os) { *os << c.name; }
+
+class ElidedTextTest : public testing::TestWithParam<ElidedCase> {};
+
+TEST_P(ElidedTextTest, KeepsStartAndEnd) {
+    EXPECT_EQ(ElidedText(GetParam().text, GetParam().most), GetParam().shown);
+}
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ElidedTextTest,
+    testing::Values(ElidedCase{"Short", "GAME1.SAV: cannot open", 100, "GAME1.SAV: cannot open"},
+                    ElidedCase{"Exactly", "abcdef", 6, "abcdef"},
+                    ElidedCase{"OneTooMany", "abcdefg", 6, "ab" + kEllipsis + "efg"},
+                    ElidedCase{"Long", std::string(5000, 'x') + ": No such file", 9,
+                               "xxxx" + kEllipsis + "file"},
+                    ElidedCase{"CharactersNotBytes", "\xC3\xBC\xC3\xBC\xC3\xBC\xE6\x88\xA6\xE6\x88\xA6", 4,
+                               "\xC3\xBC" + kEllipsis + "\xE6\x88\xA6\xE6\x88\xA6"},
+                    ElidedCase{"FourByteLettersWhole", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82", 2,
+                               kEllipsis + "\xF0\x9F\x98\x82"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Which of the bytes 0x80 to 0x9F a terminal of a character set shows as
 // characters: where the set decodes them to one that is no control.
 struct CharsetCase {
