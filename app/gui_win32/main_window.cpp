@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/display_text.hpp"
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/report_run.hpp"
@@ -394,7 +395,10 @@ void TfMain::DropEarlierClick() {
 
 void TfMain::ShowEarlier() {
     const auto& earlier = session_.earlier();
-    const std::wstring text = earlier ? L"since " + earlier->filename().wstring() : L"";
+    const std::wstring text =
+        earlier ? WideFromUtf8(ElidedText("since " + Utf8FromWide(earlier->filename().wstring()),
+                                          kMaxLabelCharacters))
+                : L"";
     SetWindowTextW(lblEarlier, text.c_str());
     EnableWindow(btnDropEarlier, earlier ? TRUE : FALSE);
 }
@@ -421,7 +425,9 @@ void TfMain::Show(const Shown& shown, bool following) {
         return;
     case Shown::Kind::Error: {
         report_.reset();
-        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" + shown.detail);
+        // A box lays its text out at once: a long detail keeps its start and end.
+        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" +
+                                                  ElidedText(shown.detail, kMaxBoxCharacters));
         if (following) {
             // No box pops up over the game: the text area says it until the
             // game writes the file again.

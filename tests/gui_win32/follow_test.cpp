@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "app/display_text.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -88,6 +89,41 @@ TEST_F(WindowTest, BrokenOrStaleSettingsAreIgnored) {
     dialogs_.answer = std::nullopt;
     Click();
     EXPECT_EQ(dialogs_.offered.back(), L"");
+}
+
+// A path longer than Windows takes was not saved by the window: ignored, so
+// that F5 has nothing to run, while the rest of the key is read.
+TEST_F(WindowTest, PathsLongerThanWindowsTakesAreIgnored) {
+    HKEY key = OpenSettingsKey();
+    const auto text = [key](const wchar_t* name, const std::wstring& value, bool nul) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + (nul ? 1 : 0)) * sizeof(wchar_t)));
+    };
+    text(L"LastFile", L"C:\\" + std::wstring(32765, L'a'), false);  // 32768 units, no NUL
+    text(L"EarlierFile", L"C:\\" + std::wstring(500000, L'b'), true);
+    text(L"Name", L"1", true);
+    RegCloseKey(key);
+
+    window_ = NewWindow();
+    EXPECT_TRUE(SendMessageW(window_->cbName, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_EQ(Memo(), L"");
+    dialogs_.answer = std::nullopt;
+    Click();
+    EXPECT_EQ(dialogs_.offered.back(), L"");
+}
+
+// A long detail shows in the error box with its start and its end.
+TEST_F(WindowTest, ALongErrorDetailIsElidedInTheBox) {
+    const std::wstring typed = (dir_.path() / std::wstring(3000, L'n') / L"GAME1.SAV").wstring();
+    window_->RunReport(typed);
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    const std::wstring& shown = dialogs_.boxes[0].text;
+    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n" + dir_.path().wstring().substr(0, 2)));
+    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n").size() + kMaxBoxCharacters);
+    EXPECT_THAT(shown, HasSubstr(L"\u2026"));
 }
 
 // --- Following the saved game -------------------------------------------------
