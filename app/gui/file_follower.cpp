@@ -1,5 +1,8 @@
 #include "app/gui/file_follower.hpp"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -27,30 +30,58 @@ void FileFollower::Stop() {
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     file_.clear();
+    folder_.clear();
+    folderNode_ = {};
+    fileNode_ = {};
 }
 
-FileFollower::Stamp FileFollower::StampOf(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) return {};
-    return {true, info.size(), info.lastModified()};
+FileFollower::Stamp FileFollower::StampOf(const QString& path) {
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    Stamp stamp;
+    stamp.node = {true, S_ISREG(st.st_mode), S_ISDIR(st.st_mode), st.st_dev, st.st_ino};
+    stamp.size = st.st_size;
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return stamp;
 }
 
 void FileFollower::Watch() {
-    const QString folder = QFileInfo(file_).absolutePath();
-    if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
-    if (QFileInfo::exists(file_) && !watcher_->files().contains(file_)) watcher_->addPath(file_);
+    const QString parent = QFileInfo(file_).absolutePath();
+    QString folder = parent;
+    Node folderNode = StampOf(folder).node;
+    while (!folderNode.folder) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder) break;  // the root, which is always there
+        folder = above;
+        folderNode = StampOf(folder).node;
+    }
+    if (folder != folder_ || folderNode != folderNode_ || !watcher_->directories().contains(folder)) {
+        if (watcher_->directories().contains(folder_)) watcher_->removePath(folder_);
+        watcher_->addPath(folder);
+        folder_ = folder;
+        folderNode_ = folderNode;
+    }
+
+    const Node fileNode = folder == parent ? StampOf(file_).node : Node{};
+    const bool watched = watcher_->files().contains(file_);
+    if (fileNode != fileNode_ || watched != fileNode.regular) {
+        if (watched) watcher_->removePath(file_);
+        if (fileNode.regular) watcher_->addPath(file_);
+        fileNode_ = fileNode;
+    }
 }
 
 void FileFollower::FileChanged() {
     if (file_.isEmpty()) return;
+    Watch();           // a file renamed over it, or removed, drops out of the watch
     settle_->start();  // restarts a wait already running
 }
 
-// The folder changes when a file in it is created, removed or renamed; only a
-// change that reached the followed file counts.
+// The folder changes when an entry in it is created, removed or renamed; only
+// a change that reached the followed path counts.
 void FileFollower::FolderChanged() {
     if (file_.isEmpty()) return;
-    if (!watcher_->files().contains(file_)) Watch();  // it may be back after a rename
+    Watch();
     if (StampOf(file_) != stamp_) settle_->start();
 }
 

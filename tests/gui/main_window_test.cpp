@@ -784,6 +784,96 @@ private slots:
         QVERIFY(!w.lblFollowing->isHidden());
     }
 
+    // The path is followed, not the file it once led to: after each step the
+    // next save the game writes in place is redrawn. A path that leads to
+    // something other than a regular file shows as an error while it does,
+    // and is not watched: writes to /dev/null, which go on all the while,
+    // would restart the settle delay for ever.
+    void followsThePathNotTheFile_data() {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("hard link, then a save renamed over") << 0;
+        QTest::newRow("a link to another file, then a real file") << 1;
+        QTest::newRow("the folder removed and put back") << 2;
+        QTest::newRow("a link to /dev/null, then a good save") << 3;
+    }
+
+    void followsThePathNotTheFile() {
+        QFETCH(int, steps);
+        // What is done to the save, and what the window shows after it: the
+        // report with that prestige, or an error that says `error`.
+        struct Step {
+            std::function<void(const fs::path& save)> change;
+            std::uint16_t prestige = 0;
+            const char* error = nullptr;
+        };
+        const auto inPlace = [](std::uint16_t prestige) {
+            return Step{[prestige](const fs::path& save) { WriteFile(save, SaveWithPrestige(prestige)); },
+                        prestige};
+        };
+        const auto linkTo = [](const fs::path& target) {
+            return [target](const fs::path& save) {
+                const fs::path link = save.parent_path() / "link.tmp";
+                fs::create_symlink(target, link);
+                fs::rename(link, save);
+            };
+        };
+        const auto renamedOver = [](std::uint16_t prestige) {
+            return Step{[prestige](const fs::path& save) { ReplaceByRename(save, SaveWithPrestige(prestige)); },
+                        prestige};
+        };
+        const std::vector<std::vector<Step>> scenarios = {
+            {{[](const fs::path& save) { fs::create_hard_link(save, save.parent_path() / "COPY.SAV"); },
+              350},
+             renamedOver(999), inPlace(777), inPlace(555)},
+            {{[](const fs::path& save) {
+                  WriteFile(save.parent_path() / "OTHER.SAV", SaveWithPrestige(444));
+                  const fs::path link = save.parent_path() / "link.tmp";
+                  fs::create_symlink("OTHER.SAV", link);
+                  fs::rename(link, save);
+              },
+              444},
+             inPlace(333), renamedOver(999), inPlace(777)},
+            {{[](const fs::path& save) { fs::remove_all(save.parent_path()); }, 0, "GAME1.SAV: cannot open"},
+             {[](const fs::path& save) {
+                  fs::create_directory(save.parent_path());
+                  WriteFile(save, SaveWithPrestige(888));
+              },
+              888},
+             inPlace(777)},
+            {{linkTo("/dev/null"), 0, "is a device, not a regular file"}, renamedOver(999), inPlace(777)},
+        };
+
+        const fs::path save = FreshGame();
+        Window win;
+        win.Run(PathText(save));
+        QVERIFY(MemoText(win.w).contains(QStringLiteral("Current prestige is 350")));
+        QFile devNull(QStringLiteral("/dev/null"));
+        QVERIFY(devNull.open(QIODevice::WriteOnly));
+        QTimer writes;
+        connect(&writes, &QTimer::timeout, [&devNull] { devNull.write("x", 1); });
+        writes.start(FileFollower::kSettleMs / 10);
+
+        int step = 0;
+        for (const Step& s : scenarios[static_cast<std::size_t>(steps)]) {
+            ++step;
+            s.change(save);
+            if (s.error != nullptr) {
+                QTRY_VERIFY2_WITH_TIMEOUT(MemoText(win.w).startsWith(QStringLiteral("Error! Check your e-file!")) &&
+                                              MemoText(win.w).contains(QString::fromUtf8(s.error)),
+                                          qPrintable(QStringLiteral("step %1: ").arg(step) + MemoText(win.w).left(200)),
+                                          kRedrawWaitMs);
+            } else {
+                const QString prestige = QStringLiteral("Current prestige is %1").arg(s.prestige);
+                QTRY_VERIFY2_WITH_TIMEOUT(MemoText(win.w).contains(prestige),
+                                          qPrintable(QStringLiteral("step %1: ").arg(step) + MemoText(win.w).left(200)),
+                                          kRedrawWaitMs);
+            }
+            QVERIFY(win.dialogs.boxes.empty());
+            QCOMPARE(win.w.followedFile(), PathText(save));
+            QVERIFY(!win.w.lblFollowing->isHidden());
+        }
+    }
+
     // A save written in two halves, with a pause shorter than the settle
     // delay between them, is read once, whole.
     void aSaveWrittenInTwoHalvesIsReadOnce() {
