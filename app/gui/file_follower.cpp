@@ -30,8 +30,7 @@ void FileFollower::Stop() {
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     file_.clear();
-    folder_.clear();
-    folderNode_ = {};
+    folders_.clear();
     fileNode_ = {};
 }
 
@@ -48,19 +47,22 @@ FileFollower::Stamp FileFollower::StampOf(const QString& path) {
 void FileFollower::Watch() {
     const QString parent = QFileInfo(file_).absolutePath();
     QString folder = parent;
-    Node folderNode = StampOf(folder).node;
-    while (!folderNode.folder) {
+    while (!StampOf(folder).node.folder) {
         const QString above = QFileInfo(folder).absolutePath();
         if (above == folder) break;  // the root, which is always there
         folder = above;
-        folderNode = StampOf(folder).node;
     }
-    if (folder != folder_ || folderNode != folderNode_ || !watcher_->directories().contains(folder)) {
-        if (watcher_->directories().contains(folder_)) watcher_->removePath(folder_);
-        watcher_->addPath(folder);
-        folder_ = folder;
-        folderNode_ = folderNode;
+    QStringList wanted = {folder};
+    if (const QString above = QFileInfo(folder).absolutePath(); above != folder) wanted << above;
+    // A folder not wanted any more, or another one than was watched at its name, goes.
+    for (const QString& watched : watcher_->directories()) {
+        if (wanted.contains(watched) && folders_.value(watched) == StampOf(watched).node) continue;
+        watcher_->removePath(watched);
+        folders_.remove(watched);
     }
+    for (const QString& path : wanted)
+        if (!watcher_->directories().contains(path) && watcher_->addPath(path))
+            folders_.insert(path, StampOf(path).node);
 
     const Node fileNode = folder == parent ? StampOf(file_).node : Node{};
     const bool watched = watcher_->files().contains(file_);

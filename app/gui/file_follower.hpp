@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -56,9 +57,10 @@ private:
     static Stamp StampOf(const QString& path);
 
     // Resolves the path again and moves the watches to what it leads to now:
-    // the nearest folder above the file that exists, and the file itself when
-    // it is a regular file in it. What is not a regular file (a device, a
-    // pipe) is not watched: every write to /dev/null would restart the wait.
+    // the nearest folder above the file that exists, the folder above that
+    // one (a folder renamed away tells nothing itself), and the file when it
+    // is a regular file in its folder. What is not a regular file (a device,
+    // a pipe) is not watched: every write to /dev/null would restart the wait.
     void Watch();
     void FileChanged();
     void FolderChanged();
@@ -67,10 +69,9 @@ private:
     QFileSystemWatcher* watcher_;
     QTimer* settle_;
     QString file_;
-    QString folder_;    // the folder watched
-    Node folderNode_;
-    Node fileNode_;     // what the file's watch is on; none when it has none
-    Stamp stamp_;       // the file as last told
+    QHash<QString, Node> folders_;  // the folders watched, as they were when added
+    Node fileNode_;                 // what the file's watch is on; none when it has none
+    Stamp stamp_;                   // the file as last told
 };
 
 }  // namespace rostermark

@@ -294,11 +294,22 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
 }
 
 bool TfMain::ProcessMessages(DWORD waitMs) {
-    HANDLE watched = watch_.handle();
-    const DWORD count = watch_.active() ? 1 : 0;
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, count == 1 ? &watched : nullptr, waitMs,
+    std::array<FolderWatch*, 2> watches{};
+    std::array<HANDLE, 2> watched{};
+    DWORD count = 0;
+    for (FolderWatch* watch : {&watch_, &aboveWatch_}) {
+        if (!watch->active()) continue;
+        watches[count] = watch;
+        watched[count++] = watch->handle();
+    }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, count > 0 ? watched.data() : nullptr, waitMs,
                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (count == 1 && woke == WAIT_OBJECT_0) FolderChanged();
+    if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
+        // A folder that can no longer be watched stops here; WatchPath finds
+        // what to watch instead.
+        watches[woke - WAIT_OBJECT_0]->Rearm();
+        FolderChanged();
+    }
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -455,20 +466,40 @@ void TfMain::CopyReport() {
 
 void TfMain::StartFollowing() {
     if (!session_.file()) return;
-    std::error_code ec;
-    const fs::path file = fs::absolute(*session_.file(), ec);
-    if (ec || !watch_.Start(file.parent_path())) return;
-    ShowWindow(lblFollowing, SW_SHOWNA);
+    WatchPath();
+    if (following()) ShowWindow(lblFollowing, SW_SHOWNA);
 }
 
 void TfMain::StopFollowing() {
     if (handle_ != nullptr) KillTimer(handle_, kSettleTimer);
     watch_.Stop();
+    aboveWatch_.Stop();
+    watchedFolder_.clear();
+    watchedId_ = {};
     if (lblFollowing != nullptr) ShowWindow(lblFollowing, SW_HIDE);
 }
 
+void TfMain::WatchPath() {
+    std::error_code ec;
+    const fs::path file = fs::absolute(*session_.file(), ec);
+    if (ec) return;
+    const fs::path folder = NearestFolder(file);
+    const FolderId id = FolderIdOf(folder);
+    if (watch_.active() && aboveWatch_.active() == folder.has_relative_path() && folder == watchedFolder_ &&
+        id == watchedId_)
+        return;
+    watchedFolder_ = folder;
+    watchedId_ = id;
+    watch_.Start(folder);
+    if (folder.has_relative_path())
+        aboveWatch_.Start(folder.parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME);
+    else
+        aboveWatch_.Stop();
+}
+
 void TfMain::FolderChanged() {
-    if (!watch_.Rearm()) {
+    WatchPath();
+    if (!following()) {  // not even a folder above it can be watched
         StopFollowing();
         return;
     }
@@ -479,6 +510,7 @@ void TfMain::FolderChanged() {
 void TfMain::Settled() {
     KillTimer(handle_, kSettleTimer);
     if (!following() || !session_.file()) return;
+    WatchPath();
     // Another file of the folder changed, or nothing that shows.
     const FileStamp now = StampOf(*session_.file());
     if (now == readStamp_) return;

@@ -795,6 +795,7 @@ private slots:
         QTest::newRow("a link to another file, then a real file") << 1;
         QTest::newRow("the folder removed and put back") << 2;
         QTest::newRow("a link to /dev/null, then a good save") << 3;
+        QTest::newRow("the folder renamed away and a new one put") << 4;
     }
 
     void followsThePathNotTheFile() {
@@ -841,6 +842,14 @@ private slots:
               888},
              inPlace(777)},
             {{linkTo("/dev/null"), 0, "is a device, not a regular file"}, renamedOver(999), inPlace(777)},
+            {{[](const fs::path& save) {
+                  const fs::path folder = save.parent_path();
+                  fs::rename(folder, folder.string() + ".OLD");
+                  fs::create_directory(folder);
+                  WriteFile(save, SaveWithPrestige(888));
+              },
+              888},
+             inPlace(777)},
         };
 
         const fs::path save = FreshGame();
