@@ -10,8 +10,9 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
+
+#include <clocale>
 #endif
 
 namespace rostermark {
@@ -86,12 +87,15 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
 
 bool IsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
 
-// Asked of a locale object of its own: the process's locale stays "C".
+// The environment's character type for the moment it takes to ask, then
+// back to what it was: nothing the command writes follows the locale.
+// (newlocale() would spare that, but leaks its path when LOCPATH is set.)
 std::string TerminalCodeset() {
-    const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr);
-    if (environment == nullptr) return {};
-    std::string codeset = ::nl_langinfo_l(CODESET, environment);
-    ::freelocale(environment);
+    const char* was = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = was != nullptr ? was : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, previous.c_str());
     return codeset;
 }
 
