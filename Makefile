@@ -8,7 +8,7 @@ SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
 CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
                  nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
-                 python3 python3-html5lib cmark-gfm
+                 python3 python3-html5lib cmark-gfm locales
 # The man pages, and the checks of the completion and the desktop metadata.
 DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
 

@@ -1,7 +1,10 @@
 #include "app/display_text.hpp"
 
+#include <algorithm>
+
 #include "platform/ascii.hpp"
 #include "platform/codepage.hpp"
+#include "platform/error.hpp"
 #include "platform/utf8.hpp"
 
 namespace rostermark {
@@ -60,7 +63,42 @@ std::string DisplayDetail(std::string_view detail, const TextDecoder* decode) {
     return out;
 }
 
-std::string TerminalLine(std::string_view line, bool utf8) {
+std::string ElidedText(std::string_view text, std::size_t most) {
+    const auto isStart = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    const auto characters = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isStart));
+    if (characters <= most) return std::string(text);
+    const std::size_t head = (most - 1) / 2;
+    const std::size_t tail = most - 1 - head;
+    // The byte where character `n` starts.
+    const auto startOf = [&](std::size_t n) {
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (isStart(text[i]) && seen++ == n) return i;
+        return text.size();
+    };
+    std::string out(text.substr(0, startOf(head)));
+    out += "\xE2\x80\xA6";
+    out += text.substr(startOf(characters - tail));
+    return out;
+}
+
+std::bitset<32> PrintableHighBytes(const std::string& codeset) {
+    std::bitset<32> printable;
+    try {
+        const TextDecoder decode(codeset);
+        for (std::size_t b = 0; b < printable.size(); ++b) {
+            const std::string shown = decode(std::string(1, static_cast<char>(0x80 + b)));
+            char32_t cp = 0;
+            printable[b] = !shown.empty() && Utf8SequenceAt(shown, cp) == shown.size() &&
+                           cp != 0xFFFD && !IsControl(cp);
+        }
+    } catch (const GameError&) {
+        // A set the system cannot decode with: nothing is known to be shown.
+    }
+    return printable;
+}
+
+std::string TerminalLine(std::string_view line, bool utf8, const std::bitset<32>& printableHigh) {
     std::string out;
     out.reserve(line.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -71,6 +109,8 @@ std::string TerminalLine(std::string_view line, bool utf8) {
                    Byte(line, i + 1) <= 0x9F) {
             out += '?';  // U+0080-U+009F, the C1 controls
             ++i;
+        } else if (!utf8 && c >= 0x80 && c <= 0x9F && !printableHigh[c - 0x80u]) {
+            out += '?';
         } else {
             out += static_cast<char>(c);
         }

@@ -1,6 +1,7 @@
 #include "app/window_settings.hpp"
 
 #include <array>
+#include <climits>
 
 namespace rostermark {
 
@@ -17,6 +18,22 @@ constexpr std::array<OptionEntry, 5> kOptionEntries = {{
     {"Killed", &Options::Killed},
     {"Ezboard", &Options::Ezboard},
 }};
+
+// What the system takes as a path, before any folder or file is looked at.
+bool FitsThePlatform(const std::string& path) {
+#ifdef _WIN32
+    // UTF-16 units: one for each UTF-8 sequence, two for those of four bytes.
+    std::size_t units = 0;
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    return units <= 32767;
+#else
+    return path.size() < PATH_MAX;
+#endif
+}
 
 }  // namespace
 
@@ -40,8 +57,8 @@ std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSet
 WindowSettings SettingsFrom(
     const std::function<std::optional<std::string>(const std::string& name)>& stored) {
     WindowSettings s;
-    if (auto v = stored("LastFile")) s.lastFile = *v;
-    if (auto v = stored("EarlierFile")) s.earlierFile = *v;
+    if (auto v = stored("LastFile"); v && FitsThePlatform(*v)) s.lastFile = *v;
+    if (auto v = stored("EarlierFile"); v && FitsThePlatform(*v)) s.earlierFile = *v;
     if (auto v = stored("Format"))
         if (auto format = FormatNamed(*v)) s.format = *format;
     for (const OptionEntry& e : kOptionEntries)

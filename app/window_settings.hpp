@@ -28,7 +28,9 @@ struct WindowSettings {
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& settings);
 
 // The settings from what `stored` finds under each entry's name. A missing or
-// broken entry leaves its default.
+// broken entry leaves its default, and so does a path longer than the system
+// takes (PATH_MAX bytes with its end on Linux, 32767 UTF-16 units on
+// Windows): the window saved no such path.
 WindowSettings SettingsFrom(
     const std::function<std::optional<std::string>(const std::string& name)>& stored);
 

@@ -71,6 +71,10 @@ std::unique_ptr<GameFile> OpenScenarioFolderFile(const GameFiles& files, const s
 void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
                   CampaignImage& campaign, const TextDecoder* names) {
     std::string name = state.campaignFile();
+    // Every saved game of a campaign names its file; an empty or zeroed file
+    // names none, and the name would be the SCENARIO folder itself.
+    if (name.empty())
+        throw GameError(saveName, "not a saved game of this game (no campaign file named in it)");
     CheckPlainFileName(name, "campaign file named in " + saveName);
     const std::unique_ptr<GameFile> file = OpenScenarioFolderFile(files, name, names);
     campaign.source = file->name();

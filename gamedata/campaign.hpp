@@ -95,7 +95,8 @@ class GameFiles;
 
 // Reads GameDir + "SCENARIO" + the campaign file named in the campaign state
 // (of the saved game `saveName`, for details) into `campaign`. A name holding
-// "\\", "/" or ":" is refused, so that the file stays inside the game's folder.
+// "\\", "/" or ":" is refused, so that the file stays inside the game's folder;
+// a state that names no file is not of a saved game of this game.
 void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
                   CampaignImage& campaign, const TextDecoder* names = nullptr);
 

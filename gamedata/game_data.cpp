@@ -31,6 +31,11 @@ void ReadSave(GameFile& file, GameData& game) {
         ~LetGo() { std::vector<std::uint8_t>().swap(save.saveImage); }
     } letGo{game.Save};
     ReadSavedGame(file, game.Save);
+    // Zeros stand in for what a cut-off file lacks; the report would be of a
+    // game that was never saved.
+    if (game.Save.fileBytes < game.Save.tailEnd)
+        throw GameError(game.Save.source, "not a saved game of this game (too short: " +
+                                              std::to_string(game.Save.fileBytes) + " bytes)");
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ EquipmentIds UsedEquipment(const SavedGame& save);
 // failure. The saved game is read first, so that of the largest lists only
 // what its units use is kept; a saved game that does not decode keeps all of
 // them, and its failure comes after theirs, as the order of the files says.
+// A saved game that ends before its campaign state, or names no campaign
+// file, is refused as not a saved game of this game.
 // `names` is the game's code page for the names of the campaign file and the
 // scenario texts (see ReadCampaign); windows-1252 when none is given.
 std::unique_ptr<GameData> LoadGame(const GameFiles& folder, GameFile& save,

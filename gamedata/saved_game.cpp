@@ -122,6 +122,7 @@ void DecodeSavedGame(SavedGame& save) {
 
     auto state = image.at(pos, kCampaignStateSize);
     std::copy(state.begin(), state.end(), save.campaignState.raw.begin());
+    save.tailEnd = pos + kCampaignStateSize;
 }
 
 void ReadSavedGame(GameFile& file, SavedGame& save) {
@@ -129,6 +130,7 @@ void ReadSavedGame(GameFile& file, SavedGame& save) {
     save.saveImage.resize(kSaveImageSize);
     const std::size_t got = file.ReadAtMost(save.saveImage);
     std::memset(save.saveImage.data() + got, 0, save.saveImage.size() - got);  // zero past its end
+    save.fileBytes = got;
     DecodeSavedGame(save);
 }
 

@@ -170,6 +170,11 @@ struct SavedGame {
     TCampaignState campaignState{};
 
     std::string source;  // file name, for details
+    // Bytes of the file in saveImage (at most its size), and where the
+    // decoded tail ends in it: a file shorter than that was cut off, and the
+    // zeros past its end decoded in place of what it lacked.
+    std::size_t fileBytes = kSaveImageSize;
+    std::size_t tailEnd = 0;
 
     // Ability number of leader v (1 to 60); raises GameError outside that range.
     std::uint8_t LeaderAbility(int v) const;

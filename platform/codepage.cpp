@@ -59,14 +59,26 @@ UINT CodePageNumber(const std::string& encoding) {
     if (digits.empty() || digits.size() > 5 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
         return 0;
-    UINT cp = static_cast<UINT>(std::stoul(digits));
-    return IsValidCodePage(cp) ? cp : 0;
+    return static_cast<UINT>(std::stoul(digits));
 }
 
 }  // namespace
 
+// ISO-2022 Japanese (50220 to 50222), Korean (50225) and Chinese (50227,
+// 50229), HZ (52936) and UTF-7 (65000) switch their state with escape
+// sequences or shifts; they are known by number whether the system has them
+// installed or not.
+bool TextDecoder::KnownStateful() const {
+    switch (CodePageNumber(encoding_)) {
+    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229: case 52936:
+    case 65000: return true;
+    default: return false;
+    }
+}
+
 bool TextDecoder::Open() {
     codePage_ = CodePageNumber(encoding_);
+    if (codePage_ != 0 && !IsValidCodePage(codePage_)) codePage_ = 0;
     return codePage_ != 0;
 }
 
@@ -92,6 +104,9 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
 namespace {
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
 }  // namespace
+
+// iconv's conversions show their state in what they do (DecodesWithoutState).
+bool TextDecoder::KnownStateful() const { return false; }
 
 bool TextDecoder::Open() {
     iconv_t cd = iconv_open("UTF-8", encoding_.c_str());
@@ -227,14 +242,29 @@ bool TextDecoder::KeepsAscii() const {
     return Convert(kPrintable) == kPrintable;
 }
 
+bool TextDecoder::DecodesWithoutState() const {
+    // The shifts of the ISO-2022 family (to JIS X 0208; designating KS C 5601
+    // or GB 2312, then SO), of HZ and of UTF-7. A name holding one would
+    // change how the rest of its line decodes: ASCII after it must still be
+    // itself.
+    static constexpr std::string_view kShifts[] = {"\x1B$B", "\x1B$)C\x0E", "\x1B$)A\x0E", "~{",
+                                                   "+"};
+    static const std::string kAfter = " ; 2 bars ; 10 exp. ;";
+    for (std::string_view shift : kShifts) {
+        const std::string decoded = Convert(std::string(shift) + kAfter);
+        if (!decoded.ends_with(kAfter)) return false;
+    }
+    return true;
+}
+
 TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}
 
 TextDecoder::TextDecoder(const std::string& encoding, bool withTable) : encoding_(encoding) {
     // The empty name would follow the locale, whatever it is.
-    const Verdict verdict = encoding_.empty() ? Verdict::Unsuitable
-                            : !Open()         ? Verdict::Unknown
-                            : !KeepsAscii()   ? Verdict::Unsuitable
-                                              : Verdict::Suitable;
+    const Verdict verdict = encoding_.empty() || KnownStateful()     ? Verdict::Unsuitable
+                            : !Open()                                 ? Verdict::Unknown
+                            : !KeepsAscii() || !DecodesWithoutState() ? Verdict::Unsuitable
+                                                                      : Verdict::Suitable;
     if (verdict != Verdict::Suitable) {
         Close();  // the destructor does not run for a constructor that throws
         throw GameError("encoding", Problem(verdict, encoding_));

@@ -22,8 +22,10 @@ std::string DecodeToUtf8(std::string_view bytes, const std::string& encoding);
 // Why the named code page cannot decode the game's texts, or an empty text
 // when it can: "unknown code page: NAME", or "unsuitable code page: NAME" for
 // one that does not decode each of the bytes 0x20 to 0x7E to itself (UTF-16,
-// EBCDIC, ...), which would garble every label of the report. An empty name
-// is unsuitable: it would mean whatever the system's locale says.
+// EBCDIC, ...), which would garble every label of the report, and for a
+// stateful one (the ISO-2022 family, HZ, UTF-7), where an escape sequence or
+// a shift inside a name changes how the rest of its line decodes. An empty
+// name is unsuitable: it would mean whatever the system's locale says.
 std::string EncodingProblem(const std::string& encoding);
 
 // True when DecodeToUtf8 accepts the name: EncodingProblem finds nothing.
@@ -60,6 +62,11 @@ private:
     void Close();
     // Each of the bytes 0x20 to 0x7E decodes to itself.
     bool KeepsAscii() const;
+    // ASCII still decodes to itself after the escape sequences and shifts of
+    // the stateful code pages (ISO-2022, HZ, UTF-7).
+    bool DecodesWithoutState() const;
+    // A code page known to be stateful by its name alone (Windows' numbers).
+    bool KnownStateful() const;
     // The conversion itself, text by text.
     std::string Convert(std::string_view bytes) const;
     // The byte table, when every byte decodes alone and at once, and a text

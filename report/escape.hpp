@@ -18,8 +18,9 @@ std::string OneLineText(std::string_view text);
 std::string HtmlText(std::string_view text);
 
 // GitHub-flavoured Markdown inside a paragraph, a heading or a table cell:
-// a backslash before each of \ ` * _ [ ] < | ~ & #, so that the text renders
-// as written and cannot end a cell.
+// a backslash before each of \ ` * _ [ ] < | ~ & #, and before the dot of
+// "www." and the colon of "://", so that the text renders as written, cannot
+// end a cell and makes no link.
 std::string MarkdownText(std::string_view text);
 
 // BBCode has no escape: a zero-width space (U+200B) after every "[" keeps a
@@ -28,8 +29,10 @@ std::string BBCodeText(std::string_view text);
 
 // One CSV field (RFC 4180): quoted when it holds a comma, a double quote or a
 // semicolon (the separator of spreadsheets in many locales), with each double
-// quote doubled. A text that starts with = + - or @ gets a ' in front, so
-// that a spreadsheet shows it instead of running it as a formula.
+// quote doubled. A text that starts with = + - or @, also after spaces, tabs,
+// line breaks or no-break spaces, or that starts with a tab or a carriage
+// return, gets a ' in front, so that a spreadsheet shows it instead of
+// running it as a formula.
 std::string CsvField(std::string_view text);
 
 // A JSON string's content before the JSON library quotes and escapes it.

@@ -13,7 +13,10 @@
 
 #include "platform/utf8.hpp"
 #else
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 #endif
 
 namespace rostermark {
@@ -64,6 +67,8 @@ bool IsTerminal(const std::ostream& out) {
     return &out == &std::cout && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
+std::string TerminalCodeset() { return "cp" + std::to_string(GetConsoleOutputCP()); }
+
 #else
 
 WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
@@ -82,6 +87,18 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
 }
 
 bool IsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+
+// The environment's character type for the moment it takes to ask, then
+// back to what it was: nothing the command writes follows the locale.
+// (newlocale() would spare that, but leaks its path when LOCPATH is set.)
+std::string TerminalCodeset() {
+    const char* was = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = was != nullptr ? was : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return codeset;
+}
 
 #endif
 
@@ -115,9 +132,10 @@ bool WriteReportOutput(std::ostream& out, std::ostream& err, ReportOutput output
         const std::string_view bytes(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size());
         return WriteAll(out, err, bytes, false, "report");
     }
-    // On a terminal, control characters in game texts show as '?'.
-    if (IsTerminal(out))
-        for (auto& line : output.lines) line = TerminalLine(line, utf8);
+    if (IsTerminal(out)) {
+        const std::bitset<32> shown = utf8 ? std::bitset<32>{} : PrintableHighBytes(TerminalCodeset());
+        for (auto& line : output.lines) line = TerminalLine(line, utf8, shown);
+    }
     return WriteAllLines(out, err, output.lines, eol, utf8, "report");
 }
 

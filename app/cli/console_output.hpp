@@ -39,10 +39,16 @@ bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::
 // Windows, a console).
 bool IsTerminal(const std::ostream& out);
 
+// The character set in which the terminal shows bytes: the codeset of the
+// locale the environment chooses (LC_ALL, LC_CTYPE, LANG), as a terminal is
+// set up to match it; on Windows the console's output code page ("cp850").
+std::string TerminalCodeset();
+
 // Writes a report as WriteAll does: text as its lines, each followed by
-// `eol` (on a terminal with control characters shown as '?'; `utf8` says
-// the lines are UTF-8 rather than the game's bytes), other output as its
-// bytes, unchanged.
+// `eol` (on a terminal with control characters shown as '?', and raw bytes
+// 0x80 to 0x9F too unless the terminal's character set has characters
+// there; `utf8` says the lines are UTF-8 rather than the game's bytes),
+// other output as its bytes, unchanged.
 bool WriteReportOutput(std::ostream& out, std::ostream& err, ReportOutput output,
                        std::string_view eol, bool utf8);
 

@@ -2,18 +2,18 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSettings>
 #include <QTimer>
 
 #include "app/gui/command_line.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/main_window.hpp"
+#include "app/gui/stored_settings.hpp"
 #include "app/version.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Settings go to the user's configuration folder under these names
-    // (on Linux ~/.config/Rostermark/rostermark-gui.conf).
+    // The names the system knows the program by; the settings file is named
+    // after them (see SettingsFile).
     QApplication::setOrganizationName(QStringLiteral("Rostermark"));
     QApplication::setApplicationName(QStringLiteral("rostermark-gui"));
     QApplication::setApplicationVersion(QStringLiteral(ROSTERMARK_VERSION));
@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     }
 
     rostermark::QtDialogs dialogs;
-    QSettings settings;
-    rostermark::TfMain fMain(dialogs, cl.encoding, &settings);
+    const rostermark::SettingsStore store = rostermark::OpenSettings(rostermark::SettingsFile());
+    rostermark::TfMain fMain(dialogs, cl.encoding, store.settings.get());
+    if (!store.notice.isEmpty()) fMain.ShowNotice(store.notice);
     fMain.show();
     if (!cl.openFile.isEmpty())
         QTimer::singleShot(0, &fMain, [&fMain, file = cl.openFile] { fMain.RunFile(file); });

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
@@ -83,6 +84,11 @@ QCheckBox* OptionBox(QWidget* owner, const design::OptionBox& box) {
 }
 
 QString FileNameOf(const QString& file) { return QFileInfo(file).fileName(); }
+
+// A label and its tip at most kMaxLabelCharacters long.
+QString LabelText(const QString& text) {
+    return QString::fromStdString(ElidedText(text.toStdString(), kMaxLabelCharacters));
+}
 
 // The first local file among the dragged URLs, or an empty text.
 QString DraggedFile(const QMimeData* mime) {
@@ -297,6 +303,8 @@ void TfMain::CopyReport() {
     if (lastReport_) PutOnClipboard(*lastReport_);
 }
 
+void TfMain::ShowNotice(const QString& text) { Memo1->setPlainText(text); }
+
 QString TfMain::followedFile() const { return follower_->file(); }
 
 void TfMain::FileSettled() { Show(session_->Reload(), Asker::Follower); }
@@ -325,7 +333,9 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         }
         Memo1->clear();
         emit Drawn();
-        dialogs_.showError(this, QString::fromLatin1(kErrorMessage), detail);
+        // A box lays its text out at once: a long detail keeps its start and end.
+        dialogs_.showError(this, QString::fromLatin1(kErrorMessage),
+                           QString::fromStdString(ElidedText(shown.detail, kMaxBoxCharacters)));
         return;
     case Shown::Kind::NoCoreUnits:
         Memo1->setPlainText(text);  // the format's answer: JSON says it in JSON
@@ -348,12 +358,12 @@ void TfMain::Show(const Shown& shown, Asker asker) {
 
 void TfMain::ShowEarlier() {
     btnDropEarlier->setEnabled(!earlierFile_.isEmpty());
-    lblEarlier->setToolTip(earlierFile_);
+    lblEarlier->setToolTip(LabelText(earlierFile_));
     if (earlierFile_.isEmpty()) {
         lblEarlier->clear();
         return;
     }
-    const QString text = QStringLiteral("since ") + FileNameOf(earlierFile_);
+    const QString text = LabelText(QStringLiteral("since ") + FileNameOf(earlierFile_));
     lblEarlier->setText(
         QFontMetrics(lblEarlier->font()).elidedText(text, Qt::ElideMiddle, lblEarlier->width()));
 }
@@ -363,7 +373,7 @@ void TfMain::ShowFollowing() {
     lblFollowing->setVisible(!file.isEmpty());
     lblFollowing->setToolTip(
         file.isEmpty() ? QString()
-                       : QStringLiteral("Redraws when the game saves %1 again").arg(file));
+                       : LabelText(QStringLiteral("Redraws when the game saves %1 again").arg(file)));
 }
 
 void TfMain::resizeEvent(QResizeEvent* event) {

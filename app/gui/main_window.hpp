@@ -97,6 +97,8 @@ public:
     void DropEarlierClick();
     // Puts the report last drawn onto the clipboard again.
     void CopyReport();
+    // Shows `text` in the text area until the first report replaces it.
+    void ShowNotice(const QString& text);
 
     // The saved game followed on disk; empty when none.
     QString followedFile() const;

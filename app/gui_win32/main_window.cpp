@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/display_text.hpp"
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/report_run.hpp"
@@ -290,11 +291,22 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
 }
 
 bool TfMain::ProcessMessages(DWORD waitMs) {
-    HANDLE watched = watch_.handle();
-    const DWORD count = watch_.active() ? 1 : 0;
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, count == 1 ? &watched : nullptr, waitMs,
+    std::array<FolderWatch*, 2> watches{};
+    std::array<HANDLE, 2> watched{};
+    DWORD count = 0;
+    for (FolderWatch* watch : {&watch_, &aboveWatch_}) {
+        if (!watch->active()) continue;
+        watches[count] = watch;
+        watched[count++] = watch->handle();
+    }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, count > 0 ? watched.data() : nullptr, waitMs,
                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (count == 1 && woke == WAIT_OBJECT_0) FolderChanged();
+    if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
+        // A folder that can no longer be watched stops here; WatchPath finds
+        // what to watch instead.
+        watches[woke - WAIT_OBJECT_0]->Rearm();
+        FolderChanged();
+    }
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -391,7 +403,10 @@ void TfMain::DropEarlierClick() {
 
 void TfMain::ShowEarlier() {
     const auto& earlier = session_.earlier();
-    const std::wstring text = earlier ? L"since " + earlier->filename().wstring() : L"";
+    const std::wstring text =
+        earlier ? WideFromUtf8(ElidedText("since " + Utf8FromWide(earlier->filename().wstring()),
+                                          kMaxLabelCharacters))
+                : L"";
     SetWindowTextW(lblEarlier, text.c_str());
     EnableWindow(btnDropEarlier, earlier ? TRUE : FALSE);
 }
@@ -418,7 +433,9 @@ void TfMain::Show(const Shown& shown, bool following) {
         return;
     case Shown::Kind::Error: {
         report_.reset();
-        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" + shown.detail);
+        // A box lays its text out at once: a long detail keeps its start and end.
+        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" +
+                                                  ElidedText(shown.detail, kMaxBoxCharacters));
         if (following) {
             // No box pops up over the game: the text area says it until the
             // game writes the file again.
@@ -446,20 +463,40 @@ void TfMain::CopyReport() {
 
 void TfMain::StartFollowing() {
     if (!session_.file()) return;
-    std::error_code ec;
-    const fs::path file = fs::absolute(*session_.file(), ec);
-    if (ec || !watch_.Start(file.parent_path())) return;
-    ShowWindow(lblFollowing, SW_SHOWNA);
+    WatchPath();
+    if (following()) ShowWindow(lblFollowing, SW_SHOWNA);
 }
 
 void TfMain::StopFollowing() {
     if (handle_ != nullptr) KillTimer(handle_, kSettleTimer);
     watch_.Stop();
+    aboveWatch_.Stop();
+    watchedFolder_.clear();
+    watchedId_ = {};
     if (lblFollowing != nullptr) ShowWindow(lblFollowing, SW_HIDE);
 }
 
+void TfMain::WatchPath() {
+    std::error_code ec;
+    const fs::path file = fs::absolute(*session_.file(), ec);
+    if (ec) return;
+    const fs::path folder = NearestFolder(file);
+    const FolderId id = FolderIdOf(folder);
+    if (watch_.active() && aboveWatch_.active() == folder.has_relative_path() && folder == watchedFolder_ &&
+        id == watchedId_)
+        return;
+    watchedFolder_ = folder;
+    watchedId_ = id;
+    watch_.Start(folder);
+    if (folder.has_relative_path())
+        aboveWatch_.Start(folder.parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME);
+    else
+        aboveWatch_.Stop();
+}
+
 void TfMain::FolderChanged() {
-    if (!watch_.Rearm()) {
+    WatchPath();
+    if (!following()) {  // not even a folder above it can be watched
         StopFollowing();
         return;
     }
@@ -470,6 +507,7 @@ void TfMain::FolderChanged() {
 void TfMain::Settled() {
     KillTimer(handle_, kSettleTimer);
     if (!following() || !session_.file()) return;
+    WatchPath();
     // Another file of the folder changed, or nothing that shows.
     const FileStamp now = StampOf(*session_.file());
     if (now == readStamp_) return;

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,11 @@ private:
     void ShowEarlier();
     void StartFollowing();
     void StopFollowing();
+    // Resolves the followed path again: the nearest folder above the saved
+    // game that exists is watched (a new one when the one watched was
+    // removed, or renamed away and another put in its place), and so is the
+    // folder above it, which sees that folder go or come.
+    void WatchPath();
     void FolderChanged();
     void Settled();
     void StoreSettings() const;
@@ -128,7 +134,10 @@ private:
     // holds it, and the page again when it is HTML.
     std::optional<std::wstring> report_;
     bool reportIsHtml_ = false;
-    FolderWatch watch_;
+    FolderWatch watch_;       // the nearest folder above the followed file
+    FolderWatch aboveWatch_;  // the folder above that one: its folder names
+    std::filesystem::path watchedFolder_;
+    FolderId watchedId_;
     FileStamp readStamp_;  // the followed file as it was when last read
     int exitCode_ = 0;
 };

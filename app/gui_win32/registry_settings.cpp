@@ -12,8 +12,9 @@ namespace rostermark {
 
 namespace {
 
-// Longer than any path Windows gives; a longer value is not ours.
-constexpr DWORD kMaxValueBytes = 65536;
+// The longest path Windows takes (32767 UTF-16 units) and its NUL: a longer
+// value is not ours, and is not read at all.
+constexpr DWORD kMaxValueBytes = (32767 + 1) * sizeof(wchar_t);
 
 std::optional<std::string> StringValue(HKEY key, const std::string& name) {
     const std::wstring wideName = WideFromUtf8(name);

@@ -262,6 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
                               "unsuitable code page: \"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Code pages whose escape sequences and shifts change how the rest decodes.
+#ifdef _WIN32
+const UsageCase kStatefulCodePages[] = {
+    {"Iso2022Jp", {"--encoding", "cp50220", "SAVE"}, "unsuitable code page: cp50220"},
+    {"Utf7", {"--encoding", "cp65000", "SAVE"}, "unsuitable code page: cp65000"}};
+#else
+const UsageCase kStatefulCodePages[] = {
+    {"Iso2022Jp", {"--encoding", "ISO-2022-JP", "SAVE"}, "unsuitable code page: ISO-2022-JP"},
+    {"Iso2022Kr", {"--encoding", "ISO-2022-KR", "SAVE"}, "unsuitable code page: ISO-2022-KR"}};
+#endif
+INSTANTIATE_TEST_SUITE_P(StatefulCodePages, CommandUsageTest, testing::ValuesIn(kStatefulCodePages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A name from a game file in the error detail: decoded from the code page,
 // with the control characters that could drive the terminal escaped.
 struct HostileDetailCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <cctype>
 #include <string>
 
 #include "platform/codepage.hpp"
@@ -71,9 +73,80 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"LettersKept", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA", "K\xC3\xB6nig \xC2\xA0\xE2\x80\xBA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalLine, RawBytesLoseOnlyTheAsciiControls) {
-    // The game's own bytes: 0x9B is a letter or sign of its code page.
-    EXPECT_EQ(TerminalLine("\xC2\x9B\x1b\x8A", false), "\xC2\x9B?\x8A");
+// Texts for message boxes and labels: at most so many characters, the start
+// and the end kept around an ellipsis, never a character cut in two.
+struct ElidedCase {
+    const char* name;
+    std::string text;
+    std::size_t most;
+    std::string shown;
+};
+
+void PrintTo(const ElidedCase& c, std::ostream* os) { *os << c.name; }
+
+class ElidedTextTest : public testing::TestWithParam<ElidedCase> {};
+
+TEST_P(ElidedTextTest, KeepsStartAndEnd) {
+    EXPECT_EQ(ElidedText(GetParam().text, GetParam().most), GetParam().shown);
+}
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ElidedTextTest,
+    testing::Values(ElidedCase{"Short", "GAME1.SAV: cannot open", 100, "GAME1.SAV: cannot open"},
+                    ElidedCase{"Exactly", "abcdef", 6, "abcdef"},
+                    ElidedCase{"OneTooMany", "abcdefg", 6, "ab" + kEllipsis + "efg"},
+                    ElidedCase{"Long", std::string(5000, 'x') + ": No such file", 9,
+                               "xxxx" + kEllipsis + "file"},
+                    ElidedCase{"CharactersNotBytes", "\xC3\xBC\xC3\xBC\xC3\xBC\xE6\x88\xA6\xE6\x88\xA6", 4,
+                               "\xC3\xBC" + kEllipsis + "\xE6\x88\xA6\xE6\x88\xA6"},
+                    ElidedCase{"FourByteLettersWhole", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82", 2,
+                               kEllipsis + "\xF0\x9F\x98\x82"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which of the bytes 0x80 to 0x9F a terminal of a character set shows as
+// characters: where the set decodes them to one that is no control.
+struct CharsetCase {
+    const char* codeset;
+    std::string printable;  // of the bytes 0x80 to 0x9F, "1" for each shown
+};
+
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.codeset; }
+
+class PrintableHighBytesTest : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(PrintableHighBytesTest, FollowTheCharacterSet) {
+    const std::bitset<32> printable = PrintableHighBytes(GetParam().codeset);
+    std::string shown;
+    for (std::size_t b = 0; b < 32; ++b) shown += printable[b] ? '1' : '0';
+    EXPECT_EQ(shown, GetParam().printable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, PrintableHighBytesTest,
+    testing::Values(
+        // 0x81, 0x8D, 0x8F, 0x90 and 0x9D are undefined in windows-1252.
+        CharsetCase{"cp1252", "10111111111110100111111111111011"},
+        CharsetCase{"cp866", std::string(32, '1')},  // Cyrillic letters
+        CharsetCase{"UTF-8", std::string(32, '0')},  // a lone byte is no character
+        CharsetCase{"ISO-8859-1", std::string(32, '0')},  // the C1 controls themselves
+        CharsetCase{"no-such-codeset", std::string(32, '0')},
+        CharsetCase{"", std::string(32, '0')}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.codeset)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name.empty() ? std::string("Empty") : name;
+    });
+
+TEST(TerminalLine, RawBytesShowOnlyWhereTheTerminalsSetHasCharacters) {
+    // The game's own bytes: 0x9B is a sign of windows-1252, but CSI to a
+    // terminal that takes it for a C1 control.
+    EXPECT_EQ(TerminalLine("\xC2\x9B\x1b\x8A\x81\xA0", false, PrintableHighBytes("cp1252")),
+              "\xC2\x9B?\x8A?\xA0");
+    EXPECT_EQ(TerminalLine("\xC2\x9B\x1b\x8A\x81\xA0", false, PrintableHighBytes("UTF-8")),
+              "\xC2????\xA0");
+    EXPECT_EQ(TerminalLine("\x80\x9F", false), "??");
 }
 
 }  // namespace

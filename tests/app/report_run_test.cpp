@@ -266,10 +266,38 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     [](const fs::path& root) { Remove(root / "SCENARIO" / "CAMPAIGN.CAM"); },
                     {"CAMPAIGN.CAM", "cannot open"}},
+        // A file that is no saved game of this game is named as such, not
+        // the folder an empty campaign name would lead to.
         FailureCase{"EmptyCampaignName",
                     [](writer::GameSpec& g) { g.save.campaignFile = ""; },
                     nullptr,
-                    {"SCENARIO", "cannot open"}},
+                    {"GAME1.SAV: not a saved game of this game (no campaign file named in it)"}},
+        FailureCase{"AllZeroSave",
+                    nullptr,
+                    [](const fs::path& root) {
+                        const fs::path save = root / "SAVE" / "GAME1.SAV";
+                        writer::WriteFile(save, writer::Bytes(fs::file_size(save), 0));
+                    },
+                    {"GAME1.SAV: not a saved game of this game (no campaign file named in it)"}},
+        FailureCase{"EmptySave",
+                    nullptr,
+                    [](const fs::path& root) { fs::resize_file(root / "SAVE" / "GAME1.SAV", 0); },
+                    {"GAME1.SAV: not a saved game of this game (too short: 0 bytes)"}},
+        // Cut inside its campaign state: the name is there, the rest would be zeros.
+        FailureCase{"TruncatedSave",
+                    nullptr,
+                    [](const fs::path& root) {
+                        const fs::path save = root / "SAVE" / "GAME1.SAV";
+                        fs::resize_file(save, fs::file_size(save) - 1);
+                    },
+                    {"GAME1.SAV: not a saved game of this game (too short: "}},
+        FailureCase{"TruncatedSaveAndMissingEquipmentFile",
+                    nullptr,
+                    [](const fs::path& root) {
+                        fs::resize_file(root / "SAVE" / "GAME1.SAV", 100);
+                        Remove(root / "equip97.eqp");
+                    },
+                    {"equip97.eqp", "cannot open"}},
         FailureCase{"MissingScenarioText",
                     nullptr,
                     [](const fs::path& root) { Remove(root / "SCENARIO" / "OREL.txt"); },

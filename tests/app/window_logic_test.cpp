@@ -142,5 +142,29 @@ TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
     EXPECT_EQ(SettingsFrom([](const std::string&) { return std::nullopt; }), WindowSettings{});
 }
 
+// A path longer than the system takes was not saved by the window: a huge one
+// would hold the window up in every step that shows or opens it.
+TEST(WindowSettings, PathsLongerThanTheSystemTakesAreIgnored) {
+#ifdef _WIN32
+    // 32767 UTF-16 units; a letter outside the BMP takes two.
+    const std::string longest = std::string(32765, 'a') + "\xF0\x9F\x98\x80";
+    const std::string tooLong = std::string(32766, 'a') + "\xF0\x9F\x98\x80";
+#else
+    // PATH_MAX (4096) bytes with the NUL that ends it.
+    const std::string longest = "/" + std::string(4094, 'a');
+    const std::string tooLong = "/" + std::string(4095, 'a');
+#endif
+    const std::string huge(1'000'000, 'a');
+    for (const std::string* path : {&longest, &tooLong, &huge}) {
+        const WindowSettings s = SettingsFrom([path](const std::string& name) -> std::optional<std::string> {
+            if (name == "LastFile" || name == "EarlierFile") return *path;
+            return std::nullopt;
+        });
+        const std::string expected = path == &longest ? longest : "";
+        EXPECT_EQ(s.lastFile, expected) << path->size() << " bytes";
+        EXPECT_EQ(s.earlierFile, expected) << path->size() << " bytes";
+    }
+}
+
 }  // namespace
 }  // namespace rostermark::test

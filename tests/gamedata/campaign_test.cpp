@@ -103,11 +103,14 @@ TEST_F(CampaignTest, MissingFileRaisesNamingIt) {
                                                HasSubstr("cannot open"))));
 }
 
-TEST_F(CampaignTest, EmptyNameLeadsToTheFolderAndFails) {
+// An empty name would lead to the SCENARIO folder itself: the saved game is
+// what is wrong.
+TEST_F(CampaignTest, EmptyNameIsNotOfASavedGame) {
     WriteScenarioFile("SCENARIO/CAMP.CAM", writer::CampaignFile({}));
     SetCampaignFile("");
     EXPECT_THAT([&] { ReadCampaignFile(); },
-                ThrowsMessage<GameError>(AllOf(HasSubstr("SCENARIO"), HasSubstr("cannot open"))));
+                ThrowsMessage<GameError>(testing::StrEq(
+                    "GAME1.SAV: not a saved game of this game (no campaign file named in it)")));
 }
 
 class UnsafeCampaignNameTest : public CampaignTest, public testing::WithParamInterface<std::string> {};

@@ -15,8 +15,10 @@
 
   real_consumers.py hostile ROSTERMARK SAVEFILE
       The command's output for the hostile game of the command suite (see
-      tests/support/app_game.hpp): names and a title full of markup and quotes
-      must come out of every reader as the texts they are.
+      tests/support/app_game.hpp): names and a title full of markup, quotes and
+      web addresses must come out of every reader as the texts they are, and
+      the Markdown, rendered with links made of web addresses as GitHub
+      does, must hold no link.
 """
 
 import csv
@@ -85,14 +87,16 @@ class TableCollector(HTMLParser):
             self._cell.append(data)
 
 
-def render_markdown(text):
+def render_markdown(text, autolink=False):
     cmark = shutil.which("cmark-gfm")
     check(cmark, "cmark-gfm is not installed (Debian: cmark-gfm)")
-    html = subprocess.run([cmark, "--extension", "table"], input=text.encode(),
+    extensions = ["--extension", "table"] + (["--extension", "autolink"] if autolink else [])
+    html = subprocess.run([cmark] + extensions, input=text.encode(),
                           capture_output=True, check=True).stdout.decode()
     collector = TableCollector()
     collector.feed(html)
     collector.close()
+    collector.html = html
     return collector
 
 
@@ -217,8 +221,8 @@ def check_golden_changes(read, units):
 
 # The hostile game's texts as every format must give them back: the saved
 # game's bytes with CR LF made one space and the NUL dropped.
-HOSTILE_NAMES = {'Wolff; "Red", Baron', "<b>[/td]| *x*y"}
-HOSTILE_TITLE = '<script>alert(1)</script> [/td][/tr] | *x* _y_ & "z" end'
+HOSTILE_NAMES = {'Wolff; "Red", Baron', "<b>[/td]| *x*y", "www.x.org http://a.b"}
+HOSTILE_TITLE = '<script>alert(1)</script> [/td][/tr] | *x* _y_ & "z" end https://e.example/x www.e.example'
 
 
 def html_tables_after_h2(document):
@@ -296,22 +300,23 @@ def check_hostile(command, save):
     check(names == HOSTILE_NAMES, "JSON names %s" % names)
 
     rows = read_csv(run("csv"))
-    check(len(rows) == 3 and all(len(row) == 13 for row in rows), "CSV rows %s" % rows)
+    check(len(rows) == 4 and all(len(row) == 13 for row in rows), "CSV rows %s" % rows)
     check({row[2] for row in rows[1:]} == HOSTILE_NAMES, "CSV names %s" % [r[2] for r in rows])
 
-    markdown = render_markdown(run("markdown"))
+    markdown = render_markdown(run("markdown"), autolink=True)
+    check("<a " not in markdown.html, "Markdown: a link in %s" % markdown.html)
     check(markdown.headings.get("h1") == ["Current scenario: " + HOSTILE_TITLE],
           "Markdown heading %s" % markdown.headings.get("h1"))
     check(len(markdown.tables) == 1, "Markdown: %d tables" % len(markdown.tables))
     cells = markdown.tables[0][1]
-    check(len(cells) == 2 and all(len(row) == 6 for row in cells), "Markdown rows %s" % cells)
+    check(len(cells) == 3 and all(len(row) == 6 for row in cells), "Markdown rows %s" % cells)
     check({row[0] for row in cells} == HOSTILE_NAMES, "Markdown names %s" % cells)
 
     document = parse_html(run("html"))
     h1 = document.find(".//h1")
     check(h1 is not None and text_of(h1) == HOSTILE_TITLE, "HTML heading %r" % text_of(h1))
     tables = html_unit_tables(document)
-    check(len(tables) == 1 and len(tables[0][1]) == 2, "HTML tables %s" % tables)
+    check(len(tables) == 1 and len(tables[0][1]) == 3, "HTML tables %s" % tables)
     check({row[0] for row in tables[0][1]} == HOSTILE_NAMES, "HTML names %s" % tables)
     return "hostile names and title read back from JSON, CSV, Markdown and HTML"
 

@@ -1,9 +1,14 @@
 // Whole report runs through the window, with dialogs that answer by themselves.
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <future>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -30,10 +35,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/display_text.hpp"
 #include "app/gui/command_line.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/main_window.hpp"
+#include "app/gui/stored_settings.hpp"
 #include "app/report_run.hpp"
 #include "app/report_session.hpp"
 #include "app/window_design.hpp"
@@ -594,6 +601,152 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("LastFile")).toString(), PathText(game_));
     }
 
+    // The file is where QSettings keeps the organisation's and the
+    // application's settings, under $XDG_CONFIG_HOME.
+    void settingsFileIsTheUsersOwn() {
+        QTemporaryDir config;
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString file = SettingsFile();
+        const QString qts = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                      QStringLiteral("Rostermark"), QStringLiteral("rostermark-gui"))
+                                .fileName();
+        if (before.isNull()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", before);
+        QCOMPARE(file, config.filePath(QStringLiteral("Rostermark/rostermark-gui.conf")));
+        QCOMPARE(file, qts);
+    }
+
+    // A settings file that is not a regular file of at most 1 MiB is neither
+    // read (a named pipe would hold the window up before it shows) nor
+    // written; the window says so once, in the text area, and starts with
+    // its defaults.
+    void settingsThatCannotBeReadAreLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo" << "it is a named pipe, not a regular file";
+        QTest::newRow("folder") << "folder" << "it is a folder, not a regular file";
+        QTest::newRow("larger than 1 MiB")
+            << "large" << "it is 1048577 bytes, more than the 1048576 bytes a settings file may have";
+    }
+
+    void settingsThatCannotBeReadAreLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        const QByteArray name = QFile::encodeName(file);
+        QByteArray large = "[General]\nName=1\nLastFile=";
+        large += QByteArray(kMaxSettingsFileBytes + 1 - large.size(), 'a');
+        if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "folder") QVERIFY(QDir().mkdir(file));
+        if (kind == "large") {
+            QFile conf(file);
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            QCOMPARE(conf.write(large), qint64(large.size()));
+        }
+
+        // In a thread of its own, so that a store that waits for a writer to
+        // the pipe fails the test instead of holding it.
+        auto opened = std::make_shared<std::promise<SettingsStore>>();
+        std::future<SettingsStore> done = opened->get_future();
+        std::thread([opened, file] { opened->set_value(OpenSettings(file)); }).detach();
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            QFAIL("opening the settings waits on the file");
+        const SettingsStore settings = done.get();
+        QVERIFY(!settings.settings);
+        QVERIFY2(settings.notice.contains(file) && settings.notice.contains(reason),
+                 qPrintable(settings.notice));
+
+        Window win(kDefaultEncoding, settings.settings.get());
+        win.w.ShowNotice(settings.notice);
+        QCOMPARE(win.w.Memo1->toPlainText(), settings.notice);
+        QVERIFY(!win.w.cbName->isChecked());  // the defaults
+        win.w.cbKill->setChecked(true);
+        win.Run(PathText(game_));
+        QCOMPARE(MemoText(win.w), Expected(game_, {Format::Classic, {.Killed = true}}));
+
+        struct stat st{};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        if (kind == "fifo") QVERIFY(S_ISFIFO(st.st_mode));
+        if (kind == "folder") QVERIFY(S_ISDIR(st.st_mode));
+        if (kind == "large") {
+            QFile conf(file);
+            QVERIFY(conf.open(QIODevice::ReadOnly));
+            QVERIFY(conf.readAll() == large);
+        }
+    }
+
+    // A settings file that may be read is the store, made when it is first written.
+    void settingsFileThatMayBeReadIsTheStore() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        SettingsStore missing = OpenSettings(file);
+        QVERIFY(missing.settings);
+        QCOMPARE(missing.notice, QString());
+        QCOMPARE(missing.settings->fileName(), file);
+        WindowSettings nation;
+        nation.options.Nation = true;
+        WriteWindowSettings(*missing.settings, nation);
+        missing.settings.reset();
+        const SettingsStore present = OpenSettings(file);
+        QVERIFY(present.settings);
+        QCOMPARE(present.notice, QString());
+        QVERIFY(ReadWindowSettings(*present.settings).options.Nation);
+    }
+
+    // A path longer than the system takes is not one the window saved: it is
+    // ignored, so that F5 has nothing to run. A long one that the system
+    // takes shows in the error box with its start and its end.
+    void hugeSettingsValuesAreIgnored() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        {
+            QFile conf(file);
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write("[General]\nName=1\nLastFile=/" + QByteArray(1'000'000, 'a') +
+                       "\nEarlierFile=/" + QByteArray(40'000, 'b') + "\n");
+        }
+        SettingsStore settings = OpenSettings(file);
+        QVERIFY(settings.settings);
+        Window win(kDefaultEncoding, settings.settings.get());
+        QVERIFY(win.w.cbName->isChecked());  // what else it holds is read
+        QCOMPARE(win.w.lblEarlier->text(), QString());
+        QTest::keyClick(&win.w, Qt::Key_F5);
+        QVERIFY(win.dialogs.boxes.empty());
+        QTest::mouseClick(win.w.Button1, Qt::LeftButton);  // cancelled
+        QCOMPARE(win.dialogs.offered, QStringList({QString()}));
+    }
+
+    void longTextsInBoxesAndLabelsAreElided() {
+        QTemporaryDir store;
+        QSettings settings(store.filePath(QStringLiteral("rostermark-gui.conf")), QSettings::IniFormat);
+        // A name of one 4000-letter folder: "File name too long" at the end.
+        const QString typed = QStringLiteral("/") + QString(4000, QLatin1Char('n')) + QStringLiteral("/GAME1.SAV");
+        settings.setValue(QStringLiteral("LastFile"), typed);
+        Window win(kDefaultEncoding, &settings);
+        QTest::keyClick(&win.w, Qt::Key_F5);
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        const QString detail = win.dialogs.boxes[0].detail;
+        QVERIFY2(detail.size() <= int(kMaxBoxCharacters), qPrintable(QString::number(detail.size())));
+        QVERIFY(detail.startsWith(QStringLiteral("/nnnn")));
+        QVERIFY2(detail.contains(QStringLiteral("\u2026")) && detail.endsWith(QStringLiteral("File name too long")),
+                 qPrintable(detail.right(80)));
+
+        // An earlier save of a long name, in a folder of a long name: the
+        // label's tip keeps the name's end.
+        const fs::path deep = WriteGameFolder(Folder(std::string(100, 'f').c_str()), SmallGame());
+        const fs::path earlier = deep.parent_path() / (std::string(240, 'e') + ".SAV");
+        fs::copy_file(earlier_, earlier);
+        win.Run(PathText(deep));
+        win.Compare(PathText(earlier));
+        QVERIFY(win.w.lblEarlier->text().startsWith(QStringLiteral("since ")));
+        const QString tip = win.w.lblEarlier->toolTip();
+        QVERIFY2(tip.size() <= int(kMaxLabelCharacters), qPrintable(tip));
+        QVERIFY(tip.endsWith(QStringLiteral("eeee.SAV")));
+        QVERIFY(win.w.lblFollowing->toolTip().size() <= int(kMaxLabelCharacters));
+    }
+
     // The game writes the file again, in place or by renaming a new file over
     // it, twice: each settled write redraws as the button would. A file
     // replaced by rename is watched anew, so a write in place after it counts.
@@ -629,6 +782,105 @@ private slots:
         }
         QVERIFY(win.dialogs.boxes.empty());
         QVERIFY(!w.lblFollowing->isHidden());
+    }
+
+    // The path is followed, not the file it once led to: after each step the
+    // next save the game writes in place is redrawn. A path that leads to
+    // something other than a regular file shows as an error while it does,
+    // and is not watched: writes to /dev/null, which go on all the while,
+    // would restart the settle delay for ever.
+    void followsThePathNotTheFile_data() {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("hard link, then a save renamed over") << 0;
+        QTest::newRow("a link to another file, then a real file") << 1;
+        QTest::newRow("the folder removed and put back") << 2;
+        QTest::newRow("a link to /dev/null, then a good save") << 3;
+        QTest::newRow("the folder renamed away and a new one put") << 4;
+    }
+
+    void followsThePathNotTheFile() {
+        QFETCH(int, steps);
+        // What is done to the save, and what the window shows after it: the
+        // report with that prestige, or an error that says `error`.
+        struct Step {
+            std::function<void(const fs::path& save)> change;
+            std::uint16_t prestige = 0;
+            const char* error = nullptr;
+        };
+        const auto inPlace = [](std::uint16_t prestige) {
+            return Step{[prestige](const fs::path& save) { WriteFile(save, SaveWithPrestige(prestige)); },
+                        prestige};
+        };
+        const auto linkTo = [](const fs::path& target) {
+            return [target](const fs::path& save) {
+                const fs::path link = save.parent_path() / "link.tmp";
+                fs::create_symlink(target, link);
+                fs::rename(link, save);
+            };
+        };
+        const auto renamedOver = [](std::uint16_t prestige) {
+            return Step{[prestige](const fs::path& save) { ReplaceByRename(save, SaveWithPrestige(prestige)); },
+                        prestige};
+        };
+        const std::vector<std::vector<Step>> scenarios = {
+            {{[](const fs::path& save) { fs::create_hard_link(save, save.parent_path() / "COPY.SAV"); },
+              350},
+             renamedOver(999), inPlace(777), inPlace(555)},
+            {{[](const fs::path& save) {
+                  WriteFile(save.parent_path() / "OTHER.SAV", SaveWithPrestige(444));
+                  const fs::path link = save.parent_path() / "link.tmp";
+                  fs::create_symlink("OTHER.SAV", link);
+                  fs::rename(link, save);
+              },
+              444},
+             inPlace(333), renamedOver(999), inPlace(777)},
+            {{[](const fs::path& save) { fs::remove_all(save.parent_path()); }, 0, "GAME1.SAV: cannot open"},
+             {[](const fs::path& save) {
+                  fs::create_directory(save.parent_path());
+                  WriteFile(save, SaveWithPrestige(888));
+              },
+              888},
+             inPlace(777)},
+            {{linkTo("/dev/null"), 0, "is a device, not a regular file"}, renamedOver(999), inPlace(777)},
+            {{[](const fs::path& save) {
+                  const fs::path folder = save.parent_path();
+                  fs::rename(folder, folder.string() + ".OLD");
+                  fs::create_directory(folder);
+                  WriteFile(save, SaveWithPrestige(888));
+              },
+              888},
+             inPlace(777)},
+        };
+
+        const fs::path save = FreshGame();
+        Window win;
+        win.Run(PathText(save));
+        QVERIFY(MemoText(win.w).contains(QStringLiteral("Current prestige is 350")));
+        QFile devNull(QStringLiteral("/dev/null"));
+        QVERIFY(devNull.open(QIODevice::WriteOnly));
+        QTimer writes;
+        connect(&writes, &QTimer::timeout, [&devNull] { devNull.write("x", 1); });
+        writes.start(FileFollower::kSettleMs / 10);
+
+        int step = 0;
+        for (const Step& s : scenarios[static_cast<std::size_t>(steps)]) {
+            ++step;
+            s.change(save);
+            if (s.error != nullptr) {
+                QTRY_VERIFY2_WITH_TIMEOUT(MemoText(win.w).startsWith(QStringLiteral("Error! Check your e-file!")) &&
+                                              MemoText(win.w).contains(QString::fromUtf8(s.error)),
+                                          qPrintable(QStringLiteral("step %1: ").arg(step) + MemoText(win.w).left(200)),
+                                          kRedrawWaitMs);
+            } else {
+                const QString prestige = QStringLiteral("Current prestige is %1").arg(s.prestige);
+                QTRY_VERIFY2_WITH_TIMEOUT(MemoText(win.w).contains(prestige),
+                                          qPrintable(QStringLiteral("step %1: ").arg(step) + MemoText(win.w).left(200)),
+                                          kRedrawWaitMs);
+            }
+            QVERIFY(win.dialogs.boxes.empty());
+            QCOMPARE(win.w.followedFile(), PathText(save));
+            QVERIFY(!win.w.lblFollowing->isHidden());
+        }
     }
 
     // A save written in two halves, with a pause shorter than the settle
@@ -971,6 +1223,8 @@ private slots:
                                            << "no-such-page" << "" << "unknown code page";
         QTest::newRow("code page that does not keep ASCII")
             << QStringList{"--encoding", "UTF-16"} << "" << "" << "unsuitable code page: UTF-16";
+        QTest::newRow("stateful code page")
+            << QStringList{"--encoding", "ISO-2022-KR"} << "" << "" << "unsuitable code page: ISO-2022-KR";
         QTest::newRow("empty code page")
             << QStringList{"--encoding", ""} << "" << "" << "unsuitable code page";
         QTest::newRow("two files") << QStringList{"--open", "/a", "/b"} << "windows-1252" << ""

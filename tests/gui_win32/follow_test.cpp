@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "app/display_text.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -90,6 +91,41 @@ TEST_F(WindowTest, BrokenOrStaleSettingsAreIgnored) {
     EXPECT_EQ(dialogs_.offered.back(), L"");
 }
 
+// A path longer than Windows takes was not saved by the window: ignored, so
+// that F5 has nothing to run, while the rest of the key is read.
+TEST_F(WindowTest, PathsLongerThanWindowsTakesAreIgnored) {
+    HKEY key = OpenSettingsKey();
+    const auto text = [key](const wchar_t* name, const std::wstring& value, bool nul) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + (nul ? 1 : 0)) * sizeof(wchar_t)));
+    };
+    text(L"LastFile", L"C:\\" + std::wstring(32765, L'a'), false);  // 32768 units, no NUL
+    text(L"EarlierFile", L"C:\\" + std::wstring(500000, L'b'), true);
+    text(L"Name", L"1", true);
+    RegCloseKey(key);
+
+    window_ = NewWindow();
+    EXPECT_TRUE(SendMessageW(window_->cbName, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_EQ(Memo(), L"");
+    dialogs_.answer = std::nullopt;
+    Click();
+    EXPECT_EQ(dialogs_.offered.back(), L"");
+}
+
+// A long detail shows in the error box with its start and its end.
+TEST_F(WindowTest, ALongErrorDetailIsElidedInTheBox) {
+    const std::wstring typed = (dir_.path() / std::wstring(3000, L'n') / L"GAME1.SAV").wstring();
+    window_->RunReport(typed);
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    const std::wstring& shown = dialogs_.boxes[0].text;
+    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n" + dir_.path().wstring().substr(0, 2)));
+    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n").size() + kMaxBoxCharacters);
+    EXPECT_THAT(shown, HasSubstr(L"\u2026"));
+}
+
 // --- Following the saved game -------------------------------------------------
 
 // The game writes the saved game again, as `how` says.
@@ -141,6 +177,157 @@ INSTANTIATE_TEST_SUITE_P(
                                                         MOVEFILE_REPLACE_EXISTING));
                             }}),
     [](const testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
+
+// Under Wine, the host's name of a path, for the host's own tools; empty
+// elsewhere.
+std::wstring HostName(const fs::path& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return {};
+    char* name = unixName(path.c_str());
+    if (name == nullptr) return {};
+    const std::wstring wide = WideFromUtf8(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return wide;
+}
+
+// Under Wine, runs `command` in the host's shell and waits for it; the names
+// in it are the host's (HostName). False where the host's tools cannot be
+// run.
+bool HostShell(const std::wstring& command, const fs::path& scratch) {
+    const fs::path done = scratch / "HOST-DONE.TMP";
+    const std::wstring mark = HostName(done);
+    if (mark.empty()) return false;
+    std::wstring line = L"/bin/sh -c \"" + command + L" && touch '" + mark + L"'\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"/bin/sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine runs the host's program on its own, with no handle to wait on: it
+    // leaves a mark when it is done.
+    for (int tries = 0; tries < 500; ++tries) {
+        if (DeleteFileW(done.c_str())) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// A link of the host's own, holding `target`, made beside the save and
+// renamed over it: Wine shows the window the file or device it leads to.
+// The marks go to the game's folder, outside the save's.
+bool HostLinkOver(const std::wstring& target, const fs::path& save) {
+    const std::wstring link = HostName(save.parent_path() / "LINK.TMP");
+    return HostShell(L"ln -s '" + target + L"' '" + link + L"' && mv -f '" + link + L"' '" +
+                         HostName(save) + L"'",
+                     save.parent_path().parent_path());
+}
+
+// The path is followed, not the file it once led to: after each step the
+// next save written in place is redrawn, and what is not a file shows as an
+// error in the text area alone.
+struct PathStep {
+    void (*change)(const fs::path& save);
+    int prestige;         // the report shows it; 0: an error shows
+};
+
+struct PathCase {
+    const char* name;
+    bool hostLinks;       // needs links of the host (Wine's)
+    std::vector<PathStep> steps;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+// Wine renames nothing over a link it cannot follow: the host's tools do.
+void RenamedOver(const fs::path& save, int prestige) {
+    const fs::path fresh = save.parent_path() / "GAME1.TMP";
+    writer::WriteFile(fresh, SaveWithPrestige(prestige));
+    if (MoveFileExW(fresh.c_str(), save.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+    ASSERT_TRUE(HostShell(L"mv -f '" + HostName(fresh) + L"' '" + HostName(save) + L"'",
+                          save.parent_path().parent_path()));
+}
+
+void LinkedTo(const fs::path& save, const wchar_t* target) { ASSERT_TRUE(HostLinkOver(target, save)); }
+
+class FollowPathTest : public WindowTest, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(FollowPathTest, FollowsThePathNotTheFile) {
+    const fs::path save = Write(SmallGame());
+    if (GetParam().hostLinks && HostName(save).empty()) GTEST_SKIP() << "links of the host need Wine";
+    // A link left by a failed step goes with the host's tools: the folder's
+    // removal would not see it for what it is.
+    struct LinkSweep {
+        fs::path save;
+        ~LinkSweep() {
+            if (!HostName(save).empty()) HostShell(L"rm -f '" + HostName(save) + L"'", save.parent_path().parent_path());
+        }
+    } sweep{save};
+    ClickFor(save);
+    ASSERT_EQ(Memo(), ExpectedIn(save, {}));
+    int step = 0;
+    for (const PathStep& s : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        s.change(save);
+        if (s.prestige == 0) {
+            EXPECT_TRUE(PumpUntil([&] { return Memo().starts_with(L"Error! Check your e-file!\r\n"); }))
+                << testing::PrintToString(Memo());
+        } else {
+            const std::wstring prestige = L"Current prestige is " + std::to_wstring(s.prestige);
+            EXPECT_TRUE(PumpUntil([&] { return Memo().find(prestige) != std::wstring::npos; }))
+                << testing::PrintToString(Memo().substr(0, 200));
+        }
+        EXPECT_TRUE(dialogs_.boxes.empty());
+        EXPECT_TRUE(window_->following());
+        EXPECT_TRUE(HasStyle(window_->lblFollowing, WS_VISIBLE));
+    }
+}
+
+void InPlace999(const fs::path& save) { writer::WriteFile(save, SaveWithPrestige(999)); }
+void InPlace777(const fs::path& save) { writer::WriteFile(save, SaveWithPrestige(777)); }
+void Renamed888(const fs::path& save) { RenamedOver(save, 888); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FollowPathTest,
+    testing::Values(
+        PathCase{"HardLinkThenRenamedOver", false,
+                 {{[](const fs::path& save) {
+                       ASSERT_TRUE(CreateHardLinkW((save.parent_path() / "COPY.SAV").c_str(), save.c_str(), nullptr));
+                       RenamedOver(save, 888);
+                   }, 888},
+                  {InPlace777, 777},
+                  {InPlace999, 999}}},
+        PathCase{"LinkToAnotherFileThenARealFile", true,
+                 {{[](const fs::path& save) {
+                       writer::WriteFile(save.parent_path() / "OTHER.SAV", SaveWithPrestige(444));
+                       LinkedTo(save, L"OTHER.SAV");
+                   }, 444},
+                  {Renamed888, 888},
+                  {InPlace777, 777}}},
+        PathCase{"FolderRemovedAndPutBack", false,
+                 {{[](const fs::path& save) { fs::remove_all(save.parent_path()); }, 0},
+                  {[](const fs::path& save) {
+                       fs::create_directory(save.parent_path());
+                       writer::WriteFile(save, SaveWithPrestige(888));
+                   }, 888},
+                  {InPlace777, 777}}},
+        PathCase{"FolderRenamedAwayAndANewOnePut", false,
+                 {{[](const fs::path& save) {
+                       const fs::path folder = save.parent_path();
+                       ASSERT_TRUE(MoveFileW(folder.c_str(), (folder.wstring() + L".OLD").c_str()));
+                       fs::create_directory(folder);
+                       writer::WriteFile(save, SaveWithPrestige(888));
+                   }, 888},
+                  {InPlace777, 777}}},
+        PathCase{"LinkToDevNullThenAGoodSave", true,
+                 {{[](const fs::path& save) { LinkedTo(save, L"/dev/null"); }, 0},
+                  {Renamed888, 888},
+                  {InPlace777, 777}}}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 // Counts what is put into one window's text.
 class TextSetCounter {

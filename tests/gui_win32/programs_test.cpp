@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/gui_win32/wide_text.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
 
@@ -139,8 +140,19 @@ std::wstring TextOfChildren(HWND box) {
     return all;
 }
 
-TEST(Window, RefusesACodePageThatDoesNotKeepAscii) {
-    HANDLE process = Start(ROSTERMARK_GUI_EXE, L"--encoding cp037");
+// One that does not keep ASCII (EBCDIC), and one whose escape sequences
+// change how the rest decodes (ISO-2022 Japanese).
+struct RefusedCodePage {
+    const wchar_t* name;
+    const wchar_t* problem;
+};
+
+void PrintTo(const RefusedCodePage& c, std::ostream* os) { *os << Utf8FromWide(c.name); }
+
+class RefusedCodePageTest : public testing::TestWithParam<RefusedCodePage> {};
+
+TEST_P(RefusedCodePageTest, RefusesTheWindowAtStart) {
+    HANDLE process = Start(ROSTERMARK_GUI_EXE, std::wstring(L"--encoding ") + GetParam().name);
     ASSERT_NE(process, nullptr);
     const HWND box = BoxOf(GetProcessId(process));
     std::wstring text;
@@ -150,11 +162,16 @@ TEST(Window, RefusesACodePageThatDoesNotKeepAscii) {
     }
     const std::optional<DWORD> status = Finish(process);
     ASSERT_NE(box, nullptr) << "no message box";
-    EXPECT_THAT(text, HasSubstr(L"code page: cp037"));
+    EXPECT_THAT(text, HasSubstr(GetParam().problem));
     EXPECT_THAT(text, HasSubstr(L"Usage: rostermark-gui"));
     ASSERT_TRUE(status.has_value()) << "still running at the bound";
     EXPECT_EQ(*status, 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, RefusedCodePageTest,
+    testing::Values(RefusedCodePage{L"cp037", L"code page: cp037"},
+                    RefusedCodePage{L"cp50220", L"unsuitable code page: cp50220"}));
 
 }  // namespace
 }  // namespace rostermark

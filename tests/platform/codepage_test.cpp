@@ -36,7 +36,12 @@ TEST_P(CodePageTest, IsAcceptedOnlyWhenItKeepsAscii) {
     if (problem.empty()) {
         EXPECT_EQ(EncodingProblem(name), "");
         EXPECT_TRUE(IsKnownEncoding(name));
-        EXPECT_EQ(TextDecoder(name)("Tiger 1 (P) ~ [x]"), "Tiger 1 (P) ~ [x]");
+        const TextDecoder decode(name);
+        EXPECT_EQ(decode("Tiger 1 (P) ~ [x]"), "Tiger 1 (P) ~ [x]");
+        // What comes after an escape sequence or a shift in a name still
+        // decodes as itself: the separators of the line stay.
+        for (const std::string shift : {"\x1B$B", "\x1B$)C\x0E", "~{", "+"})
+            EXPECT_THAT(decode(shift + " ; 2 bars ;"), testing::EndsWith(" ; 2 bars ;")) << shift;
     } else {
         EXPECT_THAT(EncodingProblem(name), StartsWith(problem));
         EXPECT_FALSE(IsKnownEncoding(name));
@@ -64,6 +69,37 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePageCase{"UTF-32", "unsuitable code page: UTF-32"},
                     CodePageCase{"UCS-4", "unsuitable code page: UCS-4"},
                     CodePageCase{"UTF-7", "unsuitable code page: UTF-7"}));
+
+// Their ASCII decodes to itself only until an escape sequence or a shift
+// inside a name changes the state, which then takes the line's separators.
+INSTANTIATE_TEST_SUITE_P(
+    Stateful, CodePageTest,
+    testing::Values(CodePageCase{"ISO-2022-JP", "unsuitable code page: ISO-2022-JP"},
+                    CodePageCase{"csISO2022JP", "unsuitable code page: csISO2022JP"},
+                    CodePageCase{"ISO-2022-JP-2", "unsuitable code page: ISO-2022-JP-2"},
+                    CodePageCase{"ISO-2022-JP-3", "unsuitable code page: ISO-2022-JP-3"},
+                    CodePageCase{"ISO-2022-KR", "unsuitable code page: ISO-2022-KR"},
+                    CodePageCase{"ISO-2022-CN", "unsuitable code page: ISO-2022-CN"},
+                    CodePageCase{"ISO-2022-CN-EXT", "unsuitable code page: ISO-2022-CN-EXT"},
+                    CodePageCase{"UTF-7-IMAP", "unsuitable code page: UTF-7-IMAP"},
+                    // Multi-byte, but without a state: accepted.
+                    CodePageCase{"EUC-JP", ""}, CodePageCase{"GB18030", ""},
+                    CodePageCase{"BIG5-HKSCS", ""}, CodePageCase{"TSCII", ""}));
+#else
+// Windows' stateful code pages: ISO-2022 Japanese (50220 to 50222), Korean
+// (50225) and Chinese (50227, 50229), HZ (52936) and UTF-7 (65000), refused
+// whether or not the system has them installed.
+INSTANTIATE_TEST_SUITE_P(
+    Stateful, CodePageTest,
+    testing::Values(CodePageCase{"cp50220", "unsuitable code page: cp50220"},
+                    CodePageCase{"cp50221", "unsuitable code page: cp50221"},
+                    CodePageCase{"windows-50222", "unsuitable code page: windows-50222"},
+                    CodePageCase{"cp50225", "unsuitable code page: cp50225"},
+                    CodePageCase{"cp50227", "unsuitable code page: cp50227"},
+                    CodePageCase{"cp50229", "unsuitable code page: cp50229"},
+                    CodePageCase{"cp52936", "unsuitable code page: cp52936"},
+                    CodePageCase{"65000", "unsuitable code page: 65000"},
+                    CodePageCase{"cp936", ""}));
 #endif
 
 TEST(TextDecoder, DecodesTheGamesBytes) {

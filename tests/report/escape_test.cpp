@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\\|b\\*c\\_d\\[e\\]f\\`g\\<h\\\\i\\~j\\&k\\#l"},
         EscapeCase{"MarkdownPlain", MarkdownText, "Sd.Kfz. 7 (Tractor) - 8.8cm!", "Sd.Kfz. 7 (Tractor) - 8.8cm!"},
         EscapeCase{"MarkdownOneLine", MarkdownText, "a\r\n| b", "a \\| b"},
+        // No link of its own: an escaped dot or colon renders as written.
+        EscapeCase{"MarkdownAutolinks", MarkdownText, "see www.x.org, WWW.Y or http://a.b/c",
+                   "see www\\.x.org, WWW\\.Y or http\\://a.b/c"},
+        EscapeCase{"MarkdownAnySchemeAndPlainDots", MarkdownText, "ftp://f HTTPS://g 8.8cm w.w",
+                   "ftp\\://f HTTPS\\://g 8.8cm w.w"},
         // BBCode.
         EscapeCase{"BBCodeTags", BBCodeText, "[/td][b]x", "[" + kZwsp + "/td][" + kZwsp + "b]x"},
         EscapeCase{"BBCodeOneLine", BBCodeText, "a\r\nb]", "a b]"},
@@ -66,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CsvFormula", CsvField, "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
         EscapeCase{"CsvFormulaSigns", CsvField, "+1 @a", "'+1 @a"},
         EscapeCase{"CsvMinusInside", CsvField, "Pz.Abt. -65", "Pz.Abt. -65"},
+        // A spreadsheet that trims blanks on import sees the sign after them.
+        EscapeCase{"CsvFormulaAfterTab", CsvField, "\t=1+1", "' =1+1"},
+        EscapeCase{"CsvFormulaAfterSpace", CsvField, " +Germany", "' +Germany"},
+        EscapeCase{"CsvFormulaAfterSpaces", CsvField, "  @SUM(1)", "'  @SUM(1)"},
+        EscapeCase{"CsvFormulaAfterLineBreaks", CsvField, " \n\r\n-2", "'   -2"},
+        EscapeCase{"CsvFormulaAfterNoBreakSpace", CsvField, "\xC2\xA0 \xC2\xA0=1",
+                   "'\xC2\xA0 \xC2\xA0=1"},
+        EscapeCase{"CsvFormulaAfterDroppedControl", CsvField, "\x01 =1", "' =1"},
+        EscapeCase{"CsvStartsWithTab", CsvField, "\tTiger", "' Tiger"},
+        EscapeCase{"CsvStartsWithCarriageReturn", CsvField, "\rTiger", "' Tiger"},
+        EscapeCase{"CsvSpaceBeforeText", CsvField, " Tiger", " Tiger"},
+        EscapeCase{"CsvAllBlank", CsvField, " \xC2\xA0 ", " \xC2\xA0 "},
         // JSON: the library quotes; only the line is cleaned here.
         EscapeCase{"JsonOneLine", JsonText, "\"a\"\r\n\\\0"s, "\"a\" \\"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -180,6 +180,31 @@ TEST_P(HostileTextTest, AlignedKeepsTheClassicLines) {
     }
 }
 
+// A spreadsheet that trims blanks on import takes what follows them for the
+// cell's start: no text cell of any row may start a formula there.
+TEST(CsvFormulaTest, NoTextCellStartsAFormulaAfterBlanks) {
+    for (const std::string& text : {"\t=1+1"s, " +Germany"s, "  @SUM(1)"s, "\xC2\xA0-1"s}) {
+        SCOPED_TRACE(text);
+        const Roster hostile = WithEveryText(text);
+        const Comparison changes = ChangesWithEveryText(text);
+        const Rows rows = ReadCsv(Joined(ReportOf(hostile, Format::Csv, {}, &changes)).substr(3));
+        ASSERT_EQ(rows.size(), 4u);  // the header, two units, one gone
+        std::size_t guarded = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (const std::string& cell : rows[r]) {
+                std::string_view rest = cell;
+                while (rest.starts_with(" ") || rest.starts_with("\xC2\xA0"))
+                    rest.remove_prefix(rest[0] == ' ' ? 1 : 2);
+                EXPECT_TRUE(rest.empty() || std::string_view("=+-@").find(rest[0]) == std::string_view::npos)
+                    << "row " << r << ": " << cell;
+                guarded += cell.starts_with("'");
+            }
+        // Class, name, equipment, transport, ability, nation and, for the
+        // changed unit, the earlier equipment.
+        EXPECT_GE(guarded, 6 * (rows.size() - 1));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileTextTest,
     testing::Values(HostileCase{"Script", "<script>alert(1)</script>"},

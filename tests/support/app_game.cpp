@@ -34,10 +34,14 @@ std::filesystem::path WriteAppGame(const std::filesystem::path& root) {
     writer::WriteFile(save.parent_path() / "EMPTY.SAV", writer::SaveGameBytes(empty));
 
     writer::SaveSpec hostile = g.save;
-    hostile.names2 = {{"Wolff; \"Red\", Baron"}, {std::string("<b>[/td]|\r\n*x*\0y", 16)}};
-    hostile.units.push_back(hostile.units[0]);
-    hostile.units[1].nameIndex = 1;
-    hostile.scenarioNames = {{0, "<script>alert(1)</script> [/td][/tr] | *x* _y_ & \"z\"\r\nend"}};
+    hostile.names2 = {{"Wolff; \"Red\", Baron"},
+                      {std::string("<b>[/td]|\r\n*x*\0y", 16)},
+                      {"www.x.org http://a.b"}};
+    for (std::uint16_t name : {1, 2}) {
+        hostile.units.push_back(hostile.units[0]);
+        hostile.units.back().nameIndex = name;
+    }
+    hostile.scenarioNames = {{0, "<script>alert(1)</script> [/td][/tr] | *x* _y_ & \"z\"\r\nend https://e.example/x www.e.example"}};
     writer::WriteFile(save.parent_path() / "HOSTILE.SAV", writer::SaveGameBytes(hostile));
     return save;
 }

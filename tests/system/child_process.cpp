@@ -76,6 +76,10 @@ ChildResult RunChild(const ChildRun& run) {
     Check(pid >= 0, "fork");
     if (pid == 0) {
         ::signal(SIGPIPE, run.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        for (const std::string& entry : run.environment) {
+            const std::size_t is = entry.find('=');
+            ::setenv(entry.substr(0, is).c_str(), entry.substr(is + 1).c_str(), 1);
+        }
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         if (outWrite >= 0)

@@ -21,6 +21,7 @@ struct ChildRun {
     Output output = Output::Pipe;
     std::filesystem::path file;     // for Output::File
     bool ignoreSigpipe = false;     // the child starts with SIGPIPE ignored
+    std::vector<std::string> environment;  // NAME=value, set in the child's environment
     int seconds = 60;               // then it is killed
 };
 

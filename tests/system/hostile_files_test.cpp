@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,19 +89,70 @@ TEST(HugeTextFile, FailsAtOnceNamingTheFileAndItsSize) {
     EXPECT_THAT(r.err, HasSubstr("equip97.txt: is 53687091200 bytes, more than the 16777216 bytes"));
 }
 
+// Files in place of the saved game that hold no saved game of this game: the
+// detail names the saved game, not the folder an empty campaign name leads to.
+struct NotASaveCase {
+    const char* name;
+    std::uint64_t size;  // of zeros, sparse
+    const char* detail;
+};
+
+void PrintTo(const NotASaveCase& c, std::ostream* os) { *os << c.name; }
+
+class NotASavedGameTest : public ::testing::TestWithParam<NotASaveCase> {};
+
+TEST_P(NotASavedGameTest, FailsNamingTheSavedGame) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    fs::resize_file(save, 0);
+    fs::resize_file(save, GetParam().size);
+    const ChildResult r = Command({save.string()});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    EXPECT_EQ(r.exitStatus, 1) << Describe(r);
+    EXPECT_EQ(r.err, "Error! Check your e-file!\n" + save.string() +
+                         ": not a saved game of this game (" + GetParam().detail + ")\n");
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotASavedGameTest,
+    ::testing::Values(NotASaveCase{"Empty", 0, "too short: 0 bytes"},
+                      NotASaveCase{"ShorterThanItsTail", 23000, "too short: 23000 bytes"},
+                      NotASaveCase{"AllZero", 100000, "no campaign file named in it"},
+                      NotASaveCase{"TwoGigabytesOfZeros", std::uint64_t{2} << 30,
+                                   "no campaign file named in it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A game whose unit name (from the saved game) holds an escape sequence, a
 // carriage return and byte 0x9B (a sign in windows-1252, the terminal's CSI
-// in ISO-8859-1).
+// in ISO-8859-1 and on an 8-bit terminal).
 struct TerminalCase {
     const char* name;
     std::vector<std::string> flags;
     Output output;
+    const char* locale;  // LC_ALL of the run
     std::string line;
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportOnTerminalTest : public ::testing::TestWithParam<TerminalCase> {};
+class ReportOnTerminalTest : public ::testing::TestWithParam<TerminalCase> {
+protected:
+    // Single-byte locales made for these tests: whether a terminal shows the
+    // bytes 0x80 to 0x9F as characters follows the locale's character set.
+    static void SetUpTestSuite() {
+        locales_ = std::make_unique<TempDir>();
+        for (const char* charset : {"CP1252", "ISO-8859-1"}) {
+            const ChildResult made =
+                RunChild({.args = {"/usr/bin/localedef", "-i", "en_US", "-f", charset,
+                                   (locales_->path() / (std::string("en_US.") + charset)).string()},
+                          .seconds = 60});
+            ASSERT_TRUE(made.finished && made.exitStatus == 0) << Describe(made);
+        }
+    }
+    static void TearDownTestSuite() { locales_.reset(); }
+    static inline std::unique_ptr<TempDir> locales_;
+};
 
 TEST_P(ReportOnTerminalTest, ShowsControlCharactersOnlyOffTheTerminal) {
     TempDir dir;
@@ -110,7 +162,11 @@ TEST_P(ReportOnTerminalTest, ShowsControlCharactersOnlyOffTheTerminal) {
     std::vector<std::string> args = GetParam().flags;
     args.push_back("--name");
     args.push_back(save.string());
-    const ChildResult r = Command(args, GetParam().output);
+    ChildRun run{.args = args, .output = GetParam().output, .seconds = 30};
+    run.args.insert(run.args.begin(), ROSTERMARK_EXE);
+    run.environment = {"LOCPATH=" + locales_->path().string(),
+                       std::string("LC_ALL=") + GetParam().locale};
+    const ChildResult r = RunChild(run);
     ASSERT_TRUE(r.finished) << Describe(r);
     ASSERT_EQ(r.exitStatus, 0) << Describe(r);
     EXPECT_THAT(r.out, HasSubstr("\n" + GetParam().line + " ; PzIIIE ; 2 bars ;"));
@@ -119,12 +175,38 @@ TEST_P(ReportOnTerminalTest, ShowsControlCharactersOnlyOffTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ReportOnTerminalTest,
     ::testing::Values(
-        TerminalCase{"Pipe", {}, Output::Pipe, "Pz\x1b[2J\xE2\x80\xBA\rIII"},
-        TerminalCase{"PipeRaw", {"--encoding", "raw"}, Output::Pipe, "Pz\x1b[2J\x9b\rIII"},
-        TerminalCase{"Terminal", {}, Output::Terminal, "Pz?[2J\xE2\x80\xBA?III"},
-        TerminalCase{"TerminalLatin1", {"--encoding", "ISO-8859-1"}, Output::Terminal, "Pz?[2J??III"},
-        TerminalCase{"TerminalRaw", {"--encoding", "raw"}, Output::Terminal, "Pz?[2J\x9b?III"}),
+        TerminalCase{"Pipe", {}, Output::Pipe, "C.UTF-8", "Pz\x1b[2J\xE2\x80\xBA\rIII"},
+        TerminalCase{"PipeRaw", {"--encoding", "raw"}, Output::Pipe, "C", "Pz\x1b[2J\x9b\rIII"},
+        TerminalCase{"Terminal", {}, Output::Terminal, "C.UTF-8", "Pz?[2J\xE2\x80\xBA?III"},
+        TerminalCase{"TerminalLatin1", {"--encoding", "ISO-8859-1"}, Output::Terminal, "C.UTF-8",
+                     "Pz?[2J??III"},
+        // Raw bytes: a C1 byte shows only where the terminal's character set
+        // has a character for it.
+        TerminalCase{"TerminalRawAscii", {"--encoding", "raw"}, Output::Terminal, "C", "Pz?[2J??III"},
+        TerminalCase{"TerminalRawUtf8", {"--encoding", "raw"}, Output::Terminal, "C.UTF-8",
+                     "Pz?[2J??III"},
+        TerminalCase{"TerminalRawLatin1", {"--encoding", "raw"}, Output::Terminal, "en_US.ISO-8859-1",
+                     "Pz?[2J??III"},
+        TerminalCase{"TerminalRawCp1252", {"--encoding", "raw"}, Output::Terminal, "en_US.CP1252",
+                     "Pz?[2J\x9b?III"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the terminal's character set leaves a byte undefined, it is no
+// character of the set's either.
+TEST_F(ReportOnTerminalTest, RawByteUndefinedInTheTerminalsSetShowsAsQuestionMark) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.names2 = {{"Tiger\x81\x80"}};
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    ChildRun run{.args = {ROSTERMARK_EXE, "--encoding", "raw", "--name", save.string()},
+                 .output = Output::Terminal,
+                 .seconds = 30};
+    run.environment = {"LOCPATH=" + locales_->path().string(), "LC_ALL=en_US.CP1252"};
+    const ChildResult r = RunChild(run);
+    ASSERT_TRUE(r.finished) << Describe(r);
+    ASSERT_EQ(r.exitStatus, 0) << Describe(r);
+    EXPECT_THAT(r.out, HasSubstr("\nTiger?\x80 ; PzIIIE ; 2 bars ;"));
+}
 
 }  // namespace
 }  // namespace rostermark::test
