@@ -171,13 +171,17 @@ std::vector<std::string> HistoryJson(const History& h) {
     return lines;
 }
 
+std::string Counted(std::size_t n, const char* thing) {
+    return to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 Document HistoryDocument(const History& h, const Options& options) {
     Document d;
     d.title = "Campaign history: " + h.campaign;
     if (h.points == 1) d.notes.emplace_back(kOneSaveNote);
-    else d.notes.push_back(to_string(h.scenarios.size()) + " scenarios, " + to_string(h.points) + " saves");
+    else d.notes.push_back(Counted(h.scenarios.size(), "scenario") + ", " + Counted(h.points, "save"));
     d.sections.push_back(Course(h));
     d.sections.push_back(ByCategory(h, "Kills by category", true));
     d.sections.push_back(ByCategory(h, "Losses by category", false));

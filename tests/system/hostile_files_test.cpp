@@ -274,7 +274,7 @@ TEST(HostileArchive, EachBadFileIsNamedOnceAndTheHistoryStillWritten) {
         if (r.err.compare(at, end - at, "note") != 0 && r.err.find("/note", at) > end) said += r.err.substr(at, end + 1 - at);
     }
     EXPECT_EQ(r.exitStatus, 0) << said;
-    EXPECT_THAT(r.out, HasSubstr("1 scenarios, 2 saves"));
+    EXPECT_THAT(r.out, HasSubstr("1 scenario, 2 saves"));
     for (const char* name : {"junk.sav", "cut.sav", "other.sav", "pipe.sav", "link.sav", "note0.txt", "note9999.txt"})
         EXPECT_EQ(Occurrences(r.err, "/" + std::string(name) + ":"), 1u) << name << " in\n" << said;
     EXPECT_EQ(Occurrences(r.err, "rostermark history: left out "), 10005u) << said;
