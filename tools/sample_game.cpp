@@ -700,4 +700,47 @@ GameSpec LargestGame() {
     return game;
 }
 
+GameSpec LargestRun(std::size_t saves) {
+    GameSpec game = LargestGame();
+    const SaveSpec& last = game.save;
+    const int finished = last.bvTally + last.vTally + last.tvTally + last.lTally;
+    // Scales a figure of the last save to point k of saves + 1: never lower
+    // than at the point before, never above the last save's.
+    auto at = [&](auto value, std::size_t k) {
+        return static_cast<decltype(value)>(static_cast<std::int64_t>(value) * static_cast<std::int64_t>(k + 1) /
+                                            static_cast<std::int64_t>(saves + 1));
+    };
+    int scenarioBefore = -1;
+    std::uint16_t turn = 0;
+    for (std::size_t k = 0; k < saves; ++k) {
+        SaveSpec s = last;
+        // Scenarios finished so far, all below the last save's, each over some turns.
+        const int done = static_cast<int>(static_cast<std::int64_t>(finished) * static_cast<std::int64_t>(k) /
+                                          static_cast<std::int64_t>(saves));
+        turn = done == scenarioBefore ? static_cast<std::uint16_t>(turn + 1) : 1;
+        scenarioBefore = done;
+        s.currentTurn = turn;
+        s.scenarioIndex = static_cast<std::uint16_t>(done);
+        int left = done;
+        for (std::uint16_t* tally : {&s.bvTally, &s.vTally, &s.tvTally, &s.lTally}) {
+            const int full = *tally;
+            *tally = static_cast<std::uint16_t>(std::min(left, full));
+            left -= *tally;
+        }
+        for (std::size_t c = 0; c < 8; ++c) {
+            s.kills[c] = at(last.kills[c], k);
+            s.losses[c] = at(last.losses[c], k);
+        }
+        s.currentPrestige = at(last.currentPrestige, k);
+        for (UnitSpec& u : s.units) {
+            u.experience = at(u.experience, k);
+            for (auto& kills : u.kills) kills = at(kills, k);
+        }
+        const std::string number = std::to_string(k);
+        game.otherSaves["RUN-" + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number + ".SAV"] =
+            std::move(s);
+    }
+    return game;
+}
+
 }  // namespace rostermark::sample

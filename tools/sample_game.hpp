@@ -30,6 +30,13 @@ writer::GameSpec PlayedCampaign();
 // saved game would not fit.
 writer::GameSpec LargestGame();
 
+// The largest game, and beside its saved game `saves` earlier saves of the
+// same campaign (RUN-000.SAV, ...) that lead up to it, each continuing the one
+// before: scenarios finished and turns rising, kills and losses growing, the
+// same units gaining experience and kills. Its history is the longest run the
+// benchmark reads.
+writer::GameSpec LargestRun(std::size_t saves);
+
 // The saved game's image and where its tail must end.
 inline constexpr std::size_t kSaveImageSize = 100000;
 
