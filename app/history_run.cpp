@@ -26,7 +26,7 @@ std::vector<std::uint8_t> BytesOf(const std::filesystem::path& path) {
 }
 
 
-HistoryOutcome Run(const HistoryRequest& request) {
+HistoryOutcome Tell(const HistoryRequest& request) {
     HistoryOutcome outcome;
     if (request.save.empty()) throw GameError("saved game", "no file name given");
     const std::filesystem::path file = std::filesystem::absolute(request.save).make_preferred();
@@ -66,10 +66,11 @@ HistoryOutcome Run(const HistoryRequest& request) {
 
     std::vector<const Roster*> candidates;
     for (const auto& s : snapshots) candidates.push_back(s.get());
+    const Run found = RunOf(save, candidates);
     std::vector<const Roster*> run;
-    for (std::size_t k : RunOf(save, candidates)) run.push_back(candidates[k]);
+    for (std::size_t k : found.points) run.push_back(candidates[k]);
     run.push_back(&save);
-    outcome.history = std::make_shared<History>(BuildHistory(run));
+    outcome.history = std::make_shared<History>(BuildHistory(run, found.matches));
     return outcome;
 }
 
@@ -77,7 +78,7 @@ HistoryOutcome Run(const HistoryRequest& request) {
 
 HistoryOutcome HistoryRun(const HistoryRequest& request) {
     try {
-        return Run(request);
+        return Tell(request);
     } catch (const std::bad_alloc&) {
         return {nullptr, "out of memory", {}};
     } catch (const std::exception& e) {

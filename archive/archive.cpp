@@ -50,9 +50,9 @@ std::string Padded(long n) {
 
 }  // namespace
 
-std::string SnapshotName(const Progress& p, std::uint32_t hash) {
+std::string SnapshotName(const Progress& p, std::uint32_t hash, int copy) {
     return Padded(p.finished) + "-s" + Padded(p.scenarioIndex) + "-t" + Padded(p.turn) + "-" +
-           HexDigits(hash, 8) + ".sav";
+           HexDigits(hash, 8) + (copy > 1 ? "-" + std::to_string(copy) : "") + ".sav";
 }
 
 std::string CampaignFolderName(std::string_view campaignFile) {
@@ -84,15 +84,18 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
     } catch (const GameError& e) {
         throw GameError(source, "not a saved game of this game (" + e.problem() + ")");
     }
+    if (save->fileBytes < save->tailEnd)
+        throw GameError(source, "not a saved game of this game (too short: " + std::to_string(save->fileBytes) +
+                                    " bytes)");
     const std::string campaign = save->campaignState.campaignFile();
     if (campaign.empty()) throw GameError(source, "not a saved game of this game (no campaign file named in it)");
 
     const fs::path folder = CampaignFolder(campaign);
-    const std::string base = SnapshotName(ProgressOf(*save), ContentHash(bytes));
+    const Progress progress = ProgressOf(*save);
+    const std::uint32_t hash = ContentHash(bytes);
     // The same name with other bytes (the hash is short): the next free one.
     for (int copy = 1;; ++copy) {
-        std::string name = base;
-        if (copy > 1) name.insert(name.size() - 4, "-" + std::to_string(copy));
+        const std::string name = SnapshotName(progress, hash, copy);
         const fs::path file = folder / name;
         Kept kept{false, PathText(folder.filename()) + "/" + name, file};
         if (WriteNewFile(file, bytes)) return kept;

@@ -44,8 +44,9 @@ Progress ProgressOf(const SavedGame& save);
 // A 32-bit hash of the bytes (FNV-1a), for the snapshot's name.
 std::uint32_t ContentHash(std::span<const std::uint8_t> bytes);
 
-// "03-s12-t07-1a2b3c4d.sav".
-std::string SnapshotName(const Progress& progress, std::uint32_t hash);
+// "03-s12-t07-1a2b3c4d.sav"; from the second copy on (other bytes of the
+// same hash) "03-s12-t07-1a2b3c4d-2.sav".
+std::string SnapshotName(const Progress& progress, std::uint32_t hash, int copy = 1);
 
 // The campaign file's name as a folder name: ASCII letters, digits, "." "-"
 // and "_" as they are, every other byte "_", and a "_" in front of a name

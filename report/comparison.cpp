@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <tuple>
 
 #include "platform/ascii.hpp"
@@ -20,19 +19,6 @@ bool NoCounterFell(const MatchUnit& earlier, const MatchUnit& later) {
 
 bool CanHaveGrownInto(const MatchUnit& earlier, const MatchUnit& later) {
     return earlier.unitClass == later.unitClass && NoCounterFell(earlier, later);
-}
-
-// Own names that occur exactly once among `units`, with where they occur.
-std::map<std::string_view, std::size_t> UniqueNames(const std::vector<MatchUnit>& units) {
-    std::map<std::string_view, std::size_t> at;
-    std::map<std::string_view, int> count;
-    for (std::size_t k = 0; k < units.size(); ++k) {
-        if (!units[k].ownName) continue;
-        at[*units[k].ownName] = k;
-        ++count[*units[k].ownName];
-    }
-    std::erase_if(at, [&](const auto& entry) { return count[entry.first] != 1; });
-    return at;
 }
 
 // What the matching looks at of each unit.
@@ -73,8 +59,28 @@ std::array<std::int32_t, 8> CountDifferences(const std::array<std::int32_t, 8>& 
 
 }  // namespace
 
+MatchSide::MatchSide(std::vector<MatchUnit> matched) : units(std::move(matched)) {
+    std::vector<Name> names;
+    for (std::size_t k = 0; k < units.size(); ++k)
+        if (units[k].ownName) names.push_back({*units[k].ownName, k});
+    std::ranges::sort(names, {}, &Name::text);
+    uniqueNames.reserve(names.size());
+    for (std::size_t i = 0; i < names.size();) {
+        std::size_t j = i + 1;
+        while (j < names.size() && names[j].text == names[i].text) ++j;
+        if (j == i + 1) uniqueNames.push_back(names[i]);
+        i = j;
+    }
+}
+
 std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
                                   const std::vector<MatchUnit>& later) {
+    return MatchUnits(MatchSide(earlier), MatchSide(later));
+}
+
+std::vector<UnitMatch> MatchUnits(const MatchSide& earlierSide, const MatchSide& laterSide) {
+    const std::vector<MatchUnit>& earlier = earlierSide.units;
+    const std::vector<MatchUnit>& later = laterSide.units;
     constexpr std::size_t kFree = static_cast<std::size_t>(-1);
     std::vector<std::size_t> partnerOfEarlier(earlier.size(), kFree);
     std::vector<std::size_t> partnerOfLater(later.size(), kFree);
@@ -85,22 +91,32 @@ std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
         matches.push_back({e, l, rule});
     };
 
-    // 1. Own names that occur once on each side.
-    const auto earlierNames = UniqueNames(earlier);
-    for (const auto& [name, l] : UniqueNames(later)) {
-        const auto found = earlierNames.find(name);
-        if (found != earlierNames.end()) pair(found->second, l, MatchRule::OwnName);
+    // 1. Own names that occur once on each side: both lists in name order.
+    const auto& earlierNames = earlierSide.uniqueNames;
+    const auto& laterNames = laterSide.uniqueNames;
+    for (std::size_t i = 0, j = 0; i < earlierNames.size() && j < laterNames.size();) {
+        if (earlierNames[i].text < laterNames[j].text) {
+            ++i;
+        } else if (laterNames[j].text < earlierNames[i].text) {
+            ++j;
+        } else {
+            pair(earlierNames[i].unit, laterNames[j].unit, MatchRule::OwnName);
+            ++i;
+            ++j;
+        }
     }
 
     // 2. The same slot, where the later record can have grown out of the earlier.
-    std::map<std::size_t, std::size_t> earlierAtSlot;
-    for (std::size_t e = 0; e < earlier.size(); ++e)
-        if (partnerOfEarlier[e] == kFree) earlierAtSlot.emplace(earlier[e].slot, e);
+    std::size_t slots = 0;
+    for (const MatchUnit& u : earlier) slots = std::max(slots, u.slot + 1);
+    std::vector<std::size_t> earlierAtSlot(slots, kFree);
+    for (std::size_t e = earlier.size(); e-- > 0;)  // the first of a slot, should one come twice
+        if (partnerOfEarlier[e] == kFree) earlierAtSlot[earlier[e].slot] = e;
     for (std::size_t l = 0; l < later.size(); ++l) {
-        if (partnerOfLater[l] != kFree) continue;
-        const auto found = earlierAtSlot.find(later[l].slot);
-        if (found == earlierAtSlot.end() || partnerOfEarlier[found->second] != kFree) continue;
-        if (CanHaveGrownInto(earlier[found->second], later[l])) pair(found->second, l, MatchRule::Slot);
+        if (partnerOfLater[l] != kFree || later[l].slot >= slots) continue;
+        const std::size_t e = earlierAtSlot[later[l].slot];
+        if (e == kFree || partnerOfEarlier[e] != kFree) continue;
+        if (CanHaveGrownInto(earlier[e], later[l])) pair(e, l, MatchRule::Slot);
     }
 
     // 3. The best remaining pairs within a class, best first.
@@ -132,8 +148,10 @@ std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
     return units;
 }
 
+MatchSide MatchSideOf(const Roster& roster) { return MatchSide(MatchUnitsOf(ListedUnits(roster))); }
+
 std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) {
-    return MatchUnits(MatchUnitsOf(ListedUnits(earlier)), MatchUnitsOf(ListedUnits(later)));
+    return MatchUnits(MatchSideOf(earlier), MatchSideOf(later));
 }
 
 std::string_view FieldName(UnitField field) {

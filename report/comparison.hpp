@@ -50,13 +50,30 @@ struct UnitMatch {
     MatchRule rule = MatchRule::OwnName;
 };
 
+// One side of a matching, made once and matched against any number of
+// others: the units, and the own names that occur once among them, in the
+// order of the names, with the unit of each.
+struct MatchSide {
+    struct Name {
+        std::string_view text;
+        std::size_t unit = 0;
+    };
+    std::vector<MatchUnit> units;
+    std::vector<Name> uniqueNames;
+
+    explicit MatchSide(std::vector<MatchUnit> units);
+};
+
 // Pairs the earlier units with the later ones by the rules above; each unit
 // is in at most one pair. Sorted by `later`.
+std::vector<UnitMatch> MatchUnits(const MatchSide& earlier, const MatchSide& later);
 std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
                                   const std::vector<MatchUnit>& later);
 
 // A roster's listed units in report order.
 std::vector<const RosterUnit*> ListedUnits(const Roster& roster);
+// The side of a roster: its ListedUnits, whose indexes the matches give.
+MatchSide MatchSideOf(const Roster& roster);
 // The pairs of the units of two rosters, as indexes into their ListedUnits.
 std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later);
 

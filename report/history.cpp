@@ -34,20 +34,28 @@ std::optional<std::int64_t> FightingBetween(const Standing& earlier, const Stand
     return sum;
 }
 
-bool UnitsContinue(const Roster& earlier, const Roster& later) {
-    return 2 * MatchRosters(earlier, later).size() >= earlier.unitCount();
+bool UnitsContinue(const std::vector<UnitMatch>& matches, const MatchSide& earlier) {
+    return 2 * matches.size() >= earlier.units.size();
 }
 
 }  // namespace
 
 bool Continues(const Roster& earlier, const Roster& later) {
     return ProgressOf(earlier.standing) < ProgressOf(later.standing) &&
-           FightingBetween(earlier.standing, later.standing) && UnitsContinue(earlier, later);
+           FightingBetween(earlier.standing, later.standing) &&
+           UnitsContinue(MatchRosters(earlier, later), MatchSideOf(earlier));
 }
 
-std::vector<std::size_t> RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
-    std::vector<std::size_t> run;
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
+    Run run;
+    // Each snapshot's side is made once, however often it is tried.
+    std::vector<std::optional<MatchSide>> sides(snapshots.size());
+    auto sideOf = [&](std::size_t k) -> const MatchSide& {
+        if (!sides[k]) sides[k].emplace(MatchSideOf(*snapshots[k]));
+        return *sides[k];
+    };
     const Roster* point = &save;
+    MatchSide pointSide = MatchSideOf(save);
     for (;;) {
         // The snapshots it can continue, least fighting first, then the furthest.
         using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
@@ -64,14 +72,23 @@ std::vector<std::size_t> RunOf(const Roster& save, const std::vector<const Roste
             const auto& [fb, pb, kb] = b;
             return std::tie(fa, pb, ka) < std::tie(fb, pa, kb);  // the furthest first among equals
         });
-        const auto found = std::ranges::find_if(candidates, [&](const Candidate& c) {
-            return UnitsContinue(*snapshots[std::get<2>(c)], *point);
-        });
-        if (found == candidates.end()) break;
-        run.push_back(std::get<2>(*found));
-        point = snapshots[run.back()];
+        bool found = false;
+        for (const Candidate& c : candidates) {
+            const std::size_t k = std::get<2>(c);
+            std::vector<UnitMatch> matches = MatchUnits(sideOf(k), pointSide);
+            if (!UnitsContinue(matches, sideOf(k))) continue;
+            run.points.push_back(k);
+            run.matches.push_back(std::move(matches));
+            point = snapshots[k];
+            pointSide = std::move(*sides[k]);
+            sides[k].reset();  // a point is never tried again: it has come further than the rest
+            found = true;
+            break;
+        }
+        if (!found) break;
     }
-    std::ranges::reverse(run);
+    std::ranges::reverse(run.points);
+    std::ranges::reverse(run.matches);
     return run;
 }
 
@@ -113,6 +130,12 @@ std::optional<std::string_view> OutcomeBetween(const Tallies& before, const Tall
 }  // namespace
 
 History BuildHistory(const std::vector<const Roster*>& run) {
+    std::vector<std::vector<UnitMatch>> matches;
+    for (std::size_t i = 1; i < run.size(); ++i) matches.push_back(MatchRosters(*run[i - 1], *run[i]));
+    return BuildHistory(run, matches);
+}
+
+History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches) {
     History h;
     h.points = run.size();
     h.campaign = run.back()->standing.campaignFile;
@@ -138,7 +161,7 @@ History BuildHistory(const std::vector<const Roster*>& run) {
         std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
         std::vector<bool> stayed(idsBefore.size(), false);
         if (i > 0)
-            for (const UnitMatch& m : MatchRosters(*run[i - 1], *run[i])) {
+            for (const UnitMatch& m : matches[i - 1]) {
                 ids[m.later] = idsBefore[m.earlier];
                 stayed[m.earlier] = true;
             }

@@ -24,14 +24,24 @@
 #include <string_view>
 #include <vector>
 
+#include "report/comparison.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
 
-// The points of the run of `save`, oldest first, as indexes into
-// `snapshots` (which may hold snapshots of other runs, in any order); `save`
-// itself, the run's last point, is not among them.
-std::vector<std::size_t> RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
+// The run of a saved game, as found among snapshots.
+struct Run {
+    // The points, oldest first, as indexes into the snapshots; the saved game
+    // itself, the run's last point, is not among them.
+    std::vector<std::size_t> points;
+    // The matches of each point's units with those of the point after it (the
+    // saved game after the last), as MatchRosters gives them.
+    std::vector<std::vector<UnitMatch>> matches;
+};
+
+// The run of `save` among `snapshots`, which may hold snapshots of other
+// runs, in any order.
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
 
 // True when `later` continues `earlier` (see above).
 bool Continues(const Roster& earlier, const Roster& later);
@@ -93,6 +103,8 @@ struct History {
 // The history of a run, its points oldest first. REQUIRES: at least one
 // point, every roster with its campaign facts (listed units or none).
 History BuildHistory(const std::vector<const Roster*>& run);
+// The same with the matches of each point with the next, as Run holds them.
+History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 
 // The history with every game text passed through `convert`.
 History ConvertTexts(const History& history, const TextConverter& convert);

@@ -6,6 +6,8 @@
 #  - the command as a whole process (an installed copy) against `cat` of the
 #    files it reads, with hyperfine: rounds of both in turn, the medians of
 #    all their runs;
+#  - the history of a run of 200 kept saves of the largest game against `cat`
+#    of the files it reads, and its peak memory;
 #  - the Qt window: from the dialog's answer to the report shown (built when
 #    the window is).
 # Exits non-zero when a figure misses its target.
@@ -48,25 +50,21 @@ mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}
                      sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
 echo
 echo "== the command against cat of the ${#files[@]} files it reads, $rounds rounds"
-python3 - "$rounds" "${command[*]}" "${files[@]}" <<'EOF' || missed+=("process against cat")
-import json, shlex, statistics, subprocess, sys, tempfile
-rounds, command, files = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-cat = "cat " + " ".join(shlex.quote(f) for f in files)
-times = {cat: [], command: []}
-with tempfile.NamedTemporaryFile(suffix=".json") as out:
-    for r in range(rounds):
-        pair = [cat, command] if r % 2 == 0 else [command, cat]  # each first in turn
-        subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", "10", "--runs", "30",
-                        "--export-json", out.name] + pair, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for result in json.load(open(out.name))["results"]:
-            times[result["command"]] += result["times"]
-c, m = statistics.median(times[cat]) * 1e3, statistics.median(times[command]) * 1e3
-print(f"cat of the files:  {c:10.3f} ms (median of {len(times[cat])} runs)")
-print(f"the command:       {m:10.3f} ms (median of {len(times[command])} runs)")
-print(f"command / cat:     {m / c:10.2f}    (target at most 1.5)")
-sys.exit(0 if m / c <= 1.5 else 1)
-EOF
+python3 scripts/against-cat.py "$rounds" 1.5 0 "${command[*]}" "${files[@]}" || missed+=("process against cat")
+
+# The history of a run of 200 kept saves of the largest game, its tables read
+# once, against cat of every file it reads.
+run=$(mktemp -d "${TMPDIR:-/tmp}/rostermark-bench-run-XXXXXX")
+trap 'rm -rf "$game" "$run"' EXIT
+"$build/bin/make-sample-game" --largest-run "$run/game" >/dev/null
+"$game/rostermark" keep --archive "$run/archive" "$run"/game/SAVE/*.SAV >/dev/null
+command=("$game/rostermark" history --archive "$run/archive" --name --nation --overstr --killed
+         "$run/game/SAVE/GAME1.SAV")
+mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}" 2>&1 >/dev/null |
+                     sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
+echo
+echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
+python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
 
 if [ "$gui" = ON ]; then
   echo

@@ -87,10 +87,15 @@ TEST_F(ArchiveTest, RefusesWhatIsNotASavedGame) {
     writer::GameSpec crowded = test::AppGame();
     crowded.save.units.resize(1001);
     writer::WriteFile(dir_ / "CROWDED.SAV", writer::SaveGameBytes(crowded.save));
-    for (const char* name : {"NAMELESS.SAV", "EMPTY.SAV"})
+    std::vector<std::uint8_t> cut = writer::SaveGameBytes(test::AppGame().save);
+    cut.resize(cut.size() - 1);
+    writer::WriteFile(dir_ / "CUT.SAV", cut);
+    for (const auto& [name, why] : {std::pair{"NAMELESS.SAV", "no campaign file named in it"},
+                                    std::pair{"EMPTY.SAV", "too short: 0 bytes"},
+                                    std::pair{"CUT.SAV", "too short"}})
         EXPECT_THAT([&] { archive_.Keep(dir_ / name); },
                     ThrowsMessage<GameError>(AllOf(HasSubstr(name), HasSubstr("not a saved game of this game"),
-                                                   HasSubstr("no campaign file named in it"))));
+                                                   HasSubstr(why))));
     EXPECT_THAT([&] { archive_.Keep(dir_ / "CROWDED.SAV"); },
                 ThrowsMessage<GameError>(AllOf(HasSubstr("not a saved game"), HasSubstr("1001 units"))));
     EXPECT_THAT([&] { archive_.Keep(dir_ / "MISSING.SAV"); }, ThrowsMessage<GameError>(HasSubstr("cannot open")));

@@ -56,7 +56,7 @@ protected:
         std::vector<const Roster*> snapshots;
         for (const std::string& name : order) snapshots.push_back(&At(name));
         std::vector<std::string> run;
-        for (std::size_t k : RunOf(At(save), snapshots)) run.push_back(order[k]);
+        for (std::size_t k : RunOf(At(save), snapshots).points) run.push_back(order[k]);
         return run;
     }
 
