@@ -51,8 +51,10 @@ std::string Padded(long n) {
 }  // namespace
 
 std::string SnapshotName(const Progress& p, std::uint32_t hash, int copy) {
-    return Padded(p.finished) + "-s" + Padded(p.scenarioIndex) + "-t" + Padded(p.turn) + "-" +
-           HexDigits(hash, 8) + (copy > 1 ? "-" + std::to_string(copy) : "") + ".sav";
+    std::string name = Padded(p.finished) + "-s" + Padded(p.scenarioIndex) + "-t" + Padded(p.turn) + "-" +
+                       HexDigits(hash, 8);
+    if (copy > 1) name.append("-").append(std::to_string(copy));
+    return name.append(".sav");
 }
 
 std::string CampaignFolderName(std::string_view campaignFile) {

@@ -169,7 +169,7 @@ std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
         lines.push_back(head + "[/tr]");
         for (const auto& row : section.rows) {
             std::string line = "[tr]";
-            for (const std::string& cell : row) line += Concat({"[td]", BBCodeText(cell), "[/td]"});
+            for (std::string_view cell : row) line += Concat({"[td]", BBCodeText(cell), "[/td]"});
             lines.push_back(line + "[/tr]");
         }
         lines.emplace_back("[/table]");

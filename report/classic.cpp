@@ -423,8 +423,11 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
                 for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c)
                     widths[c] = std::max(widths[c], LastLineWidth(row[c]));
         }
-        const auto line = [&](const std::vector<std::string>& cells) {
+        std::size_t lineSize = 0;  // room for a line: the widths, or a guess
+        for (std::size_t width : widths) lineSize += 3 + std::max<std::size_t>(width, 12);
+        const auto line = [&](const std::vector<std::string_view>& cells) {
             std::string text;
+            text.reserve(lineSize);
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (c > 0) text += " ; ";
                 const bool last = c + 1 == cells.size();
@@ -434,7 +437,7 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
             }
             return text;
         };
-        std::vector<std::string> head;
+        std::vector<std::string_view> head;
         for (const DocumentColumn& column : section.columns) head.push_back(column.title);
         lines.push_back(line(head));
         for (const auto& row : section.rows) lines.push_back(line(row));

@@ -88,7 +88,7 @@ std::vector<std::string> CsvDocument(const Document& d, const Options&) {
     std::vector<std::string> lines;
     lines.push_back(Concat({kByteOrderMark, CsvField(d.title)}));
     for (const std::string& note : d.notes) lines.push_back(CsvField(note));
-    const auto row = [](const std::vector<std::string>& cells) {
+    const auto row = [](const std::vector<std::string_view>& cells) {
         std::string line;
         for (std::size_t c = 0; c < cells.size(); ++c) line += Concat({c > 0 ? "," : "", CsvField(cells[c])});
         return line;
@@ -98,7 +98,7 @@ std::vector<std::string> CsvDocument(const Document& d, const Options&) {
         lines.push_back(CsvField(section.title));
         for (const std::string& note : section.notes) lines.push_back(CsvField(note));
         if (section.columns.empty()) continue;
-        std::vector<std::string> head;
+        std::vector<std::string_view> head;
         for (const DocumentColumn& column : section.columns) head.push_back(column.title);
         lines.push_back(row(head));
         for (const auto& cells : section.rows) lines.push_back(row(cells));

@@ -6,11 +6,14 @@
 // format is written in: the game's bytes for classic and aligned, UTF-8 for
 // the others.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/output.hpp"
 #include "report/roster.hpp"
+#include "report/text_store.hpp"
 
 namespace rostermark {
 
@@ -25,13 +28,16 @@ struct DocumentSection {
     std::string title;
     std::vector<std::string> notes;  // lines of text before the table
     std::vector<DocumentColumn> columns;
-    std::vector<std::vector<std::string>> rows;  // a cell per column
+    // A cell per column, each a text of the document's store or of what the
+    // document is made from, which must outlive it.
+    std::vector<std::vector<std::string_view>> rows;
 };
 
 struct Document {
     std::string title;
     std::vector<std::string> notes;
     std::vector<DocumentSection> sections;
+    std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();  // the cells' own texts
 };
 
 // The document in `format`. The options' Ezboard underlines the section

@@ -21,16 +21,8 @@ std::int64_t Sum(const std::array<std::int32_t, 8>& counts) {
     return sum;
 }
 
-std::string ScenarioText(const History& h, std::size_t p) {
-    return to_string(p + 1) + ". " + h.scenarios[p].title;
-}
-
 std::string_view Label(const HistoryUnit& u, const Options& options) {
     return options.Name && u.name ? *u.name : u.last().equipment;
-}
-
-std::string Fate(const History& h, const HistoryUnit& u) {
-    return u.goneIn ? "gone in " + ScenarioText(h, *u.goneIn) : "serving";
 }
 
 // The unit columns of a service record: the report's for the options, but
@@ -41,78 +33,128 @@ std::vector<TableColumn> StateColumns(const Options& options) {
     return columns;
 }
 
-DocumentSection Course(const History& h) {
+// What the sections are written from: the history, and the document whose
+// store keeps the texts its cells make (numbers, "1. Poland 1939").
+class Cells {
+public:
+    Cells(const History& h, Document& d) : texts_(*d.texts) {
+        for (std::size_t p = 0; p < h.scenarios.size(); ++p)
+            scenarios_.push_back(Own(to_string(p + 1) + ". " + h.scenarios[p].title));
+    }
+
+    std::string_view Own(std::string_view text) { return texts_.Add(text); }
+    std::string_view Number(std::int64_t n) {
+        if (n >= 0 && n < static_cast<std::int64_t>(kSmall)) {
+            std::string_view& small = small_[static_cast<std::size_t>(n)];
+            if (small.empty()) small = Own(to_string(n));
+            return small;
+        }
+        return Own(to_string(n));
+    }
+    std::string_view Scenario(std::size_t p) const { return scenarios_[p]; }
+    std::string_view Fate(const HistoryUnit& u) {
+        return u.goneIn ? Own("gone in " + std::string(Scenario(*u.goneIn))) : "serving";
+    }
+    std::string_view Cell(const RosterUnit& unit, UnitColumn column) {
+        if (IsBlank(unit, column)) return {};
+        switch (column) {
+            case UnitColumn::Name: return unit.NameColumn();
+            case UnitColumn::Equipment: return unit.equipment;
+            case UnitColumn::Transport: return *unit.transport;
+            case UnitColumn::Bars: return Number(unit.bars);
+            case UnitColumn::Experience: return Number(unit.experience);
+            case UnitColumn::Ability: return *unit.ability;
+            case UnitColumn::Nation: return unit.nation.value_or("");
+            case UnitColumn::Strength: return Number(unit.strength);
+            case UnitColumn::Kills: return Number(unit.kills);
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kSmall = 1000;  // figures most cells show, each kept once
+    TextStore& texts_;
+    std::vector<std::string_view> scenarios_;
+    std::array<std::string_view, kSmall> small_{};
+};
+
+DocumentSection Course(const History& h, Cells& cells) {
     DocumentSection s{"Course of the campaign", {}, {}, {}};
     for (const char* title : {"Scenario", "Outcome", "Last turn", "Prestige", "Army value", "Core units", "Killed",
                               "Lost", "Joined", "Gone"})
         s.columns.push_back({title, std::string_view(title) != "Scenario" && std::string_view(title) != "Outcome"});
     for (std::size_t p = 0; p < h.scenarios.size(); ++p) {
         const HistoryScenario& c = h.scenarios[p];
-        s.rows.push_back({ScenarioText(h, p), std::string(c.outcome.value_or(p + 1 == h.scenarios.size() ? "current" : "")),
-                          to_string(c.lastTurn), to_string(c.prestige), to_string(c.armyValue),
-                          to_string(c.coreUnits), to_string(Sum(c.kills)), to_string(Sum(c.losses)),
-                          to_string(c.joined.size()), to_string(c.gone.size())});
+        s.rows.push_back({cells.Scenario(p), c.outcome.value_or(p + 1 == h.scenarios.size() ? "current" : ""),
+                          cells.Number(c.lastTurn), cells.Number(c.prestige), cells.Number(c.armyValue),
+                          cells.Number(static_cast<std::int64_t>(c.coreUnits)), cells.Number(Sum(c.kills)),
+                          cells.Number(Sum(c.losses)), cells.Number(static_cast<std::int64_t>(c.joined.size())),
+                          cells.Number(static_cast<std::int64_t>(c.gone.size()))});
     }
     return s;
 }
 
-DocumentSection ByCategory(const History& h, const char* title, bool kills) {
+DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bool kills) {
     DocumentSection s{title, {}, {{"Scenario", false}}, {}};
     for (std::string_view category : kCategories) s.columns.push_back({std::string(category), true});
     for (std::size_t p = 0; p < h.scenarios.size(); ++p) {
-        std::vector<std::string> row = {ScenarioText(h, p)};
-        for (std::int32_t n : kills ? h.scenarios[p].kills : h.scenarios[p].losses) row.push_back(to_string(n));
+        std::vector<std::string_view> row = {cells.Scenario(p)};
+        for (std::int32_t n : kills ? h.scenarios[p].kills : h.scenarios[p].losses) row.push_back(cells.Number(n));
         s.rows.push_back(std::move(row));
     }
     return s;
 }
 
-DocumentSection Careers(const History& h, const Options& options) {
+DocumentSection Careers(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Careers", {}, {{"Unit", false}, {"Class", false}, {"Joined in", false},
                                        {"Best scenario", false}, {"Kills", true}, {"Fate", false}}, {}};
-    for (const HistoryUnit& u : h.units)
-        s.rows.push_back({std::string(Label(u, options)), std::string(u.classHeader), ScenarioText(h, u.firstScenario),
-                          u.bestScenario ? ScenarioText(h, *u.bestScenario) + " (" + to_string(u.bestKills) + ")" : "",
-                          to_string(u.last().kills), Fate(h, u)});
+    for (const HistoryUnit& u : h.units) {
+        const std::string_view best =
+            u.bestScenario ? cells.Own(Concat({cells.Scenario(*u.bestScenario), " (", to_string(u.bestKills), ")"}))
+                           : "";
+        s.rows.push_back({Label(u, options), u.classHeader, cells.Scenario(u.firstScenario), best,
+                          cells.Number(u.last().kills), cells.Fate(u)});
+    }
     return s;
 }
 
-DocumentSection ServiceRecords(const History& h, const Options& options) {
+DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& options) {
     const std::vector<TableColumn> columns = StateColumns(options);
     DocumentSection s{"Service records", {}, {{"Unit", false}, {"Scenario", false}}, {}};
     for (const TableColumn& c : columns) s.columns.push_back({std::string(c.title), c.numeric});
     for (const HistoryUnit& u : h.units)
         for (std::size_t k = 0; k < u.states.size(); ++k) {
             const UnitState& state = u.states[k];
-            std::vector<std::string> row = {k == 0 ? std::string(Label(u, options)) : "",
-                                            ScenarioText(h, state.scenario)};
-            for (const TableColumn& c : columns) row.push_back(CellText(state.unit, c.column));
+            std::vector<std::string_view> row;
+            row.reserve(2 + columns.size());
+            row.push_back(k == 0 ? Label(u, options) : "");
+            row.push_back(cells.Scenario(state.scenario));
+            for (const TableColumn& c : columns) row.push_back(cells.Cell(state.unit, c.column));
             s.rows.push_back(std::move(row));
         }
     return s;
 }
 
-DocumentSection Memorial(const History& h, const Options& options) {
+DocumentSection Memorial(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Memorial", {}, {{"Unit", false}, {"Class", false}, {"Gone in", false}, {"Equipment", false},
                                         {"Bars", true}, {"Exp.", true}, {"Kills", true}}, {}};
     const auto gone = h.Memorial();
     if (gone.empty()) s.notes.push_back("No unit was lost.");
     for (const HistoryUnit* u : gone) {
         const RosterUnit& last = u->last();
-        s.rows.push_back({std::string(Label(*u, options)), std::string(u->classHeader), ScenarioText(h, *u->goneIn),
-                          std::string(last.equipment), to_string(last.bars), to_string(last.experience),
-                          to_string(last.kills)});
+        s.rows.push_back({Label(*u, options), u->classHeader, cells.Scenario(*u->goneIn), last.equipment,
+                          cells.Number(last.bars), cells.Number(last.experience), cells.Number(last.kills)});
     }
     return s;
 }
 
-DocumentSection Aces(const History& h, const Options& options) {
+DocumentSection Aces(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Aces", {}, {{"#", true}, {"Unit", false}, {"Class", false}, {"Kills", true}, {"Fate", false}}, {}};
     const auto aces = h.Aces();
     if (aces.empty()) s.notes.push_back("No unit has a kill yet.");
     for (std::size_t k = 0; k < aces.size(); ++k)
-        s.rows.push_back({to_string(k + 1), std::string(Label(*aces[k], options)), std::string(aces[k]->classHeader),
-                          to_string(aces[k]->last().kills), Fate(h, *aces[k])});
+        s.rows.push_back({cells.Number(static_cast<std::int64_t>(k + 1)), Label(*aces[k], options),
+                          aces[k]->classHeader, cells.Number(aces[k]->last().kills), cells.Fate(*aces[k])});
     return s;
 }
 
@@ -182,13 +224,14 @@ Document HistoryDocument(const History& h, const Options& options) {
     d.title = "Campaign history: " + h.campaign;
     if (h.points == 1) d.notes.emplace_back(kOneSaveNote);
     else d.notes.push_back(Counted(h.scenarios.size(), "scenario") + ", " + Counted(h.points, "save"));
-    d.sections.push_back(Course(h));
-    d.sections.push_back(ByCategory(h, "Kills by category", true));
-    d.sections.push_back(ByCategory(h, "Losses by category", false));
-    d.sections.push_back(Careers(h, options));
-    d.sections.push_back(ServiceRecords(h, options));
-    d.sections.push_back(Memorial(h, options));
-    d.sections.push_back(Aces(h, options));
+    Cells cells(h, d);
+    d.sections.push_back(Course(h, cells));
+    d.sections.push_back(ByCategory(h, cells, "Kills by category", true));
+    d.sections.push_back(ByCategory(h, cells, "Losses by category", false));
+    d.sections.push_back(Careers(h, cells, options));
+    d.sections.push_back(ServiceRecords(h, cells, options));
+    d.sections.push_back(Memorial(h, cells, options));
+    d.sections.push_back(Aces(h, cells, options));
     return d;
 }
 

@@ -16,7 +16,8 @@ enum class Format;
 // The document of a history. The options choose as in the report: with
 // Name a unit is told by its own name (else by its equipment's), and Nation,
 // Overstr and Killed add their columns to the service records; Ezboard
-// underlines the section titles in the formats that take it.
+// underlines the section titles in the formats that take it. Its cells show
+// the history's texts: the history must outlive it.
 Document HistoryDocument(const History& history, const Options& options);
 
 // The history in `format`. REQUIRES: its texts in the format's encoding, as

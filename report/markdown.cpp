@@ -195,7 +195,7 @@ std::vector<std::string> MarkdownDocument(const Document& d, const Options&) {
         lines.push_back(std::move(rule));
         for (const auto& row : section.rows) {
             std::string line = "|";
-            for (const std::string& cell : row) line += Concat({" ", MarkdownText(cell), " |"});
+            for (std::string_view cell : row) line += Concat({" ", MarkdownText(cell), " |"});
             lines.push_back(std::move(line));
         }
     }
