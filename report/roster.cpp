@@ -37,19 +37,18 @@ RosterUnit UnitOf(const GameData& game, const TUnitRecord& u, std::size_t slot, 
             failures.push_back({ColumnFailure::Column::Name, e});
         }
     }
-    unit.equipment = texts.Add(names.Line(u.equipId()));
+    unit.equipment = names.Line(u.equipId());  // the tables live as long as `texts`
     unit.equipmentId = u.equipId();
     if (u.transportId() != 0) {
         Equipment(game, u.transportId(), slot, "transport id");
-        unit.transport = texts.Add(names.Line(u.transportId()));
+        unit.transport = names.Line(u.transportId());
         unit.transportId = u.transportId();
     }
     unit.bars = u.bars();
     unit.experience = u.experience();
     if (u.leader() != 0) unit.ability = Ability(game.Save.LeaderAbility(u.leader()));  // a fixed label
     try {
-        unit.nation = texts.Add(
-            NationName(game.tables->NationNames, game.tables->EquipTable[u.equipId()].nationMask()));
+        unit.nation = NationName(game.tables->NationNames, game.tables->EquipTable[u.equipId()].nationMask());
     } catch (const GameError& e) {
         failures.push_back({ColumnFailure::Column::Nation, e});
     }
@@ -119,6 +118,7 @@ void AddCampaignFacts(const GameData& game, Roster& roster) {
 
 void BuildInto(const GameData& game, Roster& roster) {
     auto texts = std::make_shared<TextStore>();
+    texts->Keep(game.tables);
     roster.texts = texts;
     roster.standing = StandingOf(game.Save);
     std::uint32_t armyValue = 0;  // wraps like the game's 32-bit sum

@@ -63,7 +63,7 @@ void RaiseShownFailure(const std::vector<ColumnFailure>& failures, Columns shown
 
 // "* " and "*** " in front of a unit: original core or experienced prototype,
 // and inexperienced core or new prototype.
-enum class Mark { None, Original, Inexperienced };
+enum class Mark : std::uint8_t { None, Original, Inexperienced };
 std::string_view MarkText(Mark mark);  // "", "*", "***"
 
 // What the marks mean, in the order the legend tells them.
@@ -79,23 +79,25 @@ inline constexpr std::array<LegendEntry, 2> kLegend = {{
 // Converts one game text for display.
 using TextConverter = std::function<std::string(std::string_view)>;
 
+// The texts first, then the figures: ordered so that a unit packs tightly,
+// as a history holds hundreds of thousands.
 struct RosterUnit {
     std::size_t slot = 0;                      // in the saved game's unit table
-    int unitClass = 0;                         // of its equipment
     std::string_view classHeader;              // "" for a class the header table has no row for
-    Mark mark = Mark::None;
-    std::optional<std::string_view> ownName;   // when it has one and its lookup did not fail
     std::string_view equipment;
-    std::uint16_t equipmentId = 0;
+    std::optional<std::string_view> ownName;   // when it has one and its lookup did not fail
     std::optional<std::string_view> transport; // none without transport
-    std::uint16_t transportId = 0;             // 0 without transport
-    int bars = 0;
-    int experience = 0;
     std::optional<std::string_view> ability;   // none without a leader
     std::optional<std::string_view> nation;    // "" for no single nation; none when its lookup failed
+    int unitClass = 0;                         // of its equipment
+    int bars = 0;
+    int experience = 0;
     int strength = 0;
-    std::array<std::uint8_t, 8> killCounters{};  // by category, in the saved game's order
     int kills = 0;                               // the eight counters added up
+    Mark mark = Mark::None;
+    std::uint16_t equipmentId = 0;
+    std::uint16_t transportId = 0;             // 0 without transport
+    std::array<std::uint8_t, 8> killCounters{};  // by category, in the saved game's order
 
     // What the name column shows: the own name, else the equipment's name.
     std::string_view NameColumn() const { return ownName ? *ownName : equipment; }
