@@ -1,14 +1,21 @@
 #include "app/history_run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "archive/archive.hpp"
 #include "gamedata/game_data.hpp"
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/memory.hpp"
 #include "platform/paths.hpp"
 
 namespace rostermark {
@@ -25,6 +32,68 @@ std::vector<std::uint8_t> BytesOf(const std::filesystem::path& path) {
     return bytes;
 }
 
+// One kept snapshot as read: its roster, or why it was left out; neither
+// for the saved game itself, kept.
+struct Snapshot {
+    std::shared_ptr<const Roster> roster;
+    std::optional<MatchSide> side;  // of the roster, for finding the run
+    std::string leftOut;            // "FILE: why"
+};
+
+Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
+                      const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+    const std::string name = PathText(path);
+    try {
+        const std::vector<std::uint8_t> bytes = BytesOf(path);
+        if (bytes == saveBytes) return {};
+        MemoryGameFile in(name, bytes);
+        auto roster = std::make_shared<Roster>(ReadRoster(loader, in, campaignFile));
+        MatchSide side = MatchSideOf(*roster);
+        return {std::move(roster), std::move(side), {}};
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Said of the snapshot, whatever file of the game folder failed for it.
+        const std::string detail = e.what();
+        return {nullptr, std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail};
+    }
+}
+
+// The snapshots, in the order given. Each is a file to read and a roster to
+// build, apart from the others but for what the loader shares: a long
+// archive is read on a few threads at once.
+std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::filesystem::path>& paths,
+                                    const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+    std::vector<Snapshot> read(paths.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;  // running out of memory, which ends the run
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < paths.size();) {
+            try {
+                read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile);
+            } catch (...) {
+                const std::lock_guard lock(failed);
+                if (!failure) failure = std::current_exception();
+                next = paths.size();
+            }
+        }
+    };
+    constexpr std::size_t kPerThread = 16;  // fewer are read at once without the cost of a thread
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size() / kPerThread});
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+        }
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return read;
+}
 
 HistoryOutcome Tell(const HistoryRequest& request) {
     HistoryOutcome outcome;
@@ -44,29 +113,23 @@ HistoryOutcome Tell(const HistoryRequest& request) {
     }
     RaiseShownFailure(save.failures, request.columns);
 
-    std::vector<std::shared_ptr<const Roster>> snapshots;
     const Archive archive(request.archive);
     Archive::Listing listing = archive.Snapshots(save.standing.campaignFile);
     outcome.leftOut = std::move(listing.leftOut);
-    for (const std::filesystem::path& path : listing.snapshots) {
-        const std::string name = PathText(path);
-        try {
-            const std::vector<std::uint8_t> bytes = BytesOf(path);
-            if (bytes == saveBytes) continue;  // the saved game itself, kept
-            MemoryGameFile in(name, bytes);
-            snapshots.push_back(std::make_shared<Roster>(ReadRoster(loader, in, save.standing.campaignFile)));
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            // Said of the snapshot, whatever file of the game folder failed for it.
-            const std::string detail = e.what();
-            outcome.leftOut.push_back(detail.starts_with(name + ": ") ? detail : name + ": " + detail);
+    std::vector<Snapshot> read = ReadSnapshots(loader, listing.snapshots, saveBytes, save.standing.campaignFile);
+    std::vector<const Roster*> candidates;
+    std::vector<const MatchSide*> sides;
+    for (Snapshot& snapshot : read) {
+        if (snapshot.roster) {
+            candidates.push_back(snapshot.roster.get());
+            sides.push_back(&*snapshot.side);
+        } else if (!snapshot.leftOut.empty()) {
+            outcome.leftOut.push_back(std::move(snapshot.leftOut));
         }
     }
 
-    std::vector<const Roster*> candidates;
-    for (const auto& s : snapshots) candidates.push_back(s.get());
-    const Run found = RunOf(save, candidates);
+    const Run found = RunOf(save, candidates, sides);
+    for (Snapshot& snapshot : read) snapshot.side.reset();  // what finding the run needed, and no more
     std::vector<const Roster*> run;
     for (std::size_t k : found.points) run.push_back(candidates[k]);
     run.push_back(&save);
@@ -78,7 +141,11 @@ HistoryOutcome Tell(const HistoryRequest& request) {
 
 HistoryOutcome HistoryRun(const HistoryRequest& request) {
     try {
-        return Tell(request);
+        HistoryOutcome outcome = Tell(request);
+        // The snapshots' rosters were made on other threads, whose memory
+        // stays with them when freed: give it back before the output is made.
+        ReleaseFreedMemory();
+        return outcome;
     } catch (const std::bad_alloc&) {
         return {nullptr, "out of memory", {}};
     } catch (const std::exception& e) {

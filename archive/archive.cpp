@@ -82,15 +82,12 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
     auto save = std::make_unique<SavedGame>();
     try {
         MemoryGameFile file(source, bytes);
-        ReadSavedGame(file, *save);
+        ReadSaveOfThisGame(file, *save);
     } catch (const GameError& e) {
+        if (e.problem().starts_with("not a saved game")) throw;
         throw GameError(source, "not a saved game of this game (" + e.problem() + ")");
     }
-    if (save->fileBytes < save->tailEnd)
-        throw GameError(source, "not a saved game of this game (too short: " + std::to_string(save->fileBytes) +
-                                    " bytes)");
     const std::string campaign = save->campaignState.campaignFile();
-    if (campaign.empty()) throw GameError(source, "not a saved game of this game (no campaign file named in it)");
 
     const fs::path folder = CampaignFolder(campaign);
     const Progress progress = ProgressOf(*save);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 
 namespace rostermark {
@@ -30,12 +31,7 @@ void ReadSave(GameFile& file, GameData& game) {
         SavedGame& save;
         ~LetGo() { std::vector<std::uint8_t>().swap(save.saveImage); }
     } letGo{game.Save};
-    ReadSavedGame(file, game.Save);
-    // Zeros stand in for what a cut-off file lacks; the report would be of a
-    // game that was never saved.
-    if (game.Save.fileBytes < game.Save.tailEnd)
-        throw GameError(game.Save.source, "not a saved game of this game (too short: " +
-                                              std::to_string(game.Save.fileBytes) + " bytes)");
+    ReadSaveOfThisGame(file, game.Save);
 }
 
 }  // namespace
@@ -70,6 +66,17 @@ std::unique_ptr<GameData> SaveLoader::Load(GameFile& save) {
     return game;
 }
 
+std::unique_ptr<GameData> SaveLoader::Load(GameFile& save, std::string_view campaignFile) {
+    auto game = std::make_unique<GameData>();
+    ReadSave(save, *game);
+    const std::string named = game->Save.campaignState.campaignFile();
+    if (!EqualIgnoringAsciiCase(named, campaignFile))
+        throw GameError(save.name(), "belongs to the campaign \"" + named + "\", not to \"" +
+                                         std::string(campaignFile) + "\"");
+    Complete(*game);
+    return game;
+}
+
 std::shared_ptr<const CampaignImage> SaveLoader::CampaignOf(const SavedGame& save) {
     const std::string name = save.campaignState.campaignFile();
     // Checked for each save, so that the detail names the save that names it.
@@ -81,6 +88,7 @@ std::shared_ptr<const CampaignImage> SaveLoader::CampaignOf(const SavedGame& sav
 }
 
 void SaveLoader::Complete(GameData& game) {
+    const std::lock_guard lock(shared_);
     game.tables = tables_;
     game.Campaign = CampaignOf(game.Save);
     const CampaignImage& campaign = *game.Campaign;

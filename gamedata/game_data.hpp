@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,7 +64,8 @@ std::unique_ptr<GameData> LoadGame(const GameFiles& folder, GameFile& save,
 
 // Any number of saved games of one game folder, read against its tables,
 // which are read once; so is each campaign file and each scenario title that
-// the saves need.
+// the saves need. Load and Complete may be called from several threads at
+// once: what they share is read under a lock.
 class SaveLoader {
 public:
     // Reads the folder's tables now: every equipment id, or those of `keep`.
@@ -74,6 +76,10 @@ public:
     // A saved game read against the tables, with its campaign file and
     // titles. REQUIRES, with `keep`: its units use no other equipment.
     std::unique_ptr<GameData> Load(GameFile& save);
+    // The same for a saved game of the campaign file `campaignFile` (its
+    // ASCII case ignored); one of another campaign raises GameError before
+    // its campaign file is read.
+    std::unique_ptr<GameData> Load(GameFile& save, std::string_view campaignFile);
     // The same for a saved game already read into `game`.
     void Complete(GameData& game);
 
@@ -87,6 +93,7 @@ private:
     std::shared_ptr<const CampaignImage> CampaignOf(const SavedGame& save);
 
     const GameFiles& folder_;
+    std::mutex shared_;  // the campaigns and titles, and the decoder that reads their names
     std::optional<TextDecoder> usual_;
     const TextDecoder* names_;
     std::shared_ptr<const GameTables> tables_;

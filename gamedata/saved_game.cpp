@@ -134,4 +134,17 @@ void ReadSavedGame(GameFile& file, SavedGame& save) {
     DecodeSavedGame(save);
 }
 
+void ReadSaveOfThisGame(GameFile& file, SavedGame& save) {
+    ReadSavedGame(file, save);
+    // Zeros stand in for what a cut-off file lacks: the report would be of a
+    // game that was never saved.
+    if (save.fileBytes < save.tailEnd)
+        throw GameError(save.source, "not a saved game of this game (too short: " + std::to_string(save.fileBytes) +
+                                         " bytes)");
+    // Every saved game of a campaign names its file; an empty or zeroed one
+    // names none, and the name would be the SCENARIO folder itself.
+    if (save.campaignState.campaignFile().empty())
+        throw GameError(save.source, "not a saved game of this game (no campaign file named in it)");
+}
+
 }  // namespace rostermark

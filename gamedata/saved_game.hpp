@@ -194,6 +194,11 @@ class GameFile;
 // more names or units than the tables have slots.
 void ReadSavedGame(GameFile& file, SavedGame& save);
 
+// ReadSavedGame, and what makes a file a saved game of this game: it holds
+// the whole campaign state, and that names a campaign file. Raises GameError
+// "not a saved game of this game (...)" for a file that does not.
+void ReadSaveOfThisGame(GameFile& file, SavedGame& save);
+
 // Decodes an image already in save.saveImage.
 void DecodeSavedGame(SavedGame& save);
 

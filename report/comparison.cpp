@@ -11,13 +11,15 @@ namespace rostermark {
 
 namespace {
 
-bool NoCounterFell(const MatchUnit& earlier, const MatchUnit& later) {
+using Unit = MatchSide::Unit;
+
+bool NoCounterFell(const Unit& earlier, const Unit& later) {
     for (std::size_t c = 0; c < earlier.kills.size(); ++c)
         if (later.kills[c] < earlier.kills[c]) return false;
     return true;
 }
 
-bool CanHaveGrownInto(const MatchUnit& earlier, const MatchUnit& later) {
+bool CanHaveGrownInto(const Unit& earlier, const Unit& later) {
     return earlier.unitClass == later.unitClass && NoCounterFell(earlier, later);
 }
 
@@ -59,10 +61,16 @@ std::array<std::int32_t, 8> CountDifferences(const std::array<std::int32_t, 8>& 
 
 }  // namespace
 
-MatchSide::MatchSide(std::vector<MatchUnit> matched) : units(std::move(matched)) {
+MatchSide::MatchSide(const std::vector<MatchUnit>& matched) {
+    units.reserve(matched.size());
     std::vector<Name> names;
-    for (std::size_t k = 0; k < units.size(); ++k)
-        if (units[k].ownName) names.push_back({*units[k].ownName, k});
+    for (std::size_t k = 0; k < matched.size(); ++k) {
+        const MatchUnit& u = matched[k];
+        // Slots, classes and ids are those of the game's tables, far below these bounds.
+        units.push_back({static_cast<std::uint32_t>(u.slot), static_cast<std::int32_t>(u.experience), u.kills,
+                         u.equipId, static_cast<std::uint8_t>(u.unitClass)});
+        if (u.ownName) names.push_back({*u.ownName, k});
+    }
     std::ranges::sort(names, {}, &Name::text);
     uniqueNames.reserve(names.size());
     for (std::size_t i = 0; i < names.size();) {
@@ -79,8 +87,8 @@ std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
 }
 
 std::vector<UnitMatch> MatchUnits(const MatchSide& earlierSide, const MatchSide& laterSide) {
-    const std::vector<MatchUnit>& earlier = earlierSide.units;
-    const std::vector<MatchUnit>& later = laterSide.units;
+    const std::vector<Unit>& earlier = earlierSide.units;
+    const std::vector<Unit>& later = laterSide.units;
     constexpr std::size_t kFree = static_cast<std::size_t>(-1);
     std::vector<std::size_t> partnerOfEarlier(earlier.size(), kFree);
     std::vector<std::size_t> partnerOfLater(later.size(), kFree);
@@ -88,7 +96,7 @@ std::vector<UnitMatch> MatchUnits(const MatchSide& earlierSide, const MatchSide&
     auto pair = [&](std::size_t e, std::size_t l, MatchRule rule) {
         partnerOfEarlier[e] = l;
         partnerOfLater[l] = e;
-        matches.push_back({e, l, rule});
+        matches.push_back({static_cast<std::uint32_t>(e), static_cast<std::uint32_t>(l), rule});
     };
 
     // 1. Own names that occur once on each side: both lists in name order.
@@ -108,7 +116,7 @@ std::vector<UnitMatch> MatchUnits(const MatchSide& earlierSide, const MatchSide&
 
     // 2. The same slot, where the later record can have grown out of the earlier.
     std::size_t slots = 0;
-    for (const MatchUnit& u : earlier) slots = std::max(slots, u.slot + 1);
+    for (const Unit& u : earlier) slots = std::max<std::size_t>(slots, u.slot + 1);
     std::vector<std::size_t> earlierAtSlot(slots, kFree);
     for (std::size_t e = earlier.size(); e-- > 0;)  // the first of a slot, should one come twice
         if (partnerOfEarlier[e] == kFree) earlierAtSlot[earlier[e].slot] = e;

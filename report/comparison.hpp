@@ -42,11 +42,13 @@ struct MatchUnit {
     std::optional<std::string_view> ownName;
 };
 
-enum class MatchRule { OwnName, Slot, Assignment };
+enum class MatchRule : std::uint8_t { OwnName, Slot, Assignment };
 
+// Small, as the history of a long run keeps a pair for every unit of every
+// point: a unit table holds at most 1000 units.
 struct UnitMatch {
-    std::size_t earlier = 0;  // index into the earlier units
-    std::size_t later = 0;    // index into the later units
+    std::uint32_t earlier = 0;  // index into the earlier units
+    std::uint32_t later = 0;    // index into the later units
     MatchRule rule = MatchRule::OwnName;
 };
 
@@ -54,14 +56,23 @@ struct UnitMatch {
 // others: the units, and the own names that occur once among them, in the
 // order of the names, with the unit of each.
 struct MatchSide {
+    // What the rules but the first look at of a unit, packed: a history keeps
+    // a side for every snapshot until its run is found.
+    struct Unit {
+        std::uint32_t slot = 0;
+        std::int32_t experience = 0;
+        std::array<std::uint8_t, 8> kills{};
+        std::uint16_t equipId = 0;
+        std::uint8_t unitClass = 0;
+    };
     struct Name {
         std::string_view text;
         std::size_t unit = 0;
     };
-    std::vector<MatchUnit> units;
+    std::vector<Unit> units;
     std::vector<Name> uniqueNames;
 
-    explicit MatchSide(std::vector<MatchUnit> units);
+    explicit MatchSide(const std::vector<MatchUnit>& units);
 };
 
 // Pairs the earlier units with the later ones by the rules above; each unit

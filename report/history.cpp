@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "report/comparison.hpp"
 
@@ -46,16 +47,19 @@ bool Continues(const Roster& earlier, const Roster& later) {
            UnitsContinue(MatchRosters(earlier, later), MatchSideOf(earlier));
 }
 
-Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
+          const std::vector<const MatchSide*>& sides) {
     Run run;
     // Each snapshot's side is made once, however often it is tried.
-    std::vector<std::optional<MatchSide>> sides(snapshots.size());
+    std::vector<std::optional<MatchSide>> made(sides.empty() ? snapshots.size() : 0);
     auto sideOf = [&](std::size_t k) -> const MatchSide& {
-        if (!sides[k]) sides[k].emplace(MatchSideOf(*snapshots[k]));
-        return *sides[k];
+        if (!sides.empty()) return *sides[k];
+        if (!made[k]) made[k].emplace(MatchSideOf(*snapshots[k]));
+        return *made[k];
     };
     const Roster* point = &save;
-    MatchSide pointSide = MatchSideOf(save);
+    const MatchSide saveSide = MatchSideOf(save);
+    const MatchSide* pointSide = &saveSide;
     for (;;) {
         // The snapshots it can continue, least fighting first, then the furthest.
         using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
@@ -75,13 +79,12 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
         bool found = false;
         for (const Candidate& c : candidates) {
             const std::size_t k = std::get<2>(c);
-            std::vector<UnitMatch> matches = MatchUnits(sideOf(k), pointSide);
+            std::vector<UnitMatch> matches = MatchUnits(sideOf(k), *pointSide);
             if (!UnitsContinue(matches, sideOf(k))) continue;
             run.points.push_back(k);
             run.matches.push_back(std::move(matches));
             point = snapshots[k];
-            pointSide = std::move(*sides[k]);
-            sides[k].reset();  // a point is never tried again: it has come further than the rest
+            pointSide = &sideOf(k);
             found = true;
             break;
         }
@@ -154,8 +157,14 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
         scenarioOf[i] = lastPoint.size() - 1;
     }
 
-    // Units by id, matched from point to point.
-    std::vector<std::size_t> idsBefore;  // of the point before's listed units
+    // Units by id, matched from point to point; each unit's state in a
+    // scenario is its listing at the last point of it that lists it.
+    struct Seen {
+        std::size_t scenario;
+        const RosterUnit* unit;
+    };
+    std::vector<std::vector<Seen>> seen;  // by id
+    std::vector<std::size_t> idsBefore;   // of the point before's listed units
     for (std::size_t i = 0; i < run.size(); ++i) {
         const std::vector<const RosterUnit*> units = ListedUnits(*run[i]);
         std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
@@ -177,13 +186,18 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
                 unit.classHeader = units[k]->classHeader;
                 unit.firstScenario = p;
                 h.units.push_back(std::move(unit));
+                seen.emplace_back();
             }
-            HistoryUnit& unit = h.units[ids[k]];
-            if (units[k]->ownName) unit.name = units[k]->ownName;
-            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, *units[k]});
-            else unit.states.back().unit = *units[k];  // a later point of the same scenario
+            if (units[k]->ownName) h.units[ids[k]].name = units[k]->ownName;
+            std::vector<Seen>& mine = seen[ids[k]];
+            if (mine.empty() || mine.back().scenario != p) mine.push_back({p, units[k]});
+            else mine.back().unit = units[k];  // a later point of the same scenario
         }
         idsBefore = std::move(ids);
+    }
+    for (std::size_t id = 0; id < h.units.size(); ++id) {
+        h.units[id].states.reserve(seen[id].size());
+        for (const Seen& s : seen[id]) h.units[id].states.push_back({s.scenario, *s.unit});
     }
 
     for (HistoryUnit& unit : h.units) {
@@ -224,10 +238,28 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
 History ConvertTexts(const History& history, const TextConverter& convert) {
     History out = history;
     auto store = std::make_shared<TextStore>();
+    // A unit's states view the same texts scenario after scenario: each text,
+    // known by where it is, is converted once.
+    struct Where {
+        std::size_t operator()(std::string_view t) const {
+            return std::hash<const void*>{}(t.data()) ^ std::hash<std::size_t>{}(t.size());
+        }
+    };
+    struct Same {
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.data() == b.data() && a.size() == b.size();
+        }
+    };
+    std::unordered_map<std::string_view, std::string_view, Where, Same> converted;
+    const auto once = [&](std::string_view text) {
+        auto [at, added] = converted.try_emplace(text);
+        if (added) at->second = store->Add(convert(text));
+        return at->second;
+    };
     for (HistoryScenario& s : out.scenarios) s.title = convert(s.title);
     for (HistoryUnit& u : out.units) {
-        if (u.name) u.name = store->Add(convert(*u.name));
-        for (UnitState& state : u.states) state.unit = ConvertTexts(state.unit, convert, *store);
+        if (u.name) u.name = once(*u.name);
+        for (UnitState& state : u.states) state.unit = MapTexts(state.unit, once);
     }
     out.texts = {std::move(store)};
     return out;

@@ -40,8 +40,10 @@ struct Run {
 };
 
 // The run of `save` among `snapshots`, which may hold snapshots of other
-// runs, in any order.
-Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
+// runs, in any order. `sides`, when given, holds the MatchSideOf of each
+// snapshot, made already; else each is made here when it is first needed.
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
+          const std::vector<const MatchSide*>& sides = {});
 
 // True when `later` continues `earlier` (see above).
 bool Continues(const Roster& earlier, const Roster& later);

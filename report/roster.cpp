@@ -3,7 +3,6 @@
 #include <string>
 
 #include "gamedata/game_data.hpp"
-#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "report/exchange_order.hpp"
 #include "report/labels.hpp"
@@ -237,31 +236,24 @@ Roster ReadRoster(const GameFiles& folder, GameFile& save, const TextDecoder* na
 Roster ReadRoster(SaveLoader& loader, GameFile& save) { return BuildRoster(*loader.Load(save)); }
 
 Roster ReadRoster(SaveLoader& loader, GameFile& save, std::string_view campaignFile) {
-    auto game = std::make_unique<GameData>();
-    ReadSavedGame(save, game->Save);
-    std::vector<std::uint8_t>().swap(game->Save.saveImage);
-    const std::string named = game->Save.campaignState.campaignFile();
-    if (named.empty())
-        throw GameError(save.name(), "not a saved game of this game (no campaign file named in it)");
-    if (!EqualIgnoringAsciiCase(named, campaignFile))
-        throw GameError(save.name(), "belongs to the campaign \"" + named + "\", not to \"" +
-                                         std::string(campaignFile) + "\"");
-    loader.Complete(*game);
-    return BuildRoster(*game);
+    return BuildRoster(*loader.Load(save, campaignFile));
 }
 
-RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store) {
+RosterUnit MapTexts(const RosterUnit& unit, const std::function<std::string_view(std::string_view)>& map) {
     RosterUnit u = unit;
-    const auto one = [&](std::string_view text) { return store.Add(convert(text)); };
     auto each = [&](std::optional<std::string_view>& text) {
-        if (text) text = one(*text);
+        if (text) text = map(*text);
     };
     each(u.ownName);
-    u.equipment = one(u.equipment);
+    u.equipment = map(u.equipment);
     each(u.transport);
     each(u.ability);
     each(u.nation);
     return u;
+}
+
+RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store) {
+    return MapTexts(unit, [&](std::string_view text) { return store.Add(convert(text)); });
 }
 
 Roster ConvertTexts(const Roster& roster, const TextConverter& convert) {

@@ -215,6 +215,8 @@ Roster ReadRoster(SaveLoader& loader, GameFile& save, std::string_view campaignF
 Roster ConvertTexts(const Roster& roster, const TextConverter& convert);
 // The unit with its texts converted, kept in `store`.
 RosterUnit ConvertTexts(const RosterUnit& unit, const TextConverter& convert, TextStore& store);
+// The unit with each of its game texts replaced by what `map` gives for it.
+RosterUnit MapTexts(const RosterUnit& unit, const std::function<std::string_view(std::string_view)>& map);
 
 // Unit-table slots in report order: ascending by class rank and, within a
 // class, by equipment id, as the game's exchange sort leaves them (equal keys

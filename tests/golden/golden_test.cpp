@@ -189,6 +189,35 @@ TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
     EXPECT_TRUE(actual == expected) << GetParam().file << ": " << FirstDifference(actual, expected);
 }
 
+// A long archive is read on several threads: the history is the same, and
+// what is left out is named in the archive's order.
+TEST(GoldenHistory, ALongArchiveGivesTheSameHistory) {
+    const test::TempDir archive;
+    const Archive kept(archive.path());
+    for (const auto& entry : fs::directory_iterator(kPlayedCampaign / "SAVE")) kept.Keep(entry.path());
+    const fs::path folder = archive.path() / "GERMAN39.CAM";
+    std::vector<std::string> junk;
+    for (int k = 0; k < 60; ++k) {
+        junk.push_back((folder / ("99-junk-" + std::to_string(100 + k) + ".sav")).string());
+        std::ofstream(junk.back(), std::ios::binary) << "not a save " << k;
+    }
+    const ReportView view{Format::Classic, {.Name = true, .Nation = true, .Overstr = true, .Killed = true,
+                                            .Ezboard = true}};
+    const TextDecoder decode(kDefaultEncoding);
+    HistoryRequest request;
+    request.save = kPlayedCampaign / "SAVE" / "GAME1.SAV";
+    request.archive = archive.path();
+    request.columns = view.columns();
+    request.names = &decode;
+    const HistoryOutcome outcome = HistoryRun(request);
+    ASSERT_TRUE(outcome.history) << outcome.detail;
+    ASSERT_EQ(outcome.leftOut.size(), junk.size());
+    for (std::size_t k = 0; k < junk.size(); ++k)
+        EXPECT_THAT(outcome.leftOut[k], testing::StartsWith(junk[k] + ": not a saved game")) << k;
+    EXPECT_TRUE(JoinLines(ShownHistory(*outcome.history, view, &decode).lines, "\n") ==
+                ReadBytes(kPlayedCampaign / "history.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, GoldenHistoryTest,
                          testing::Values(GoldenFormat{Format::Classic, "history.txt"},
                                          GoldenFormat{Format::Aligned, "history.aligned.txt"},
