@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "archive/archive.hpp"
 #include "gamedata/game_files.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -16,9 +17,10 @@ RunOutcome RunOutcome::Error(std::string detail) {
     return outcome;
 }
 
-SaveInput SaveInput::OnDisk(std::filesystem::path file) {
+SaveInput SaveInput::OnDisk(std::filesystem::path file, std::vector<std::uint8_t>* copy) {
     SaveInput input;
     input.file = std::move(file);
+    input.copy = copy;
     return input;
 }
 
@@ -48,14 +50,22 @@ std::string Failure(F&& step) {
     return {};
 }
 
-Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names) {
+Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names,
+                    std::vector<std::uint8_t>* copy) {
     if (saveFile.empty()) throw GameError("saved game", "no file name given");
     // A relative name would give a folder part of "" and so the root folder.
     // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
     const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
     // Opened first, so that a mistyped name is what the error names.
     BinaryGameFile save(file);
-    return ReadRoster(GameFolder(GameDir(file)), save, names);
+    if (copy == nullptr || save.size() > kMaxSnapshotSize) {
+        if (copy != nullptr) copy->clear();
+        return ReadRoster(GameFolder(GameDir(file)), save, names);
+    }
+    copy->resize(static_cast<std::size_t>(save.size()));
+    copy->resize(save.ReadAtMost(*copy));
+    MemoryGameFile read(save.name(), *copy);
+    return ReadRoster(GameFolder(GameDir(file)), read, names);
 }
 
 // The outcome of one save's roster for `columns`; nothing when it goes on.
@@ -79,7 +89,7 @@ SaveRoster ReadSaveRoster(const SaveInput& input, const TextDecoder* names) {
     save.failure = Failure([&] {
         try {
             if (input.folder == nullptr) {
-                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names));
+                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, input.copy));
             } else {
                 MemoryGameFile file(input.name, input.bytes);
                 save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));

@@ -32,8 +32,12 @@ struct SaveInput {
     const GameFiles* folder = nullptr;
     std::string name;
     std::span<const std::uint8_t> bytes;
+    // On disk, when given: filled with the file's bytes, the very ones the
+    // roster is read from (left empty for a file too large to be a saved game
+    // worth keeping).
+    std::vector<std::uint8_t>* copy = nullptr;
 
-    static SaveInput OnDisk(std::filesystem::path file);
+    static SaveInput OnDisk(std::filesystem::path file, std::vector<std::uint8_t>* copy = nullptr);
     // REQUIRES: `folder` and `bytes` outlive the run.
     static SaveInput InMemory(const GameFiles& folder, std::string name, std::span<const std::uint8_t> bytes);
 };

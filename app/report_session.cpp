@@ -1,6 +1,9 @@
 #include "app/report_session.hpp"
 
 #include "app/display_text.hpp"
+#include "app/history_run.hpp"
+#include "archive/archive.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -27,8 +30,13 @@ Shown ReportSession::Open(const std::filesystem::path& saveFile) {
 Shown ReportSession::Reload() {
     if (!file_) return {};
     run_ = {};
-    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_), &decode_);
+    history_.reset();
+    historyFailure_.clear();
+    historyLeftOut_.clear();
+    std::vector<std::uint8_t> bytes;
+    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
+    Keep(bytes);
     if (earlier_) {
         SaveRoster earlier = ReadSaveRoster(SaveInput::OnDisk(*earlier_), &decode_);
         // Kept for the next reading; until then the report goes without it.
@@ -66,8 +74,71 @@ Shown ReportSession::DropEarlier() {
     return Draw(false);
 }
 
+void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
+    if (folder != archive_) history_.reset();
+    archive_ = std::move(folder);
+    keep_ = keep;
+    if (!keep_) keepStatus_.clear();
+}
+
+Shown ReportSession::SetPage(Page page) {
+    if (page == page_) return {};
+    page_ = page;
+    return Draw(false);
+}
+
+void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
+    // Only a version that builds is kept, and only what was read whole.
+    if (!keep_ || bytes.empty() || !run_.current.roster) return;
+    if (archive_.empty()) {
+        keepStatus_ = "Saves are not kept: no folder for them (no home folder)";
+        return;
+    }
+    const std::string& campaign = run_.current.roster->standing.campaignFile;
+    try {
+        const Archive archive(archive_);
+        archive.Keep(bytes, PathText(*file_));
+        const std::size_t kept = archive.Snapshots(campaign).snapshots.size();
+        keepStatus_ = std::to_string(kept) + (kept == 1 ? " save" : " saves") + " of " + campaign + " kept";
+    } catch (const std::exception& e) {
+        // Said in the status line; the report is shown all the same.
+        keepStatus_ = "This save could not be kept: " + DisplayDetail(e.what(), &decode_);
+    }
+}
+
+Shown ReportSession::DrawHistory(bool fromFiles) {
+    if (!history_ && historyFailure_.empty()) {
+        HistoryRequest request;
+        request.save = *file_;
+        request.archive = archive_;
+        request.names = &decode_;  // no columns: the saved game's own failures are told below
+        HistoryOutcome outcome = HistoryRun(request);
+        history_ = std::move(outcome.history);
+        historyFailure_ = std::move(outcome.detail);
+        historyLeftOut_.clear();
+        for (const std::string& leftOut : outcome.leftOut) historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));
+    }
+    // The saved game's lookups fail the history as they fail its report
+    // (without the comparison, which the history has no part in).
+    BuiltRun alone;
+    alone.current = run_.current;
+    const RunOutcome report = OutcomeFor(alone, view_.columns());
+    if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, fromFiles);
+    if (!history_) return Failure(historyFailure_, decode_, fromFiles);
+    const ReportOutput output = ShownHistory(*history_, view_, &decode_);
+    Shown shown;
+    shown.fromFiles = fromFiles;
+    shown.kind = Shown::Kind::Report;
+    shown.output = output.kind;
+    shown.mediaType = output.mediaType;
+    shown.isHtml = output.mediaType == "text/html";
+    shown.text = JoinLines(output.lines, "\r\n");
+    return shown;
+}
+
 Shown ReportSession::Draw(bool fromFiles) {
     if (!run_.current.loaded) return {};
+    if (page_ == Page::History) return DrawHistory(fromFiles);
     const RunOutcome outcome = OutcomeFor(run_, view_.columns());
     if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, fromFiles);
     const ReportOutput output = ShownOutput(outcome, view_, &decode_);

@@ -3,7 +3,9 @@
 // earlier save it compares with, the rosters built from them, and the text
 // to show for the chosen format and options. Changing the format or the
 // options redraws from the rosters, reading and building nothing; Open,
-// Reload and SetEarlier read saved games.
+// Reload and SetEarlier read saved games. It keeps each version of the saved
+// game it reads ("Keep every save"), and shows either the report or the
+// history of the campaign run from the kept saves.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/report_run.hpp"
+#include "report/history.hpp"
 #include "app/report_text.hpp"
 #include "platform/codepage.hpp"
 
@@ -39,6 +42,9 @@ struct Shown {
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
+// What the text area shows of the saved game.
+enum class Page { Report, History };
+
 class ReportSession {
 public:
     // `encoding` is the game's code page; an unknown one raises GameError.
@@ -65,14 +71,42 @@ public:
     // Stops comparing.
     Shown DropEarlier();
 
+    // The archive the saves are kept in and the history is told from, and
+    // whether each version of the saved game read whole and built is kept
+    // there. Shows nothing new by itself.
+    void SetArchive(std::filesystem::path folder, bool keep);
+    const std::filesystem::path& archive() const { return archive_; }
+    bool keeping() const { return keep_; }
+
+    // The report, or the history of the saved game's campaign run.
+    Shown SetPage(Page page);
+    Page page() const { return page_; }
+
+    // The status line's word on the kept saves: how many of the campaign are
+    // kept, or why the last version could not be; empty before any or when
+    // nothing is kept.
+    const std::string& keepStatus() const { return keepStatus_; }
+    // The kept files the history left out, each "FILE: why", for the status.
+    const std::vector<std::string>& historyLeftOut() const { return historyLeftOut_; }
+
 private:
     Shown Draw(bool fromFiles);
+    Shown DrawHistory(bool fromFiles);
+    void Keep(const std::vector<std::uint8_t>& bytes);
 
     TextDecoder decode_;
     ReportView view_;
     std::optional<std::filesystem::path> file_;
     std::optional<std::filesystem::path> earlier_;
     BuiltRun run_;
+    std::filesystem::path archive_;
+    bool keep_ = false;
+    Page page_ = Page::Report;
+    std::string keepStatus_;
+    // The history of the saved game as last read; none until the history is shown.
+    std::shared_ptr<const History> history_;
+    std::string historyFailure_;
+    std::vector<std::string> historyLeftOut_;
 };
 
 }  // namespace rostermark

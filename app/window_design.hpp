@@ -43,18 +43,31 @@ inline constexpr std::array<OptionBox, 5> kOptionBoxes = {{
 // wider to hold them, and the text area still follows its size.
 inline constexpr const char* kFormatChoiceName = "cbFormat";  // a drop-down, "Classic" first
 inline constexpr Rect kFormatChoice{408, 10, 84, 21};
+// A button that stays down while the text area shows the campaign's history
+// instead of the report.
+inline constexpr const char* kHistoryButtonName = "btnHistory";
+inline constexpr const char* kHistoryCaption = "History";
+inline constexpr Rect kHistoryButton{498, 8, 62, 25};
 inline constexpr const char* kCompareButtonName = "btnCompare";
 inline constexpr const char* kCompareCaption = "Compare with\u2026";
-inline constexpr Rect kCompareButton{500, 8, 97, 25};
+inline constexpr Rect kCompareButton{566, 8, 97, 25};
 inline constexpr const char* kDropEarlierName = "btnDropEarlier";
 inline constexpr const char* kDropEarlierCaption = "\u00d7";  // drops the earlier save
-inline constexpr Rect kDropEarlier{600, 8, 25, 25};
+inline constexpr Rect kDropEarlier{666, 8, 25, 25};
 inline constexpr const char* kEarlierLabelName = "lblEarlier";  // "since EARLIER.SAV"
-inline constexpr Rect kEarlierLabel{632, 13, 140, 17};
+inline constexpr Rect kEarlierLabel{698, 13, 140, 17};
 inline constexpr const char* kFollowMarkName = "lblFollowing";  // shown while following the file
 inline constexpr const char* kFollowMarkCaption = "Following";
-inline constexpr Rect kFollowMark{776, 13, 100, 17};
+inline constexpr Rect kFollowMark{842, 13, 100, 17};
 // The client area the window opens with.
-inline constexpr int kOpenClientWidth = 880;
+inline constexpr int kOpenClientWidth = 946;
+
+// The status line below the text area, across the window: what is kept of
+// the campaign's saves. The text area ends that much higher.
+inline constexpr const char* kStatusLineName = "lblStatus";
+inline constexpr int kStatusLineHeight = 20;
+inline constexpr int kStatusLineIndent = 4;
+// The context menu's choice to keep each version of the saved game read.
+inline constexpr const char* kKeepSavesCaption = "Keep every save";
 
 }  // namespace rostermark::window_design

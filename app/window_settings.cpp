@@ -40,8 +40,9 @@ bool FitsThePlatform(const std::string& path) {
 bool WindowSettings::operator==(const WindowSettings& other) const {
     for (const OptionEntry& e : kOptionEntries)
         if (options.*e.flag != other.options.*e.flag) return false;
-    return lastFile == other.lastFile && earlierFile == other.earlierFile &&
-           format == other.format;
+    return lastFile == other.lastFile && earlierFile == other.earlierFile && format == other.format &&
+           keepSaves == other.keepSaves && archiveFolder == other.archiveFolder &&
+           showHistory == other.showHistory;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& s) {
@@ -49,6 +50,9 @@ std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSet
         {"LastFile", s.lastFile},
         {"EarlierFile", s.earlierFile},
         {"Format", std::string(FormatName(s.format))},
+        {"KeepEverySave", s.keepSaves ? "1" : "0"},
+        {"ArchiveFolder", s.archiveFolder},
+        {"History", s.showHistory ? "1" : "0"},
     };
     for (const OptionEntry& e : kOptionEntries) entries.emplace_back(e.name, s.options.*e.flag ? "1" : "0");
     return entries;
@@ -63,6 +67,9 @@ WindowSettings SettingsFrom(
         if (auto format = FormatNamed(*v)) s.format = *format;
     for (const OptionEntry& e : kOptionEntries)
         if (auto v = stored(e.name); v && (*v == "0" || *v == "1")) s.options.*e.flag = *v == "1";
+    if (auto v = stored("KeepEverySave"); v && (*v == "0" || *v == "1")) s.keepSaves = *v == "1";
+    if (auto v = stored("ArchiveFolder"); v && FitsThePlatform(*v)) s.archiveFolder = *v;
+    if (auto v = stored("History"); v && (*v == "0" || *v == "1")) s.showHistory = *v == "1";
     return s;
 }
 

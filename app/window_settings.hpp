@@ -1,6 +1,7 @@
 #pragma once
 // What the windows remember between launches: the last saved game, the
-// earlier save of a comparison, the five options and the format. Each window
+// earlier save of a comparison, the five options and the format, whether
+// every save is kept and where, and whether the history is shown. Each window
 // stores these entries where its system keeps such things (Qt's settings,
 // the Windows registry); the names and texts are the same for both.
 
@@ -20,6 +21,9 @@ struct WindowSettings {
     std::string earlierFile;  // UTF-8; empty: no comparison
     Options options;
     Format format = Format::Classic;
+    bool keepSaves = true;        // "Keep every save"
+    std::string archiveFolder;    // UTF-8; empty: the usual folder
+    bool showHistory = false;     // the History view rather than the report
 
     bool operator==(const WindowSettings&) const;
 };

@@ -31,6 +31,7 @@
 #include "app/report_run.hpp"
 #include "app/version.hpp"
 #include "app/window_design.hpp"
+#include "archive/archive.hpp"
 
 namespace rostermark {
 
@@ -161,6 +162,10 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     cbFormat = Placed(new QComboBox(this), design::kFormatChoiceName, design::kFormatChoice);
     for (const FormatInfo& format : kFormats)
         cbFormat->addItem(QString::fromUtf8(format.title), static_cast<int>(format.format));
+    btnHistory = Placed(new QPushButton(QString::fromUtf8(design::kHistoryCaption), this),
+                        design::kHistoryButtonName, design::kHistoryButton);
+    btnHistory->setCheckable(true);
+    btnHistory->setToolTip(QStringLiteral("Show the history of the campaign from the saves kept"));
     btnCompare = Placed(new QPushButton(QString::fromUtf8(design::kCompareCaption), this),
                         design::kCompareButtonName, design::kCompareButton);
     btnDropEarlier = Placed(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this),
@@ -170,6 +175,9 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     lblFollowing = Placed(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this),
                           design::kFollowMarkName, design::kFollowMark);
     lblFollowing->setStyleSheet(QStringLiteral("color: #1a7f37; font-weight: bold"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QString::fromLatin1(design::kStatusLineName));
+    lblStatus->setTextFormat(Qt::PlainText);
 
     OD_RMK = new OpenDialog(dialogs_, this);
 
@@ -182,7 +190,10 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     actCopyReport = new QAction(QStringLiteral("Copy Report"), this);
     actCopyReport->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     actCompare = new QAction(QString::fromUtf8(design::kCompareCaption), this);
-    for (QAction* action : {actOpen, actRunAgain, actCompare, actCopyReport}) addAction(action);
+    actKeepSaves = new QAction(QString::fromUtf8(design::kKeepSavesCaption), this);
+    actKeepSaves->setCheckable(true);
+    actKeepSaves->setChecked(true);
+    for (QAction* action : {actOpen, actRunAgain, actCompare, actCopyReport, actKeepSaves}) addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Restore();
@@ -192,6 +203,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     for (QCheckBox* box : {cbName, cbNation, cbOverstr, cbKill, cbEz})
         connect(box, &QCheckBox::toggled, this, &TfMain::ViewChanged);
     connect(cbFormat, &QComboBox::currentIndexChanged, this, &TfMain::ViewChanged);
+    connect(btnHistory, &QPushButton::toggled, this, &TfMain::PageChanged);
+    connect(actKeepSaves, &QAction::toggled, this, &TfMain::KeepingChanged);
     connect(btnCompare, &QPushButton::clicked, this, &TfMain::CompareClick);
     connect(btnDropEarlier, &QPushButton::clicked, this, &TfMain::DropEarlierClick);
     connect(actOpen, &QAction::triggered, Button1, &QPushButton::click);
@@ -219,6 +232,12 @@ void TfMain::Restore() {
     cbFormat->setCurrentIndex(cbFormat->findData(static_cast<int>(remembered.format)));
     Memo1->setFont(ReportFont(remembered.format));
     OD_RMK->setFileName(QString::fromStdString(remembered.lastFile));
+    actKeepSaves->setChecked(remembered.keepSaves);
+    archiveFolder_ = QString::fromStdString(remembered.archiveFolder);
+    btnHistory->setChecked(remembered.showHistory);
+    session_->SetArchive(archiveFolder_.isEmpty() ? DefaultArchiveFolder() : PathOf(archiveFolder_),
+                         remembered.keepSaves);
+    session_->SetPage(remembered.showHistory ? Page::History : Page::Report);
     // An earlier save that is gone since would fail every report until dropped.
     const QString earlier = QString::fromStdString(remembered.earlierFile);
     if (!earlier.isEmpty() && QFileInfo(earlier).isFile()) {
@@ -237,6 +256,9 @@ void TfMain::Store() {
     now.earlierFile = earlierFile_.toStdString();
     now.options = CurrentView().options;
     now.format = CurrentView().format;
+    now.keepSaves = actKeepSaves->isChecked();
+    now.archiveFolder = archiveFolder_.toStdString();
+    now.showHistory = btnHistory->isChecked();
     WriteWindowSettings(*settings_, now);
 }
 
@@ -299,6 +321,38 @@ void TfMain::DropEarlierClick() {
     Show(shown, Asker::Person);
 }
 
+void TfMain::PageChanged() {
+    Store();
+    Show(session_->SetPage(btnHistory->isChecked() ? Page::History : Page::Report), Asker::Person);
+    ShowStatus();
+}
+
+void TfMain::KeepingChanged() {
+    session_->SetArchive(session_->archive(), actKeepSaves->isChecked());
+    Store();
+    ShowStatus();
+}
+
+void TfMain::ShowStatus() {
+    QString text = QString::fromStdString(session_->keepStatus());
+    const auto& leftOut = session_->historyLeftOut();
+    if (session_->page() == Page::History && !leftOut.empty()) {
+        // Each named once: the first here, all of them in the tip.
+        if (!text.isEmpty()) text += QStringLiteral("; ");
+        text += QStringLiteral("history without %1 kept file%2 (%3)")
+                    .arg(leftOut.size())
+                    .arg(leftOut.size() == 1 ? "" : "s")
+                    .arg(QString::fromStdString(leftOut.front()));
+        QStringList all;
+        for (const std::string& one : leftOut) all << QString::fromStdString(one);
+        lblStatus->setToolTip(LabelText(all.join(QLatin1Char('\n'))));
+    } else {
+        lblStatus->setToolTip({});
+    }
+    lblStatus->setText(QFontMetrics(lblStatus->font()).elidedText(LabelText(text), Qt::ElideMiddle,
+                                                                  std::max(0, lblStatus->width())));
+}
+
 void TfMain::CopyReport() {
     if (lastReport_) PutOnClipboard(*lastReport_);
 }
@@ -311,6 +365,7 @@ void TfMain::FileSettled() { Show(session_->Reload(), Asker::Follower); }
 
 void TfMain::Show(const Shown& shown, Asker asker) {
     if (shown.kind == Shown::Kind::Unchanged) return;
+    ShowStatus();
     // A saved game that was read whole is followed from now on.
     if (shown.fromFiles && shown.kind != Shown::Kind::Error &&
         follower_->file() != shownFile_) {
@@ -383,9 +438,13 @@ void TfMain::resizeEvent(QResizeEvent* event) {
 
 void TfMain::PlaceMemo() {
     const QRect designed = PlaceOf(design::kMemo1);
+    const int memoHeight =
+        std::max(0, height() - designed.top() - design::kMemo1BottomGap - design::kStatusLineHeight);
     Memo1->setGeometry(designed.left(), designed.top(),
-                       std::max(0, width() - designed.left() - design::kMemo1RightGap),
-                       std::max(0, height() - designed.top() - design::kMemo1BottomGap));
+                       std::max(0, width() - designed.left() - design::kMemo1RightGap), memoHeight);
+    lblStatus->setGeometry(design::kStatusLineIndent, designed.top() + memoHeight + design::kMemo1BottomGap,
+                           std::max(0, width() - 2 * design::kStatusLineIndent), design::kStatusLineHeight);
+    ShowStatus();
 }
 
 bool TfMain::HandleFileDrag(QEvent* event) {

@@ -74,10 +74,12 @@ public:
     QCheckBox* cbKill;
     QCheckBox* cbEz;
     QComboBox* cbFormat;
+    QPushButton* btnHistory;  // down: the text area shows the campaign's history
     QPushButton* btnCompare;
     QPushButton* btnDropEarlier;
     QLabel* lblEarlier;
     QLabel* lblFollowing;
+    QLabel* lblStatus;  // below the text area: the saves kept
     OpenDialog* OD_RMK;
 
     // Keys and the window's context menu.
@@ -85,6 +87,7 @@ public:
     QAction* actRunAgain;    // F5: the last file again
     QAction* actCopyReport;  // Ctrl+Shift+C: the whole report onto the clipboard again
     QAction* actCompare;
+    QAction* actKeepSaves;   // "Keep every save", checkable, on by default
 
     // The report run: dialog, report, clipboard.
     void Button1Click();
@@ -125,6 +128,9 @@ private:
     void Show(const Shown& shown, Asker asker);
     void ShowEarlier();
     void ShowFollowing();
+    void ShowStatus();
+    void PageChanged();
+    void KeepingChanged();
     void FileSettled();
     void Restore();
     void Store();
@@ -139,6 +145,7 @@ private:
     FileFollower* follower_;
     QString shownFile_;    // the saved game of the session, as chosen
     QString earlierFile_;  // the earlier save compared with; empty when none
+    QString archiveFolder_;  // where the saves are kept; empty: the usual folder
     std::optional<Shown> lastReport_;  // what Ctrl+Shift+C copies again
 };
 

@@ -13,6 +13,7 @@
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/report_run.hpp"
 #include "app/window_design.hpp"
+#include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "report/formats.hpp"
 
@@ -40,6 +41,8 @@ enum ControlId : int {
     kBtnDropEarlierId,
     kLblEarlierId,
     kLblFollowingId,
+    kBtnHistoryId,
+    kLblStatusId,
 };
 
 int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -138,7 +141,9 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     }
     OD_RMK.hwndOwner = handle_;
     DragAcceptFiles(handle_, TRUE);
+    session_.SetArchive(DefaultArchiveFolder(), true);  // unless the settings say otherwise
     RestoreSettings();
+    ShowStatus();
 }
 
 TfMain::~TfMain() {
@@ -189,6 +194,9 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_CONTEXTMENU:
+        ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -210,6 +218,10 @@ void TfMain::OnCommand(int id, int code) {
         ViewChanged();
     } else if (id == kCbFormatId && code == CBN_SELCHANGE) {
         ViewChanged();
+    } else if (id == kBtnHistoryId && code == BN_CLICKED) {
+        PageChanged();
+    } else if (id == kKeepSavesCommand) {
+        KeepingChanged(!session_.keeping());
     } else if (id == kBtnCompareId && code == BN_CLICKED) {
         CompareClick();
     } else if (id == kBtnDropEarlierId && code == BN_CLICKED) {
@@ -270,6 +282,8 @@ void TfMain::CreateComponents() {
                      design::kFormatChoice.height + static_cast<int>(kFormats.size()) * static_cast<int>(row) + 2,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
+    btnHistory = make(0, L"BUTTON", WideFromUtf8(design::kHistoryCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                      design::kHistoryButton, kBtnHistoryId);
     btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON,
                       design::kCompareButton, kBtnCompareId);
     btnDropEarlier = make(0, L"BUTTON", WideFromUtf8(design::kDropEarlierCaption),
@@ -279,14 +293,21 @@ void TfMain::CreateComponents() {
                       design::kEarlierLabel, kLblEarlierId);
     lblFollowing = make(0, L"STATIC", WideFromUtf8(design::kFollowMarkCaption),
                         SS_LEFT | SS_NOPREFIX, design::kFollowMark, kLblFollowingId);
+    lblStatus = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+                     {design::kStatusLineIndent,
+                      design::kClientHeight - design::kStatusLineHeight,  // LayOut places it anew
+                      design::kOpenClientWidth - 2 * design::kStatusLineIndent, design::kStatusLineHeight},
+                     kLblStatusId);
 }
 
 void TfMain::LayOut(int clientWidth, int clientHeight) {
     if (Memo1 == nullptr) return;
     const design::Rect& m = design::kMemo1;
     const int width = clientWidth - m.left - design::kMemo1RightGap;
-    const int height = clientHeight - m.top - design::kMemo1BottomGap;
-    SetWindowPos(Memo1, nullptr, m.left, m.top, std::max(width, 0), std::max(height, 0),
+    const int height = std::max(clientHeight - m.top - design::kMemo1BottomGap - design::kStatusLineHeight, 0);
+    SetWindowPos(Memo1, nullptr, m.left, m.top, std::max(width, 0), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(lblStatus, nullptr, design::kStatusLineIndent, m.top + height + design::kMemo1BottomGap,
+                 std::max(clientWidth - 2 * design::kStatusLineIndent, 0), design::kStatusLineHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -412,6 +433,7 @@ void TfMain::ShowEarlier() {
 }
 
 void TfMain::Show(const Shown& shown, bool following) {
+    if (shown.kind != Shown::Kind::Unchanged) ShowStatus();
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
         return;
@@ -449,6 +471,46 @@ void TfMain::Show(const Shown& shown, bool following) {
         return;
     }
     }
+}
+
+void TfMain::PageChanged() {
+    Show(session_.SetPage(Checked(btnHistory) ? Page::History : Page::Report), false);
+    ShowStatus();
+    StoreSettings();
+}
+
+void TfMain::KeepingChanged(bool keep) {
+    session_.SetArchive(session_.archive(), keep);
+    ShowStatus();
+    StoreSettings();
+}
+
+void TfMain::ContextMenu(int x, int y) {
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return;
+    AppendMenuW(menu, MF_STRING | (session_.keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
+                WideFromUtf8(design::kKeepSavesCaption).c_str());
+    if (x == -1 && y == -1) {  // from the keyboard: at the window's corner
+        POINT corner{0, 0};
+        ClientToScreen(handle_, &corner);
+        x = corner.x;
+        y = corner.y;
+    }
+    // The choice comes back as a command, as the keys' do.
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, 0, handle_, nullptr);
+    DestroyMenu(menu);
+}
+
+void TfMain::ShowStatus() {
+    if (lblStatus == nullptr) return;
+    std::string text = session_.keepStatus();
+    const auto& leftOut = session_.historyLeftOut();
+    if (session_.page() == Page::History && !leftOut.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "history without " + std::to_string(leftOut.size()) + " kept file" +
+                (leftOut.size() == 1 ? "" : "s") + " (" + leftOut.front() + ")";
+    }
+    SetWindowTextW(lblStatus, WideFromUtf8(ElidedText(text, kMaxLabelCharacters)).c_str());
 }
 
 void TfMain::CopyReport() {
@@ -523,6 +585,9 @@ void TfMain::StoreSettings() const {
     const ReportView view = CheckedView();
     settings.options = view.options;
     settings.format = view.format;
+    settings.keepSaves = session_.keeping();
+    settings.archiveFolder = Utf8FromWide(archiveFolder_.wstring());
+    settings.showHistory = Checked(btnHistory);
     WriteSettings(settingsKey_, settings);
 }
 
@@ -538,6 +603,10 @@ void TfMain::RestoreSettings() {
                                  [&](const FormatInfo& f) { return f.format == settings.format; });
     SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
     session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
+    archiveFolder_ = fs::path(WideFromUtf8(settings.archiveFolder));
+    session_.SetArchive(archiveFolder_.empty() ? DefaultArchiveFolder() : archiveFolder_, settings.keepSaves);
+    SetChecked(btnHistory, settings.showHistory);
+    session_.SetPage(settings.showHistory ? Page::History : Page::Report);
     RememberFileName(WideFromUtf8(settings.lastFile));
     // An earlier save that has gone since is forgotten.
     std::error_code ec;

@@ -39,6 +39,7 @@ enum KeyCommand : int {
     kOpenCommand = 200,  // Ctrl+O: presses the button
     kRunAgainCommand,    // F5: runs the last file again
     kCopyReportCommand,  // Ctrl+Shift+C: copies the whole report again
+    kKeepSavesCommand,   // the context menu's "Keep every save": turns it on or off
 };
 
 class TfMain {
@@ -72,6 +73,8 @@ public:
 
     // True while the window follows a saved game.
     bool following() const { return watch_.active(); }
+    // True while each version of the saved game read is kept ("Keep every save").
+    bool keepingSaves() const { return session_.keeping(); }
 
     // The components, named as in the window's design.
     HWND Button1 = nullptr;
@@ -82,10 +85,12 @@ public:
     HWND cbKill = nullptr;
     HWND cbEz = nullptr;
     HWND cbFormat = nullptr;
+    HWND btnHistory = nullptr;  // pushed in: the text area shows the campaign's history
     HWND btnCompare = nullptr;
     HWND btnDropEarlier = nullptr;
     HWND lblEarlier = nullptr;
     HWND lblFollowing = nullptr;
+    HWND lblStatus = nullptr;  // below the text area: the saves kept
     // The open dialog's state; lpstrFile keeps the last chosen name.
     OPENFILENAMEW OD_RMK{};
 
@@ -108,6 +113,10 @@ private:
     void Show(const Shown& shown, bool following);
     void CopyReport();
     void ShowEarlier();
+    void ShowStatus();
+    void PageChanged();
+    void KeepingChanged(bool keep);
+    void ContextMenu(int x, int y);
     void StartFollowing();
     void StopFollowing();
     // Resolves the followed path again: the nearest folder above the saved
@@ -130,6 +139,7 @@ private:
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
     std::wstring earlierFolder_;        // where the compare dialog starts
+    std::filesystem::path archiveFolder_;  // where the saves are kept, as the settings name it; empty: the usual
     // The report last shown, for Ctrl+Shift+C: the text as the text area
     // holds it, and the page again when it is HTML.
     std::optional<std::wstring> report_;

@@ -109,6 +109,55 @@ TEST_F(SessionTest, NoCoreUnitsAndErrorsFromFiles) {
     EXPECT_EQ(session_.SetView({Format::Classic, {.Name = true}}).kind, Kind::Unchanged);
 }
 
+// Each version read whole that builds is kept, once; the status line says
+// how many of the campaign are kept, or why none could be.
+TEST_F(SessionTest, KeepsEachVersionThatBuilds) {
+    const fs::path archive = dir_.path() / "archive";
+    const auto kept = [&] {
+        std::size_t n = 0;
+        if (fs::exists(archive / "CAMPAIGN.CAM"))
+            for ([[maybe_unused]] const auto& e : fs::directory_iterator(archive / "CAMPAIGN.CAM")) ++n;
+        return n;
+    };
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    EXPECT_EQ(session_.keepStatus(), "1 save of CAMPAIGN.CAM kept");
+    ASSERT_EQ(session_.Reload().kind, Kind::Report);
+    EXPECT_EQ(kept(), 1u);
+
+    writer::GameSpec broken = AppGame();
+    broken.save.units[0].equipId = 10500;  // outside the equipment table: no roster
+    writer::WriteFile(save_, writer::SaveGameBytes(broken.save));
+    EXPECT_EQ(session_.Reload().kind, Kind::Error);
+    EXPECT_EQ(kept(), 1u);
+
+    session_.SetArchive(archive, false);
+    writer::GameSpec later = AppGame();
+    later.save.currentTurn = 4;
+    writer::WriteFile(save_, writer::SaveGameBytes(later.save));
+    ASSERT_EQ(session_.Reload().kind, Kind::Report);
+    EXPECT_EQ(kept(), 1u);
+    EXPECT_EQ(session_.keepStatus(), "");
+
+    session_.SetArchive({}, true);  // no home folder to keep them in
+    ASSERT_EQ(session_.Reload().kind, Kind::Report);
+    EXPECT_THAT(session_.keepStatus(), HasSubstr("not kept"));
+}
+
+// The history page tells the run from the kept saves in the view's format,
+// and fails where the report would for the columns shown.
+TEST_F(SessionTest, HistoryPage) {
+    session_.SetArchive(dir_.path() / "archive", true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const Shown history = session_.SetPage(Page::History);
+    ASSERT_EQ(history.kind, Kind::Report) << history.detail;
+    EXPECT_THAT(history.text, StartsWith("Campaign history: CAMPAIGN.CAM\r\n"));
+    EXPECT_THAT(history.text, HasSubstr("Caf\xC3\xA9"));
+    EXPECT_EQ(session_.SetView({Format::Json, {}}).text.substr(0, 1), "{");
+    EXPECT_EQ(session_.SetPage(Page::Report).text.substr(0, 1), "{");  // the report, in JSON
+    EXPECT_EQ(session_.SetPage(Page::Report).kind, Kind::Unchanged);
+}
+
 TEST(ReportSession, RefusesAnUnknownCodePage) {
     EXPECT_THROW(ReportSession("no-such-code-page"), std::exception);
 }
@@ -121,6 +170,9 @@ TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
     s.earlierFile = "/games/SAVE/GAME0.SAV";
     s.options = {.Name = true, .Killed = true, .Ezboard = true};
     s.format = Format::Markdown;
+    s.keepSaves = false;
+    s.archiveFolder = "/archive";
+    s.showHistory = true;
     std::map<std::string, std::string> store;
     for (const auto& [name, text] : SettingsEntries(s)) store[name] = text;
     auto from = [&store](const std::string& name) -> std::optional<std::string> {
@@ -133,7 +185,9 @@ TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
     store["Format"] = "wiki";
     store["Name"] = "yes";
     store.erase("Killed");
+    store["KeepEverySave"] = "no";
     const WindowSettings broken = SettingsFrom(from);
+    EXPECT_TRUE(broken.keepSaves);  // kept unless turned off
     EXPECT_EQ(broken.format, Format::Classic);
     EXPECT_FALSE(broken.options.Name);
     EXPECT_FALSE(broken.options.Killed);
@@ -157,12 +211,13 @@ TEST(WindowSettings, PathsLongerThanTheSystemTakesAreIgnored) {
     const std::string huge(1'000'000, 'a');
     for (const std::string* path : {&longest, &tooLong, &huge}) {
         const WindowSettings s = SettingsFrom([path](const std::string& name) -> std::optional<std::string> {
-            if (name == "LastFile" || name == "EarlierFile") return *path;
+            if (name == "LastFile" || name == "EarlierFile" || name == "ArchiveFolder") return *path;
             return std::nullopt;
         });
         const std::string expected = path == &longest ? longest : "";
         EXPECT_EQ(s.lastFile, expected) << path->size() << " bytes";
         EXPECT_EQ(s.earlierFile, expected) << path->size() << " bytes";
+        EXPECT_EQ(s.archiveFolder, expected) << path->size() << " bytes";
     }
 }
 

@@ -244,6 +244,8 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+        // The windows keep every save they read: here, not in the user's own folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/data")));
         game_ = WriteGameFolder(Folder("game"), SmallGame());
         earlier_ = game_.parent_path() / "EARLIER.SAV";
         WriteFile(earlier_, SaveGameBytes(EarlierSave()));
@@ -277,13 +279,14 @@ private slots:
         const auto place = [](design::Rect r) { return QRect(r.left, r.top, r.width, r.height); };
         const Part parts[] = {
             {w.Button1, "Button1", w.Button1->text(), {8, 8, 105, 25}},
-            {w.Memo1, "Memo1", {}, {0, 40, design::kOpenClientWidth - 1, 263}},
+            {w.Memo1, "Memo1", {}, {0, 40, design::kOpenClientWidth - 1, 263 - design::kStatusLineHeight}},
             {w.cbName, "cbName", w.cbName->text(), {120, 13, 57, 17}},
             {w.cbNation, "cbNation", w.cbNation->text(), {176, 13, 57, 17}},
             {w.cbOverstr, "cbOverstr", w.cbOverstr->text(), {232, 13, 57, 17}},
             {w.cbKill, "cbKill", w.cbKill->text(), {288, 13, 57, 17}},
             {w.cbEz, "cbEz", w.cbEz->text(), {336, 13, 65, 17}},
             {w.cbFormat, "cbFormat", w.cbFormat->currentText(), place(design::kFormatChoice)},
+            {w.btnHistory, "btnHistory", w.btnHistory->text(), place(design::kHistoryButton)},
             {w.btnCompare, "btnCompare", w.btnCompare->text(), place(design::kCompareButton)},
             {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text(),
              place(design::kDropEarlier)},
@@ -291,7 +294,7 @@ private slots:
             {w.lblFollowing, "lblFollowing", {}, place(design::kFollowMark)},
         };
         const char* captions[] = {"Load Saved Game", "", "Name", "Nation", "Overstr", "Killed",
-                                  "Ezboard", "Classic", "Compare with\u2026", "\u00d7", "", ""};
+                                  "Ezboard", "Classic", "History", "Compare with\u2026", "\u00d7", "", ""};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             QCOMPARE(parts[i].widget->objectName(), QString::fromLatin1(parts[i].name));
             QCOMPARE(parts[i].caption, QString::fromUtf8(captions[i]));
@@ -325,15 +328,20 @@ private slots:
         } while (next != w.Button1);
         const QList<QWidget*> designed = {w.Button1, w.Memo1,  w.cbName,   w.cbNation,
                                           w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
-                                          w.btnCompare, w.btnDropEarlier};
+                                          w.btnHistory, w.btnCompare, w.btnDropEarlier};
         QCOMPARE(order, designed);
 
         w.show();  // a hidden window gets its resize events when it is shown
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.resize(484, 305);  // the designed client area: the text area in its designed place
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 483, 263));
+        // The designed client area: the text area in its designed place, but
+        // for the status line below it.
+        w.resize(484, 305);
+        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 483, 263 - design::kStatusLineHeight));
+        QCOMPARE(w.lblStatus->geometry(), QRect(4, 285, 476, design::kStatusLineHeight));
         w.resize(700, 500);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 699, 458));
+        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 699, 458 - design::kStatusLineHeight));
+        QVERIFY(!w.btnHistory->isChecked());
+        QVERIFY(w.actKeepSaves->isChecked());  // every save is kept unless turned off
         QCOMPARE(w.Button1->geometry(), QRect(8, 8, 105, 25));
     }
 
@@ -782,6 +790,88 @@ private slots:
         }
         QVERIFY(win.dialogs.boxes.empty());
         QVERIFY(!w.lblFollowing->isHidden());
+    }
+
+    // Each version of the saved game that the window reads and builds is kept
+    // in the archive, once; the status line counts them. Turned off, nothing
+    // more is kept.
+    void keepsEverySaveItReads() {
+        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
+        fs::remove_all(archive);
+        const auto kept = [&] {
+            std::vector<fs::path> files;
+            if (fs::exists(archive / "CAMPAIGN.CAM"))
+                for (const auto& e : fs::directory_iterator(archive / "CAMPAIGN.CAM")) files.push_back(e.path());
+            return files.size();
+        };
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        QCOMPARE(kept(), std::size_t{1});
+        QCOMPARE(w.lblStatus->text(), QStringLiteral("1 save of CAMPAIGN.CAM kept"));
+        QTest::keyClick(&w, Qt::Key_F5);  // the same bytes: kept already
+        QCOMPARE(kept(), std::size_t{1});
+
+        WriteFile(save, SaveWithPrestige(999));
+        QTRY_COMPARE_WITH_TIMEOUT(w.lblStatus->text(), QStringLiteral("2 saves of CAMPAIGN.CAM kept"), kRedrawWaitMs);
+        QCOMPARE(kept(), std::size_t{2});
+
+        w.actKeepSaves->trigger();
+        QVERIFY(!w.actKeepSaves->isChecked());
+        QCOMPARE(w.lblStatus->text(), QString());
+        WriteFile(save, SaveWithPrestige(777));
+        QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("777")), kRedrawWaitMs);
+        QCOMPARE(kept(), std::size_t{2});
+        QVERIFY(win.dialogs.boxes.empty());
+        w.actKeepSaves->trigger();  // on again for the tests after this one
+    }
+
+    // A version that cannot be kept is said in the status line; the report
+    // shows all the same, and no box pops up.
+    void aSaveThatCannotBeKeptIsSaidInTheStatus() {
+        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
+        fs::remove_all(archive);
+        WriteFile(archive, Bytes{'x'});  // a file where the folder belongs
+        const fs::path save = FreshGame();
+        Window win;
+        win.Run(PathText(save));
+        QCOMPARE(MemoText(win.w), Expected(save, {}));
+        QVERIFY(win.w.lblStatus->text().startsWith(QStringLiteral("This save could not be kept: ")));
+        QVERIFY(win.dialogs.boxes.empty());
+        fs::remove(archive);
+    }
+
+    // The History button shows the story of the campaign from the kept saves
+    // in the chosen format, and copies it; up again, the report is back.
+    void historyView() {
+        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
+        fs::remove_all(archive);
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        const QString report = MemoText(w);
+        QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+        QVERIFY(w.btnHistory->isChecked());
+        const auto history = [&](Format format) {
+            ReportSession session(kDefaultEncoding);
+            session.SetArchive(archive, false);
+            session.SetView({format, {}});
+            session.SetPage(Page::History);
+            return QString::fromStdString(session.Open(save).text);
+        };
+        QVERIFY(history(Format::Classic).startsWith(QStringLiteral("Campaign history: CAMPAIGN.CAM\r\n")));
+        QCOMPARE(MemoText(w), history(Format::Classic));
+        QCOMPARE(Clipboard(), MemoText(w));
+        win.Choose(Format::Markdown);
+        QCOMPARE(MemoText(w), history(Format::Markdown));
+        QCOMPARE(Clipboard(), MemoText(w));
+        QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+        QCOMPARE(MemoText(w), Expected(save, {Format::Markdown, {}}));
+        win.Choose(Format::Classic);
+        QCOMPARE(MemoText(w), report);
+        QVERIFY(win.dialogs.boxes.empty());
     }
 
     // The path is followed, not the file it once led to: after each step the

@@ -458,5 +458,62 @@ TEST_F(WindowTest, F5RunsTheFileOfTheLastLaunch) {
     EXPECT_TRUE(window_->following());
 }
 
+// --- Kept saves and the history ------------------------------------------
+
+std::size_t KeptIn(const fs::path& folder) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
+TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
+    const fs::path kept = dir_ / "local" / "Rostermark" / "archive" / "CAMPAIGN.CAM";
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    EXPECT_EQ(KeptIn(kept), 1u);
+    EXPECT_EQ(WindowText(window_->lblStatus), L"1 save of CAMPAIGN.CAM kept");
+    writer::WriteFile(save, SaveWithPrestige(999));
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(window_->lblStatus) == L"2 saves of CAMPAIGN.CAM kept"; }))
+        << testing::PrintToString(WindowText(window_->lblStatus));
+    EXPECT_EQ(KeptIn(kept), 2u);
+
+    SendMessageW(window_->handle(), WM_COMMAND, kKeepSavesCommand, 0);  // the context menu's choice
+    EXPECT_FALSE(window_->keepingSaves());
+    EXPECT_EQ(WindowText(window_->lblStatus), L"");
+    writer::WriteFile(save, SaveWithPrestige(777));
+    ASSERT_TRUE(PumpUntil([&] { return Memo() == ExpectedIn(save, {}); }));
+    EXPECT_EQ(KeptIn(kept), 2u);
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    window_ = NewWindow();  // remembered for the next launch
+    EXPECT_FALSE(window_->keepingSaves());
+}
+
+TEST_F(WindowTest, ASaveThatCannotBeKeptIsSaidInTheStatusLine) {
+    writer::WriteFile(dir_ / "local" / "Rostermark" / "archive", writer::Bytes{'x'});  // a file, not a folder
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
+    EXPECT_THAT(WindowText(window_->lblStatus), StartsWith(L"This save could not be kept: "));
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(WindowTest, HistoryShowsTheCampaignInTheChosenFormatAndCopiesIt) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    const std::wstring report = Memo();
+    Tick(window_->btnHistory);
+    EXPECT_THAT(Memo(), StartsWith(L"Campaign history: CAMPAIGN.CAM\r\n"));
+    EXPECT_EQ(ClipboardText(), Memo());
+    Choose(Format::Markdown);
+    EXPECT_THAT(Memo(), StartsWith(L"# Campaign history: CAMPAIGN.CAM\r\n"));
+    EXPECT_EQ(ClipboardText(), Memo());
+    Tick(window_->btnHistory);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {Format::Markdown, {}}));
+    Choose(Format::Classic);
+    EXPECT_EQ(Memo(), report);
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
 }  // namespace
 }  // namespace rostermark::test

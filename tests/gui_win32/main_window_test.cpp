@@ -82,6 +82,11 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
         EXPECT_EQ(std::wstring(item), WideFromUtf8(kFormats[i].title));
     }
     EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), 0);
+    ExpectAt(window_->btnHistory, design::kHistoryButton, design::kHistoryButtonName);
+    EXPECT_EQ(WindowText(window_->btnHistory), L"History");
+    EXPECT_TRUE(HasStyle(window_->btnHistory, BS_PUSHLIKE));
+    EXPECT_EQ(SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(window_->keepingSaves());  // every save is kept unless turned off
 
     // The comparison: nothing to drop yet; the following mark hidden.
     ExpectAt(window_->btnCompare, design::kCompareButton, design::kCompareButtonName);
@@ -102,12 +107,13 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     }
     const std::vector<HWND> tabbed = {window_->Button1,   window_->Memo1,    window_->cbName,
                                       window_->cbNation,  window_->cbOverstr, window_->cbKill,
-                                      window_->cbEz,      window_->cbFormat, window_->btnCompare,
-                                      window_->btnDropEarlier};
+                                      window_->cbEz,      window_->cbFormat, window_->btnHistory,
+                                      window_->btnCompare, window_->btnDropEarlier};
     EXPECT_EQ(stops, tabbed);
     std::vector<HWND> all = tabbed;
     all.push_back(window_->lblEarlier);
     all.push_back(window_->lblFollowing);
+    all.push_back(window_->lblStatus);
     EXPECT_EQ(order, all);
 
     const LONG wanted = ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
@@ -130,9 +136,15 @@ TEST_F(WindowTest, TextAreaFollowsTheWindowSize) {
         const RECT memo = ClientRectOf(window_->Memo1);
         EXPECT_EQ(memo.left, design::kMemo1.left);
         EXPECT_EQ(memo.top, design::kMemo1.top);
-        // As designed: 1 pixel to the right edge, 2 to the bottom.
+        // As designed: 1 pixel to the right edge, 2 to the bottom but for
+        // the status line, which spans the window below it.
         EXPECT_EQ(client.right - memo.right, 1) << size.cx;
-        EXPECT_EQ(client.bottom - memo.bottom, 2) << size.cy;
+        EXPECT_EQ(client.bottom - memo.bottom, 2 + design::kStatusLineHeight) << size.cy;
+        const RECT status = ClientRectOf(window_->lblStatus);
+        EXPECT_EQ(status.top, memo.bottom + 2) << size.cy;
+        EXPECT_EQ(status.bottom, client.bottom) << size.cy;
+        EXPECT_EQ(status.left, design::kStatusLineIndent);
+        EXPECT_EQ(client.right - status.right, design::kStatusLineIndent) << size.cx;
     }
 }
 

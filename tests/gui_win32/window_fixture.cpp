@@ -112,6 +112,8 @@ WindowTest::WindowTest() {
     static std::atomic<int> made{0};
     key_ = L"Software\\Rostermark tests\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(made++);
+    // The window keeps every save it reads: in this test's folder, not the user's.
+    _wputenv_s(L"LOCALAPPDATA", (dir_.path() / "local").wstring().c_str());
 }
 
 void WindowTest::SetUp() {
