@@ -1,13 +1,20 @@
 // window_bench SAVEFILE: times the Qt window from the moment its open dialog
 // returns SAVEFILE to the moment the report is on the screen (the text area
-// painted with it), as a person pressing the button sees it. Runs the window
-// offscreen through the dialogs seam; prints the median and the fastest of
-// 12 runs after 2 to warm up, and exits 1 when the median is above 50 ms.
+// painted with it), as a person pressing the button sees it; then, with the
+// game writing a new version of the save each time, from reading it again to
+// the new version kept and the report redrawn. SAVEFILE is the largest game's
+// (its save is written anew from the sample-game builder). Runs the window
+// offscreen through the dialogs seam with the saves kept in a folder of its
+// own; prints the median and the fastest of 12 runs after 2 to warm up, and
+// exits 1 when a median is above 50 ms.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +23,8 @@
 
 #include "app/gui/dialogs.hpp"
 #include "app/gui/main_window.hpp"
+#include "tools/game_writer.hpp"
+#include "tools/sample_game.hpp"
 
 namespace {
 
@@ -46,6 +55,11 @@ private:
     QString file_;
 };
 
+double Median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_bench SAVEFILE\n");
         return 2;
     }
+    // The saves it keeps go here, not to the user's own archive.
+    QTemporaryDir data;
+    if (!data.isValid()) return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
     TfMain window(dialogs);
     window.show();
@@ -74,10 +92,35 @@ int main(int argc, char** argv) {
         }
         if (run >= 2) shown.push_back(ms);
     }
-    std::sort(shown.begin(), shown.end());
-    const double median = (shown[shown.size() / 2 - 1] + shown[shown.size() / 2]) / 2;
+
+    // The game saves again: another prestige each time, so each version is new.
+    std::vector<double> kept;
+    writer::SaveSpec save = sample::LargestGame().save;
+    for (int run = 0; run < 14; ++run) {
+        save.currentPrestige = static_cast<std::uint16_t>(1000 + run);
+        writer::WriteFile(std::filesystem::path(argv[1]), writer::SaveGameBytes(save));
+        window.Memo1->clear();
+        window.repaint();
+        QElapsedTimer read;
+        read.start();
+        window.RunAgain();
+        window.repaint();
+        QApplication::processEvents();
+        const double ms = static_cast<double>(read.nsecsElapsed()) / 1e6;
+        const QString expected = QStringLiteral("%1 saves of LARGEST.CAM kept").arg(run + 2);
+        if (dialogs.failed || window.lblStatus->text() != expected) {
+            std::fprintf(stderr, "the window kept no new save: %s\n", qPrintable(window.lblStatus->text()));
+            return 1;
+        }
+        if (run >= 2) kept.push_back(ms);
+    }
+
+    const double shownMedian = Median(shown), keptMedian = Median(kept);
     std::printf("window: report shown %.1f ms after the dialog (median of %zu; fastest %.1f ms), "
                 "target at most 50 ms\n",
-                median, shown.size(), shown.front());
-    return median <= 50.0 ? 0 : 1;
+                shownMedian, shown.size(), *std::min_element(shown.begin(), shown.end()));
+    std::printf("window: a new version kept and redrawn in %.1f ms (median of %zu; fastest %.1f ms), "
+                "target at most 50 ms\n",
+                keptMedian, kept.size(), *std::min_element(kept.begin(), kept.end()));
+    return shownMedian <= 50.0 && keptMedian <= 50.0 ? 0 : 1;
 }
