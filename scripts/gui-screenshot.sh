@@ -2,15 +2,23 @@
 # Shows the window with the sample game's report on a virtual screen and saves
 # a picture of the window as BUILD_DIR/gui-screenshot.png: the aligned format
 # with the Name, Nation and Killed columns, compared with the earlier save
-# beside the saved game (when there is one), following the saved game.
-#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE]
+# beside the saved game (when there is one), following the saved game. With
+# "history", the History view of the played campaign instead, every one of
+# its saves kept first, as BUILD_DIR/gui-history-screenshot.png.
+#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="$(cd "${1:?usage: gui-screenshot.sh BUILD_DIR [SAVEFILE]}" && pwd)"
-save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
-out="$build/gui-screenshot.png"
+view="${3:-report}"
+if [ "$view" = history ]; then
+  save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
+  out="$build/gui-history-screenshot.png"
+else
+  save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+  out="$build/gui-screenshot.png"
+fi
 gui="$build/bin/rostermark-gui"
 
 bash "$here/ensure-packages.sh" xvfb xauth x11-apps x11-utils imagemagick
@@ -23,13 +31,20 @@ XvfbStart 1100x500x24 120
 
 # The settings the window starts with, in a configuration folder of its own,
 # so that the user's own stay as they are.
-earlier="$(dirname "$save")/EARLIER.SAV"
-[ -e "$earlier" ] || earlier=""
-mkdir -p "$work/config/Rostermark"
-printf '[General]\nFormat=aligned\nName=1\nNation=1\nKilled=1\nEarlierFile=%s\n' "$earlier" \
-  >"$work/config/Rostermark/rostermark-gui.conf"
+# The saves it keeps go to a data folder of its own too.
+mkdir -p "$work/config/Rostermark" "$work/data"
+if [ "$view" = history ]; then
+  "$build/bin/rostermark" keep --archive "$work/data/rostermark/archive" "$(dirname "$save")"/*.SAV >/dev/null
+  printf '[General]\nFormat=markdown\nName=1\nKilled=1\nHistory=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
+else
+  earlier="$(dirname "$save")/EARLIER.SAV"
+  [ -e "$earlier" ] || earlier=""
+  printf '[General]\nFormat=aligned\nName=1\nNation=1\nKilled=1\nEarlierFile=%s\n' "$earlier" \
+    >"$work/config/Rostermark/rostermark-gui.conf"
+fi
 
-timeout 60 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" "$gui" --open "$save" \
+timeout 60 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  "$gui" --open "$save" \
   >"$work/gui.log" 2>&1 &
 gui_pid=$!
 started+=("$gui_pid")

@@ -3,15 +3,22 @@
 # format with the Name and Nation columns and compared with the earlier save
 # (as remembered settings put them in the registry), following the saved game;
 # saved as BUILD_DIR/win-screenshot.png (BUILD_DIR: a cross build, build-win by
-# default).
-#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE]
+# default). With "history", the History view of the played campaign instead,
+# every one of its saves kept first, as BUILD_DIR/win-history-screenshot.png.
+#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="$(cd "${1:-$root/build-win}" && pwd)"
-save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
-out="$build/win-screenshot.png"
+view="${3:-report}"
+if [ "$view" = history ]; then
+  save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
+  out="$build/win-history-screenshot.png"
+else
+  save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+  out="$build/win-screenshot.png"
+fi
 gui="$build/bin/rostermark-gui.exe"
 
 bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagemagick
@@ -31,11 +38,22 @@ timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/d
 remember() {
   timeout 60 wine reg add 'HKCU\Software\Rostermark' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
 }
-remember Format bbcode
-remember Name 1
-remember Nation 1
-earlier="$(dirname "$save")/EARLIER.SAV"
-[ -e "$earlier" ] && remember EarlierFile "$(timeout 60 winepath -w "$earlier")"
+if [ "$view" = history ]; then
+  # Kept where the window keeps them: the prefix's own local application data.
+  saves=()
+  for s in "$(dirname "$save")"/*.SAV; do saves+=("$(timeout 60 winepath -w "$s")"); done
+  timeout 120 wine "$build/bin/rostermark.exe" keep "${saves[@]}" >/dev/null 2>&1
+  remember Format markdown
+  remember Name 1
+  remember Killed 1
+  remember History 1
+else
+  remember Format bbcode
+  remember Name 1
+  remember Nation 1
+  earlier="$(dirname "$save")/EARLIER.SAV"
+  [ -e "$earlier" ] && remember EarlierFile "$(timeout 60 winepath -w "$earlier")"
+fi
 
 timeout 120 wine "$gui" --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
 gui_pid=$!
@@ -46,7 +64,7 @@ for _ in $(seq 150); do
 done
 sleep 2   # the report and the first paint
 xwd -root -silent >"$work/screen.xwd"
-# The window sits at 148,101 and is 888 x 332 (its client area 880 x 305);
+# The window sits at 148,101 and is 954 x 332 (its client area 946 x 305);
 # keep a margin around it.
-convert "xwd:$work/screen.xwd" -crop 936x380+124+77 +repage "$out"
+convert "xwd:$work/screen.xwd" -crop 1002x380+124+77 +repage "$out"
 echo "saved $out"
