@@ -832,6 +832,7 @@ private slots:
     void aSaveThatCannotBeKeptIsSaidInTheStatus() {
         const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
         fs::remove_all(archive);
+        fs::create_directories(archive.parent_path());
         WriteFile(archive, Bytes{'x'});  // a file where the folder belongs
         const fs::path save = FreshGame();
         Window win;

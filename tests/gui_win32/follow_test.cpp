@@ -490,6 +490,7 @@ TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
 }
 
 TEST_F(WindowTest, ASaveThatCannotBeKeptIsSaidInTheStatusLine) {
+    fs::create_directories(dir_ / "local" / "Rostermark");
     writer::WriteFile(dir_ / "local" / "Rostermark" / "archive", writer::Bytes{'x'});  // a file, not a folder
     const fs::path save = Write(SmallGame());
     ClickFor(save);
