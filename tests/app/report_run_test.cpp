@@ -120,6 +120,32 @@ TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
     EXPECT_THAT(ReportRun(Request(fs::path())).detail, HasSubstr("no file name"));
 }
 
+// A saved game kept in a folder of its own: the detail says that the game's
+// files are not beside it and where they were looked for, not the first
+// file that could not be opened; a game folder that lacks only some of its
+// files names the file.
+TEST(ReportRun, SaveOutsideItsGameFolderSaysWhereTheFilesWereLookedFor) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path() / "game");
+    fs::create_directories(dir / "mine" / "saves");
+    const fs::path kept = dir / "mine" / "saves" / "GAME1.SAV";
+    fs::copy_file(save, kept);
+
+#ifdef _WIN32
+    const fs::path where = (dir / "mine").lexically_normal();
+#else
+    const fs::path where = fs::canonical(dir / "mine");
+#endif
+    const RunOutcome outcome = ReportRun(Request(kept));
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_EQ(outcome.detail, "the game's files were not found beside the saved game: " + PathText(where) +
+                                  " holds no equip97.eqp, equip97.txt, gui97.txt or SCENARIO; a "
+                                  "saved game must stay in the SAVE folder of its game's folder");
+
+    fs::remove(dir / "game" / "equip97.txt");
+    EXPECT_THAT(ReportRun(Request(save)).detail, AllOf(HasSubstr("equip97.txt"), HasSubstr("cannot open")));
+}
+
 #ifndef _WIN32
 // The game writes file names in its code page; a folder copied to Linux holds
 // them in UTF-8. Both spellings are found.
