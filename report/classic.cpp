@@ -287,7 +287,9 @@ public:
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
         using std::to_string;
-        titleLine_ = "Current scenario: " + s.scenarioTitle + "; VH prestige is " +
+        // Only the classic line stays as players have always pasted it.
+        const std::string turn = aligned_ ? ", turn " + to_string(s.turn) : "";
+        titleLine_ = "Current scenario: " + s.scenarioTitle + turn + "; VH prestige is " +
                      to_string(map[0].value) + "; All hex prestige is " + to_string(map[1].value);
         armyLine_ = "Total army value " + to_string(army[0].value) + " " + "Current prestige is " +
                     to_string(army[1].value);

@@ -139,6 +139,7 @@ public:
         lines_.emplace_back("<p class=\"kicker\">Current scenario</p>");
         lines_.push_back(Concat({"<h1>", HtmlText(s.scenarioTitle), "</h1>"}));
         lines_.emplace_back("<ul class=\"facts\">");
+        lines_.push_back(Fact("Turn", s.turn));
         for (auto facts : {map, army})
             for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, f.value));
         lines_.emplace_back("</ul>");
@@ -155,7 +156,7 @@ public:
     void Outcome(const OutcomeRow& row) override {
         const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
         lines_.push_back(Concat({"<tr>", Cell("th", false, std::string(row.label)),
-                                 Cell("td", true, scenario ? Number(row.figure) : ""),
+                                 Cell("td", true, Number(row.figure)),
                                  Cell("td", false, HtmlText(NextText(row.next))),
                                  Cell("td", true, scenario ? Number(row.next.cap) : ""),
                                  Cell("td", true, Number(row.turnPrestige)), "</tr>"}));

@@ -178,7 +178,7 @@ TEST_F(CommandTest, RawBytesOnlyForClassicAndAligned) {
     for (const char* format : {"classic", "aligned"}) {
         const Result r = Command({"--format", format, "--encoding", "raw", save_});
         EXPECT_EQ(r.status, kExitReport) << format;
-        EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9; ")) << format;
+        EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9")) << format;  // the game's byte
     }
     for (const char* format : {"bbcode", "markdown", "html", "csv", "json"}) {
         const Result r = Command({"--format", format, "--encoding", "raw", save_});
