@@ -168,11 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"classic", "Current scenario: "},
                     FormatCase{"aligned", "Current scenario: "},
                     FormatCase{"bbcode", "[b]Current scenario:[/b] "},
+                    FormatCase{"bbcode-code", "[code]"},
                     FormatCase{"markdown", "# Current scenario: "},
                     FormatCase{"html", "<!DOCTYPE html>"},
                     FormatCase{"csv", "\xEF\xBB\xBF" "class,mark,name,", false},
                     FormatCase{"json", "{"}),
-    [](const auto& info) { return std::string(info.param.format); });
+    [](const auto& info) {
+        std::string name = info.param.format;
+        std::ranges::replace(name, '-', '_');  // not in a test's name
+        return name;
+    });
 
 TEST_F(CommandTest, RawBytesOnlyForClassicAndAligned) {
     for (const char* format : {"classic", "aligned"}) {
@@ -180,7 +185,7 @@ TEST_F(CommandTest, RawBytesOnlyForClassicAndAligned) {
         EXPECT_EQ(r.status, kExitReport) << format;
         EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9")) << format;  // the game's byte
     }
-    for (const char* format : {"bbcode", "markdown", "html", "csv", "json"}) {
+    for (const char* format : {"bbcode", "bbcode-code", "markdown", "html", "csv", "json"}) {
         const Result r = Command({"--format", format, "--encoding", "raw", save_});
         EXPECT_EQ(r.status, kExitUsage) << format;
         EXPECT_THAT(r.out, IsEmpty()) << format;
@@ -195,7 +200,7 @@ TEST_F(CommandTest, NoCoreUnitsInJsonIsJson) {
     const Result json = Command({"--format", "json", "--eol", "lf", empty});
     EXPECT_EQ(json.status, kExitReport);
     EXPECT_EQ(json.out, "{\n  \"format\": \"rostermark\",\n  \"version\": 1,\n  \"noCoreUnits\": true\n}\n");
-    for (const char* format : {"aligned", "bbcode", "markdown", "html", "csv"}) {
+    for (const char* format : {"aligned", "bbcode", "bbcode-code", "markdown", "html", "csv"}) {
         const Result r = Command({"--format", format, "--eol", "lf", empty});
         EXPECT_EQ(r.status, kExitReport) << format;
         EXPECT_EQ(r.out, "No core units\n") << format;

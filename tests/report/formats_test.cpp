@@ -272,6 +272,23 @@ TEST_P(SameFactsTest, SummariesTellTheTurnAndEveryOutcomesFigure) {
     }
 }
 
+// The aligned lines as they are shown, in a [code] block; Ezboard would show
+// its markup there, so it changes nothing. The sample game's names hold
+// letters beyond ASCII, whose UTF-8 takes more bytes than characters: the
+// padding counts characters, as aligned counts the game's bytes.
+TEST_P(SameFactsTest, BBCodeCodeIsTheShownAlignedReportInACodeBlock) {
+    const TextDecoder decode(kDefaultEncoding);
+    std::vector<std::string> expected = {"[code]"};
+    for (std::string line : Write(w_, Format::Aligned)) {
+        decode.DecodeInPlace(line);
+        expected.push_back(std::move(line));
+    }
+    expected.emplace_back("[/code]");
+    Options ezboard = kAllOptions;
+    ezboard.Ezboard = true;
+    EXPECT_EQ(Write(w_, Format::BBCodeCode, ezboard), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, SameFactsTest,
                          testing::Values(FactsGame{"SampleGame", sample::SampleGame},
                                          FactsGame{"EveryKindOfRow", EveryKindOfRow}),
@@ -295,7 +312,8 @@ TEST(FormatTable, EveryRowWritesWithItsWriter) {
     }
     EXPECT_EQ(FormatNamed("wiki"), std::nullopt);
     EXPECT_EQ(FormatsHelp(), "classic (the default), aligned (columns padded for a monospace font), "
-                             "bbcode, markdown, html, csv or json");
+                             "bbcode, bbcode-code (aligned in a [code] block, for boards without "
+                             "tables), markdown, html, csv or json");
 }
 
 // Boards that turn every line end into a break would put the breaks between
@@ -324,6 +342,23 @@ TEST(BBCode, EachTableStandsOnOneLine) {
         EXPECT_EQ(tables, written.tables);
     }
     EXPECT_EQ(BBCodeTableRows(ReportOf(w.shown, Format::BBCode, kAllOptions)).size(), w.shown.unitCount());
+}
+
+TEST(BBCodeCode, DocumentIsTheAlignedDocumentInACodeBlock) {
+    const auto document = [](const std::string& name) {
+        return Document{"History", {"note"}, {{"Careers", {}, {{"Unit"}, {"Kills", true}},
+                                               {{name, "12"}, {"Brandt", "3"}}}}};
+    };
+    const Options ezboard{.Ezboard = true};
+    std::vector<std::string> expected = {"[code]"};
+    const TextDecoder decode(kDefaultEncoding);
+    for (std::string line : WriteDocument(document("K\xF6lln"), Format::Aligned, {}).lines) {
+        decode.DecodeInPlace(line);
+        expected.push_back(std::move(line));
+    }
+    expected.emplace_back("[/code]");
+    EXPECT_EQ(WriteDocument(document("K\xC3\xB6lln"), Format::BBCodeCode, ezboard).lines, expected);
+    EXPECT_THAT(expected, testing::Contains("K\xC3\xB6lln  ;    12"));  // as wide as Brandt
 }
 
 TEST(Json, NoCoreUnitsSaysSo) {
