@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "platform/codepage.hpp"
+#include "report/change_texts.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/roster.hpp"
@@ -21,6 +22,7 @@
 namespace rostermark::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -408,6 +410,40 @@ TEST_P(ColumnChoiceTest, TableFormatsShowTheChosenColumns) {
                              MarkdownTableRows(ReportOf(w.shown, Format::Markdown, options)),
                              HtmlTableRows(ReportOf(w.shown, Format::Html, options))})
         for (const auto& row : rows) EXPECT_EQ(row.size(), GetParam().titles.size());
+}
+
+// On a phone a unit is a card whose cells are labelled by the style sheet
+// from each cell's data-label: the column's title, whatever the options; so
+// is a changed unit, by the fields' titles.
+TEST(Html, EachUnitCellIsLabelledWithItsColumnForThePhonesCards) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Comparison changes = CompareRosters(w.shown, w.shown);
+    ASSERT_FALSE(changes.unchanged.empty());
+    changes.changed.push_back({changes.unchanged[0].before, changes.unchanged[0].after, {UnitField::Bars}});
+    std::vector<std::string> fields;
+    for (const UnitField f : kUnitFields) fields.emplace_back(FieldTitle(f));
+    for (const Options& options : {Options{}, kAllOptions}) {
+        const std::vector<std::string> lines = ReportOf(w.shown, Format::Html, options, &changes);
+        std::vector<std::string> titles;
+        for (const TableColumn& column : TableColumns(options)) titles.emplace_back(column.title);
+        std::size_t rows = 0, changedRows = 0;
+        for (const std::string& line : lines) {
+            const bool unit = line.starts_with("<tr><td"), changed = line.find("</th><td data-label") != std::string::npos;
+            if (!unit && !changed) continue;
+            (unit ? rows : changedRows) += 1;
+            EXPECT_THAT(Matches(line, R"re(<td[^>]* data-label="([^"]*)">)re"),
+                        ElementsAreArray(unit ? titles : fields)) << line;
+        }
+        EXPECT_EQ(rows, w.shown.unitCount());
+        EXPECT_EQ(changedRows, 1u);
+        const std::string page = Joined(lines);
+        std::smatch narrow;
+        std::regex_search(page, narrow, std::regex(R"(@media screen and \(max-width: (\d+)px\) \{\n(( .*\n)*))"));
+        ASSERT_FALSE(narrow.empty()) << "no style for a narrow screen";
+        EXPECT_LE(std::stoi(narrow[1]), 640);
+        EXPECT_THAT(narrow[2].str(), AllOf(HasSubstr("table.units"), HasSubstr("table.changed"),
+                                           HasSubstr("content: attr(data-label)")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
