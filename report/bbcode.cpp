@@ -108,7 +108,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back();
         lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
-                                      to_string(was.turn)})));
+                                      to_string(was.turn), ReadWithText(c)})));
         lines_.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
         lines_.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
                                  " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",

@@ -387,7 +387,7 @@ public:
         const Standing& was = c.before;
         const Standing& now = c.after;
         report_.Add("");
-        report_.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
+        report_.Add(Concat({"Changes since ", was.scenarioTitle, ", turn ", to_string(was.turn), ReadWithText(c)}));
         report_.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
         report_.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
                     SignedNumber(now.prestige - was.prestige) + ") ; army value " +

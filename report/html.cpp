@@ -240,7 +240,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back("<section class=\"changes\">");
         lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
-                                 Number(was.turn), "</h2>"}));
+                                 Number(was.turn), HtmlText(ReadWithText(c)), "</h2>"}));
         lines_.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
         lines_.emplace_back("<ul class=\"facts\">");
         lines_.push_back(Change("Prestige", was.prestige, now.prestige));

@@ -118,7 +118,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back();
         lines_.push_back(Concat({"## Changes since ", MarkdownText(was.scenarioTitle), ", turn ",
-                                 to_string(was.turn)}));
+                                 to_string(was.turn), ReadWithText(c)}));
         lines_.emplace_back();
         lines_.push_back(Item("Now", Concat({MarkdownText(now.scenarioTitle), ", turn ", to_string(now.turn)})));
         lines_.push_back(Item("Prestige", Concat({to_string(was.prestige), " -> ", to_string(now.prestige), " (",

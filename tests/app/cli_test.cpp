@@ -423,6 +423,30 @@ TEST_F(CommandTest, SinceFailures) {
     EXPECT_EQ(Command({"--since", "", save_}).status, kExitUsage);
 }
 
+// An earlier save kept away from the game folder is read with the shown
+// save's; one that is further on than the shown save gives the changes all
+// the same, with a warning of one line on standard error.
+TEST_F(CommandTest, SinceASaveKeptElsewhereOrFurtherOn) {
+    writer::SaveSpec later = AppGame().save;
+    later.currentTurn = 5;
+    fs::create_directories(dir_.path() / "kept" / "old");
+    const fs::path kept = dir_.path() / "kept" / "old" / "LATER.SAV";
+    writer::WriteFile(kept, writer::SaveGameBytes(later));
+
+    const Result r = Command({"--eol", "lf", "--since", kept.string(), save_});
+    ASSERT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\nChanges since Caf\xC3\xA9, turn 5 (the earlier save is outside a game "
+                                 "folder: read with this save's game files)\nNow: Caf\xC3\xA9, turn 0\n"));
+    EXPECT_EQ(r.err, "rostermark: warning: the earlier save LATER.SAV (Caf\xC3\xA9, turn 5, 0 scenarios "
+                     "finished) is further on in the campaign than GAME1.SAV (Caf\xC3\xA9, turn 0, 0 scenarios "
+                     "finished): the two may be swapped\n");
+    const fs::path inGame = dir_.path() / "SAVE" / "LATER.SAV";
+    fs::copy_file(kept, inGame);
+    const Result forward = Command({"--since", save_, inGame.string()});
+    EXPECT_EQ(forward.status, kExitReport);
+    EXPECT_THAT(forward.err, IsEmpty());
+}
+
 }  // namespace
 }  // namespace rostermark::test
 
