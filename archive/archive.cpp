@@ -92,7 +92,8 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
     // The same name with other bytes (the hash is short): the next free one.
     for (int copy = 1;; ++copy) {
         std::string name = base;
-        if (copy > 1) name.insert(name.size() - 4, "-" + std::to_string(copy));
+        // Not "-" + number: GCC 12 misreads that inlined copy as overlapping (-Wrestrict).
+        if (copy > 1) name.insert(name.size() - 4, std::string(1, '-').append(std::to_string(copy)));
         const fs::path file = folder / name;
         Kept kept{false, PathText(folder.filename()) + "/" + name, file};
         if (WriteNewFile(file, bytes)) return kept;

@@ -190,7 +190,7 @@ void PadLeft(std::string& line, std::string_view text, std::size_t width, Text k
 // tables. Every "[" in it is a game text's, so BBCodeText's zero-width space
 // after each keeps a name from closing the block, and the columns still
 // line up.
-std::vector<std::string> InCodeBlock(std::vector<std::string> lines) {
+std::vector<std::string> InCodeBlock(const std::vector<std::string>& lines) {
     std::vector<std::string> block;
     block.reserve(lines.size() + 2);
     block.emplace_back("[code]");
@@ -418,7 +418,7 @@ public:
     ReportOutput Finish() override {
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
-        if (codeBlock_ && begun_) lines_ = InCodeBlock(std::move(lines_));  // not the answer without units
+        if (codeBlock_ && begun_) lines_ = InCodeBlock(lines_);  // not the answer without units
         return ReportWriter::Finish();
     }
 

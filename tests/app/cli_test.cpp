@@ -378,7 +378,7 @@ TEST(Command, OutputOfBytesIsWrittenAsItIs) {
 // The help names every format of the table, in its order.
 TEST(Command, HelpListsEveryFormat) {
     std::string names;
-    for (const FormatInfo& f : kFormats) names += (names.empty() ? "" : ",") + std::string(f.name);
+    for (const FormatInfo& f : kFormats) names.append(names.empty() ? "" : ",").append(f.name);
     EXPECT_THAT(Command({"--help"}).out, HasSubstr("NAME:{" + names + "}=classic"));
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/gui_win32/wide_text.hpp"
+#include "platform/utf8.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
 
