@@ -8,6 +8,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
@@ -50,22 +51,85 @@ std::string Failure(F&& step) {
     return {};
 }
 
-Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names,
-                    std::vector<std::uint8_t>* copy) {
+// The name of a saved game as its game folder is found from it. A relative
+// name would give a folder part of "" and so the root folder. On Windows
+// every "/" becomes "\": the folder-part rule sees only "\" and ":".
+std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
     if (saveFile.empty()) throw GameError("saved game", "no file name given");
-    // A relative name would give a folder part of "" and so the root folder.
-    // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
-    const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
+    return std::filesystem::absolute(saveFile).make_preferred();
+}
+
+// Read against `gameDir`, or the folder of its own when none is given; with
+// `copy`, from the file's bytes read into it whole.
+Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names,
+                    const std::filesystem::path* gameDir, std::vector<std::uint8_t>* copy) {
+    const std::filesystem::path file = DiskName(saveFile);
     // Opened first, so that a mistyped name is what the error names.
     BinaryGameFile save(file);
+    const GameFolder folder(gameDir != nullptr ? *gameDir : GameDir(file));
     if (copy == nullptr || save.size() > kMaxSnapshotSize) {
         if (copy != nullptr) copy->clear();
-        return ReadRoster(GameFolder(GameDir(file)), save, names);
+        return ReadRoster(folder, save, names);
     }
     copy->resize(static_cast<std::size_t>(save.size()));
     copy->resize(save.ReadAtMost(*copy));
     MemoryGameFile read(save.name(), *copy);
-    return ReadRoster(GameFolder(GameDir(file)), read, names);
+    return ReadRoster(folder, read, names);
+}
+
+SaveRoster Read(const SaveInput& input, const TextDecoder* names, const std::filesystem::path* gameDir) {
+    SaveRoster save;
+    save.failure = Failure([&] {
+        save.name = input.folder == nullptr ? PathText(DiskName(input.file)) : input.name;
+        try {
+            if (input.folder == nullptr) {
+                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, gameDir, input.copy));
+            } else {
+                MemoryGameFile file(input.name, input.bytes);
+                save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));
+            }
+            save.loaded = true;
+        } catch (const RosterError& e) {
+            save.loaded = true;
+            save.failuresBefore = e.failuresBefore();
+            throw;
+        }
+    });
+    return save;
+}
+
+// The shown save's game folder, when `earlier` lies outside one and that
+// folder holds the game's files.
+std::optional<std::filesystem::path> ShownGameFor(const SaveInput& earlier, const SaveInput& shown) {
+    if (earlier.folder != nullptr || shown.folder != nullptr) return std::nullopt;
+    try {
+        if (GameFolder(GameDir(DiskName(earlier.file))).HoldsGameFiles()) return std::nullopt;
+        const GameFolder shownGame(GameDir(DiskName(shown.file)));
+        if (shownGame.HoldsGameFiles()) return shownGame.gameDir();
+    } catch (const std::exception&) {
+        // Read as given: that reading names what is wrong.
+    }
+    return std::nullopt;
+}
+
+// A saved game's file name without its folders, for a line that names two.
+std::string FileNameOf(const std::string& source) {
+    const std::size_t slash = source.find_last_of("/\\");
+    return slash == std::string::npos ? source : source.substr(slash + 1);
+}
+
+std::string WhereItStands(const Standing& s) {
+    const long finished = ProgressOf(s).finished;
+    return Concat({FileNameOf(s.source), " (", s.scenarioTitle, ", turn ", std::to_string(s.turn), ", ",
+                   std::to_string(finished), finished == 1 ? " scenario" : " scenarios", " finished)"});
+}
+
+// Negative kills without a word would be a riddle: the saves were most
+// likely given the wrong way round.
+std::optional<std::string> BackwardsWarning(const Comparison& c) {
+    if (!(ProgressOf(c.after) < ProgressOf(c.before))) return std::nullopt;
+    return Concat({"the earlier save ", WhereItStands(c.before), " is further on in the campaign than ",
+                   WhereItStands(c.after), ": the two may be swapped"});
 }
 
 // The outcome of one save's roster for `columns`; nothing when it goes on.
@@ -85,22 +149,13 @@ std::optional<RunOutcome> Stop(const SaveRoster& save, Columns columns) {
 }  // namespace
 
 SaveRoster ReadSaveRoster(const SaveInput& input, const TextDecoder* names) {
-    SaveRoster save;
-    save.failure = Failure([&] {
-        try {
-            if (input.folder == nullptr) {
-                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, input.copy));
-            } else {
-                MemoryGameFile file(input.name, input.bytes);
-                save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));
-            }
-            save.loaded = true;
-        } catch (const RosterError& e) {
-            save.loaded = true;
-            save.failuresBefore = e.failuresBefore();
-            throw;
-        }
-    });
+    return Read(input, names, nullptr);
+}
+
+SaveRoster ReadEarlierRoster(const SaveInput& earlier, const SaveInput& shown, const TextDecoder* names) {
+    const std::optional<std::filesystem::path> shownGame = ShownGameFor(earlier, shown);
+    SaveRoster save = Read(earlier, names, shownGame ? &*shownGame : nullptr);
+    save.readWithShownGame = shownGame.has_value();
     return save;
 }
 
@@ -109,7 +164,9 @@ void CompareSaves(BuiltRun& run) {
     run.changesFailure.clear();
     if (!run.current.roster || !run.earlier || !run.earlier->roster) return;
     run.changesFailure = Failure([&] {
-        run.changes = std::make_shared<Comparison>(CompareRosters(*run.earlier->roster, *run.current.roster));
+        Comparison changes = CompareRosters(*run.earlier->roster, *run.current.roster);
+        changes.earlierWithLaterGame = run.earlier->readWithShownGame;
+        run.changes = std::make_shared<Comparison>(std::move(changes));
     });
 }
 
@@ -121,12 +178,21 @@ RunOutcome OutcomeFor(const BuiltRun& run, Columns columns) {
         outcome.kind = RunOutcome::Kind::NoCoreUnits;
         return outcome;
     }
-    if (run.earlier) {
-        if (auto stop = Stop(*run.earlier, columns)) return *stop;
-        if (!run.changesFailure.empty()) return RunOutcome::Error(run.changesFailure);
-        outcome.changes = run.changes;
-    }
     outcome.kind = RunOutcome::Kind::Report;
+    if (run.earlier) {
+        if (auto stop = Stop(*run.earlier, columns)) {
+            // Beside a report that reads, the detail must say which save failed.
+            const std::string& name = run.earlier->name;
+            outcome.earlierFailure = name.empty() || stop->detail.find(name) != std::string::npos
+                                         ? stop->detail
+                                         : name + ": " + stop->detail;
+        } else if (!run.changesFailure.empty()) {
+            outcome.earlierFailure = run.changesFailure;
+        } else {
+            outcome.changes = run.changes;
+            if (auto warning = BackwardsWarning(*run.changes)) outcome.warnings.push_back(std::move(*warning));
+        }
+    }
     return outcome;
 }
 
@@ -136,7 +202,7 @@ RunOutcome ReportRun(const RunRequest& request) {
     RunOutcome outcome = OutcomeFor(run, request.columns);
     // The earlier save is read only for a report that goes on to it.
     if (outcome.kind != RunOutcome::Kind::Report || !request.earlier) return outcome;
-    run.earlier = ReadSaveRoster(*request.earlier, request.names);
+    run.earlier = ReadEarlierRoster(*request.earlier, request.save, request.names);
     CompareSaves(run);
     return OutcomeFor(run, request.columns);
 }

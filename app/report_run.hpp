@@ -58,17 +58,28 @@ struct RunOutcome {
     std::shared_ptr<const Roster> roster;       // Report and NoCoreUnits
     std::shared_ptr<const Comparison> changes;  // Report with an earlier save
     std::string detail;                         // what failed and where (Error)
+    // Report with an earlier save that could not be read or compared: why.
+    // The report is the shown save's alone, without changes; a window shows
+    // it and says why, the command fails (it was asked for the changes).
+    std::string earlierFailure;
+    // Report: what the reader should know of it, a line each (the earlier
+    // save is further on than the shown one). Game texts still bytes: shown
+    // through DisplayDetail.
+    std::vector<std::string> warnings;
 
     static RunOutcome Error(std::string detail);
 };
 
 // The roster of one saved game, or why there is none.
 struct SaveRoster {
+    std::string name;  // of the saved game, as details name it
     std::shared_ptr<const Roster> roster;
     std::string failure;  // the detail, when there is no roster
     // The column failures met before the one that stopped the build.
     std::vector<ColumnFailure> failuresBefore;
     bool loaded = false;  // its files read (a build may still have failed)
+    // An earlier save outside a game folder, read with the shown save's.
+    bool readWithShownGame = false;
 };
 
 // Everything a run built, for any columns: the saved game's roster and,
@@ -83,11 +94,19 @@ struct BuiltRun {
 // Reads the saved game and builds its roster. Never throws.
 SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names);
 
+// The same for an earlier save to compare `shown` with. Players keep old
+// saves in folders of their own: one on disk whose folder's parent holds no
+// game files is read with the files of the shown save's game folder, when
+// that holds them. Never throws.
+SaveRoster ReadEarlierRoster(const SaveInput& earlier, const SaveInput& shown, const TextDecoder* names);
+
 // Compares the two rosters of `run`, when it has both. Never throws.
 void CompareSaves(BuiltRun& run);
 
 // What a report showing `columns` gets from what was built, failing where
-// and as a run that made only those columns' lookups would have failed.
+// and as a run that made only those columns' lookups would have failed. A
+// failure of the earlier save or of the comparison leaves the report of the
+// shown save, with the reason in `earlierFailure`.
 RunOutcome OutcomeFor(const BuiltRun& run, Columns columns);
 
 // The whole run. Never throws: any failure becomes an Error outcome.

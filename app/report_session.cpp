@@ -38,7 +38,7 @@ Shown ReportSession::Reload() {
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
     Keep(bytes);
     if (earlier_) {
-        SaveRoster earlier = ReadSaveRoster(SaveInput::OnDisk(*earlier_), &decode_);
+        SaveRoster earlier = ReadEarlierRoster(SaveInput::OnDisk(*earlier_), SaveInput::OnDisk(*file_), &decode_);
         // Kept for the next reading; until then the report goes without it.
         if (!earlier.loaded) return Failure(earlier.failure, decode_, true);
         run_.earlier = std::move(earlier);
@@ -57,7 +57,7 @@ Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     run_.earlier.reset();
     CompareSaves(run_);
     if (!run_.current.loaded) return {};
-    SaveRoster earlier = ReadSaveRoster(SaveInput::OnDisk(earlierFile), &decode_);
+    SaveRoster earlier = ReadEarlierRoster(SaveInput::OnDisk(earlierFile), SaveInput::OnDisk(*file_), &decode_);
     if (!earlier.loaded) {
         earlier_.reset();  // a save that cannot be read is not kept
         return Failure(earlier.failure, decode_, true);
@@ -141,6 +141,9 @@ Shown ReportSession::Draw(bool fromFiles) {
     if (page_ == Page::History) return DrawHistory(fromFiles);
     const RunOutcome outcome = OutcomeFor(run_, view_.columns());
     if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, fromFiles);
+    // The windows tell a failed comparison as an error until their status
+    // line can tell it beside the report.
+    if (!outcome.earlierFailure.empty()) return Failure(outcome.earlierFailure, decode_, fromFiles);
     const ReportOutput output = ShownOutput(outcome, view_, &decode_);
     Shown shown;
     shown.fromFiles = fromFiles;
@@ -148,6 +151,7 @@ Shown ReportSession::Draw(bool fromFiles) {
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
+    for (const std::string& warning : outcome.warnings) shown.warnings.push_back(DisplayDetail(warning, &decode_));
     if (!output.isText()) {
         shown.bytes = output.bytes;
         return shown;

@@ -39,6 +39,8 @@ struct Shown {
     std::vector<std::uint8_t> bytes;
     bool isHtml = false;     // the text is an HTML page (for the clipboard's rich form)
     std::string detail;      // Error: what failed and where, safe to show (one line of UTF-8)
+    // Report: what the reader should know of it, each safe to show (one line of UTF-8).
+    std::vector<std::string> warnings;
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 

@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CompareSaves(run);
     const RunOutcome since = OutcomeFor(run, Columns::Every());
     Check(since);
-    if (since.kind == RunOutcome::Kind::Report && !since.changes) std::abort();
+    // A report with an earlier save has the changes or says why not.
+    if (since.kind == RunOutcome::Kind::Report && !since.changes == since.earlierFailure.empty()) std::abort();
     WriteEveryFormat(run, options, decode);
     return 0;
 }

@@ -31,10 +31,17 @@ class GameFolder final : public GameFiles {
 public:
     explicit GameFolder(std::filesystem::path gameDir);
 
+    // A file that cannot be opened in a folder that holds none of the game's
+    // files (a saved game kept in a folder of its own) raises GameError
+    // saying so and where they were looked for, in place of the file's own
+    // detail.
     std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
                                    std::string_view otherSpelling = {}) const override;
 
     const std::filesystem::path& gameDir() const { return gameDir_; }
+    // True when the folder holds any of equip97.eqp, equip97.txt, gui97.txt
+    // and SCENARIO, in any letter case.
+    bool HoldsGameFiles() const;
 
 private:
     std::filesystem::path gameDir_;

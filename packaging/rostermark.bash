@@ -8,7 +8,7 @@ _rostermark() {
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'classic aligned bbcode markdown html csv json' -- "$cur"))
+            COMPREPLY=($(compgen -W 'classic aligned bbcode bbcode-code markdown html csv json' -- "$cur"))
             return
             ;;
         --eol)

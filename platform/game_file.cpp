@@ -17,6 +17,13 @@
 
 namespace rostermark {
 
+namespace {
+
+// The same words on every system, so that a player reads the same detail.
+constexpr const char* kIsAFolder = "is a folder, not a regular file";
+
+}  // namespace
+
 std::string PathText(const std::filesystem::path& path) {
     auto u8 = path.u8string();
     return std::string(u8.begin(), u8.end());
@@ -46,8 +53,15 @@ std::string SystemMessage(DWORD code) {
 BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(PathText(path)) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw GameError(name(), "cannot open: " + SystemMessage(GetLastError()));
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder cannot be opened as a file: Windows says only "Access is denied".
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            throw GameError(name(), std::string("cannot open: ") + kIsAFolder);
+        throw GameError(name(), "cannot open: " + SystemMessage(error));
+    }
     const char* refused = nullptr;
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
@@ -55,7 +69,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
     case FILE_TYPE_DISK:
         if (GetFileInformationByHandle(h, &info) &&
             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            refused = "is a folder";
+            refused = kIsAFolder;
         else if (!GetFileSizeEx(h, &size))
             refused = "its size is unknown";
         break;
@@ -90,7 +104,7 @@ std::filesystem::path PathFromText(std::string_view text) { return std::filesyst
 namespace {
 
 const char* NotRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder, not a regular file";
+    if (S_ISDIR(mode)) return kIsAFolder;
     if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
     if (S_ISSOCK(mode)) return "is a socket, not a regular file";

@@ -1,6 +1,7 @@
 // The bbcode format, for forums with BBCode tables: the summary as lines with
-// [b] labels, each class a [b] header and a [table] whose rows stand on one
-// line each (some boards turn a line end inside a table into a break).
+// [b] labels, each class a [b] header and a [table]. Each table stands on one
+// line, from [table] to [/table]: boards that turn every line end into a
+// break put the breaks between the tags above the table, a tall gap.
 
 #include <string>
 
@@ -46,15 +47,16 @@ public:
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(s.scenarioTitle), "; ", Facts(map)}));
+        lines_.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(s.scenarioTitle), "; [b]Turn:[/b] ",
+                                 std::to_string(s.turn), "; ", Facts(map)}));
         lines_.push_back(Facts(army));
     }
 
     void Outcome(const OutcomeRow& row) override {
-        std::string line = Concat({"[b]", row.label, ":[/b] "});
+        // The figure also where the campaign ends, as the data formats give it.
+        std::string line = Concat({"[b]", row.label, ":[/b] ", std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            line += Concat({std::to_string(row.figure), "; ", BBCodeText(row.next.title), "; cap ",
-                            std::to_string(row.next.cap)});
+            line += Concat({BBCodeText(row.next.title), "; cap ", std::to_string(row.next.cap)});
         else
             line += NextText(row.next);
         line += "; turn prestige: ";
@@ -65,8 +67,7 @@ public:
     void BeginClass(const ClassBlock& block) override {
         lines_.emplace_back();
         lines_.push_back(Bold(BBCodeText(block.header)));
-        lines_.emplace_back("[table]");
-        lines_.push_back(head_);
+        table_ = "[table]" + head_;
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
@@ -80,10 +81,10 @@ public:
             row += BBCodeText(CellText(unit, columns_[i].column));
             row += "[/td]";
         }
-        lines_.push_back(row + "[/tr]");
+        table_ += row + "[/tr]";
     }
 
-    void EndClass(const ClassBlock&) override { lines_.emplace_back("[/table]"); }
+    void EndClass(const ClassBlock&) override { lines_.push_back(std::move(table_) + "[/table]"); }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
         lines_.emplace_back();
@@ -107,7 +108,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back();
         lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
-                                      to_string(was.turn)})));
+                                      to_string(was.turn), ReadWithText(c)})));
         lines_.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
         lines_.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
                                  " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",
@@ -121,19 +122,18 @@ public:
     void BeginChanged() override {
         lines_.emplace_back();
         lines_.emplace_back("[b]Changed[/b]");
-        lines_.emplace_back("[table]");
-        std::string head = "[tr][th]Unit[/th]";
-        for (UnitField f : kUnitFields) head += Concat({"[th]", FieldTitle(f), "[/th]"});
-        lines_.push_back(head + "[/tr]");
+        table_ = "[table][tr][th]Unit[/th]";
+        for (UnitField f : kUnitFields) table_ += Concat({"[th]", FieldTitle(f), "[/th]"});
+        table_ += "[/tr]";
     }
 
     void Changed(const UnitChange& change) override {
-        std::string row = Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
-        for (UnitField f : kUnitFields) row += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
-        lines_.push_back(row + "[/tr]");
+        table_ += Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
+        for (UnitField f : kUnitFields) table_ += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
+        table_ += "[/tr]";
     }
 
-    void EndChanged() override { lines_.emplace_back("[/table]"); }
+    void EndChanged() override { lines_.push_back(std::move(table_) + "[/table]"); }
 
     void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
         lines_.emplace_back();
@@ -148,6 +148,7 @@ public:
 private:
     std::vector<TableColumn> columns_;
     std::string head_;
+    std::string table_;  // the table being written, on its one line
 };
 
 }  // namespace
@@ -163,16 +164,15 @@ std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
         lines.push_back(Bold(BBCodeText(section.title)));
         for (const std::string& note : section.notes) lines.push_back(BBCodeText(note));
         if (section.columns.empty()) continue;
-        lines.emplace_back("[table]");
-        std::string head = "[tr]";
-        for (const DocumentColumn& column : section.columns) head += Concat({"[th]", BBCodeText(column.title), "[/th]"});
-        lines.push_back(head + "[/tr]");
+        std::string table = "[table][tr]";
+        for (const DocumentColumn& column : section.columns) table += Concat({"[th]", BBCodeText(column.title), "[/th]"});
+        table += "[/tr]";
         for (const auto& row : section.rows) {
-            std::string line = "[tr]";
-            for (std::string_view cell : row) line += Concat({"[td]", BBCodeText(cell), "[/td]"});
-            lines.push_back(line + "[/tr]");
+            table += "[tr]";
+            for (std::string_view cell : row) table += Concat({"[td]", BBCodeText(cell), "[/td]"});
+            table += "[/tr]";
         }
-        lines.emplace_back("[/table]");
+        lines.push_back(std::move(table) + "[/table]");
     }
     return lines;
 }

@@ -6,6 +6,11 @@ namespace rostermark {
 
 std::string_view UnitLabel(const RosterUnit& u) { return u.NameColumn(); }
 
+std::string_view ReadWithText(const Comparison& changes) {
+    if (!changes.earlierWithLaterGame) return "";
+    return " (the earlier save is outside a game folder: read with this save's game files)";
+}
+
 std::string UnitSummary(const RosterUnit& u) {
     std::string text(UnitLabel(u));
     if (u.ownName) text.append(" ; ").append(u.equipment);

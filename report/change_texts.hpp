@@ -26,6 +26,12 @@ std::string_view FieldTitle(UnitField field);
 // "301 -> 356" for a field that changed, "" for one that did not.
 std::string ChangeCell(const UnitChange& change, UnitField field);
 
+// What the heading of the changes says after "Changes since TITLE, turn N":
+// nothing, or that the earlier save was read with this save's game files
+// (" (the earlier save is outside a game folder: read with this save's game
+// files)").
+std::string_view ReadWithText(const Comparison& changes);
+
 // "+442", "-144", "0".
 std::string SignedNumber(std::int64_t n);
 

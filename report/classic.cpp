@@ -7,6 +7,7 @@
 
 #include "report/change_texts.hpp"
 #include "report/document.hpp"
+#include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/report_lines.hpp"
 #include "report/unit_columns.hpp"
@@ -159,20 +160,43 @@ std::string UnitLine(const RosterUnit& u, const std::vector<UnitColumn>& columns
 
 // --- The aligned unit lines -------------------------------------------------------
 
-// Bytes the text takes on the line where the next column follows it.
-std::size_t LastLineWidth(std::string_view text) {
+// What the texts of an aligned report are: the game's bytes, one character
+// each, or UTF-8, where a character is a byte that does not continue another.
+enum class Text { GameBytes, Utf8 };
+
+std::size_t Width(std::string_view text, Text kind) {
+    if (kind == Text::GameBytes) return text.size();
+    return static_cast<std::size_t>(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Characters the text takes on the line where the next column follows it.
+std::size_t LastLineWidth(std::string_view text, Text kind) {
     const std::size_t p = text.rfind("\r\n");
-    return p == std::string_view::npos ? text.size() : text.size() - (p + 2);
+    return Width(p == std::string_view::npos ? text : text.substr(p + 2), kind);
 }
 
-void PadRight(std::string& line, std::string_view text, std::size_t width) {
+void PadRight(std::string& line, std::string_view text, std::size_t width, Text kind) {
     line += text;
-    line.append(width - std::min(width, LastLineWidth(text)), ' ');
+    line.append(width - std::min(width, LastLineWidth(text, kind)), ' ');
 }
 
-void PadLeft(std::string& line, std::string_view text, std::size_t width) {
-    line.append(width - std::min(width, text.size()), ' ');
+void PadLeft(std::string& line, std::string_view text, std::size_t width, Text kind) {
+    line.append(width - std::min(width, Width(text, kind)), ' ');
     line += text;
+}
+
+// Lines of an aligned report in a BBCode [code] block, for boards without
+// tables. Every "[" in it is a game text's, so BBCodeText's zero-width space
+// after each keeps a name from closing the block, and the columns still
+// line up.
+std::vector<std::string> InCodeBlock(const std::vector<std::string>& lines) {
+    std::vector<std::string> block;
+    block.reserve(lines.size() + 2);
+    block.emplace_back("[code]");
+    for (const std::string& line : lines) block.push_back(BBCodeText(line));
+    block.emplace_back("[/code]");
+    return block;
 }
 
 // The text of a unit's cell on an aligned line: the transport in brackets
@@ -192,7 +216,8 @@ struct AlignedColumn {
     std::size_t width = 0;        // of the whole cell
 };
 
-std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const TableColumn> shown) {
+std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const TableColumn> shown,
+                                          Text kind) {
     std::vector<AlignedColumn> columns;
     for (const TableColumn& c : shown) {
         if (c.column == UnitColumn::Transport) continue;
@@ -202,7 +227,7 @@ std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const 
             for (const RosterUnit& unit : block.units) {
                 const std::string text = AlignedCell(unit, c.column);
                 if (!c.numeric) {
-                    a.width = std::max(a.width, LastLineWidth(text));
+                    a.width = std::max(a.width, LastLineWidth(text, kind));
                 } else if (!text.empty()) {
                     anyNumber = true;
                     a.numberWidth = std::max(a.numberWidth, text.size());
@@ -216,19 +241,19 @@ std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const 
 }
 
 std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>& columns,
-                        std::size_t markWidth) {
+                        std::size_t markWidth, Text kind) {
     std::string line;
     if (markWidth > 0) {
-        PadRight(line, MarkText(unit.mark), markWidth);
+        PadRight(line, MarkText(unit.mark), markWidth, kind);
         line += ' ';
     }
     for (const AlignedColumn& a : columns) {
         const std::string text = AlignedCell(unit, a.column.column);
         if (!a.column.numeric || text.empty()) {
-            PadRight(line, text, a.width);
+            PadRight(line, text, a.width, kind);
         } else {
             const std::string_view word = UnitWord(a.column.column);
-            PadLeft(line, text, a.numberWidth);
+            PadLeft(line, text, a.numberWidth, kind);
             line += word;
             line.append(a.width - a.numberWidth - word.size(), ' ');
         }
@@ -265,6 +290,13 @@ std::string ChangeText(const UnitChange& c, UnitField field) {
     return Concat({word, ChangeCell(c, field)});
 }
 
+// How the classic lines are laid out.
+enum class Layout {
+    Classic,
+    Aligned,      // unit columns padded; the game's bytes
+    CodeBlock,    // aligned, in UTF-8, inside a BBCode [code] block, without Ezboard
+};
+
 // The classic lines. The unit list comes first; the summary is then put in
 // front of it as a text box takes lines put at positions: the army value in
 // place of the list's first empty line, an empty line after it, the title
@@ -273,12 +305,18 @@ std::string ChangeText(const UnitChange& c, UnitField field) {
 // to those lines afterwards.
 class Classic final : public ReportWriter {
 public:
-    Classic(const Options& options, bool aligned) : options_(options), aligned_(aligned) {}
+    Classic(const Options& options, Layout layout)
+        : options_(options), aligned_(layout != Layout::Classic), codeBlock_(layout == Layout::CodeBlock),
+          text_(codeBlock_ ? Text::Utf8 : Text::GameBytes) {
+        // Its markup would show as written inside a code block.
+        if (codeBlock_) options_.Ezboard = false;
+    }
 
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
+        begun_ = true;
         columns_ = LineColumns(columns);
         if (!aligned_) return;
-        alignedColumns_ = MeasureColumns(roster, columns);
+        alignedColumns_ = MeasureColumns(roster, columns, text_);
         for (const ClassBlock& block : roster.classes)
             for (const RosterUnit& unit : block.units)
                 markWidth_ = std::max(markWidth_, MarkText(unit.mark).size());
@@ -287,7 +325,9 @@ public:
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
         using std::to_string;
-        titleLine_ = "Current scenario: " + s.scenarioTitle + "; VH prestige is " +
+        // Only the classic line stays as players have always pasted it.
+        const std::string turn = aligned_ ? ", turn " + to_string(s.turn) : "";
+        titleLine_ = "Current scenario: " + s.scenarioTitle + turn + "; VH prestige is " +
                      to_string(map[0].value) + "; All hex prestige is " + to_string(map[1].value);
         armyLine_ = "Total army value " + to_string(army[0].value) + " " + "Current prestige is " +
                     to_string(army[1].value);
@@ -313,7 +353,7 @@ public:
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
-        report_.Add(aligned_ ? AlignedLine(unit, alignedColumns_, markWidth_) : UnitLine(unit, columns_));
+        report_.Add(aligned_ ? AlignedLine(unit, alignedColumns_, markWidth_, text_) : UnitLine(unit, columns_));
     }
 
     void EndUnits() override {
@@ -347,7 +387,7 @@ public:
         const Standing& was = c.before;
         const Standing& now = c.after;
         report_.Add("");
-        report_.Add("Changes since " + was.scenarioTitle + ", turn " + to_string(was.turn));
+        report_.Add(Concat({"Changes since ", was.scenarioTitle, ", turn ", to_string(was.turn), ReadWithText(c)}));
         report_.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
         report_.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
                     SignedNumber(now.prestige - was.prestige) + ") ; army value " +
@@ -378,6 +418,7 @@ public:
     ReportOutput Finish() override {
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
+        if (codeBlock_ && begun_) lines_ = InCodeBlock(lines_);  // not the answer without units
         return ReportWriter::Finish();
     }
 
@@ -389,6 +430,9 @@ private:
 
     Options options_;
     bool aligned_;
+    bool codeBlock_;
+    Text text_;
+    bool begun_ = false;
     std::vector<UnitColumn> columns_;
     std::vector<AlignedColumn> alignedColumns_;
     std::size_t markWidth_ = 0;
@@ -407,7 +451,8 @@ namespace {
 // Plain sections: the title, each section's title (underlined with Ezboard)
 // after an empty line, its notes, then its head and rows with their cells
 // joined by " ; ", padded to the widest of each column when `aligned`.
-std::vector<std::string> PlainDocument(const Document& d, const Options& options, bool aligned) {
+std::vector<std::string> PlainDocument(const Document& d, const Options& options, bool aligned,
+                                       Text kind = Text::GameBytes) {
     std::vector<std::string> lines;
     lines.push_back(d.title);
     for (const std::string& note : d.notes) lines.push_back(note);
@@ -418,10 +463,10 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
         if (section.columns.empty()) continue;
         std::vector<std::size_t> widths(section.columns.size(), 0);
         if (aligned) {
-            for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = section.columns[c].title.size();
+            for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = Width(section.columns[c].title, kind);
             for (const auto& row : section.rows)
                 for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c)
-                    widths[c] = std::max(widths[c], LastLineWidth(row[c]));
+                    widths[c] = std::max(widths[c], LastLineWidth(row[c], kind));
         }
         std::size_t lineSize = 0;  // room for a line: the widths, or a guess
         for (std::size_t width : widths) lineSize += 3 + std::max<std::size_t>(width, 12);
@@ -431,8 +476,8 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (c > 0) text += " ; ";
                 const bool last = c + 1 == cells.size();
-                if (section.columns[c].numeric) PadLeft(text, cells[c], widths[c]);
-                else if (!last) PadRight(text, cells[c], widths[c]);
+                if (section.columns[c].numeric) PadLeft(text, cells[c], widths[c], kind);
+                else if (!last) PadRight(text, cells[c], widths[c], kind);
                 else text += cells[c];
             }
             return text;
@@ -455,16 +500,26 @@ std::vector<std::string> AlignedDocument(const Document& document, const Options
     return PlainDocument(document, options, true);
 }
 
+std::vector<std::string> BBCodeCodeDocument(const Document& document, const Options& options) {
+    Options plain = options;
+    plain.Ezboard = false;
+    return InCodeBlock(PlainDocument(document, plain, true, Text::Utf8));
+}
+
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
     return UnitLine(unit, LineColumns(TableColumns(options)));
 }
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {
-    return std::make_unique<Classic>(options, false);
+    return std::make_unique<Classic>(options, Layout::Classic);
 }
 
 std::unique_ptr<ReportWriter> AlignedWriter(const Options& options) {
-    return std::make_unique<Classic>(options, true);
+    return std::make_unique<Classic>(options, Layout::Aligned);
+}
+
+std::unique_ptr<ReportWriter> BBCodeCodeWriter(const Options& options) {
+    return std::make_unique<Classic>(options, Layout::CodeBlock);
 }
 
 }  // namespace rostermark

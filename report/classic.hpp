@@ -1,9 +1,10 @@
 #pragma once
 // The classic format, the report as the game's players have always pasted
-// it, and the aligned format, the same lines with the unit columns padded
-// for a monospace font. Both keep the rules of a multi-line text box: a text
-// holding CR LF becomes several lines, and the summary is put in place by
-// line positions that count the lines as they then stand.
+// it, the aligned format, the same lines with the unit columns padded for a
+// monospace font, and bbcode-code, the aligned lines in a BBCode [code]
+// block. All keep the rules of a multi-line text box: a text holding CR LF
+// becomes several lines, and the summary is put in place by line positions
+// that count the lines as they then stand.
 
 #include <string>
 

@@ -175,6 +175,10 @@ std::string_view FieldName(UnitField field) {
     return "ability";
 }
 
+CampaignProgress ProgressOf(const Standing& s) {
+    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
+}
+
 Comparison CompareRosters(const Roster& earlier, const Roster& later) {
     const Standing& was = earlier.standing;
     const Standing& now = later.standing;

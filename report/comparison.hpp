@@ -108,6 +108,9 @@ struct Comparison {
     std::vector<std::shared_ptr<const TextStore>> texts;
     Standing before;
     Standing after;
+    // The earlier save lay outside a game folder (no game files beside it)
+    // and was read with the later save's game files; the changes say so.
+    bool earlierWithLaterGame = false;
     // After minus before, wrapping like the game's own 32-bit counts.
     std::array<std::int32_t, 8> killedSince{};
     std::array<std::int32_t, 8> lostSince{};
@@ -117,6 +120,15 @@ struct Comparison {
     std::vector<UnitChange> changed;    // in the later report's order
     std::vector<UnitChange> unchanged;  // found in both without change, in the later report's order
 };
+
+// How far a save has come in its campaign: scenarios finished (the four
+// tallies added up), then the turn.
+struct CampaignProgress {
+    long finished = 0;
+    int turn = 0;
+    auto operator<=>(const CampaignProgress&) const = default;
+};
+CampaignProgress ProgressOf(const Standing& standing);
 
 // Compares the rosters of two saves. Raises GameError when they belong to
 // different campaigns (their campaign files differ, ignoring the case of

@@ -1,7 +1,8 @@
 #pragma once
 // A document of sections and tables, as the history of a campaign is told:
 // each text format lays it out in its own syntax (plain sections in classic
-// and aligned, tables in BBCode, Markdown and HTML, blocks of rows in CSV),
+// and aligned, and aligned in a BBCode [code] block; tables in BBCode,
+// Markdown and HTML; blocks of rows in CSV),
 // escaping the texts as that syntax needs. The texts are in the encoding the
 // format is written in: the game's bytes for classic and aligned, UTF-8 for
 // the others.
@@ -49,6 +50,7 @@ ReportOutput WriteDocument(const Document& document, Format format, const Option
 std::vector<std::string> ClassicDocument(const Document& document, const Options& options);
 std::vector<std::string> AlignedDocument(const Document& document, const Options& options);
 std::vector<std::string> BBCodeDocument(const Document& document, const Options& options);
+std::vector<std::string> BBCodeCodeDocument(const Document& document, const Options& options);
 std::vector<std::string> MarkdownDocument(const Document& document, const Options& options);
 std::vector<std::string> HtmlDocument(const Document& document, const Options& options);
 std::vector<std::string> CsvDocument(const Document& document, const Options& options);

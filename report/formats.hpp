@@ -18,7 +18,7 @@
 
 namespace rostermark {
 
-enum class Format { Classic, Aligned, BBCode, Markdown, Html, Csv, Json };
+enum class Format { Classic, Aligned, BBCode, BBCodeCode, Markdown, Html, Csv, Json };
 
 struct FormatInfo {
     Format format;
@@ -43,19 +43,22 @@ struct FormatInfo {
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options);
 std::unique_ptr<ReportWriter> AlignedWriter(const Options& options);
 std::unique_ptr<ReportWriter> BBCodeWriter(const Options& options);
+std::unique_ptr<ReportWriter> BBCodeCodeWriter(const Options& options);
 std::unique_ptr<ReportWriter> MarkdownWriter(const Options& options);
 std::unique_ptr<ReportWriter> HtmlWriter(const Options& options);
 std::unique_ptr<ReportWriter> CsvWriter(const Options& options);
 std::unique_ptr<ReportWriter> JsonWriter(const Options& options);
 
 // In the order the command's help and the windows' choice list them.
-inline constexpr std::array<FormatInfo, 7> kFormats = {{
+inline constexpr std::array<FormatInfo, 8> kFormats = {{
     {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt",
      true, false, ClassicWriter, ClassicDocument},
     {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text,
      "text/plain", "txt", true, false, AlignedWriter, AlignedDocument},
     {Format::BBCode, "bbcode", "BBCode", "", OutputKind::Text, "text/plain", "txt", false, false,
      BBCodeWriter, BBCodeDocument},
+    {Format::BBCodeCode, "bbcode-code", "BBCode [code]", "aligned in a [code] block, for boards without tables",
+     OutputKind::Text, "text/plain", "txt", false, false, BBCodeCodeWriter, BBCodeCodeDocument},
     {Format::Markdown, "markdown", "Markdown", "", OutputKind::Text, "text/markdown", "md", false,
      false, MarkdownWriter, MarkdownDocument},
     {Format::Html, "html", "HTML", "", OutputKind::Text, "text/html", "html", false, false,

@@ -12,15 +12,7 @@ namespace rostermark {
 
 namespace {
 
-struct Progress {
-    long finished = 0;
-    int turn = 0;
-    auto operator<=>(const Progress&) const = default;
-};
-
-Progress ProgressOf(const Standing& s) {
-    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
-}
+using Progress = CampaignProgress;
 
 // The kill and loss totals of `later` less those of `earlier`; none when one
 // of them is lower (no run of the game takes a kill back).

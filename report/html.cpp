@@ -1,7 +1,9 @@
 // The html format: one self-contained UTF-8 page for a blog, a browser or
 // printing. The style sheet is inline, there is no script and nothing is
-// loaded from outside. Tables scroll sideways on a narrow screen and wrap
-// on paper. Every game text goes through HtmlText.
+// loaded from outside. On a phone each unit of a class table or of the
+// changed units is a card of its cells, each labelled with its column
+// (data-label); the other tables scroll sideways. On paper the tables wrap. Every game text goes through
+// HtmlText.
 
 #include <iterator>
 #include <string>
@@ -58,6 +60,25 @@ constexpr std::string_view kStyle[] = {
     ".units .bars, .units .strength, .units .kills { width: 3.6rem; }",
     ".units .experience { width: 3.8rem; }",
     ".mark { color: var(--accent); font-weight: 700; }",
+    // Below about 600 px the columns of a unit do not fit: each unit of a
+    // class table, and each changed unit, becomes a card, its first cell the
+    // title and the others labelled two by two; blank cells are left out.
+    // The head stays for screen readers only.
+    "@media screen and (max-width: 600px) {",
+    "  table.units, table.changed, .units tbody, .changed tbody, .units td, .changed td,",
+    "    .changed tbody th { display: block; }",
+    "  .units thead, .changed thead { position: absolute; width: 1px; height: 1px;",
+    "    overflow: hidden; clip-path: inset(50%); }",
+    "  .units tbody tr, .changed tbody tr { display: grid; grid-template-columns: 1fr 1fr;",
+    "    gap: .3rem 1rem; margin: 0 0 .6rem; padding: .55rem .8rem .65rem;",
+    "    background: var(--card); border-radius: 6px; }",
+    "  .units td, .changed td, .changed tbody th { padding: 0; border: 0; text-align: left; }",
+    "  .units td::before, .changed td::before { content: attr(data-label); display: block;",
+    "    color: var(--muted); font-size: .75rem; }",
+    "  .units td:first-child, .changed tbody th { grid-column: 1 / -1; font-size: 1.05rem;",
+    "    font-weight: 600; }",
+    "  .units td:first-child::before { content: none; }",
+    "  .units td:empty, .changed td:empty { display: none; } }",
     "footer { margin-top: 2rem; color: var(--muted); font-size: .85rem; }",
     "footer p { margin: .2rem 0; }",
     "@media print {",
@@ -139,6 +160,7 @@ public:
         lines_.emplace_back("<p class=\"kicker\">Current scenario</p>");
         lines_.push_back(Concat({"<h1>", HtmlText(s.scenarioTitle), "</h1>"}));
         lines_.emplace_back("<ul class=\"facts\">");
+        lines_.push_back(Fact("Turn", s.turn));
         for (auto facts : {map, army})
             for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, f.value));
         lines_.emplace_back("</ul>");
@@ -155,7 +177,7 @@ public:
     void Outcome(const OutcomeRow& row) override {
         const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
         lines_.push_back(Concat({"<tr>", Cell("th", false, std::string(row.label)),
-                                 Cell("td", true, scenario ? Number(row.figure) : ""),
+                                 Cell("td", true, Number(row.figure)),
                                  Cell("td", false, HtmlText(NextText(row.next))),
                                  Cell("td", true, scenario ? Number(row.next.cap) : ""),
                                  Cell("td", true, Number(row.turnPrestige)), "</tr>"}));
@@ -182,11 +204,14 @@ public:
     void Unit(const RosterUnit& unit, const UnitFate&) override {
         std::string row = "<tr>";
         for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const TableColumn& column = columns_[i];
             std::string html;
             if (i == 0 && unit.mark != Mark::None)
                 html = Concat({"<span class=\"mark\">", MarkText(unit.mark), "</span> "});
-            html += HtmlText(CellText(unit, columns_[i].column));
-            row += Cell("td", columns_[i].numeric, html);
+            html += HtmlText(CellText(unit, column.column));
+            // The label of the cell on a phone's card.
+            row += Concat({"<td", column.numeric ? " class=\"num\"" : "", " data-label=\"", column.title,
+                           "\">", html, "</td>"});
         }
         lines_.push_back(row + "</tr>");
     }
@@ -215,7 +240,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back("<section class=\"changes\">");
         lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
-                                 Number(was.turn), "</h2>"}));
+                                 Number(was.turn), HtmlText(ReadWithText(c)), "</h2>"}));
         lines_.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
         lines_.emplace_back("<ul class=\"facts\">");
         lines_.push_back(Change("Prestige", was.prestige, now.prestige));
@@ -236,7 +261,8 @@ public:
 
     void Changed(const UnitChange& change) override {
         std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
-        for (UnitField f : kUnitFields) row += Cell("td", false, HtmlText(ChangeCell(change, f)));
+        for (UnitField f : kUnitFields)
+            row += Concat({"<td data-label=\"", FieldTitle(f), "\">", HtmlText(ChangeCell(change, f)), "</td>"});
         lines_.push_back(row + "</tr>");
     }
 

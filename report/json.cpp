@@ -109,7 +109,8 @@ public:
         const Standing& now = c.after;
         changes_ = {{"since",
                      {{"scenario",
-                       {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}}}},
+                       {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}},
+                      {"readWithThisSavesGameFiles", c.earlierWithLaterGame}}},
                     {"prestige", {{"before", was.prestige}, {"after", now.prestige}}},
                     {"armyValue", {{"before", was.armyValue}, {"after", now.armyValue}}},
                     {"kills", Counts(c.killedSince)},

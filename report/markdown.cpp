@@ -47,17 +47,18 @@ public:
                  std::span<const SummaryFact> army) override {
         lines_.push_back(Concat({"# Current scenario: ", MarkdownText(s.scenarioTitle)}));
         lines_.emplace_back();
+        lines_.push_back(Item("Turn", std::to_string(s.turn)));
         for (auto facts : {map, army})
             for (const SummaryFact& f : facts) lines_.push_back(Item(f.label, std::to_string(f.value)));
     }
 
     void Outcome(const OutcomeRow& row) override {
-        std::string text;
+        // The figure also where the campaign ends, as the data formats give it.
+        std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            text = Concat({std::to_string(row.figure), "; ", MarkdownText(row.next.title), "; cap ",
-                           std::to_string(row.next.cap)});
+            text += Concat({MarkdownText(row.next.title), "; cap ", std::to_string(row.next.cap)});
         else
-            text = std::string(NextText(row.next));
+            text += NextText(row.next);
         lines_.push_back(Item(row.label, Concat({text, "; turn prestige: ", std::to_string(row.turnPrestige)})));
     }
 
@@ -117,7 +118,7 @@ public:
         const Standing& now = c.after;
         lines_.emplace_back();
         lines_.push_back(Concat({"## Changes since ", MarkdownText(was.scenarioTitle), ", turn ",
-                                 to_string(was.turn)}));
+                                 to_string(was.turn), ReadWithText(c)}));
         lines_.emplace_back();
         lines_.push_back(Item("Now", Concat({MarkdownText(now.scenarioTitle), ", turn ", to_string(now.turn)})));
         lines_.push_back(Item("Prestige", Concat({to_string(was.prestige), " -> ", to_string(now.prestige), " (",

@@ -37,8 +37,8 @@ shoot() {  # shoot WIDTHxHEIGHT OUT
   [ -s "$out" ] || { echo "Chromium saved no picture" >&2; cat "$work/chromium.log" >&2; exit 1; }
   echo "saved $out"
 }
-shoot 1100x2400 "$build/html-screenshot.png"
-shoot 400x1100 "$build/html-screenshot-phone.png"
+shoot 1200x2400 "$build/html-screenshot.png"
+shoot 390x1600 "$build/html-screenshot-phone.png"
 earlier="$(dirname "$save")/EARLIER.SAV"
 if [ -e "$earlier" ]; then
   "$command" --format html --name --nation --overstr --killed --since "$earlier" "$save" >"$page"

@@ -248,6 +248,10 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (!cl.since.empty()) request.earlier = SaveInput::OnDisk(PathFromText(cl.since));
         RunOutcome outcome = ReportRun(request);
         if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());
+        // A script asked for the changes: without them its output is not what it asked for.
+        if (!outcome.earlierFailure.empty()) return Failed(err, outcome.earlierFailure, chosen.decoder());
+        for (const std::string& warning : outcome.warnings)
+            WriteOutput(err, "rostermark: warning: " + DisplayDetail(warning, chosen.decoder()) + "\n", true);
         output = ShownOutput(outcome, chosen.view, chosen.decoder());
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.

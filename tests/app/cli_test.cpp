@@ -168,19 +168,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"classic", "Current scenario: "},
                     FormatCase{"aligned", "Current scenario: "},
                     FormatCase{"bbcode", "[b]Current scenario:[/b] "},
+                    FormatCase{"bbcode-code", "[code]"},
                     FormatCase{"markdown", "# Current scenario: "},
                     FormatCase{"html", "<!DOCTYPE html>"},
                     FormatCase{"csv", "\xEF\xBB\xBF" "class,mark,name,", false},
                     FormatCase{"json", "{"}),
-    [](const auto& info) { return std::string(info.param.format); });
+    [](const auto& info) {
+        std::string name = info.param.format;
+        std::ranges::replace(name, '-', '_');  // not in a test's name
+        return name;
+    });
 
 TEST_F(CommandTest, RawBytesOnlyForClassicAndAligned) {
     for (const char* format : {"classic", "aligned"}) {
         const Result r = Command({"--format", format, "--encoding", "raw", save_});
         EXPECT_EQ(r.status, kExitReport) << format;
-        EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9; ")) << format;
+        EXPECT_THAT(r.out, StartsWith("Current scenario: Caf\xE9")) << format;  // the game's byte
     }
-    for (const char* format : {"bbcode", "markdown", "html", "csv", "json"}) {
+    for (const char* format : {"bbcode", "bbcode-code", "markdown", "html", "csv", "json"}) {
         const Result r = Command({"--format", format, "--encoding", "raw", save_});
         EXPECT_EQ(r.status, kExitUsage) << format;
         EXPECT_THAT(r.out, IsEmpty()) << format;
@@ -195,7 +200,7 @@ TEST_F(CommandTest, NoCoreUnitsInJsonIsJson) {
     const Result json = Command({"--format", "json", "--eol", "lf", empty});
     EXPECT_EQ(json.status, kExitReport);
     EXPECT_EQ(json.out, "{\n  \"format\": \"rostermark\",\n  \"version\": 1,\n  \"noCoreUnits\": true\n}\n");
-    for (const char* format : {"aligned", "bbcode", "markdown", "html", "csv"}) {
+    for (const char* format : {"aligned", "bbcode", "bbcode-code", "markdown", "html", "csv"}) {
         const Result r = Command({"--format", format, "--eol", "lf", empty});
         EXPECT_EQ(r.status, kExitReport) << format;
         EXPECT_EQ(r.out, "No core units\n") << format;
@@ -373,7 +378,7 @@ TEST(Command, OutputOfBytesIsWrittenAsItIs) {
 // The help names every format of the table, in its order.
 TEST(Command, HelpListsEveryFormat) {
     std::string names;
-    for (const FormatInfo& f : kFormats) names += (names.empty() ? "" : ",") + std::string(f.name);
+    for (const FormatInfo& f : kFormats) names.append(names.empty() ? "" : ",").append(f.name);
     EXPECT_THAT(Command({"--help"}).out, HasSubstr("NAME:{" + names + "}=classic"));
 }
 
@@ -416,6 +421,30 @@ TEST_F(CommandTest, SinceFailures) {
     EXPECT_EQ(missing.status, kExitError);
     EXPECT_THAT(missing.err, AllOf(HasSubstr("NONE.SAV"), HasSubstr("cannot open")));
     EXPECT_EQ(Command({"--since", "", save_}).status, kExitUsage);
+}
+
+// An earlier save kept away from the game folder is read with the shown
+// save's; one that is further on than the shown save gives the changes all
+// the same, with a warning of one line on standard error.
+TEST_F(CommandTest, SinceASaveKeptElsewhereOrFurtherOn) {
+    writer::SaveSpec later = AppGame().save;
+    later.currentTurn = 5;
+    fs::create_directories(dir_.path() / "kept" / "old");
+    const fs::path kept = dir_.path() / "kept" / "old" / "LATER.SAV";
+    writer::WriteFile(kept, writer::SaveGameBytes(later));
+
+    const Result r = Command({"--eol", "lf", "--since", kept.string(), save_});
+    ASSERT_EQ(r.status, kExitReport) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\nChanges since Caf\xC3\xA9, turn 5 (the earlier save is outside a game "
+                                 "folder: read with this save's game files)\nNow: Caf\xC3\xA9, turn 0\n"));
+    EXPECT_EQ(r.err, "rostermark: warning: the earlier save LATER.SAV (Caf\xC3\xA9, turn 5, 0 scenarios "
+                     "finished) is further on in the campaign than GAME1.SAV (Caf\xC3\xA9, turn 0, 0 scenarios "
+                     "finished): the two may be swapped\n");
+    const fs::path inGame = dir_.path() / "SAVE" / "LATER.SAV";
+    fs::copy_file(kept, inGame);
+    const Result forward = Command({"--since", save_, inGame.string()});
+    EXPECT_EQ(forward.status, kExitReport);
+    EXPECT_THAT(forward.err, IsEmpty());
 }
 
 }  // namespace

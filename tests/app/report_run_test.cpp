@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -120,6 +121,32 @@ TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
     EXPECT_THAT(ReportRun(Request(fs::path())).detail, HasSubstr("no file name"));
 }
 
+// A saved game kept in a folder of its own: the detail says that the game's
+// files are not beside it and where they were looked for, not the first
+// file that could not be opened; a game folder that lacks only some of its
+// files names the file.
+TEST(ReportRun, SaveOutsideItsGameFolderSaysWhereTheFilesWereLookedFor) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path() / "game");
+    fs::create_directories(dir / "mine" / "saves");
+    const fs::path kept = dir / "mine" / "saves" / "GAME1.SAV";
+    fs::copy_file(save, kept);
+
+#ifdef _WIN32
+    const fs::path where = (dir / "mine").lexically_normal();
+#else
+    const fs::path where = fs::canonical(dir / "mine");
+#endif
+    const RunOutcome outcome = ReportRun(Request(kept));
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_EQ(outcome.detail, "the game's files were not found beside the saved game: " + PathText(where) +
+                                  " holds no equip97.eqp, equip97.txt, gui97.txt or SCENARIO; a "
+                                  "saved game must stay in the SAVE folder of its game's folder");
+
+    fs::remove(dir / "game" / "equip97.txt");
+    EXPECT_THAT(ReportRun(Request(save)).detail, AllOf(HasSubstr("equip97.txt"), HasSubstr("cannot open")));
+}
+
 #ifndef _WIN32
 // The game writes file names in its code page; a folder copied to Linux holds
 // them in UTF-8. Both spellings are found.
@@ -209,6 +236,145 @@ TEST(ReportRun, ReadsAGameHeldInMemoryAsOnDisk) {
 
     memory.files.erase("SCENARIO/OREL.txt");
     EXPECT_THAT(ReportRun(inMemory).detail, StartsWith("SCENARIO/OREL.txt: cannot open"));
+}
+
+// --- An earlier save to compare with ------------------------------------------
+
+// The app game's save one turn and some fighting before GAME1.SAV.
+writer::SaveSpec EarlierSave() {
+    writer::SaveSpec earlier = AppGame().save;
+    earlier.currentTurn = 0;
+    earlier.currentPrestige = 700;
+    earlier.units[0].kills = {1, 1};
+    earlier.units[0].experience = 90;
+    return earlier;
+}
+
+RunRequest Comparing(const fs::path& save, const fs::path& earlier) {
+    RunRequest request = Request(save);
+    request.earlier = SaveInput::OnDisk(earlier);
+    return request;
+}
+
+// Players keep old saves in folders of their own. One whose folder's parent
+// holds no game files is read with the shown save's game folder, and the
+// heading of the changes says so; one in a game folder of its own is read
+// with that folder's files. The report above the changes stays the report
+// of the shown save alone.
+TEST(ReportRun, EarlierSaveOutsideAGameFolderIsReadWithTheShownSavesGame) {
+    TempDir dir;
+    writer::GameSpec g = AppGame();
+    g.save.currentTurn = 1;
+    const fs::path save = writer::WriteGameFolder(dir / "game", g);
+    fs::create_directories(dir / "kept" / "Moscow");
+    const fs::path kept = dir / "kept" / "Moscow" / "EARLIER.SAV";
+    writer::WriteFile(kept, writer::SaveGameBytes(EarlierSave()));
+    writer::GameSpec other = AppGame();
+    other.save = EarlierSave();
+    other.equipNames[1] = "Tiger";  // another game folder: its own names
+    const fs::path inOtherGame = writer::WriteGameFolder(dir / "other", other);
+
+    const ClassicRun alone = RunClassic(save, {});
+    struct Case {
+        fs::path earlier;
+        bool withShownGame;
+        const char* equipment;  // of the unit as the earlier save had it
+    };
+    for (const Case& c : {Case{kept, true, "PzIIIE"}, Case{inOtherGame, false, "Tiger"}}) {
+        SCOPED_TRACE(PathText(c.earlier));
+        const RunOutcome outcome = ReportRun(Comparing(save, c.earlier));
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+        ASSERT_NE(outcome.changes, nullptr) << outcome.earlierFailure;
+        EXPECT_EQ(outcome.changes->earlierWithLaterGame, c.withShownGame);
+        ASSERT_EQ(outcome.changes->changed.size(), 1u);
+        EXPECT_EQ(outcome.changes->changed[0].before.equipment, c.equipment);
+        const std::vector<std::string> lines = ShownOutput(outcome, {}, nullptr).lines;
+        ASSERT_GT(lines.size(), alone.lines.size() + 1);
+        EXPECT_TRUE(std::equal(alone.lines.begin(), alone.lines.end(), lines.begin()));
+        EXPECT_EQ(lines[alone.lines.size() + 1],
+                  c.withShownGame ? "Changes since Caf\xE9, turn 0 (the earlier save is outside a game folder: "
+                                    "read with this save's game files)"
+                                  : "Changes since Caf\xE9, turn 0");
+    }
+}
+
+// An "earlier" save that is further on than the shown one (more scenarios
+// finished, or a later turn of the same scenario) is compared all the same,
+// with a warning beside the report.
+struct ProgressCase {
+    const char* name;
+    int earlierTurn, earlierFinished;
+    int shownTurn, shownFinished;
+    bool warns;
+};
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
+class EarlierProgressTest : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(EarlierProgressTest, WarnsWhenTheEarlierSaveIsFurtherOn) {
+    const ProgressCase& c = GetParam();
+    TempDir dir;
+    writer::GameSpec g = AppGame();
+    g.save.currentTurn = static_cast<std::uint16_t>(c.shownTurn);
+    g.save.vTally = static_cast<std::uint16_t>(c.shownFinished);
+    const fs::path save = writer::WriteGameFolder(dir.path(), g);
+    writer::SaveSpec earlier = AppGame().save;
+    earlier.currentTurn = static_cast<std::uint16_t>(c.earlierTurn);
+    earlier.bvTally = static_cast<std::uint16_t>(c.earlierFinished);
+    writer::WriteFile(save.parent_path() / "EARLIER.SAV", writer::SaveGameBytes(earlier));
+
+    const RunOutcome outcome = ReportRun(Comparing(save, save.parent_path() / "EARLIER.SAV"));
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    ASSERT_NE(outcome.changes, nullptr) << outcome.earlierFailure;
+    if (!c.warns) {
+        EXPECT_THAT(outcome.warnings, IsEmpty());
+        return;
+    }
+    const auto finished = [](int n) { return std::to_string(n) + (n == 1 ? " scenario" : " scenarios"); };
+    EXPECT_THAT(outcome.warnings,
+                ElementsAre("the earlier save EARLIER.SAV (Caf\xE9, turn " + std::to_string(c.earlierTurn) + ", " +
+                            finished(c.earlierFinished) + " finished) is further on in the campaign than GAME1.SAV (Caf\xE9, turn " +
+                            std::to_string(c.shownTurn) + ", " + finished(c.shownFinished) +
+                            " finished): the two may be swapped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, EarlierProgressTest,
+    testing::Values(ProgressCase{"LaterTurnOfTheSameScenario", 6, 2, 4, 2, true},
+                    ProgressCase{"MoreScenariosFinished", 1, 3, 12, 2, true},
+                    ProgressCase{"EarlierTurn", 3, 2, 4, 2, false},
+                    ProgressCase{"SameTurn", 4, 2, 4, 2, false},
+                    ProgressCase{"FewerScenariosFinishedAtALaterTurn", 12, 1, 1, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An earlier save that cannot be read or compared leaves the shown save's
+// report, without changes, and says why.
+TEST(ReportRun, FailingEarlierSaveKeepsTheShownReportAndSaysWhy) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    const fs::path folder = save.parent_path();
+    writer::SaveSpec other = AppGame().save;
+    other.campaignFile = "OTHER.CAM";
+    writer::WriteFile(folder / "OTHER.SAV", writer::SaveGameBytes(other));
+    fs::copy_file(dir / "SCENARIO" / "CAMPAIGN.CAM", dir / "SCENARIO" / "OTHER.CAM");
+    writer::SaveSpec broken = AppGame().save;
+    broken.units[0].equipId = 10500;
+    writer::WriteFile(folder / "BROKEN.SAV", writer::SaveGameBytes(broken));
+
+    const ClassicRun alone = RunClassic(save, {});
+    const std::pair<const char*, const char*> cases[] = {
+        {"NONE.SAV", "cannot open"},
+        {"OTHER.SAV", "belongs to the campaign \"OTHER.CAM\""},
+        {"BROKEN.SAV", "BROKEN.SAV: unit 0: equipment id 10500"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        const RunOutcome outcome = ReportRun(Comparing(save, folder / name));
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+        EXPECT_EQ(outcome.changes, nullptr);
+        EXPECT_THAT(outcome.earlierFailure, AllOf(HasSubstr(name), HasSubstr(why)));
+        EXPECT_EQ(ShownOutput(outcome, {}, nullptr).lines, alone.lines);
+    }
 }
 
 // --- Every failure ends in the error outcome with its detail -------------------

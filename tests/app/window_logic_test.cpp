@@ -92,6 +92,24 @@ TEST_F(SessionTest, ComparesWithAnEarlierSaveUntilDropped) {
     EXPECT_EQ(session_.earlier(), std::nullopt);  // not kept
 }
 
+// The windows compare as the command does: a save kept away from the game
+// folder is read with the shown save's, and one further on is compared with
+// a warning the window can show.
+TEST_F(SessionTest, ComparesWithASaveKeptElsewhereAndWarnsWhenItIsFurtherOn) {
+    writer::SaveSpec later = AppGame().save;
+    later.currentTurn = 5;
+    fs::create_directories(dir_.path() / "kept" / "old");
+    const fs::path kept = dir_.path() / "kept" / "old" / "LATER.SAV";
+    writer::WriteFile(kept, writer::SaveGameBytes(later));
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const Shown compared = session_.SetEarlier(kept);
+    ASSERT_EQ(compared.kind, Kind::Report) << compared.detail;
+    EXPECT_THAT(compared.text, HasSubstr("Changes since Caf\xC3\xA9, turn 5 (the earlier save is outside a game folder"));
+    ASSERT_EQ(compared.warnings.size(), 1u);
+    EXPECT_THAT(compared.warnings[0], StartsWith("the earlier save LATER.SAV (Caf\xC3\xA9, turn 5, "));
+    EXPECT_THAT(session_.DropEarlier().warnings, testing::IsEmpty());
+}
+
 TEST_F(SessionTest, NoCoreUnitsAndErrorsFromFiles) {
     const Shown empty = session_.Open(save_.parent_path() / "EMPTY.SAV");
     EXPECT_EQ(empty.kind, Kind::NoCoreUnits);

@@ -97,6 +97,11 @@ struct GoldenFormat {
     const char* file;
 };
 void PrintTo(const GoldenFormat& g, std::ostream* os) { *os << FormatName(g.format); }
+std::string GoldenName(const testing::TestParamInfo<GoldenFormat>& info) {
+    std::string name(FormatName(info.param.format));
+    std::ranges::replace(name, '-', '_');  // not in a test's name
+    return name;
+}
 
 class GoldenFormatTest : public testing::TestWithParam<GoldenFormat> {};
 
@@ -123,11 +128,12 @@ TEST_P(GoldenFormatTest, SampleGameWithEveryOptionMatchesTheCheckedInFile) {
 INSTANTIATE_TEST_SUITE_P(Formats, GoldenFormatTest,
                          testing::Values(GoldenFormat{Format::Aligned, "report.aligned.txt"},
                                          GoldenFormat{Format::BBCode, "report.bbcode.txt"},
+                                         GoldenFormat{Format::BBCodeCode, "report.bbcode-code.txt"},
                                          GoldenFormat{Format::Markdown, "report.md"},
                                          GoldenFormat{Format::Html, "report.html"},
                                          GoldenFormat{Format::Csv, "report.csv"},
                                          GoldenFormat{Format::Json, "report.json"}),
-                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
+                         GoldenName);
 
 struct BuiltFolder {
     const char* name;
@@ -222,11 +228,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoldenHistoryTest,
                          testing::Values(GoldenFormat{Format::Classic, "history.txt"},
                                          GoldenFormat{Format::Aligned, "history.aligned.txt"},
                                          GoldenFormat{Format::BBCode, "history.bbcode.txt"},
+                                         GoldenFormat{Format::BBCodeCode, "history.bbcode-code.txt"},
                                          GoldenFormat{Format::Markdown, "history.md"},
                                          GoldenFormat{Format::Html, "history.html"},
                                          GoldenFormat{Format::Csv, "history.csv"},
                                          GoldenFormat{Format::Json, "history.json"}),
-                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
+                         GoldenName);
 
 TEST(LargestGame, SavedGameFitsTheImageWithEveryOtherTableFull) {
     const writer::GameSpec game = sample::LargestGame();

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/display_text.hpp"
@@ -51,7 +52,8 @@ TEST_F(WindowTest, SettingsSurviveANewWindow) {
     EXPECT_TRUE(IsChecked(window_->cbName));
     EXPECT_FALSE(IsChecked(window_->cbNation));
     EXPECT_TRUE(IsChecked(window_->cbEz));
-    EXPECT_EQ(Selected(window_->cbFormat), 3);  // Markdown
+    const auto markdown = std::ranges::find(kFormats, Format::Markdown, &FormatInfo::format);
+    EXPECT_EQ(Selected(window_->cbFormat), markdown - kFormats.begin());
     EXPECT_EQ(WindowText(window_->lblEarlier), L"since GAME0.SAV");
     EXPECT_TRUE(IsWindowEnabled(window_->btnDropEarlier));
     EXPECT_EQ(Memo(), L"");  // no report until asked for

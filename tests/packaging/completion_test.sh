@@ -66,6 +66,7 @@ expect "rostermark --e" --encoding --eol --ezboard
 expect "rostermark --n" --name --nation
 expect "rostermark --format " "${formats[@]}"
 expect "rostermark --format m" markdown
+expect "rostermark --format bb" bbcode bbcode-code
 expect "rostermark --format=c" classic csv
 expect "rostermark --name --eol " crlf lf
 expect "rostermark --eol=c" crlf

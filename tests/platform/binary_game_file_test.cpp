@@ -55,11 +55,13 @@ TEST_F(BinaryGameFileTest, MissingFileRaisesNamingIt) {
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
 }
 
+// In the same words on every system (Windows by itself says only "Access is denied").
 TEST_F(BinaryGameFileTest, FolderRaisesNamingIt) {
     fs::create_directory(dir_ / "SCENARIO");
     const auto path = dir_ / "SCENARIO";
     EXPECT_THAT([&] { BinaryGameFile file(path); },
-                ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
+                ThrowsMessage<GameError>(
+                    AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open: is a folder, not a regular file"))));
 }
 
 TEST_F(BinaryGameFileTest, SizeIsTheFilesSizeAtOpening) {

@@ -293,6 +293,33 @@ TEST(CompareSaves, AnEarlierSaveWithoutUnitsTellsWhereItStood) {
                 ThrowsMessage<GameError>(HasSubstr("scenario index 60 is outside the 50 scenario names")));
 }
 
+// An earlier save read with the later save's game files: the heading of the
+// changes says so in every format that has one (CSV has rows of units only),
+// the JSON as a member that is always there.
+TEST(CompareSaves, HeadingTellsAnEarlierSaveReadWithThisSavesGame) {
+    const TwoSaves saves = Saves(Before(), Before());
+    const Roster now = RosterShowing(*saves.later->game, Columns::Every());
+    for (const bool withThisGame : {false, true}) {
+        Comparison c = saves.Compare();
+        c.earlierWithLaterGame = withThisGame;
+        for (const Format format : AllFormats()) {
+            if (format == Format::Csv) continue;
+            SCOPED_TRACE(std::string(FormatName(format)) + (withThisGame ? " with this game" : ""));
+            std::string text;
+            for (const std::string& line : ReportOf(now, format, {}, &c)) text += line + "\n";
+            if (format == Format::Json) {
+                EXPECT_EQ(nlohmann::json::parse(text)["changes"]["since"]["readWithThisSavesGameFiles"], withThisGame);
+                continue;
+            }
+            const std::string heading = "Changes since Opening Moves, turn 4";
+            const std::string note = " (the earlier save is outside a game folder: read with this save";
+            const std::size_t at = text.find(heading);
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(text.compare(at + heading.size(), note.size(), note) == 0, withThisGame);
+        }
+    }
+}
+
 TEST(CompareSaves, RefusesSavesOfAnotherCampaign) {
     writer::GameSpec other = Before();
     other.campaignFileName = other.save.campaignFile = "OTHER.CAM";

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/codepage.hpp"
+#include "report/change_texts.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/roster.hpp"
@@ -20,6 +22,7 @@
 namespace rostermark::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -45,6 +48,13 @@ Written RosterOf(const writer::GameSpec& layout) {
 
 std::vector<std::string> Write(const Written& w, Format format, const Options& options = kAllOptions) {
     return ReportOf(WritesGameBytes(format) ? w.raw : w.shown, format, options);
+}
+
+// Classic lines as the aligned format writes them: the turn after the title.
+std::vector<std::string> WithTheTurn(std::vector<std::string> classic, int turn) {
+    std::string& title = classic.at(0);
+    title.insert(title.find("; VH prestige is "), ", turn " + std::to_string(turn));
+    return classic;
 }
 
 // A campaign whose current scenario leads on to another on V and TV, ends in
@@ -220,7 +230,7 @@ TEST_P(SameFactsTest, TableFormatsHaveARowPerUnitAndTheFigures) {
 
 TEST_P(SameFactsTest, AlignedHasALinePerUnitAndTheClassicSummary) {
     const std::vector<std::string> aligned = Write(w_, Format::Aligned);
-    const std::vector<std::string> classic = Write(w_, Format::Classic);
+    const std::vector<std::string> classic = WithTheTurn(Write(w_, Format::Classic), shown().standing.turn);
     ASSERT_EQ(aligned.size(), classic.size());
     std::size_t unitLines = 0;
     for (std::size_t i = 0; i < aligned.size(); ++i) {
@@ -232,6 +242,53 @@ TEST_P(SameFactsTest, AlignedHasALinePerUnitAndTheClassicSummary) {
         }
     }
     EXPECT_EQ(unitLines, Units().size());
+}
+
+// The summaries beside classic tell the current turn, and every outcome's
+// figure is the one the JSON gives, also where the campaign ends on it.
+TEST_P(SameFactsTest, SummariesTellTheTurnAndEveryOutcomesFigure) {
+    const std::string turn = std::to_string(shown().standing.turn);
+    EXPECT_THAT(Write(w_, Format::Aligned)[0], HasSubstr(", turn " + turn + "; VH prestige is "));
+    EXPECT_THAT(Joined(Write(w_, Format::BBCode)), HasSubstr("[b]Turn:[/b] " + turn + ";"));
+    EXPECT_THAT(Joined(Write(w_, Format::Markdown)), HasSubstr("\n- **Turn:** " + turn + "\n"));
+    EXPECT_THAT(Joined(Write(w_, Format::Html)), HasSubstr("<li><span>Turn</span><b>" + turn + "</b></li>"));
+
+    std::vector<std::string> figures;
+    const auto json = nlohmann::json::parse(Joined(Write(w_, Format::Json)));
+    for (const auto& o : json["outcomes"])
+        figures.push_back(o["outcome"].get<std::string>() + " " + std::to_string(o["figure"].get<int>()));
+    ASSERT_EQ(figures.size(), 4u);
+    const std::pair<Format, const char*> outcomeRows[] = {
+        {Format::Html, R"(<tr><th>(BV|V|TV|Ls)</th><td class="num">([^<]*)</td>)"},
+        {Format::Markdown, R"(\n- \*\*(BV|V|TV|Ls):\*\* ([^;]*);)"},
+        {Format::BBCode, R"(\n\[b\](BV|V|TV|Ls):\[/b\] ([^;]*);)"},
+    };
+    for (const auto& [format, pattern] : outcomeRows) {
+        SCOPED_TRACE(std::string(FormatName(format)));
+        const std::string text = Joined(Write(w_, format));
+        std::vector<std::string> shownFigures;
+        const std::regex row(pattern);
+        for (std::sregex_iterator m(text.begin(), text.end(), row), end; m != end; ++m)
+            shownFigures.push_back((*m)[1].str() + " " + (*m)[2].str());
+        EXPECT_EQ(shownFigures, figures);
+    }
+}
+
+// The aligned lines as they are shown, in a [code] block; Ezboard would show
+// its markup there, so it changes nothing. The sample game's names hold
+// letters beyond ASCII, whose UTF-8 takes more bytes than characters: the
+// padding counts characters, as aligned counts the game's bytes.
+TEST_P(SameFactsTest, BBCodeCodeIsTheShownAlignedReportInACodeBlock) {
+    const TextDecoder decode(kDefaultEncoding);
+    std::vector<std::string> expected = {"[code]"};
+    for (std::string line : Write(w_, Format::Aligned)) {
+        decode.DecodeInPlace(line);
+        expected.push_back(std::move(line));
+    }
+    expected.emplace_back("[/code]");
+    Options ezboard = kAllOptions;
+    ezboard.Ezboard = true;
+    EXPECT_EQ(Write(w_, Format::BBCodeCode, ezboard), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, SameFactsTest,
@@ -257,7 +314,53 @@ TEST(FormatTable, EveryRowWritesWithItsWriter) {
     }
     EXPECT_EQ(FormatNamed("wiki"), std::nullopt);
     EXPECT_EQ(FormatsHelp(), "classic (the default), aligned (columns padded for a monospace font), "
-                             "bbcode, markdown, html, csv or json");
+                             "bbcode, bbcode-code (aligned in a [code] block, for boards without "
+                             "tables), markdown, html, csv or json");
+}
+
+// Boards that turn every line end into a break would put the breaks between
+// a table's tags above the table: each BBCode table, of the units, of the
+// changed units and of a document, stands on one line.
+TEST(BBCode, EachTableStandsOnOneLine) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Comparison changes = CompareRosters(w.shown, w.shown);
+    ASSERT_FALSE(changes.unchanged.empty());
+    changes.changed.push_back({changes.unchanged[0].before, changes.unchanged[0].after, {UnitField::Bars}});
+    const Document document{"History", {}, {{"Course", {}, {{"Scenario"}, {"Turn", true}}, {{"One", "3"}, {"Two", "5"}}}}};
+    struct Case {
+        std::vector<std::string> lines;
+        std::size_t tables;
+    };
+    for (const Case& written : {Case{ReportOf(w.shown, Format::BBCode, kAllOptions, &changes),
+                                     w.shown.classes.size() + 1},
+                                Case{WriteDocument(document, Format::BBCode, {}).lines, 1}}) {
+        std::size_t tables = 0;
+        for (const std::string& line : written.lines) {
+            if (line.find("[table]") == std::string::npos && line.find("[/table]") == std::string::npos) continue;
+            ++tables;
+            EXPECT_TRUE(line.starts_with("[table][tr]") && line.ends_with("[/tr][/table]")) << line;
+            EXPECT_EQ(line.find("[table]", 1), std::string::npos) << line;
+        }
+        EXPECT_EQ(tables, written.tables);
+    }
+    EXPECT_EQ(BBCodeTableRows(ReportOf(w.shown, Format::BBCode, kAllOptions)).size(), w.shown.unitCount());
+}
+
+TEST(BBCodeCode, DocumentIsTheAlignedDocumentInACodeBlock) {
+    const auto document = [](const std::string& name) {
+        return Document{"History", {"note"}, {{"Careers", {}, {{"Unit"}, {"Kills", true}},
+                                               {{name, "12"}, {"Brandt", "3"}}}}};
+    };
+    const Options ezboard{.Ezboard = true};
+    std::vector<std::string> expected = {"[code]"};
+    const TextDecoder decode(kDefaultEncoding);
+    for (std::string line : WriteDocument(document("K\xF6lln"), Format::Aligned, {}).lines) {
+        decode.DecodeInPlace(line);
+        expected.push_back(std::move(line));
+    }
+    expected.emplace_back("[/code]");
+    EXPECT_EQ(WriteDocument(document("K\xC3\xB6lln"), Format::BBCodeCode, ezboard).lines, expected);
+    EXPECT_THAT(expected, testing::Contains("K\xC3\xB6lln  ;    12"));  // as wide as Brandt
 }
 
 TEST(Json, NoCoreUnitsSaysSo) {
@@ -288,8 +391,10 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
 TEST_P(ColumnChoiceTest, TableFormatsShowTheChosenColumns) {
     const Written w = RosterOf(EveryKindOfRow());
     const Options& options = GetParam().options;
-    const std::string bbcode = ReportOf(w.shown, Format::BBCode, options)[9];
-    EXPECT_THAT(Matches(bbcode, R"(\[th\](.*?)\[/th\])"), ElementsAreArray(GetParam().titles));
+    const std::vector<std::string> bbcode = ReportOf(w.shown, Format::BBCode, options);
+    const auto table = std::ranges::find_if(bbcode, [](const std::string& line) { return line.starts_with("[table]"); });
+    ASSERT_NE(table, bbcode.end());
+    EXPECT_THAT(Matches(*table, R"(\[th\](.*?)\[/th\])"), ElementsAreArray(GetParam().titles));
     const std::string html = Joined(ReportOf(w.shown, Format::Html, options));
     const auto head = html.find("<table class=\"units\">\n<thead>");
     ASSERT_NE(head, std::string::npos);
@@ -305,6 +410,40 @@ TEST_P(ColumnChoiceTest, TableFormatsShowTheChosenColumns) {
                              MarkdownTableRows(ReportOf(w.shown, Format::Markdown, options)),
                              HtmlTableRows(ReportOf(w.shown, Format::Html, options))})
         for (const auto& row : rows) EXPECT_EQ(row.size(), GetParam().titles.size());
+}
+
+// On a phone a unit is a card whose cells are labelled by the style sheet
+// from each cell's data-label: the column's title, whatever the options; so
+// is a changed unit, by the fields' titles.
+TEST(Html, EachUnitCellIsLabelledWithItsColumnForThePhonesCards) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Comparison changes = CompareRosters(w.shown, w.shown);
+    ASSERT_FALSE(changes.unchanged.empty());
+    changes.changed.push_back({changes.unchanged[0].before, changes.unchanged[0].after, {UnitField::Bars}});
+    std::vector<std::string> fields;
+    for (const UnitField f : kUnitFields) fields.emplace_back(FieldTitle(f));
+    for (const Options& options : {Options{}, kAllOptions}) {
+        const std::vector<std::string> lines = ReportOf(w.shown, Format::Html, options, &changes);
+        std::vector<std::string> titles;
+        for (const TableColumn& column : TableColumns(options)) titles.emplace_back(column.title);
+        std::size_t rows = 0, changedRows = 0;
+        for (const std::string& line : lines) {
+            const bool unit = line.starts_with("<tr><td"), changed = line.find("</th><td data-label") != std::string::npos;
+            if (!unit && !changed) continue;
+            (unit ? rows : changedRows) += 1;
+            EXPECT_THAT(Matches(line, R"re(<td[^>]* data-label="([^"]*)">)re"),
+                        ElementsAreArray(unit ? titles : fields)) << line;
+        }
+        EXPECT_EQ(rows, w.shown.unitCount());
+        EXPECT_EQ(changedRows, 1u);
+        const std::string page = Joined(lines);
+        std::smatch narrow;
+        std::regex_search(page, narrow, std::regex(R"(@media screen and \(max-width: (\d+)px\) \{\n(( .*\n)*))"));
+        ASSERT_FALSE(narrow.empty()) << "no style for a narrow screen";
+        EXPECT_LE(std::stoi(narrow[1]), 640);
+        EXPECT_THAT(narrow[2].str(), AllOf(HasSubstr("table.units"), HasSubstr("table.changed"),
+                                           HasSubstr("content: attr(data-label)")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,7 +495,8 @@ TEST(Aligned, OneUnitGivesTheClassicLine) {
     for (const UnitSpec& unit : units) {
         const Written w = RosterOf(GameWithUnits({unit}));
         for (const Options& options : optionSets)
-            EXPECT_EQ(ReportOf(w.raw, Format::Aligned, options), ReportOf(w.raw, Format::Classic, options));
+            EXPECT_EQ(ReportOf(w.raw, Format::Aligned, options),
+                      WithTheTurn(ReportOf(w.raw, Format::Classic, options), w.raw.standing.turn));
     }
 }
 

@@ -113,7 +113,8 @@ std::vector<std::string> Structure(Format format, const std::vector<std::string>
     static const std::regex htmlTag(R"(<[^>]*>)");
     const std::string text = Joined(lines);
     switch (format) {
-        case Format::BBCode: return AllMatches(text, bbcodeTag);
+        case Format::BBCode:
+        case Format::BBCodeCode: return AllMatches(text, bbcodeTag);
         case Format::Html: return AllMatches(text, htmlTag);
         case Format::Markdown: return MarkdownStructure(lines);
         case Format::Csv: {
@@ -210,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HostileCase{"Script", "<script>alert(1)</script>"},
                     HostileCase{"HtmlCommentAndEntity", "<!-- x --> &lt; &#60;"},
                     HostileCase{"BBCodeTags", "[/td][/tr][/table][b]x[url=y]z[*]"},
+                    HostileCase{"CodeBlockEnd", "[/code][CODE]x[/Code]"},
                     HostileCase{"Pipes", "a | b || c |"},
                     HostileCase{"Quotes", "say \"hi\", ok; yes"},
                     HostileCase{"LineEnds", "two\r\nlines\rand\nmore"},
