@@ -2,6 +2,7 @@
 
 #include "app/display_text.hpp"
 #include "app/history_run.hpp"
+#include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/game_file.hpp"
 
@@ -186,6 +187,32 @@ std::string ReportSession::ShownSave() const {
     if (const Roster* r = roster())
         text += ": " + DisplayDetail(r->standing.scenarioTitle, &decode_) + ", turn " + std::to_string(r->standing.turn);
     return text;
+}
+
+std::string OptionTip(std::size_t box, Format format, Page page) {
+    const bool history = page == Page::History;
+    const Options applies = OptionsThatApply(format, history);
+    const bool ezboard = box == 4;
+    const bool used = ezboard ? applies.Ezboard : applies.Name;
+    std::string tip = window_design::kOptionBoxes.at(box).tip;
+    if (used) return tip;
+    const std::string title(FormatTitle(format));
+    if (ezboard) return tip + "\n(not in " + title + ", whose headers are its own)";
+    if (history) return tip + "\n(not in the history's " + title + ", which has a layout of its own)";
+    return tip + "\n(" + title + " always carries every column)";
+}
+
+std::string SameSaveRefusal(const std::filesystem::path& shown) {
+    return PathText(shown.filename()) +
+           " is the saved game shown. Choose an earlier save of the same campaign to compare it with.";
+}
+
+std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page) {
+    std::filesystem::path name = save.stem();
+    if (name.empty()) name = "report";
+    name += page == Page::History ? "-history." : ".";
+    name += std::string(FormatOf(format).extension);
+    return name;
 }
 
 // --- The status line ------------------------------------------------------------

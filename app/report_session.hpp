@@ -78,6 +78,17 @@ private:
     std::string event_;
 };
 
+// The tip of option box `box` (0 to 4, in the design's order) in `format`
+// on `page`: what it does, and, where it changes nothing, why.
+std::string OptionTip(std::size_t box, Format format, Page page);
+
+// What the compare dialog says when the saved game shown is chosen.
+std::string SameSaveRefusal(const std::filesystem::path& shown);
+
+// The name "Save as" offers: the saved game's with the format's extension
+// ("GAME1.md", "GAME1-history.md" for the history).
+std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page);
+
 // A report saved as a file has the line ends of the system's text files, as
 // the command writes them.
 #ifdef _WIN32

@@ -1,7 +1,6 @@
 #include "app/window_design.hpp"
 
 #include <algorithm>
-#include <span>
 
 namespace rostermark::window_design {
 
@@ -149,9 +148,12 @@ Size MinimumClient(const Measures& m) {
     return {width, HeightFor(m, LayOutToolbar(m, width).bottom, kLeastReportLines)};
 }
 
-Size OpenClient(const Measures& m) {
-    const int width = std::max(Scaled(kOpenClientWidth, m.dpi), WidthFor(m, 0, kControlCount, true));
-    return {width, HeightFor(m, LayOutToolbar(m, width).bottom, kOpenReportLines)};
+Size OpenClient(const Measures& m, Size room) {
+    const Size least = MinimumClient(m);
+    int width = std::max(Scaled(kOpenClientWidth, m.dpi), WidthFor(m, 0, kControlCount, true));
+    width = std::max(least.width, std::min(width, room.width));
+    const int height = HeightFor(m, LayOutToolbar(m, width).bottom, kOpenReportLines);
+    return {width, std::max(least.height, std::min(height, room.height))};
 }
 
 }  // namespace rostermark::window_design

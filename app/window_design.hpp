@@ -155,7 +155,9 @@ Layout LayOut(const Measures& measures, Size client);
 Size MinimumClient(const Measures& measures);
 
 // The client area the window opens with: the toolbar on one row, at least
-// as wide as designed, and kOpenReportLines lines of the report.
-Size OpenClient(const Measures& measures);
+// as wide as designed, and kOpenReportLines lines of the report, within
+// `room` (the screen's, less the frame) where that is smaller, but never
+// below MinimumClient.
+Size OpenClient(const Measures& measures, Size room = {1 << 20, 1 << 20});
 
 }  // namespace rostermark::window_design

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QUrl>
 
@@ -62,15 +64,31 @@ struct FakeDialogs final : Dialogs {
     std::deque<std::optional<QString>> answers;  // nothing: the user cancels
     QStringList offered;                         // the name offered at each pick
     QStringList filters;
+    QStringList titles;
+    std::vector<FilePick> saves;                     // each save dialog shown
+    std::deque<std::optional<QString>> saveAnswers;  // nothing: the user cancels
+    QStringList browsed;                             // the pages opened in the browser
     std::vector<Box> boxes;
 
-    std::optional<QString> pickFile(QWidget*, const QStringList& f, const QString& last) override {
-        offered << last;
-        filters = f;
+    std::optional<QString> pickFile(QWidget*, const FilePick& pick) override {
+        offered << pick.offered;
+        filters = pick.filters;
+        titles << pick.title;
         if (answers.empty()) return std::nullopt;
         auto answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    std::optional<QString> pickSaveFile(QWidget*, const FilePick& pick) override {
+        saves.push_back(pick);
+        if (saveAnswers.empty()) return std::nullopt;
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+    bool openInBrowser(const QString& file) override {
+        browsed << file;
+        return true;
     }
     void showError(QWidget*, const QString& text, const QString& detail) override {
         boxes.push_back({"Error", text, detail});
@@ -101,6 +119,7 @@ GameSpec SmallGame() {
     g.scenarios = {poland, france};
     g.scenarioTexts = {{"FRANCE.txt", "Fall of France\r\n"}};
     g.save.campaignFile = g.campaignFileName;
+    g.save.scenarioNames = {{0, "Poland 1939"}};
     g.save.currentPrestige = 350;
     g.save.names1 = {{"M\xFCller", std::nullopt}};
     g.save.leaderAbility = {{1, 3}};
@@ -221,6 +240,42 @@ void ReplaceByRename(const fs::path& file, const Bytes& bytes) {
     fs::rename(fresh, file);
 }
 
+// The filters of the window's open dialog.
+QStringList FakeDialogsFiltersOf() {
+    FakeDialogs dialogs;
+    TfMain w(dialogs);
+    return w.OD_RMK->filters();
+}
+
+QString w_label(const TfMain& w) { return w.lblEarlier->text(); }
+
+void win_choose(TfMain& w, Format format) { w.cbFormat->setCurrentIndex(w.cbFormat->findData(int(format))); }
+
+template <typename Part>
+void ExpectLines(const TfMain& w, int lines, const Part* parts, std::size_t count) {
+    // Each control whole inside the window, none over another, each as
+    // large as its caption needs; the text area below them all.
+    const QRect client = w.rect();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRect r = parts[i].widget->geometry();
+        QVERIFY2(client.contains(r), parts[i].name);
+        QVERIFY2(r.bottom() < w.Memo1->y(), parts[i].name);
+        for (std::size_t j = i + 1; j < count; ++j)
+            QVERIFY2(!r.intersects(parts[j].widget->geometry()), qPrintable(QStringLiteral("%1 over %2").arg(parts[i].name, parts[j].name)));
+        if (auto* box = qobject_cast<QCheckBox*>(parts[i].widget))
+            QVERIFY2(r.width() >= box->sizeHint().width(), parts[i].name);
+        if (auto* button = qobject_cast<QPushButton*>(parts[i].widget))
+            QVERIFY2(r.width() > button->fontMetrics().horizontalAdvance(button->text()), parts[i].name);
+    }
+    QVERIFY(client.contains(w.Memo1->geometry()));
+    QVERIFY(client.contains(w.lblStatus->geometry()));
+    QVERIFY(w.lblStatus->y() > w.Memo1->geometry().bottom());
+    QVERIFY(w.lblStatus->height() >= w.lblStatus->fontMetrics().height());
+    const int margin = static_cast<int>(w.Memo1->document()->documentMargin());
+    const int shown = (w.Memo1->viewport()->height() - 2 * margin) / w.Memo1->fontMetrics().lineSpacing();
+    QVERIFY2(shown >= lines, qPrintable(QStringLiteral("%1 lines shown").arg(shown)));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -262,43 +317,38 @@ private slots:
         hostile_ = WriteGameFolder(Folder("hostile"), hostile);
     }
 
+    // The designed window: its title, place, components and their captions in
+    // tab order, laid out from what their captions need in the window's font.
     void layout() {
         FakeDialogs dialogs;
         TfMain w(dialogs);
         QCOMPARE(w.windowTitle(), QStringLiteral("Rostermark v3.3"));
         QCOMPARE(w.pos(), QPoint(148, 101));
-        // As wide as the controls beyond the design need, as high as designed.
-        QCOMPARE(w.size(), QSize(design::kOpenClientWidth, 305));
 
         struct Part {
             QWidget* widget;
             const char* name;
             QString caption;
-            QRect place;
         };
-        const auto place = [](design::Rect r) { return QRect(r.left, r.top, r.width, r.height); };
         const Part parts[] = {
-            {w.Button1, "Button1", w.Button1->text(), {8, 8, 105, 25}},
-            {w.Memo1, "Memo1", {}, {0, 40, design::kOpenClientWidth - 1, 263 - design::kStatusLineHeight}},
-            {w.cbName, "cbName", w.cbName->text(), {120, 13, 57, 17}},
-            {w.cbNation, "cbNation", w.cbNation->text(), {176, 13, 57, 17}},
-            {w.cbOverstr, "cbOverstr", w.cbOverstr->text(), {232, 13, 57, 17}},
-            {w.cbKill, "cbKill", w.cbKill->text(), {288, 13, 57, 17}},
-            {w.cbEz, "cbEz", w.cbEz->text(), {336, 13, 65, 17}},
-            {w.cbFormat, "cbFormat", w.cbFormat->currentText(), place(design::kFormatChoice)},
-            {w.btnHistory, "btnHistory", w.btnHistory->text(), place(design::kHistoryButton)},
-            {w.btnCompare, "btnCompare", w.btnCompare->text(), place(design::kCompareButton)},
-            {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text(),
-             place(design::kDropEarlier)},
-            {w.lblEarlier, "lblEarlier", w.lblEarlier->text(), place(design::kEarlierLabel)},
-            {w.lblFollowing, "lblFollowing", {}, place(design::kFollowMark)},
+            {w.Button1, "Button1", w.Button1->text()},
+            {w.cbName, "cbName", w.cbName->text()},
+            {w.cbNation, "cbNation", w.cbNation->text()},
+            {w.cbOverstr, "cbOverstr", w.cbOverstr->text()},
+            {w.cbKill, "cbKill", w.cbKill->text()},
+            {w.cbEz, "cbEz", w.cbEz->text()},
+            {w.cbFormat, "cbFormat", w.cbFormat->currentText()},
+            {w.btnHistory, "btnHistory", w.btnHistory->text()},
+            {w.btnCompare, "btnCompare", w.btnCompare->text()},
+            {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text()},
+            {w.lblEarlier, "lblEarlier", w.lblEarlier->text()},
+            {w.lblFollowing, "lblFollowing", w.lblFollowing->text()},
         };
-        const char* captions[] = {"Load Saved Game", "", "Name", "Nation", "Overstr", "Killed",
-                                  "Ezboard", "Classic", "History", "Compare with\u2026", "\u00d7", "", ""};
+        const char* captions[] = {"Load Saved Game", "Name", "Nation", "Overstr", "Killed", "Ezboard", "Classic",
+                                  "History", "Compare with\u2026", "\u00d7", "", "Following"};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             QCOMPARE(parts[i].widget->objectName(), QString::fromLatin1(parts[i].name));
             QCOMPARE(parts[i].caption, QString::fromUtf8(captions[i]));
-            QCOMPARE(parts[i].widget->geometry(), parts[i].place);
         }
         for (QCheckBox* box : {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz})
             QVERIFY(!box->isChecked());
@@ -309,8 +359,7 @@ private slots:
         QVERIFY(!w.btnDropEarlier->isEnabled());  // nothing to drop yet
         QVERIFY(w.lblFollowing->isHidden());
         QCOMPARE(w.OD_RMK->objectName(), QStringLiteral("OD_RMK"));
-        QCOMPARE(w.OD_RMK->filters(),
-                 QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(w.OD_RMK->filters(), QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
 
         QCOMPARE(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -330,19 +379,28 @@ private slots:
                                           w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
                                           w.btnHistory, w.btnCompare, w.btnDropEarlier};
         QCOMPARE(order, designed);
-
-        w.show();  // a hidden window gets its resize events when it is shown
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // The designed client area: the text area in its designed place, but
-        // for the status line below it.
-        w.resize(484, 305);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 483, 263 - design::kStatusLineHeight));
-        QCOMPARE(w.lblStatus->geometry(), QRect(4, 285, 476, design::kStatusLineHeight));
-        w.resize(700, 500);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 699, 458 - design::kStatusLineHeight));
         QVERIFY(!w.btnHistory->isChecked());
         QVERIFY(w.actKeepSaves->isChecked());  // every save is kept unless turned off
-        QCOMPARE(w.Button1->geometry(), QRect(8, 8, 105, 25));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Opened: the toolbar on one row, and 30 lines of the report in the
+        // taller font of the formats.
+        const QSize opened = w.size();
+        QVERIFY(opened.width() >= design::kOpenClientWidth);
+        QCOMPARE(w.btnCompare->y(), w.Button1->y());
+        for (const Format format : {Format::Classic, Format::Markdown}) {
+            win_choose(w, format);
+            ExpectLines(w, design::kOpenReportLines, parts, std::size(parts));
+        }
+        // At its smallest every control still shows whole: the toolbar wraps,
+        // and the window gets no smaller.
+        w.resize(10, 10);
+        QCOMPARE(w.size(), w.minimumSize());
+        QVERIFY(w.btnCompare->y() > w.Button1->y());
+        ExpectLines(w, design::kLeastReportLines, parts, std::size(parts));
+        w.resize(opened);
+        QCOMPARE(w.btnCompare->y(), w.Button1->y());
     }
 
     void reportRun_data() {
@@ -400,7 +458,8 @@ private slots:
         win.Run(PathText(noCore_));
         QTest::mouseClick(win.w.Button1, Qt::LeftButton);  // cancelled
         QCOMPARE(win.dialogs.offered, QStringList({"", PathText(game_), PathText(noCore_)}));
-        QCOMPARE(win.dialogs.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(win.dialogs.filters, QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(win.dialogs.titles, QStringList({"", "", ""}));  // the dialog's own, "Open"
     }
 
     // Every format and option change after a report is drawn from the game
@@ -492,6 +551,8 @@ private slots:
         QCOMPARE(mime->text(), Expected(game_, {Format::Markdown, {}}));
     }
 
+    // "Compare with…" opens its own dialog in the shown save's folder on the
+    // newest other save there, and brings the changes into view.
     void compareWithAnEarlierSave() {
         Window win;
         TfMain& w = win.w;
@@ -499,15 +560,21 @@ private slots:
         win.Run(PathText(game_));
         QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since")));
 
-        // The dialog offers the saved game shown, so that it opens in its folder.
         win.Compare(PathText(earlier_));
-        QCOMPARE(win.dialogs.offered.last(), PathText(game_));
+        QCOMPARE(win.dialogs.titles.last(), QStringLiteral("Compare with an earlier save"));
+        QCOMPARE(win.dialogs.filters, w.OD_RMK->filters());
+        QCOMPARE(win.dialogs.offered.last(), PathText(earlier_));  // the only other save there
         const QString compared = Expected(game_, {}, earlier_);
         QVERIFY(compared.contains(QStringLiteral("Changes since ")));
         QCOMPARE(MemoText(w), compared);
         QCOMPARE(Clipboard(), compared);
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
         QVERIFY(w.btnDropEarlier->isEnabled());
+        // The changes are far below the top: their heading is brought to the
+        // top of the view, the caret on it.
+        QVERIFY(w.Memo1->textCursor().block().text().startsWith(QStringLiteral("Changes since ")));
+        QVERIFY(w.Memo1->verticalScrollBar()->value() > 0);
+        QVERIFY(w.Memo1->viewport()->rect().contains(w.Memo1->cursorRect()));
 
         win.Choose(Format::Markdown);  // the changes in the chosen format
         QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}, earlier_));
@@ -515,7 +582,6 @@ private slots:
 
         const int before = drawn.count();
         win.Compare(std::nullopt);  // cancelled: nothing changes
-        QCOMPARE(win.dialogs.offered.last(), PathText(earlier_));
         QCOMPARE(drawn.count(), before);
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
 
@@ -528,13 +594,80 @@ private slots:
         QCOMPARE(MemoText(w), Expected(game_, {}));
         QVERIFY(win.dialogs.boxes.empty());
 
-        // A save that cannot be read fails through the error path and is not kept.
-        win.Compare(PathText(game_.parent_path() / "MISSING.SAV"));
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        // The shown save itself is refused, in words.
+        win.Compare(PathText(game_.parent_path() / "." / "GAME1.SAV"));
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
-        QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("MISSING.SAV")));
+        QCOMPARE(win.dialogs.boxes[0].kind, QStringLiteral("Information"));
+        QCOMPARE(win.dialogs.boxes[0].text,
+                 QStringLiteral("GAME1.SAV is the saved game shown. Choose an earlier save of the same campaign "
+                                "to compare it with."));
         QCOMPARE(w.lblEarlier->text(), QString());
-        QVERIFY(!w.btnDropEarlier->isEnabled());
+        QCOMPARE(MemoText(w), Expected(game_, {}));
+    }
+
+    // A comparison that fails leaves the report as it is, without changes,
+    // says why in the status line, and the clipboard holds what is shown.
+    void aFailingComparisonKeepsTheReport() {
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        const QString report = MemoText(w);
+        SetClipboard(QStringLiteral("kept"));
+        win.Compare(PathText(save.parent_path() / "MISSING.SAV"));
+        QCOMPARE(MemoText(w), report);
+        QCOMPARE(Clipboard(), report);
+        QVERIFY(win.dialogs.boxes.empty());
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("not compared: ")) &&
+                     w.lblStatus->toolTip().contains(QStringLiteral("MISSING.SAV")),
+                 qPrintable(w.lblStatus->toolTip()));
+        QCOMPARE(w.lblEarlier->text(), QString());  // not kept
+
+        // One that reads, and later fails while the game is followed.
+        const fs::path earlier = save.parent_path() / "EARLIER.SAV";
+        WriteFile(earlier, SaveGameBytes(EarlierSave()));
+        win.Compare(PathText(earlier));
+        const QString compared = MemoText(w);
+        QVERIFY(compared.contains(QStringLiteral("Changes since ")));
+        QCOMPARE(win.dialogs.offered.last(), PathText(save.parent_path() / "EARLIER.SAV"));
+        fs::remove(earlier);
+        WriteFile(save, SaveWithPrestige(999));
+        QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("Current prestige is 999")), kRedrawWaitMs);
+        QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since ")));
+        QCOMPARE(Clipboard(), MemoText(w));
+        QVERIFY(w.lblStatus->toolTip().contains(QStringLiteral("EARLIER.SAV")));
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));  // kept for the next save
+        QVERIFY(win.dialogs.boxes.empty());
+
+        // An "earlier" save that is further on is compared, with a warning.
+        SaveSpec later = SmallGame().save;
+        later.currentTurn = 7;
+        WriteFile(earlier, SaveGameBytes(later));
+        win.Compare(PathText(earlier));
+        QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("warning: the earlier save EARLIER.SAV")),
+                 qPrintable(w.lblStatus->text()));
+    }
+
+    // Before any save was read since the start, the compare dialog opens in
+    // the folder of the save remembered, on the newest other save there.
+    void compareBeforeAnySaveWasRead() {
+        const fs::path save = FreshGame();
+        const fs::path older = save.parent_path() / "OLDER.SAV", newer = save.parent_path() / "NEWER.SAV";
+        WriteFile(older, SaveGameBytes(EarlierSave()));
+        WriteFile(newer, SaveGameBytes(EarlierSave()));
+        fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        fs::last_write_time(newer, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        QTemporaryDir store;
+        QSettings settings(store.filePath(QStringLiteral("rostermark-gui.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("LastFile"), PathText(save));
+        Window win(kDefaultEncoding, &settings);
+        win.Compare(std::nullopt);
+        QCOMPARE(win.dialogs.offered.last(), PathText(newer));
+        win.Compare(PathText(save));  // the save that F5 reads is refused too
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        win.Compare(PathText(older));
+        QCOMPARE(w_label(win.w), QStringLiteral("since OLDER.SAV"));
     }
 
     // Options, format, the last file and the earlier save survive the window;
@@ -809,17 +942,19 @@ private slots:
         TfMain& w = win.w;
         win.Run(PathText(save));
         QCOMPARE(kept(), std::size_t{1});
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("1 save of CAMPAIGN.CAM kept"));
+        QCOMPARE(w.lblStatus->text(),
+                 QStringLiteral("GAME1.SAV: Poland 1939, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
         QTest::keyClick(&w, Qt::Key_F5);  // the same bytes: kept already
         QCOMPARE(kept(), std::size_t{1});
 
         WriteFile(save, SaveWithPrestige(999));
-        QTRY_COMPARE_WITH_TIMEOUT(w.lblStatus->text(), QStringLiteral("2 saves of CAMPAIGN.CAM kept"), kRedrawWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.lblStatus->text().endsWith(QStringLiteral("; 2 saves of CAMPAIGN.CAM kept")),
+                                 kRedrawWaitMs);
         QCOMPARE(kept(), std::size_t{2});
 
         w.actKeepSaves->trigger();
         QVERIFY(!w.actKeepSaves->isChecked());
-        QCOMPARE(w.lblStatus->text(), QString());
+        QVERIFY(!w.lblStatus->text().contains(QStringLiteral("kept")));
         WriteFile(save, SaveWithPrestige(777));
         QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("777")), kRedrawWaitMs);
         QCOMPARE(kept(), std::size_t{2});
@@ -838,7 +973,7 @@ private slots:
         Window win;
         win.Run(PathText(save));
         QCOMPARE(MemoText(win.w), Expected(save, {}));
-        QVERIFY(win.w.lblStatus->text().startsWith(QStringLiteral("This save could not be kept: ")));
+        QVERIFY(win.w.lblStatus->text().contains(QStringLiteral("; This save could not be kept: ")));
         QVERIFY(win.dialogs.boxes.empty());
         fs::remove(archive);
     }
@@ -1218,25 +1353,40 @@ private slots:
         QCOMPARE(Clipboard(), MemoText(win.w));
     }
 
-    // The real dialogs, answered by a timer once they are up.
+    // The real dialogs, answered by a timer once they are up. The saves show
+    // whatever the case of their names, and only they.
     void realOpenDialog_data() {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("typed name that does not exist") << true;
-        QTest::newRow("cancel") << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("typed name that does not exist") << true << QString();
+        QTest::newRow("cancel, with a title") << false << QStringLiteral("Compare with an earlier save");
     }
 
     void realOpenDialog() {
         QFETCH(bool, accept);
+        QFETCH(QString, title);
+        const fs::path folder = Folder("cases");
+        fs::create_directories(folder);
+        for (const char* name : {"GAME1.SAV", "game2.sav", "Game3.Sav", "roster.csv", "notes.txt"})
+            WriteFile(folder / name, Bytes{1});
         QtDialogs dialogs;
-        const QStringList filters{"CSV files (*.csv)", "All files (*)"};
-        QStringList seenFilters;
-        QString seenFilter, seenFolder, seenName;
+        const QStringList filters = FakeDialogsFiltersOf();
+        QStringList seenFilters, seenFiles;
+        QString seenFilter, seenFolder, seenName, seenTitle;
         WhenDialogShows([&](QDialog* shown) {
             auto* dialog = qobject_cast<QFileDialog*>(shown);
             if (dialog == nullptr) return;
             seenFilters = dialog->nameFilters();
             seenFilter = dialog->selectedNameFilter();
             seenFolder = dialog->directory().absolutePath();
+            seenTitle = dialog->windowTitle();
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            if (list == nullptr) return;
+            // The folder is read in the background.
+            if (!QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 3; })) return;
+            QTest::qWait(100);
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                seenFiles << list->model()->index(row, 0, list->rootIndex()).data().toString();
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (edit == nullptr) return;
             seenName = edit->text();
@@ -1248,14 +1398,17 @@ private slots:
             QTest::keyClicks(edit, QStringLiteral("NEW.SAV"));
             QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
         });
-        const std::optional<QString> chosen = dialogs.pickFile(nullptr, filters, PathText(game_));
+        const std::optional<QString> chosen =
+            dialogs.pickFile(nullptr, {.title = title, .filters = filters, .offered = PathText(folder / "GAME1.SAV"), .suffix = {}});
         QCOMPARE(seenFilters, filters);
-        QCOMPARE(seenFilter, filters[0]);
-        QCOMPARE(seenFolder, PathText(game_.parent_path()));
+        QCOMPARE(seenFilter, QStringLiteral("Saved games (*.sav)"));
+        QCOMPARE(seenFolder, PathText(folder));
         QCOMPARE(seenName, QStringLiteral("GAME1.SAV"));
+        if (!title.isEmpty()) QCOMPARE(seenTitle, title);
+        seenFiles.sort(Qt::CaseInsensitive);
+        QCOMPARE(seenFiles, QStringList({"GAME1.SAV", "game2.sav", "Game3.Sav"}));
         if (accept)
-            QCOMPARE(chosen.value_or(QStringLiteral("(cancelled)")),
-                     PathText(game_.parent_path() / "NEW.SAV"));
+            QCOMPARE(chosen.value_or(QStringLiteral("(cancelled)")), PathText(folder / "NEW.SAV"));
         else
             QVERIFY(!chosen);
     }
