@@ -27,6 +27,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -301,6 +303,9 @@ private slots:
         QVERIFY(dir_.isValid());
         // The windows keep every save they read: here, not in the user's own folder.
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/data")));
+        // And the pages opened in the browser go to its temporary folder.
+        QVERIFY(QDir().mkpath(dir_.path() + QStringLiteral("/tmp")));
+        qputenv("TMPDIR", QFile::encodeName(dir_.path() + QStringLiteral("/tmp")));
         game_ = WriteGameFolder(Folder("game"), SmallGame());
         earlier_ = game_.parent_path() / "EARLIER.SAV";
         WriteFile(earlier_, SaveGameBytes(EarlierSave()));
@@ -1192,9 +1197,10 @@ private slots:
         Window win;
         TfMain& w = win.w;
 
-        QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run
+        QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run, and it says so
         QVERIFY(win.dialogs.offered.isEmpty());
         QCOMPARE(w.Memo1->toPlainText(), QString());
+        QCOMPARE(w.lblStatus->text(), QString::fromUtf8(kNothingToReadStatus));
 
         // Ctrl+O presses the button.
         win.dialogs.answers.push_back(PathText(save));
@@ -1216,6 +1222,7 @@ private slots:
         w.Memo1->setPlainText(QStringLiteral("edited"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Clipboard(), report);
+        QVERIFY(w.lblStatus->text().contains(QStringLiteral("; copied to the clipboard")));
         win.Choose(Format::Html);
         SetClipboard(QStringLiteral("something else"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -1234,6 +1241,146 @@ private slots:
         SetClipboard(QStringLiteral("kept"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
+    }
+
+    // Each option box says what it does; one that changes nothing in the
+    // format shown is disabled and says why, its tick kept for the others.
+    void optionBoxesTellWhatTheyDoAndWhenNot() {
+        Window win;
+        TfMain& w = win.w;
+        QCheckBox* boxes[] = {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz};
+        const char* tips[] = {"own name", "nation", "above the normal 10", "kills", "underlined"};
+        w.cbName->setChecked(true);
+        win.Run(PathText(game_));
+        struct Case {
+            Format format;
+            bool history;
+            std::array<bool, 5> enabled;
+        };
+        const Case cases[] = {
+            {Format::Classic, false, {true, true, true, true, true}},
+            {Format::Aligned, false, {true, true, true, true, true}},
+            {Format::BBCodeCode, false, {true, true, true, true, false}},
+            {Format::Markdown, false, {true, true, true, true, false}},
+            {Format::Csv, false, {false, false, false, false, false}},
+            {Format::Json, false, {false, false, false, false, false}},
+            {Format::Csv, true, {true, true, true, true, false}},  // the history's CSV follows the columns
+            {Format::Json, true, {false, false, false, false, false}},
+        };
+        for (const Case& c : cases) {
+            if (w.btnHistory->isChecked() != c.history) QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            win.Choose(c.format);
+            const QString what = QString::fromUtf8(FormatTitle(c.format)) + (c.history ? " history" : "");
+            for (std::size_t b = 0; b < 5; ++b) {
+                QVERIFY2(boxes[b]->isEnabled() == c.enabled[b], qPrintable(what + ": " + boxes[b]->text()));
+                QVERIFY2(boxes[b]->toolTip().contains(QString::fromUtf8(tips[b])), qPrintable(boxes[b]->toolTip()));
+                QVERIFY2(boxes[b]->toolTip().contains(QStringLiteral("\n(")) == !c.enabled[b],
+                         qPrintable(boxes[b]->toolTip()));
+            }
+        }
+        QVERIFY(w.cbName->isChecked());
+        QCOMPARE(w.cbEz->toolTip(), QStringLiteral("Class headers underlined as [u]Tank[/u], for the Ezboard forum "
+                                                  "service\n(not in JSON, whose headers are its own)"));
+    }
+
+    // The Following mark is bold and green; its tip is a tip like any other.
+    void followingMarkKeepsItsLookToItself() {
+        Window win;
+        win.Run(PathText(game_));
+        QLabel* mark = win.w.lblFollowing;
+        QVERIFY(mark->isVisible());
+        QVERIFY(mark->font().bold());
+        QCOMPARE(mark->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF, QRgb{design::kFollowMarkColor});
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), mark->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(mark, &help);
+        QLabel* tip = nullptr;
+        QVERIFY(QTest::qWaitFor([&tip] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("qtooltip_label") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+            return tip != nullptr;
+        }));
+        QVERIFY(tip->text().contains(QStringLiteral("Redraws when the game saves")));
+        QVERIFY(!tip->font().bold());
+        QVERIFY(tip->palette().color(tip->foregroundRole()).rgb() != QColor::fromRgb(design::kFollowMarkColor).rgb());
+        QToolTip::hideText();
+    }
+
+    // "Open in Browser" writes the page shown, as HTML, to a folder of its own
+    // under the temporary folder and hands it to the browser; the folder goes
+    // with the window.
+    void openInBrowser() {
+        QString folder;
+        {
+            Window win;
+            TfMain& w = win.w;
+            w.actOpenInBrowser->trigger();  // nothing shown yet
+            QVERIFY(win.dialogs.browsed.isEmpty());
+            win.Run(PathText(game_));
+            win.Choose(Format::Markdown);
+            w.actOpenInBrowser->trigger();
+            QCOMPARE(win.dialogs.browsed.size(), 1);
+            const QFileInfo page(win.dialogs.browsed[0]);
+            folder = page.absolutePath();
+            QCOMPARE(page.fileName(), QStringLiteral("GAME1.html"));
+            QCOMPARE(QFileInfo(folder).absolutePath(), QDir(QString::fromLocal8Bit(qgetenv("TMPDIR"))).absolutePath());
+            QCOMPARE(QFileInfo(folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                   QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            QFile file(page.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString html = Expected(game_, {Format::Html, {}});
+            html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QCOMPARE(QString::fromUtf8(file.readAll()), html);
+            QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}));  // the text area stays as it was
+            QVERIFY(w.lblStatus->text().contains(QStringLiteral("opened in the browser")));
+
+            QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            w.actOpenInBrowser->trigger();
+            QCOMPARE(win.dialogs.browsed.size(), 2);
+            QCOMPARE(QFileInfo(win.dialogs.browsed[1]).fileName(), QStringLiteral("GAME1-history-2.html"));
+            QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // "Save As…" writes the page shown in its format, with its extension, as
+    // the command writes it: a CSV with its byte-order mark, which the text
+    // area and the clipboard go without.
+    void saveAs() {
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(game_));
+        win.Choose(Format::Csv);
+        QVERIFY(!w.Memo1->toPlainText().startsWith(QChar(0xFEFF)));
+        QVERIFY(!Clipboard().startsWith(QChar(0xFEFF)));
+        const fs::path out = Folder("saved");
+        fs::create_directories(out);
+        const QString target = PathText(out / "roster.csv");
+        WriteFile(out / "roster.csv", Bytes{'o', 'l', 'd'});  // replaced, as the dialog asked
+        win.dialogs.saveAnswers.push_back(target);
+        w.actSaveAs->trigger();
+        QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
+        const FilePick& pick = win.dialogs.saves[0];
+        QCOMPARE(pick.title, QStringLiteral("Save the report as"));
+        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("GAME1.csv"));
+        QCOMPARE(pick.suffix, QStringLiteral("csv"));
+        QCOMPARE(pick.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString expected = MemoText(w);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("saved as ")), qPrintable(w.lblStatus->text()));
+
+        // The next dialog opens where the last report went.
+        win.Choose(Format::Markdown);
+        win.dialogs.saveAnswers.push_back(PathText(out / "gone" / "roster.md"));  // no such folder
+        w.actSaveAs->trigger();
+        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "GAME1.md"));
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("The report could not be saved."));
+        QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("gone")));
+        w.actSaveAs->trigger();  // cancelled: nothing written
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
     }
 
     void cancelKeepsReportAndClipboard() {
@@ -1449,6 +1596,28 @@ private slots:
         QCOMPARE(icon, int(error ? QMessageBox::Critical : QMessageBox::Information));
         QCOMPARE(buttons.size(), 1);
         QVERIFY(modal);
+    }
+
+    // The error box is as wide as a path in its detail needs, so that the
+    // path is not broken inside a name (a box wraps after '-' and '/').
+    void errorBoxFitsAPath() {
+        const QString path = QStringLiteral("/home/player/games/a-campaign-of-many-words/SAVE/the-save-before-the-big-battle.SAV");
+        QtDialogs dialogs;
+        int labelWidth = 0, pathWidth = 0;
+        WhenDialogShows([&](QDialog* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (box == nullptr) return;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (label == nullptr) return;
+            QApplication::processEvents();
+            labelWidth = label->contentsRect().width();
+            pathWidth = label->fontMetrics().horizontalAdvance(path + QLatin1Char(':'));
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.showError(nullptr, QStringLiteral("Error! Check your e-file!"),
+                          path + QStringLiteral(": cannot open: No such file or directory"));
+        QVERIFY(pathWidth > 500);  // wider than a box would be
+        QVERIFY2(labelWidth >= pathWidth, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(pathWidth)));
     }
 
     void commandLine_data() {
