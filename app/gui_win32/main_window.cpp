@@ -1,6 +1,7 @@
 #include "app/gui_win32/main_window.hpp"
 
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,8 @@
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/new_file.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark {
@@ -27,10 +30,18 @@ namespace fs = std::filesystem;
 constexpr const wchar_t* kWindowClass = L"TfMain";
 constexpr const wchar_t* kFontFace = L"MS Sans Serif";
 constexpr const wchar_t* kFallbackFace = L"MS Shell Dlg";  // the system's dialog font
-constexpr int kFontHeight = -11;
+constexpr int kFontHeight = 11;  // pixels at 96 dots per inch
+// Fixed-pitch faces for the report, the first one installed; Courier New is
+// thin at the window font's size, hence a pixel more.
+constexpr std::array<const wchar_t*, 5> kFixedFaces = {L"Consolas", L"Courier New", L"Lucida Console",
+                                                       L"DejaVu Sans Mono", L"Liberation Mono"};
+constexpr int kFixedFontHeight = 13;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
 constexpr UINT_PTR kSettleTimer = 1;
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 enum ControlId : int {
     kButton1Id = 100,
@@ -61,18 +72,56 @@ bool FontInstalled(const wchar_t* face) {
     return found;
 }
 
-HFONT CreateWindowFont() {
-    const wchar_t* face = FontInstalled(kFontFace) ? kFontFace : kFallbackFace;
-    return CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, face);
+HFONT CreateFace(const wchar_t* face, int height, UINT dpi, int weight, BYTE pitch) {
+    return CreateFontW(-MulDiv(height, static_cast<int>(dpi), 96), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch, face);
+}
+
+const wchar_t* WindowFace() { return FontInstalled(kFontFace) ? kFontFace : kFallbackFace; }
+
+// A face the system has, or none: the font mapper then picks a fixed-pitch one.
+const wchar_t* FixedFace() {
+    for (const wchar_t* face : kFixedFaces)
+        if (FontInstalled(face)) return face;
+    return L"";
+}
+
+// The system's newer calls where it has them (Windows 10), the older ones
+// scaled by hand where not.
+template <typename Call>
+Call SystemCall(const char* name) {
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT DpiOf(HWND window) {
+    static const auto forWindow = SystemCall<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    if (forWindow != nullptr && window != nullptr)
+        if (const UINT dpi = forWindow(window); dpi != 0) return dpi;
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+int MetricFor(int index, UINT dpi) {
+    static const auto forDpi = SystemCall<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+    if (forDpi != nullptr) return forDpi(index, dpi);
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(DpiOf(nullptr)));
+}
+
+RECT FrameAround(RECT client, DWORD style, UINT dpi) {
+    static const auto forDpi = SystemCall<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (forDpi == nullptr || !forDpi(&client, style, FALSE, 0, dpi)) AdjustWindowRectEx(&client, style, FALSE, 0);
+    return client;
 }
 
 HACCEL CreateKeys() {
-    std::array<ACCEL, 3> keys = {{
+    std::array<ACCEL, 5> keys = {{
         {FVIRTKEY | FCONTROL, 'O', kOpenCommand},
         {FVIRTKEY, VK_F5, kRunAgainCommand},
         {FVIRTKEY | FCONTROL | FSHIFT, 'C', kCopyReportCommand},
+        {FVIRTKEY | FCONTROL, 'S', kSaveAsCommand},
+        {FVIRTKEY | FCONTROL, 'B', kOpenInBrowserCommand},
     }};
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }

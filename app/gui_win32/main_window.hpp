@@ -18,6 +18,8 @@
 #include "platform/utf8.hpp"
 #include "app/report_session.hpp"
 #include "app/version.hpp"
+#include "app/window_design.hpp"
+#include "app/window_files.hpp"
 
 namespace rostermark {
 
@@ -26,8 +28,9 @@ inline constexpr const wchar_t* kCaption = L"Rostermark v" ROSTERMARK_VERSION;
 // Where the settings live, under HKEY_CURRENT_USER.
 inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 
-// The open dialog's filter: "CSV files" first, then every file.
-inline constexpr wchar_t kFileFilter[] = L"CSV files\0*.csv\0All files\0*.*\0";
+// The open dialog's filter: the saved games first (the system's dialog
+// matches any letter case), then "CSV files", then every file.
+inline constexpr wchar_t kFileFilter[] = L"Saved games\0*.sav\0CSV files\0*.csv\0All files\0*.*\0";
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
 // How long the saved game must stay unchanged before it is read again: the
@@ -40,6 +43,8 @@ enum KeyCommand : int {
     kRunAgainCommand,    // F5: runs the last file again
     kCopyReportCommand,  // Ctrl+Shift+C: copies the whole report again
     kKeepSavesCommand,   // the context menu's "Keep every save": turns it on or off
+    kSaveAsCommand,         // Ctrl+S: the page shown into a file of its format
+    kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
 };
 
 class TfMain {
@@ -75,6 +80,14 @@ public:
     bool following() const { return watch_.active(); }
     // True while each version of the saved game read is kept ("Keep every save").
     bool keepingSaves() const { return session_.keeping(); }
+    // The dots per inch of the monitor the window is on, as it lays out for.
+    UINT dpi() const { return dpi_; }
+    // The pages opened in the browser.
+    const TemporaryPages& pages() const { return pages_; }
+    // Writes the page shown in its format where the save dialog says.
+    void SaveAs();
+    // Opens the page shown, in its HTML form, in the browser.
+    void OpenInBrowser();
 
     // The components, named as in the window's design.
     HWND Button1 = nullptr;
@@ -90,7 +103,8 @@ public:
     HWND btnDropEarlier = nullptr;
     HWND lblEarlier = nullptr;
     HWND lblFollowing = nullptr;
-    HWND lblStatus = nullptr;  // below the text area: the saves kept
+    HWND lblStatus = nullptr;  // below the text area: the save shown, the last step, the saves kept
+    HWND tips = nullptr;       // the tooltips of the option boxes, the mark and the status line
     // The open dialog's state; lpstrFile keeps the last chosen name.
     OPENFILENAMEW OD_RMK{};
 
@@ -99,7 +113,17 @@ private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
     void CreateComponents();
+    // Fonts, sizes and places for the monitor's `dpi`.
+    void ApplyDpi(UINT dpi);
+    window_design::Measures Measure() const;
     void LayOut(int clientWidth, int clientHeight);
+    // The frame around a client area of `client` at the window's DPI.
+    SIZE FrameSize(window_design::Size client) const;
+    void SetTip(HWND control, const std::string& text);
+    // The option boxes that change the format shown, enabled, with their tips.
+    void ShowOptions();
+    // The text area from line `line` on, as far as it goes.
+    void ScrollToLine(std::size_t line);
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
     void ViewChanged();
@@ -134,7 +158,14 @@ private:
     std::wstring settingsKey_;
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;
-    HFONT font_ = nullptr;
+    UINT dpi_ = 96;
+    HFONT font_ = nullptr;       // the window's
+    HFONT boldFont_ = nullptr;   // the Following mark's
+    HFONT fixedFont_ = nullptr;  // the report's in every format but classic
+    window_design::Measures measures_;
+    bool measured_ = false;
+    int comboField_ = 0;   // the closed format box's field and whole height, as its font makes them
+    int comboClosed_ = 0;
     HACCEL keys_ = nullptr;
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
@@ -149,6 +180,10 @@ private:
     std::filesystem::path watchedFolder_;
     FolderId watchedId_;
     FileStamp readStamp_;  // the followed file as it was when last read
+    StatusLine status_;
+    TemporaryPages pages_;
+    std::vector<wchar_t> saveName_;  // the save dialog's name buffer
+    std::wstring saveFolder_;        // where the last report was saved
     int exitCode_ = 0;
 };
 
