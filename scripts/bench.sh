@@ -60,8 +60,9 @@ trap 'rm -rf "$game" "$run"' EXIT
 "$game/rostermark" keep --archive "$run/archive" "$run"/game/SAVE/*.SAV >/dev/null
 command=("$game/rostermark" history --archive "$run/archive" --name --nation --overstr --killed
          "$run/game/SAVE/GAME1.SAV")
-mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}" 2>&1 >/dev/null |
-                     sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
+# A trace file for each thread: lines of threads that open at once do not mix.
+strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${command[@]}" >/dev/null
+mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u)
 echo
 echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
 python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
