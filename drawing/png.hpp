@@ -1,6 +1,8 @@
 #pragma once
-// PNG files of pixels, written by stb_image_write (Debian's libstb-dev):
-// one encoder, the same bytes on every system.
+// PNG files of pixels. Deflate is zlib's (Debian's zlib1g-dev, and its
+// mingw-w64 build libz-mingw-w64-dev for Windows: the same release, the same
+// bytes). An image of at most 256 colours is written with a palette, which
+// the card's and the map's flat colours and few shades of text make small.
 
 #include <cstdint>
 #include <span>

@@ -322,9 +322,12 @@ private:
     }
 
     // Integer blending of `color` over a pixel with `coverage` (0 to 255).
+    // The opacity is kept to 16 steps: text stays smooth, and a card keeps
+    // to few enough colours for a small palette image.
     void Blend(long x, long y, Color color, unsigned coverage) {
         if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-        const unsigned a = (coverage * color.a + 127) / 255;
+        const unsigned exact = (coverage * color.a + 127) / 255;
+        const unsigned a = (exact + 8) / 17 * 17;  // 0, 17, ..., 255
         if (a == 0) return;
         std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
                                     static_cast<std::size_t>(x)) * 3];

@@ -53,6 +53,15 @@ std::string HtmlText(std::string_view text) {
     return out;
 }
 
+std::string DotText(std::string_view text) {
+    std::string out;
+    for (char c : OneLineText(text)) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string MarkdownText(std::string_view text) {
     constexpr std::string_view kSpecial = "\\`*_[]<|~&#";
     std::string out;

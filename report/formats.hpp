@@ -17,7 +17,7 @@
 
 namespace rostermark {
 
-enum class Format { Classic, Aligned, BBCode, Markdown, Html, Csv, Json };
+enum class Format { Classic, Aligned, BBCode, Markdown, Html, Csv, Json, Png, Svg };
 
 struct FormatInfo {
     Format format;
@@ -43,9 +43,12 @@ std::unique_ptr<ReportWriter> MarkdownWriter(const Options& options);
 std::unique_ptr<ReportWriter> HtmlWriter(const Options& options);
 std::unique_ptr<ReportWriter> CsvWriter(const Options& options);
 std::unique_ptr<ReportWriter> JsonWriter(const Options& options);
+// The report drawn as a picture (report/card.cpp), Options::width wide.
+std::unique_ptr<ReportWriter> PngCardWriter(const Options& options);
+std::unique_ptr<ReportWriter> SvgCardWriter(const Options& options);
 
 // In the order the command's help and the windows' choice list them.
-inline constexpr std::array<FormatInfo, 7> kFormats = {{
+inline constexpr std::array<FormatInfo, 9> kFormats = {{
     {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt",
      true, false, ClassicWriter},
     {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text,
@@ -59,6 +62,10 @@ inline constexpr std::array<FormatInfo, 7> kFormats = {{
     {Format::Csv, "csv", "CSV", "", OutputKind::Text, "text/csv", "csv", false, true, CsvWriter},
     {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true,
      JsonWriter},
+    {Format::Png, "png", "PNG picture", "a picture, --width pixels wide", OutputKind::Bytes, "image/png",
+     "png", false, false, PngCardWriter},
+    {Format::Svg, "svg", "SVG picture", "the same picture as SVG", OutputKind::Bytes, "image/svg+xml",
+     "svg", false, false, SvgCardWriter},
 }};
 
 const FormatInfo& FormatOf(Format format);
