@@ -1,6 +1,8 @@
 #include "app/report_session.hpp"
 
 #include "app/display_text.hpp"
+#include "report/unit_columns.hpp"
+#include "platform/game_file.hpp"
 
 namespace rostermark {
 
@@ -16,6 +18,19 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
 }
 
 }  // namespace
+
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
+    const FormatInfo& format = FormatOf(view.format);
+    std::string command = Concat({"rostermark --format ", format.name});
+    const Options& o = view.options;
+    for (const auto& [on, flag] : {std::pair{o.Name, " --name"}, std::pair{o.Nation, " --nation"},
+                                   std::pair{o.Overstr, " --overstr"}, std::pair{o.Killed, " --killed"}})
+        if (on) command += flag;
+    if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
+    const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
+    command += Concat({" \"", name, "\" > roster.", format.extension});
+    return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
+}
 
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
@@ -79,6 +94,8 @@ Shown ReportSession::Draw(bool fromFiles) {
     shown.isHtml = output.mediaType == "text/html";
     if (!output.isText()) {
         shown.bytes = output.bytes;
+        // The windows show no pictures yet: the text area says how to get one.
+        shown.text = PictureNote(view_, file_ ? *file_ : std::filesystem::path());
         return shown;
     }
     shown.text = JoinLines(output.lines, "\r\n");

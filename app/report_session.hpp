@@ -39,6 +39,10 @@ struct Shown {
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
+// What the text area says for a picture format: the command that writes it
+// for `saveFile`. The windows show no pictures themselves yet.
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile);
+
 class ReportSession {
 public:
     // `encoding` is the game's code page; an unknown one raises GameError.

@@ -1,13 +1,46 @@
 # Bash completion for rostermark and rostermark-gui: their options, the values
-# of --format, --eol and --encoding, and file names for the saved games.
+# of --format, --eol and --encoding, file names for the saved games, and the
+# map command with its own options.
 
 _rostermark() {
     local cur prev words cword split
     _init_completion -s || return
 
+    # "rostermark map ...": the campaign map, with options of its own.
+    if [[ $cword -gt 1 && ${words[1]} == map ]]; then
+        case $prev in
+            --format)
+                COMPREPLY=($(compgen -W 'svg png dot' -- "$cur"))
+                return
+                ;;
+            --eol)
+                COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
+                return
+                ;;
+            --encoding)
+                COMPREPLY=($(compgen -W 'windows-1250 windows-1251 windows-1252
+                    windows-1253 windows-1254 windows-1257' -- "$cur"))
+                return
+                ;;
+            -h | --help)
+                return
+                ;;
+        esac
+        $split && return
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--format --encoding --eol -h --help' -- "$cur"))
+            return
+        fi
+        _filedir
+        return
+    fi
+
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'classic aligned bbcode markdown html csv json' -- "$cur"))
+            COMPREPLY=($(compgen -W 'classic aligned bbcode markdown html csv json png svg' -- "$cur"))
+            return
+            ;;
+        --width)
             return
             ;;
         --eol)
@@ -32,10 +65,12 @@ _rostermark() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
-            --format --since --encoding --eol -h --help --version' -- "$cur"))
+            --format --width --since --encoding --eol -h --help --version' -- "$cur"))
         return
     fi
     _filedir
+    # The map command, as the first word.
+    [[ $cword -eq 1 ]] && COMPREPLY+=($(compgen -W 'map' -- "$cur"))
 }
 complete -F _rostermark rostermark
 

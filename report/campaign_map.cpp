@@ -15,6 +15,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "report/escape.hpp"
+#include "report/unit_columns.hpp"
 
 namespace rostermark {
 
@@ -245,10 +246,10 @@ std::string NodeName(const MapEnd& end) {
     switch (end.kind) {
         case MapEnd::Kind::Win: return "win";
         case MapEnd::Kind::Loss: return "loss";
-        case MapEnd::Kind::Scenario: return "s" + std::to_string(end.index);
+        case MapEnd::Kind::Scenario: return Concat({"s", std::to_string(end.index)});
         case MapEnd::Kind::Missing: break;
     }
-    return "x" + std::to_string(end.index);
+    return Concat({"x", std::to_string(end.index)});
 }
 
 GraphNode MakeNode(std::string name, std::string title, std::string note, NodeLook look) {
@@ -280,18 +281,18 @@ Graph GraphOf(const CampaignMap& map) {
         const std::string index = std::to_string(s.index);
         const bool current = map.currentOnMap && s.index == map.current;
         if (s.empty) {
-            g.nodes.push_back(MakeNode("s" + index, "Empty record " + index,
+            g.nodes.push_back(MakeNode(Concat({"s", index}), Concat({"Empty record ", index}),
                                        current ? "no scenario \xC2\xB7 saved here" : "no scenario", NodeLook::Broken));
             continue;
         }
-        std::string note = "record " + index + " \xC2\xB7 cap " + std::to_string(s.cap);
+        std::string note = Concat({"record ", index, " \xC2\xB7 cap ", std::to_string(s.cap)});
         if (!s.titleRead) note += " \xC2\xB7 no title";
         if (current) note += " \xC2\xB7 saved here";
         const NodeLook look = current       ? NodeLook::Current
                               : !s.titleRead ? NodeLook::Broken
                               : played(s.index) ? NodeLook::Played
                                                 : NodeLook::Scenario;
-        g.nodes.push_back(MakeNode("s" + index, s.title, note, look));
+        g.nodes.push_back(MakeNode(Concat({"s", index}), s.title, note, look));
     }
     bool win = false, loss = false;
     std::vector<std::uint16_t> missing;
@@ -305,18 +306,18 @@ Graph GraphOf(const CampaignMap& map) {
     if (loss) g.nodes.push_back(MakeNode("loss", "Loss", "the campaign is lost", NodeLook::Loss));
     std::sort(missing.begin(), missing.end());
     for (std::uint16_t m : missing)
-        g.nodes.push_back(MakeNode("x" + std::to_string(m), "No record " + std::to_string(m),
+        g.nodes.push_back(MakeNode(Concat({"x", std::to_string(m)}), Concat({"No record ", std::to_string(m)}),
                                    "outside the 50 records", NodeLook::Broken));
 
     for (std::size_t k = 0; k < map.arrows.size(); ++k) {
         const MapArrow& a = map.arrows[k];
         GraphEdge e;
-        e.id = "a" + std::to_string(k);
-        e.tail = "s" + std::to_string(a.from);
+        e.id = Concat({"a", std::to_string(k)});
+        e.tail = Concat({"s", std::to_string(a.from)});
         e.head = NodeName(a.to);
         for (Outcome o : a.outcomes) e.label += (e.label.empty() ? "" : ", ") + std::string(OutcomeLabel(o));
-        if (a.alternative) e.label += " if " + std::to_string(a.condition);
-        if (a.fault != ArrowFault::None) e.label += " \xC2\xB7 " + std::string(FaultText(a.fault));
+        if (a.alternative) e.label += Concat({" if ", std::to_string(a.condition)});
+        if (a.fault != ArrowFault::None) e.label += Concat({" \xC2\xB7 ", FaultText(a.fault)});
         e.dashed = a.alternative || a.fault != ArrowFault::None;
         e.broken = a.fault != ArrowFault::None;
         e.ahead = a.ahead;
@@ -329,7 +330,7 @@ Graph GraphOf(const CampaignMap& map) {
 std::string Inches(double pixels) {
     const long long tenThousandths = std::llround(pixels / 72 * 10000);
     std::string frac = std::to_string(tenThousandths % 10000);
-    return std::to_string(tenThousandths / 10000) + "." + std::string(4 - frac.size(), '0') + frac;
+    return Concat({std::to_string(tenThousandths / 10000), ".", std::string(4 - frac.size(), '0'), frac});
 }
 
 std::string_view LookColor(NodeLook look) {
@@ -348,19 +349,19 @@ std::string_view LookColor(NodeLook look) {
 // (the picture draws its own heading instead).
 std::string DotOf(const Graph& g, const CampaignMap& map, bool titled) {
     std::string d = "digraph campaign {\n  graph [";
-    if (titled) d += "label=\"" + DotText(map.campaignFile) + "\", labelloc=t, ";
+    if (titled) d += Concat({"label=\"", DotText(map.campaignFile), "\", labelloc=t, "});
     d += "rankdir=TB, nodesep=0.3, ranksep=0.45, fontname=\"DejaVu Sans Bold\", fontsize=14];\n";
     d += "  node [shape=box, style=rounded, fixedsize=true, fontname=\"DejaVu Sans\", fontsize=12];\n";
     d += "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     for (const GraphNode& n : g.nodes) {
-        d += "  " + n.name + " [label=\"" + DotText(n.title) + "\\n" + DotText(n.note) + "\", width=" +
-             Inches(n.width) + ", height=" + Inches(n.height) + ", color=\"" + std::string(LookColor(n.look)) + "\"";
+        d += Concat({"  ", n.name, " [label=\"", DotText(n.title), "\\n", DotText(n.note), "\", width=",
+                     Inches(n.width), ", height=", Inches(n.height), ", color=\"", LookColor(n.look), "\""});
         if (n.look == NodeLook::Current) d += ", penwidth=2.5";
         if (n.look == NodeLook::Broken) d += ", style=\"rounded,dashed\"";
         d += "];\n";
     }
     for (const GraphEdge& e : g.edges) {
-        d += "  " + e.tail + " -> " + e.head + " [id=" + e.id + ", label=\"" + DotText(e.label) + "\"";
+        d += Concat({"  ", e.tail, " -> ", e.head, " [id=", e.id, ", label=\"", DotText(e.label), "\""});
         if (e.dashed) d += ", style=dashed";
         if (e.broken) d += ", color=\"#b3261e\", fontcolor=\"#b3261e\"";
         else if (e.ahead) d += ", color=\"#8a3b22\", penwidth=2.5";
@@ -445,10 +446,10 @@ void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& pl
 std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawing::Backend backend) {
     const drawing::GraphLayout layout = drawing::LayOutGraph(DotOf(g, map, false));
 
-    const std::string heading = drawing::CutText(OneLineText("Campaign " + map.campaignFile), 80);
+    const std::string heading = drawing::CutText(OneLineText(Concat({"Campaign ", map.campaignFile})), 80);
     std::string legend =
         "Thick: what the saved game's outcomes lead to \xC2\xB7 dashed: taken if the condition is met \xC2\xB7 red: broken";
-    if (!map.currentOnMap) legend += " \xC2\xB7 the saved game's scenario " + std::to_string(map.current) + " is outside the records";
+    if (!map.currentOnMap) legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
     const double headHeight = 50;
     const double width = std::max({layout.width, drawing::TextWidth(heading, 15, Weight::Bold),
                                    drawing::TextWidth(legend, kNoteSize, Weight::Regular)}) +

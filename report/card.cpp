@@ -199,14 +199,14 @@ public:
     void BeginChanges(const Comparison& c) override {
         const Standing& was = c.before;
         const Standing& now = c.after;
-        AddHeading("Changes since " + Clean(was.scenarioTitle) + ", turn " + Number(was.turn), &changesHead_);
-        const std::string line = "Now: " + Clean(now.scenarioTitle) + ", turn " + Number(now.turn);
+        AddHeading(Concat({"Changes since ", Clean(was.scenarioTitle), ", turn ", Number(was.turn)}), &changesHead_);
+        const std::string line = Concat({"Now: ", Clean(now.scenarioTitle), ", turn ", Number(now.turn)});
         changesHead_.push_back({m_.row(), [this, line](Canvas& c, double y) {
                                     Text(c, drawing::FitText(line, InnerWidth(), m_.body(), Weight::Regular),
                                          {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular, kInk);
                                 }});
         const auto change = [](std::int64_t before, std::int64_t after) {
-            return Number(before) + " \xE2\x86\x92 " + Number(after) + " (" + SignedNumber(after - before) + ")";
+            return Concat({Number(before), " \xE2\x86\x92 ", Number(after), " (", SignedNumber(after - before), ")"});
         };
         AddFacts({{"Prestige", change(was.prestige, now.prestige)},
                   {"Army value", change(was.armyValue, now.armyValue)},
@@ -377,7 +377,7 @@ private:
 
     double CellWidth(const Cell& cell) const {
         double w = drawing::TextWidth(cell.text, m_.body(), Weight::Regular);
-        if (!cell.mark.empty()) w += drawing::TextWidth(cell.mark + " ", m_.body(), Weight::Bold);
+        if (!cell.mark.empty()) w += drawing::TextWidth(Concat({cell.mark, " "}), m_.body(), Weight::Bold);
         return w;
     }
 
@@ -464,7 +464,7 @@ private:
                             double at = x + m_.pad();
                             if (!cell.mark.empty()) {
                                 Text(c, cell.mark, {at, base}, m_.body(), Weight::Bold, kAccent);
-                                at += drawing::TextWidth(cell.mark + " ", m_.body(), Weight::Bold);
+                                at += drawing::TextWidth(Concat({cell.mark, " "}), m_.body(), Weight::Bold);
                             }
                             Text(c, drawing::FitText(cell.text, x + widths[i] - m_.pad() - at, m_.body(), Weight::Regular),
                                  {at, base}, m_.body(), Weight::Regular, kInk);
@@ -475,10 +475,11 @@ private:
     }
 
     Block NoteBlock(std::size_t units, std::size_t changes) const {
-        std::string text = "The picture stops at " + Number(drawing::kMaxPictureSide) + " pixels: ";
-        if (units > 0) text += Number(static_cast<std::int64_t>(units)) + (units == 1 ? " unit" : " units");
+        std::string text = Concat({"The picture stops at ", Number(drawing::kMaxPictureSide), " pixels: "});
+        if (units > 0) text += Concat({Number(static_cast<std::int64_t>(units)), units == 1 ? " unit" : " units"});
         if (units > 0 && changes > 0) text += " and ";
-        if (changes > 0) text += Number(static_cast<std::int64_t>(changes)) + (changes == 1 ? " row" : " rows") + " of the changes";
+        if (changes > 0)
+            text += Concat({Number(static_cast<std::int64_t>(changes)), changes == 1 ? " row" : " rows", " of the changes"});
         text += " are left out; the text formats list them all.";
         return {m_.row() * 2, [this, text](Canvas& c, double y) {
                     c.Fill(Path::RoundedRectangle(m_.margin(), y + 4 * m_.s, InnerWidth(), m_.row() * 2 - 8 * m_.s,
