@@ -84,6 +84,7 @@ int rostermark_layout_dot(const char* dot, const rostermark_layout_sink* sink, d
                 free(xy);
             }
             const textlabel_t* label = ED_label(e);
+            if (label == NULL || !label->set) label = ED_xlabel(e);
             if (label != NULL && label->set)
                 sink->label(sink->context, id, label->pos.x, label->pos.y, label->dimen.x, label->dimen.y);
         }

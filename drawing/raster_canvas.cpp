@@ -11,9 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <stdexcept>
-#include <tuple>
 #include <vector>
 
 #include "drawing/canvas.hpp"
@@ -123,10 +122,14 @@ public:
     Raster(int width, int height, Color background)
         : Canvas(width, height),
           pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-        for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-            pixels_[i] = background.r;
-            pixels_[i + 1] = background.g;
-            pixels_[i + 2] = background.b;
+        if (background.r == background.g && background.g == background.b) {
+            std::fill(pixels_.begin(), pixels_.end(), background.r);
+        } else {
+            for (std::size_t i = 0; i < pixels_.size(); i += 3) {
+                pixels_[i] = background.r;
+                pixels_[i + 1] = background.g;
+                pixels_[i + 2] = background.b;
+            }
         }
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
         for (Weight w : {Weight::Regular, Weight::Bold}) {
@@ -289,7 +292,10 @@ private:
     FT_Vector Y(Point p) const { return {Fixed(p.x), Fixed(height() - p.y)}; }
 
     const Coverage& GlyphCoverage(Weight weight, FT_Face face, FT_F26Dot6 size, FT_UInt glyph, int phase) {
-        const auto key = std::make_tuple(static_cast<int>(weight), size, glyph, phase);
+        // Weight, size (26.6, below 2^20), phase and glyph in one key.
+        const std::uint64_t key = std::uint64_t{weight == Weight::Bold} << 63 |
+                                  (static_cast<std::uint64_t>(size) & 0xFFFFF) << 40 |
+                                  static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return found->second;
         Coverage& g = glyphs_[key];
@@ -343,10 +349,25 @@ private:
 
     static void OnSpans(int y, int count, const FT_Span* spans, void* user) {
         const auto* s = static_cast<Spans*>(user);
-        const long row = s->canvas->height() - 1 - y;
-        for (int i = 0; i < count; ++i)
-            for (int k = 0; k < spans[i].len; ++k)
-                s->canvas->Blend(spans[i].x + k, row, s->color, spans[i].coverage);
+        Raster& c = *s->canvas;
+        const long row = c.height() - 1 - y;
+        if (row < 0 || row >= c.height()) return;
+        for (int i = 0; i < count; ++i) {
+            const long x0 = std::max<long>(spans[i].x, 0);
+            const long x1 = std::min<long>(spans[i].x + spans[i].len, c.width());
+            if (spans[i].coverage == 255 && s->color.a == 255) {
+                // Covered whole by an opaque colour, as most of a fill is: the colour itself.
+                std::uint8_t* p = &c.pixels_[(static_cast<std::size_t>(row) * static_cast<std::size_t>(c.width()) +
+                                              static_cast<std::size_t>(x0)) * 3];
+                for (long x = x0; x < x1; ++x, p += 3) {
+                    p[0] = s->color.r;
+                    p[1] = s->color.g;
+                    p[2] = s->color.b;
+                }
+                continue;
+            }
+            for (long x = x0; x < x1; ++x) c.Blend(x, row, s->color, spans[i].coverage);
+        }
     }
 
     void Render(FT_Outline& outline, Color color) {
@@ -364,7 +385,7 @@ private:
     FT_Library library_ = nullptr;
     FT_Face faces_[2] = {nullptr, nullptr};
     FT_Stroker stroker_ = nullptr;
-    std::map<std::tuple<int, FT_F26Dot6, FT_UInt, int>, Coverage> glyphs_;
+    std::unordered_map<std::uint64_t, Coverage> glyphs_;
 };
 
 }  // namespace

@@ -235,6 +235,10 @@ struct GraphNode {
 struct GraphEdge {
     std::string id, tail, head, label;
     bool dashed = false, ahead = false, broken = false;
+    // An arrow that loops back is drawn beside the graph, not laid out by
+    // Graphviz: such arrows would stretch the layout over the whole
+    // campaign, and its time with it.
+    bool loop = false;
 };
 
 struct Graph {
@@ -321,6 +325,7 @@ Graph GraphOf(const CampaignMap& map) {
         e.dashed = a.alternative || a.fault != ArrowFault::None;
         e.broken = a.fault != ArrowFault::None;
         e.ahead = a.ahead;
+        e.loop = a.fault == ArrowFault::Loop;
         g.edges.push_back(std::move(e));
     }
     return g;
@@ -345,12 +350,22 @@ std::string_view LookColor(NodeLook look) {
     return "#8d96a0";
 }
 
-// The graph in DOT; with `titled`, the campaign file's name as its label
-// (the picture draws its own heading instead).
-std::string DotOf(const Graph& g, const CampaignMap& map, bool titled) {
+// The graph in DOT: the whole graph for the dot format, titled with the
+// campaign file's name; for the picture's layout, without its title (the
+// picture draws its own heading) and without the arrows that loop back.
+// Up to kLaidOutLabels arrows, their labels take part in the layout, which
+// sets each beside its arrow; a larger graph gets external labels, placed
+// once the graph is laid out, as labels that take part double the ranks and
+// the layout's time with them. The limits on Graphviz's passes bound its
+// time on any campaign (50 records and at most 400 arrows).
+constexpr std::size_t kLaidOutLabels = 120;
+
+std::string DotOf(const Graph& g, const CampaignMap& map, bool whole) {
+    const std::string_view label = g.edges.size() <= kLaidOutLabels ? "label" : "xlabel";
     std::string d = "digraph campaign {\n  graph [";
-    if (titled) d += Concat({"label=\"", DotText(map.campaignFile), "\", labelloc=t, "});
-    d += "rankdir=TB, nodesep=0.3, ranksep=0.45, fontname=\"DejaVu Sans Bold\", fontsize=14];\n";
+    if (whole) d += Concat({"label=\"", DotText(map.campaignFile), "\", labelloc=t, "});
+    d += "rankdir=TB, nodesep=0.3, ranksep=0.45, forcelabels=true, mclimit=0.5, nslimit=2, "
+         "nslimit1=2, searchsize=30, fontname=\"DejaVu Sans Bold\", fontsize=14];\n";
     d += "  node [shape=box, style=rounded, fixedsize=true, fontname=\"DejaVu Sans\", fontsize=12];\n";
     d += "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     for (const GraphNode& n : g.nodes) {
@@ -361,7 +376,9 @@ std::string DotOf(const Graph& g, const CampaignMap& map, bool titled) {
         d += "];\n";
     }
     for (const GraphEdge& e : g.edges) {
-        d += Concat({"  ", e.tail, " -> ", e.head, " [id=", e.id, ", label=\"", DotText(e.label), "\""});
+        if (e.loop && !whole) continue;
+        d += Concat({"  ", e.tail, " -> ", e.head, " [id=", e.id, ", ", label, "=\"", DotText(e.label), "\""});
+        if (e.loop) d += ", constraint=false";
         if (e.dashed) d += ", style=dashed";
         if (e.broken) d += ", color=\"#b3261e\", fontcolor=\"#b3261e\"";
         else if (e.ahead) d += ", color=\"#8a3b22\", penwidth=2.5";
@@ -436,22 +453,59 @@ void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& pl
         const Point centre = at(placed.labelCentre);
         const double w = drawing::TextWidth(e.label, kNoteSize, Weight::Regular) * s + 4 * s;
         const double h = kNoteSize * 1.3 * s;
-        c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), Color{255, 255, 255, 220});
+        c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), Rgb(0xffffff));
         c.Text(e.label, {centre.x, centre.y + kNoteSize * 0.36 * s},
                {kNoteSize * s, e.ahead ? Weight::Bold : Weight::Regular, e.broken ? kBroken : e.ahead ? kAccent : kInk,
                 drawing::Anchor::Middle});
     }
 }
 
+// The arrows that loop back, beside the laid-out graph: each leaves its
+// scenario's right side, runs down or up the right of the graph in a lane
+// of its own (sixteen lanes, used in turn) and enters its target's right
+// side; its label sits just right of where it starts.
+std::vector<drawing::PlacedEdge> RouteLoops(const Graph& g, const drawing::GraphLayout& layout, double& right) {
+    std::vector<drawing::PlacedEdge> routes;
+    std::map<std::string, int> leaving, entering;  // per node, to stagger the ends
+    right = layout.width;
+    for (const GraphEdge& e : g.edges) {
+        if (!e.loop) continue;
+        const drawing::PlacedNode* a = layout.Node(e.tail);
+        const drawing::PlacedNode* b = layout.Node(e.head);
+        if (a == nullptr || b == nullptr) continue;
+        const double lane = layout.width + 18 + 9 * static_cast<double>(routes.size() % 16);
+        const double out = a->centre.y + std::min(4.0 * leaving[e.tail]++, a->height / 2 - 3);
+        const double in = b->centre.y - std::min(4.0 * entering[e.head]++, b->height / 2 - 3);
+        drawing::PlacedEdge r;
+        r.id = e.id;
+        const Point start{a->centre.x + a->width / 2, out};
+        r.tip = {b->centre.x + b->width / 2, in};
+        const Point base{r.tip.x + 9, in};
+        r.curve = {start, {lane, start.y}, {lane, base.y}, base};
+        r.arrow = true;
+        const double w = drawing::TextWidth(e.label, kNoteSize, Weight::Regular) + 4;
+        r.labelled = true;
+        r.labelCentre = {start.x + 6 + w / 2, start.y - kNoteSize * 0.8};
+        r.labelWidth = w;
+        r.labelHeight = kNoteSize * 1.3;
+        right = std::max({right, lane + 6, start.x + 6 + w});
+        routes.push_back(std::move(r));
+    }
+    return routes;
+}
+
 std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawing::Backend backend) {
     const drawing::GraphLayout layout = drawing::LayOutGraph(DotOf(g, map, false));
+    double right = 0;
+    const std::vector<drawing::PlacedEdge> loops = RouteLoops(g, layout, right);
 
     const std::string heading = drawing::CutText(OneLineText(Concat({"Campaign ", map.campaignFile})), 80);
     std::string legend =
         "Thick: what the saved game's outcomes lead to \xC2\xB7 dashed: taken if the condition is met \xC2\xB7 red: broken";
-    if (!map.currentOnMap) legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
+    if (!map.currentOnMap)
+        legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
     const double headHeight = 50;
-    const double width = std::max({layout.width, drawing::TextWidth(heading, 15, Weight::Bold),
+    const double width = std::max({right, drawing::TextWidth(heading, 15, Weight::Bold),
                                    drawing::TextWidth(legend, kNoteSize, Weight::Regular)}) +
                          2 * kMargin;
     const double height = layout.height + headHeight + 2 * kMargin;
@@ -462,13 +516,14 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
     canvas->Text(heading, {kMargin * scale, (kMargin + 15) * scale}, {15 * scale, Weight::Bold, kInk});
     canvas->Text(legend, {kMargin * scale, (kMargin + 35) * scale}, {kNoteSize * scale, Weight::Regular, kMuted});
 
-    const Place at{scale, (kMargin + (width - 2 * kMargin - layout.width) / 2) * scale, (kMargin + headHeight) * scale};
+    const Place at{scale, (kMargin + (width - 2 * kMargin - right) / 2) * scale, (kMargin + headHeight) * scale};
     std::map<std::string, const GraphEdge*> edges;
     for (const GraphEdge& e : g.edges) edges[e.id] = &e;
-    for (const drawing::PlacedEdge& placed : layout.edges) {
-        const auto e = edges.find(placed.id);
-        if (e != edges.end()) DrawEdge(*canvas, at, placed, *e->second);
-    }
+    for (const auto* placed : {&layout.edges, &loops})
+        for (const drawing::PlacedEdge& p : *placed) {
+            const auto e = edges.find(p.id);
+            if (e != edges.end()) DrawEdge(*canvas, at, p, *e->second);
+        }
     for (const GraphNode& n : g.nodes)
         if (const drawing::PlacedNode* placed = layout.Node(n.name)) DrawNode(*canvas, at, *placed, n);
     return canvas->Finish();
