@@ -1,5 +1,8 @@
 #include "drawing/canvas.hpp"
 
+#include <stdexcept>
+#include <string>
+
 namespace rostermark::drawing {
 
 Path& Path::MoveTo(Point p) {
@@ -50,6 +53,9 @@ Path Path::RoundedRectangle(double x, double y, double w, double h, double r) {
 }
 
 std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+        throw std::logic_error("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels is past the limits");
     if (backend == Backend::Svg) return SvgCanvas(width, height, background);
     return RasterCanvas(width, height, background);
 }

@@ -114,6 +114,7 @@ std::string FitText(std::string_view utf8, double maxWidth, double size, Weight 
         if (static_cast<double>(units) * scale > maxWidth) cut = true;
     });
     if (!cut) return std::string(utf8);
+    if (ellipsis > maxWidth) return {};  // not even the ellipsis fits
     return std::string(utf8.substr(0, fits)) + std::string(kEllipsis);
 }
 

@@ -33,7 +33,8 @@ double Descent(double size, Weight weight);
 // The ellipsis that ends every cut text.
 inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-// The text, or as much of it as fits in `maxWidth` followed by "…".
+// The text, or as much of it as fits in `maxWidth` followed by "…"; nothing
+// when not even "…" fits.
 std::string FitText(std::string_view utf8, double maxWidth, double size, Weight weight);
 
 // The text, or its first `maxCharacters` characters followed by "…" when it
