@@ -64,11 +64,12 @@ struct Metrics {
     double s = 1;
     double margin() const { return 24 * s; }
     double body() const { return 13 * s; }
+    double cell() const { return 12 * s; }  // table cells: nine columns share 752 pixels
     double small() const { return 11 * s; }
     double title() const { return 22 * s; }
     double heading() const { return 16 * s; }
     double row() const { return 22 * s; }
-    double pad() const { return 6 * s; }
+    double pad() const { return 5 * s; }
 };
 
 // A cell: its text, and a mark drawn before it in the accent colour.
@@ -376,8 +377,8 @@ private:
     }
 
     double CellWidth(const Cell& cell) const {
-        double w = drawing::TextWidth(cell.text, m_.body(), Weight::Regular);
-        if (!cell.mark.empty()) w += drawing::TextWidth(Concat({cell.mark, " "}), m_.body(), Weight::Bold);
+        double w = drawing::TextWidth(cell.text, m_.cell(), Weight::Regular);
+        if (!cell.mark.empty()) w += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
         return w;
     }
 
@@ -452,22 +453,22 @@ private:
         return {m_.row(), [this, columns, widths, row, index](Canvas& c, double y) {
                     if (index % 2 == 1) c.Fill(Path::Rectangle(m_.margin(), y, InnerWidth(), m_.row()), kStripe);
                     c.Fill(Path::Rectangle(m_.margin(), y + m_.row() - m_.s, InnerWidth(), m_.s), kLine);
-                    const double base = y + m_.row() * 0.5 + m_.body() * 0.36;
+                    const double base = y + m_.row() * 0.5 + m_.cell() * 0.36;
                     double x = m_.margin();
                     for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
                         const Cell& cell = row[i];
                         const double room = widths[i] - 2 * m_.pad();
                         if (columns[i].numeric) {
-                            Text(c, drawing::FitText(cell.text, room, m_.body(), Weight::Regular),
-                                 {x + widths[i] - m_.pad(), base}, m_.body(), Weight::Regular, kInk, Anchor::End);
+                            Text(c, drawing::FitText(cell.text, room, m_.cell(), Weight::Regular),
+                                 {x + widths[i] - m_.pad(), base}, m_.cell(), Weight::Regular, kInk, Anchor::End);
                         } else {
                             double at = x + m_.pad();
                             if (!cell.mark.empty()) {
-                                Text(c, cell.mark, {at, base}, m_.body(), Weight::Bold, kAccent);
-                                at += drawing::TextWidth(Concat({cell.mark, " "}), m_.body(), Weight::Bold);
+                                Text(c, cell.mark, {at, base}, m_.cell(), Weight::Bold, kAccent);
+                                at += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
                             }
-                            Text(c, drawing::FitText(cell.text, x + widths[i] - m_.pad() - at, m_.body(), Weight::Regular),
-                                 {at, base}, m_.body(), Weight::Regular, kInk);
+                            Text(c, drawing::FitText(cell.text, x + widths[i] - m_.pad() - at, m_.cell(), Weight::Regular),
+                                 {at, base}, m_.cell(), Weight::Regular, kInk);
                         }
                         x += widths[i];
                     }
