@@ -43,4 +43,5 @@ FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
     "FT_CONFIG_MODULES_H=<rostermark_ftmodule.h>" "FT_CONFIG_OPTIONS_H=<rostermark_ftoption.h>")
   target_compile_options(freetype_library PRIVATE -w)
   set_target_properties(freetype_library PROPERTIES C_STANDARD 99)
+  set(ROSTERMARK_FREETYPE_LICENSE ${ft}/docs/FTL.TXT PARENT_SCOPE)  # for the packages' notices
 endfunction()

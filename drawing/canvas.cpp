@@ -54,8 +54,11 @@ Path Path::RoundedRectangle(double x, double y, double w, double h, double r) {
 
 std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
-        throw std::logic_error("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                               " pixels is past the limits");
+        throw std::logic_error(std::string("a picture of ")
+                                   .append(std::to_string(width))
+                                   .append(" x ")
+                                   .append(std::to_string(height))
+                                   .append(" pixels is past the limits"));
     if (backend == Backend::Svg) return SvgCanvas(width, height, background);
     return RasterCanvas(width, height, background);
 }

@@ -14,6 +14,7 @@
 #include "platform/game_file.hpp"
 #include "report/campaign_map.hpp"
 #include "report/roster.hpp"
+#include "report/unit_columns.hpp"
 #include "tests/report/test_game.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
@@ -43,7 +44,7 @@ CampaignMap MapOf(const std::vector<ScenarioSpec>& scenarios, std::uint16_t curr
     state->raw[0] = static_cast<std::uint8_t>(current);
     state->raw[1] = static_cast<std::uint8_t>(current >> 8);
     for (int c : met) state->raw[TCampaignState::kConditionFlagsAt + static_cast<std::size_t>(c)] = 1;
-    return BuildCampaignMap(*campaign, *state, [](std::size_t i) { return "Title " + std::to_string(i); });
+    return BuildCampaignMap(*campaign, *state, [](std::size_t i) { return Concat({"Title ", std::to_string(i)}); });
 }
 
 const MapArrow* ArrowTo(const CampaignMap& map, std::uint16_t from, MapEnd to, bool alternative = false) {
@@ -165,16 +166,16 @@ TEST(CampaignMap, CutsLongTitlesAndEscapesThem) {
     auto state = std::make_unique<TCampaignState>();
     const CampaignMap map = BuildCampaignMap(*campaign, *state, [](std::size_t i) -> std::string {
         if (i == 1) throw std::runtime_error("no text file");
-        return "Say \"hi\" \\ " + std::string(10001, 'x');
+        return Concat({"Say \"hi\" \\ ", std::string(10001, 'x')});
     });
     ASSERT_EQ(map.scenarios.size(), 2u);
     EXPECT_FALSE(map.scenarios[1].titleRead);
     EXPECT_EQ(map.scenarios[1].title, "B.SCN");
     const std::string dot = MapDot(map);
-    const std::string cut = "Say \\\"hi\\\" \\\\ " + std::string(kMapTitleLength - 11, 'x') + "\xE2\x80\xA6\\n";
-    EXPECT_THAT(dot, HasSubstr("s0 [label=\"" + cut));
+    const std::string cut = Concat({"Say \\\"hi\\\" \\\\ ", std::string(kMapTitleLength - 11, 'x'), "\xE2\x80\xA6\\n"});
+    EXPECT_THAT(dot, HasSubstr(Concat({"s0 [label=\"", cut})));
     EXPECT_THAT(dot, HasSubstr("s1 [label=\"B.SCN\\nrecord 1 \xC2\xB7 cap 200 \xC2\xB7 no title\""));
-    EXPECT_THAT(Svg(map), HasSubstr("&quot;hi&quot; \\ " + std::string(kMapTitleLength - 11, 'x') + "\xE2\x80\xA6</text>"));
+    EXPECT_THAT(Svg(map), HasSubstr(Concat({"&quot;hi&quot; \\ ", std::string(kMapTitleLength - 11, 'x'), "\xE2\x80\xA6</text>"})));
 }
 
 TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
@@ -202,7 +203,7 @@ TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
     std::vector<ScenarioSpec> s(kScenarioSlots);
     for (std::uint16_t i = 0; i < kScenarioSlots; ++i) {
         const auto at = [&](int k) { return static_cast<std::uint16_t>((i + k) % kScenarioSlots); };
-        s[i] = {.cap = static_cast<std::uint16_t>(100 * i), .file = "S" + std::to_string(i) + ".SCN",
+        s[i] = {.cap = static_cast<std::uint16_t>(100 * i), .file = Concat({"S", std::to_string(i), ".SCN"}),
                 .bvNext = {at(1), 1, at(2)}, .vNext = {at(3), 2, at(4)}, .tvNext = {at(5), 3, at(6)},
                 .lossNext = {at(7), 4, at(8)}};
     }
