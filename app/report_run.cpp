@@ -1,5 +1,7 @@
 #include "app/report_run.hpp"
 
+#include "app/run_steps.hpp"
+
 #include <exception>
 #include <new>
 
@@ -32,33 +34,6 @@ SaveInput SaveInput::InMemory(const GameFiles& folder, std::string name,
 }
 
 namespace {
-
-// The run's one handler: every failure becomes the detail.
-template <class F>
-std::string Failure(F&& step) {
-    try {
-        step();
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unexpected failure";
-    }
-    return {};
-}
-
-// What `read` makes of a saved game on disk and its game folder.
-template <class R>
-auto ReadOnDisk(const std::filesystem::path& saveFile, R&& read) {
-    if (saveFile.empty()) throw GameError("saved game", "no file name given");
-    // A relative name would give a folder part of "" and so the root folder.
-    // On Windows every "/" becomes "\": the folder-part rule sees only "\" and ":".
-    const std::filesystem::path file = std::filesystem::absolute(saveFile).make_preferred();
-    // Opened first, so that a mistyped name is what the error names.
-    BinaryGameFile save(file);
-    return read(GameFolder(GameDir(file)), save);
-}
 
 Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names) {
     return ReadOnDisk(saveFile, [&](const GameFiles& folder, GameFile& save) {
@@ -137,24 +112,6 @@ RunOutcome ReportRun(const RunRequest& request) {
     run.earlier = ReadSaveRoster(*request.earlier, request.names);
     CompareSaves(run);
     return OutcomeFor(run, request.columns);
-}
-
-MapOutcome MapRun(const SaveInput& input, MapFormat format, const TextDecoder* decode) {
-    MapOutcome outcome;
-    outcome.detail = Failure([&] {
-        const auto read = [&](const GameFiles& folder, GameFile& save) {
-            return ReadCampaignMap(folder, save, decode);
-        };
-        CampaignMap map;
-        if (input.folder == nullptr) {
-            map = ReadOnDisk(input.file, read);
-        } else {
-            MemoryGameFile file(input.name, input.bytes);
-            map = read(*input.folder, file);
-        }
-        outcome.output = WriteCampaignMap(map, format);
-    });
-    return outcome;
 }
 
 }  // namespace rostermark

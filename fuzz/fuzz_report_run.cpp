@@ -4,9 +4,9 @@
 // input, but only with a detail that names a file or a lookup; a writer never
 // fails on game data. Input: framed parts equip97.txt, gui97.txt,
 // equip97.eqp, the saved game (see SaveFileFrom), the campaign file, one
-// scenario text, an options byte and the earlier saved game. The campaign map
-// of the same game is drawn as well; the pictures (card and map) for one
-// input in 16.
+// scenario text, an options byte and the earlier saved game. The campaign
+// map's graph of the same game is written as well; the pictures (the card as
+// SVG, the map drawn) for one input in 16, the card as PNG for one in 128.
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -66,9 +66,12 @@ void Check(const RunOutcome& outcome) {
 }
 
 // Drawing a picture costs a thousand times what writing a text format does:
-// the pictures (the card's two formats and the drawn map) are made for one
-// input in kPictureEvery, so that the target still runs many inputs a second.
+// the card as SVG and the drawn map are made for one input in kPictureEvery,
+// and the card's pixels (PNG, whose rasteriser is the slowest part under the
+// sanitizers) for one in kPixelsEvery, so that the target still runs many
+// inputs a second.
 constexpr std::size_t kPictureEvery = 16;
+constexpr std::size_t kPixelsEvery = 128;
 
 bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view mediaType) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -80,7 +83,8 @@ bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view mediaTyp
 // Every format of what `run` built (and its changes since the earlier save
 // when it has one), each with the columns it shows; the pictures only with
 // `pictures`.
-void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDecoder& decode, bool pictures) {
+void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDecoder& decode, bool pictures,
+                      bool pixels) {
     for (const FormatInfo& info : kFormats) {
         const Format format = info.format;
         const ReportView view{format, options};
@@ -88,7 +92,7 @@ void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDec
         Check(outcome);
         if (outcome.kind == RunOutcome::Kind::Error) continue;
         if (info.kind == OutputKind::Bytes) {
-            if (!pictures) continue;
+            if (!(format == Format::Png ? pixels : pictures)) continue;
             const ReportOutput output = ShownOutput(outcome, view, &decode);
             if (!IsPicture(output.bytes, output.mediaType)) std::abort();
             continue;
@@ -136,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Ezboard = bits & 16;
 
     static std::size_t inputs = 0;
-    const bool pictures = inputs++ % kPictureEvery == 0;
+    const bool pictures = inputs % kPictureEvery == 0;
+    const bool pixels = inputs++ % kPixelsEvery == 0;
 
     // The campaign map: its graph always, its picture (Graphviz's layout) with the pictures.
     const SaveInput input = SaveInput::InMemory(game, std::string(fuzz::kSaveName), save);
@@ -157,13 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RunOutcome outcome = OutcomeFor(run, Columns::Every());
     Check(outcome);
     if (!run.current.loaded) return 0;
-    WriteEveryFormat(run, options, decode, pictures);
+    WriteEveryFormat(run, options, decode, pictures, pixels);
 
     run.earlier = ReadSaveRoster(SaveInput::InMemory(game, std::string(fuzz::kSaveName), earlierSave), &decode);
     CompareSaves(run);
     const RunOutcome since = OutcomeFor(run, Columns::Every());
     Check(since);
     if (since.kind == RunOutcome::Kind::Report && !since.changes) std::abort();
-    WriteEveryFormat(run, options, decode, pictures);
+    WriteEveryFormat(run, options, decode, pictures, pixels);
     return 0;
 }

@@ -62,9 +62,9 @@ inline constexpr std::array<FormatInfo, 9> kFormats = {{
     {Format::Csv, "csv", "CSV", "", OutputKind::Text, "text/csv", "csv", false, true, CsvWriter},
     {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true,
      JsonWriter},
-    {Format::Png, "png", "PNG picture", "a picture, --width pixels wide", OutputKind::Bytes, "image/png",
+    {Format::Png, "png", "PNG", "a picture, --width pixels wide", OutputKind::Bytes, "image/png",
      "png", false, false, PngCardWriter},
-    {Format::Svg, "svg", "SVG picture", "the same picture as SVG", OutputKind::Bytes, "image/svg+xml",
+    {Format::Svg, "svg", "SVG", "the same picture as SVG", OutputKind::Bytes, "image/svg+xml",
      "svg", false, false, SvgCardWriter},
 }};
 

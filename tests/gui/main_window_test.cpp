@@ -295,7 +295,7 @@ private slots:
         QStringList titles;
         for (int i = 0; i < w.cbFormat->count(); ++i) titles << w.cbFormat->itemText(i);
         QCOMPARE(titles, QStringList({"Classic", "Aligned", "BBCode", "Markdown", "HTML", "CSV",
-                                      "JSON", "PNG picture", "SVG picture"}));
+                                      "JSON", "PNG", "SVG"}));
         QVERIFY(!w.btnDropEarlier->isEnabled());  // nothing to drop yet
         QVERIFY(w.lblFollowing->isHidden());
         QCOMPARE(w.OD_RMK->objectName(), QStringLiteral("OD_RMK"));

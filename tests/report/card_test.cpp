@@ -141,7 +141,7 @@ TEST(Card, KeepsGameTextsAsText) {
     const std::string plain = SvgOf(WithTitleAndNames("Plain"));
     for (const std::string& hostile :
          {std::string("<script>alert(1)</script>"), std::string("a&b \"q\" 'x' ]]> <!--"),
-          std::string("nul\0byte\x1B[31m\r\nnext", 21), std::string("\xFF\xFE\xC3"), std::string(10001, 'W')}) {
+          std::string("nul\0byte\x1B[31m\r\nnext", 19), std::string("\xFF\xFE\xC3"), std::string(10001, 'W')}) {
         const std::string svg = SvgOf(WithTitleAndNames(hostile));
         EXPECT_THAT(svg, Not(HasSubstr("<script")));
         EXPECT_THAT(svg, Not(HasSubstr("<!--")));
