@@ -242,16 +242,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_save = fs::absolute(argv[1]);
-    char pictures[] = "/tmp/rostermark-pictures-XXXXXX";
-    if (::mkdtemp(pictures) == nullptr) return 1;
-    g_sample = writer::WriteGameFolder(fs::path(pictures) / "sample", sample::SampleGame());
-    g_arrows = WriteMostArrows(fs::path(pictures) / "arrows");
     const fs::path many = GameFolderOf(g_save) / "MANY";
     fs::create_directories(many);
     for (std::size_t k = 0; k < kManySaves; ++k) {
         g_saves.push_back(many / ("GAME" + std::to_string(k) + ".SAV"));
         fs::copy_file(g_save, g_saves.back(), fs::copy_options::overwrite_existing);
     }
+    // The command's peak memory first, while this process is small: a forked
+    // child counts its parent's pages as its own until it execs.
+    const std::vector<std::string> all = {"--name", "--nation", "--overstr", "--killed"};
+    std::vector<std::string> onGame = all;
+    onGame.push_back(g_save.string());
+    const long peak = CommandPeakKiB(onGame);
+
+    char scratch[] = "/tmp/rostermark-hostile-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) return 1;
+    const fs::path hostileSave = WriteHostileGame(scratch);
+    std::vector<std::string> onHostile = all;
+    for (const std::string& a : {std::string("--since"), hostileSave.string(), hostileSave.string()})
+        onHostile.push_back(a);
+    const long hostilePeak = CommandPeakKiB(onHostile);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+
+    char pictures[] = "/tmp/rostermark-pictures-XXXXXX";
+    if (::mkdtemp(pictures) == nullptr) return 1;
+    g_sample = writer::WriteGameFolder(fs::path(pictures) / "sample", sample::SampleGame());
+    g_arrows = WriteMostArrows(fs::path(pictures) / "arrows");
     // Interleaving first, so that a flag given on the command line wins.
     std::vector<char*> args = {argv[0]};
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -274,21 +291,6 @@ int main(int argc, char** argv) {
         std::cerr << "benchmark failed\n";
         return 1;
     }
-    const std::vector<std::string> all = {"--name", "--nation", "--overstr", "--killed"};
-    std::vector<std::string> onGame = all;
-    onGame.push_back(g_save.string());
-    const long peak = CommandPeakKiB(onGame);
-
-    char scratch[] = "/tmp/rostermark-hostile-XXXXXX";
-    if (::mkdtemp(scratch) == nullptr) return 1;
-    const fs::path hostileSave = WriteHostileGame(scratch);
-    std::vector<std::string> onHostile = all;
-    for (const std::string& a : {std::string("--since"), hostileSave.string(), hostileSave.string()})
-        onHostile.push_back(a);
-    const long hostilePeak = CommandPeakKiB(onHostile);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-
     const double ratio = run / read;
     std::printf("\nwhole report run:  %10.1f us (fastest of 12; median %.1f us)\n", run,
                 reporter.median_["BM_ReportRun"]);

@@ -54,6 +54,7 @@ struct Branch {
     std::uint16_t code;  // the next-scenario code
     ArrowFault fault = ArrowFault::None;
     bool ahead = false;
+    bool loop = false;  // back to a scenario still being walked, whatever its other fault
 };
 
 // A depth-first walk from the start in outcome order: an arrow to a
@@ -102,7 +103,10 @@ private:
                 return;
             }
             if (state_[b.code] == State::Empty && b.fault == ArrowFault::None) b.fault = ArrowFault::EmptyRecord;
-            if (state_[b.code] == State::Walking && b.fault == ArrowFault::None) b.fault = ArrowFault::Loop;
+            if (state_[b.code] == State::Walking) {
+                b.loop = true;
+                if (b.fault == ArrowFault::None) b.fault = ArrowFault::Loop;
+            }
         }
         branches_.push_back(b);
     }
@@ -178,10 +182,10 @@ CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState
         const MapEnd to = EndOf(b.code);
         auto same = std::find_if(map.arrows.begin(), map.arrows.end(), [&](const MapArrow& a) {
             return a.from == b.from && a.to == to && a.alternative == b.alternative &&
-                   a.condition == b.condition && a.fault == b.fault && a.ahead == b.ahead;
+                   a.condition == b.condition && a.fault == b.fault && a.ahead == b.ahead && a.loop == b.loop;
         });
         if (same == map.arrows.end()) {
-            map.arrows.push_back({b.from, {b.outcome}, b.alternative, b.condition, to, b.fault, b.ahead});
+            map.arrows.push_back({b.from, {b.outcome}, b.alternative, b.condition, to, b.fault, b.ahead, b.loop});
         } else if (std::find(same->outcomes.begin(), same->outcomes.end(), b.outcome) == same->outcomes.end()) {
             same->outcomes.push_back(b.outcome);
         }
@@ -325,7 +329,7 @@ Graph GraphOf(const CampaignMap& map) {
         e.dashed = a.alternative || a.fault != ArrowFault::None;
         e.broken = a.fault != ArrowFault::None;
         e.ahead = a.ahead;
-        e.loop = a.fault == ArrowFault::Loop;
+        e.loop = a.loop;
         g.edges.push_back(std::move(e));
     }
     return g;

@@ -59,6 +59,9 @@ struct MapArrow {
     MapEnd to;
     ArrowFault fault = ArrowFault::None;
     bool ahead = false;  // from the current scenario, as the saved game's conditions choose
+    // Back to a scenario on the way to it (its fault is Loop unless it has
+    // another): the arrows without it form no cycle.
+    bool loop = false;
 };
 
 struct CampaignMap {

@@ -53,7 +53,7 @@ PY
 
 options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
          -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-         -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+         -o "APT::Sandbox::User=root")
 if [ -z "$(find "$apt/lists" -name '*Sources*' -print -quit)" ]; then
   apt-get "${options[@]}" -q update >"$apt/update.log" 2>&1 \
     || { cat "$apt/update.log" >&2; exit 1; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -137,7 +138,10 @@ TEST_P(BrokenArrowTest, IsMarkedAndTheRestDrawn) {
     EXPECT_EQ(broken->fault, c.fault);
     EXPECT_THAT(broken->outcomes, testing::ElementsAre(Outcome::V));
     std::size_t faults = 0;
-    for (const MapArrow& a : map.arrows) faults += a.fault != ArrowFault::None;
+    for (const MapArrow& a : map.arrows) {
+        faults += a.fault != ArrowFault::None;
+        if (a.fault == ArrowFault::Loop || a.fault == ArrowFault::None) EXPECT_EQ(a.loop, a.fault == ArrowFault::Loop);
+    }
     EXPECT_EQ(faults, 1u);
     const std::string svg = Svg(map);
     EXPECT_THAT(svg, HasSubstr(c.shown));
@@ -196,6 +200,37 @@ TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
     EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#3d5a80\"];"));
 }
 
+// Whether the arrows that do not loop back form a cycle (Graphviz lays out
+// only those).
+bool HasCycle(const CampaignMap& map) {
+    std::vector<int> state(kScenarioSlots, 0);  // 0 unseen, 1 on the path, 2 done
+    std::function<bool(std::uint16_t)> visit = [&](std::uint16_t i) {
+        state[i] = 1;
+        for (const MapArrow& a : map.arrows) {
+            if (a.from != i || a.loop || a.to.kind != MapEnd::Kind::Scenario) continue;
+            if (state[a.to.index] == 1 || (state[a.to.index] == 0 && visit(a.to.index))) return true;
+        }
+        state[i] = 2;
+        return false;
+    };
+    for (const MapScenario& s : map.scenarios)
+        if (state[s.index] == 0 && visit(s.index)) return true;
+    return false;
+}
+
+TEST(CampaignMap, AnArrowWithAnotherFaultThatLoopsBackIsALoopToo) {
+    std::vector<ScenarioSpec> s(2);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {254, 900, 0}, .vNext = {254}, .tvNext = {254}, .lossNext = {255}};
+    const CampaignMap map = MapOf(s);
+    const MapArrow* back = ArrowTo(map, 1, To(0), true);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fault, ArrowFault::UnknownCondition);
+    EXPECT_TRUE(back->loop);
+    EXPECT_FALSE(HasCycle(map));
+    EXPECT_THAT(Svg(map), HasSubstr("BV if 900 \xC2\xB7 no such condition"));
+}
+
 // Every record used, each outcome and its alternative leading somewhere
 // else: the most arrows a campaign can have, laid out and drawn within
 // the size limit.
@@ -210,6 +245,7 @@ TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
     const CampaignMap map = MapOf(s, 49, {1, 3});
     EXPECT_EQ(map.scenarios.size(), kScenarioSlots);
     EXPECT_EQ(map.arrows.size(), 400u);
+    EXPECT_FALSE(HasCycle(map));
     for (MapFormat f : {MapFormat::Svg, MapFormat::Png}) {
         const ReportOutput out = WriteCampaignMap(map, f);
         ASSERT_FALSE(out.bytes.empty());
