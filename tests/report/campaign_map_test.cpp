@@ -140,7 +140,9 @@ TEST_P(BrokenArrowTest, IsMarkedAndTheRestDrawn) {
     std::size_t faults = 0;
     for (const MapArrow& a : map.arrows) {
         faults += a.fault != ArrowFault::None;
-        if (a.fault == ArrowFault::Loop || a.fault == ArrowFault::None) EXPECT_EQ(a.loop, a.fault == ArrowFault::Loop);
+        if (a.fault == ArrowFault::Loop || a.fault == ArrowFault::None) {
+            EXPECT_EQ(a.loop, a.fault == ArrowFault::Loop);
+        }
     }
     EXPECT_EQ(faults, 1u);
     const std::string svg = Svg(map);
