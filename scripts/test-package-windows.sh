@@ -51,8 +51,8 @@ crlf_only "$folder/README.txt" || fail "README.txt has line ends other than CR L
 crlf_only "$folder/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
 sed 's/$/\r/' "$root/LICENSE" | cmp - <(head -c "$(($(wc -c <"$root/LICENSE") + $(wc -l <"$root/LICENSE")))" \
   "$folder/LICENSE.txt") || fail "LICENSE.txt does not start with the licence"
-for work in "DejaVu Sans" "FreeType 2" "Graphviz" "zlib"; do
-  grep -q "^== $work" "$folder/LICENSE.txt" || fail "LICENSE.txt lacks the licence of $work"
+for part in "DejaVu Sans" "FreeType 2" "Graphviz" "zlib"; do
+  grep -q "^== $part" "$folder/LICENSE.txt" || fail "LICENSE.txt lacks the licence of $part"
 done
 head -1 "$folder/README.txt" | grep -q "^Rostermark ${version%.*} for Windows"$'\r'"$" \
   || fail "README.txt does not start with the version: $(head -1 "$folder/README.txt")"

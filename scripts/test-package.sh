@@ -61,6 +61,7 @@ sort >"$work/expected" <<EOF
 ./usr/share/doc/rostermark/changelog.gz
 ./usr/share/doc/rostermark/copyright
 ./usr/share/icons/hicolor/scalable/apps/rostermark.svg
+./usr/share/lintian/overrides/rostermark
 ./usr/share/man/man1/rostermark-gui.1.gz
 ./usr/share/man/man1/rostermark.1.gz
 ./usr/share/metainfo/org.rostermark.rostermark.metainfo.xml
@@ -77,8 +78,8 @@ dpkg -x "$deb" "$work/root"
 usr="$work/root/usr"
 head -c "$(wc -c <"$root/LICENSE")" "$usr/share/doc/rostermark/copyright" | cmp - "$root/LICENSE" \
   || fail "copyright does not start with the licence"
-for work in "DejaVu Sans" "FreeType 2" "Graphviz"; do
-  grep -q "^== $work" "$usr/share/doc/rostermark/copyright" || fail "copyright lacks the licence of $work"
+for part in "DejaVu Sans" "FreeType 2" "Graphviz"; do
+  grep -q "^== $part" "$usr/share/doc/rostermark/copyright" || fail "copyright lacks the licence of $part"
 done
 zcat "$usr/share/doc/rostermark/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
