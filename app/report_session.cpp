@@ -3,6 +3,7 @@
 #include "app/display_text.hpp"
 #include "app/history_run.hpp"
 #include "archive/archive.hpp"
+#include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
 
 namespace rostermark {
@@ -19,6 +20,19 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
 }
 
 }  // namespace
+
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
+    const FormatInfo& format = FormatOf(view.format);
+    std::string command = Concat({"rostermark --format ", format.name});
+    const Options& o = view.options;
+    for (const auto& [on, flag] : {std::pair{o.Name, " --name"}, std::pair{o.Nation, " --nation"},
+                                   std::pair{o.Overstr, " --overstr"}, std::pair{o.Killed, " --killed"}})
+        if (on) command += flag;
+    if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
+    const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
+    command += Concat({" \"", name, "\" > roster.", format.extension});
+    return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
+}
 
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
@@ -125,10 +139,16 @@ Shown ReportSession::DrawHistory(bool fromFiles) {
     const RunOutcome report = OutcomeFor(alone, view_.columns());
     if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, fromFiles);
     if (!history_) return Failure(historyFailure_, decode_, fromFiles);
-    const ReportOutput output = ShownHistory(*history_, view_, &decode_);
     Shown shown;
     shown.fromFiles = fromFiles;
     shown.kind = Shown::Kind::Report;
+    if (FormatOf(view_.format).kind != OutputKind::Text) {
+        // The history is told in words and tables: a picture format shows the way back.
+        shown.text = Concat({"The history is written in the text formats: choose one of them to see it, or "
+                             "press History again for the ", FormatOf(view_.format).title, " of the report.\r\n"});
+        return shown;
+    }
+    const ReportOutput output = ShownHistory(*history_, view_, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
@@ -154,6 +174,8 @@ Shown ReportSession::Draw(bool fromFiles) {
     for (const std::string& warning : outcome.warnings) shown.warnings.push_back(DisplayDetail(warning, &decode_));
     if (!output.isText()) {
         shown.bytes = output.bytes;
+        // The windows show no pictures yet: the text area says how to get one.
+        shown.text = PictureNote(view_, file_ ? *file_ : std::filesystem::path());
         return shown;
     }
     shown.text = JoinLines(output.lines, "\r\n");

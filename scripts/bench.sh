@@ -20,7 +20,8 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 rounds=${BENCH_ROUNDS:-20}
 gui=${BENCH_GUI:-ON}
 
-packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3)
+packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3
+  dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev)
 [ "$gui" = ON ] && packages+=(qt6-base-dev libgl-dev)
 bash scripts/ensure-packages.sh "${packages[@]}"
 
