@@ -103,10 +103,10 @@ public:
 
     void Summary(const Standing& s, std::span<const SummaryFact> map, std::span<const SummaryFact> army) override {
         const std::string title = Clean(s.scenarioTitle);
+        const std::string turn = Concat({"CURRENT SCENARIO, TURN ", Number(s.turn)});
         const double inner = InnerWidth();
-        fixed_.push_back({m_.title() * 2.4, [this, title, inner](Canvas& c, double y) {
-                              Text(c, "CURRENT SCENARIO", {m_.margin(), y + m_.small() * 1.3}, m_.small(),
-                                   Weight::Bold, kMuted);
+        fixed_.push_back({m_.title() * 2.4, [this, title, turn, inner](Canvas& c, double y) {
+                              Text(c, turn, {m_.margin(), y + m_.small() * 1.3}, m_.small(), Weight::Bold, kMuted);
                               Text(c, drawing::FitText(title, inner, m_.title(), Weight::Bold),
                                    {m_.margin(), y + m_.title() * 1.9}, m_.title(), Weight::Bold, kInk);
                           }});

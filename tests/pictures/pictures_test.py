@@ -121,7 +121,7 @@ options = ["--name", "--nation", "--overstr", "--killed"]
 card_svg = run(*options, "--format", "svg", sample)
 card_png = run(*options, "--format", "png", sample)
 root, texts = read_svg("card.svg", card_svg)
-for shown in ("CURRENT SCENARIO", "Moscow 1941", "Total army value", "Edelweiss: the Caucasus, August 1942",
+for shown in ("CURRENT SCENARIO, TURN 7", "Moscow 1941", "Total army value", "Edelweiss: the Caucasus, August 1942",
               "Tank", "Kampfgruppe Brandt", "Panzer IV F2", "Tank Killer", "Totals", "Tally"):
     check(shown in texts, f"card.svg shows {shown!r}")
 width, height, rows = read_png("card.png", card_png)

@@ -61,7 +61,7 @@ std::vector<std::string> Texts(const std::string& svg) {
 TEST(Card, DrawsTheOutlinesParts) {
     const std::string svg = SvgOf(TwoClasses());
     const std::vector<std::string> texts = Texts(svg);
-    for (const char* shown : {"CURRENT SCENARIO", "Opening Moves", "VH prestige", "Total army value", "Outcomes",
+    for (const char* shown : {"CURRENT SCENARIO, TURN 0", "Opening Moves", "VH prestige", "Total army value", "Outcomes",
                               "Core units", "Name", "Nation", "Kills", "Alpha", "PzIIIE", "Opel", "Inf39",
                               "Totals", "Killed", "Lost", "Tally", "original core or experienced prototype"})
         EXPECT_THAT(texts, testing::Contains(shown)) << shown;
