@@ -1,5 +1,7 @@
 #include "app/report_run.hpp"
 
+#include "app/run_steps.hpp"
+
 #include <exception>
 #include <new>
 
@@ -35,29 +37,6 @@ SaveInput SaveInput::InMemory(const GameFiles& folder, std::string name,
 }
 
 namespace {
-
-// The run's one handler: every failure becomes the detail.
-template <class F>
-std::string Failure(F&& step) {
-    try {
-        step();
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unexpected failure";
-    }
-    return {};
-}
-
-// The name of a saved game as its game folder is found from it. A relative
-// name would give a folder part of "" and so the root folder. On Windows
-// every "/" becomes "\": the folder-part rule sees only "\" and ":".
-std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
-    if (saveFile.empty()) throw GameError("saved game", "no file name given");
-    return std::filesystem::absolute(saveFile).make_preferred();
-}
 
 // Read against `gameDir`, or the folder of its own when none is given; with
 // `copy`, from the file's bytes read into it whole.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
 #include "report/labels.hpp"
 #include "report/roster.hpp"
@@ -111,5 +112,15 @@ RunOutcome OutcomeFor(const BuiltRun& run, Columns columns);
 
 // The whole run. Never throws: any failure becomes an Error outcome.
 RunOutcome ReportRun(const RunRequest& request);
+
+// The campaign map of a saved game: its output, or the detail of what failed.
+struct MapOutcome {
+    std::optional<ReportOutput> output;
+    std::string detail;
+};
+
+// Reads the saved game's campaign and draws its map in `format`; titles and
+// file names are decoded with `decode`. Never throws.
+MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode);
 
 }  // namespace rostermark

@@ -4,6 +4,7 @@
 #include "app/history_run.hpp"
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
+#include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
 
 namespace rostermark {
@@ -20,6 +21,19 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
 }
 
 }  // namespace
+
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
+    const FormatInfo& format = FormatOf(view.format);
+    std::string command = Concat({"rostermark --format ", format.name});
+    const Options& o = view.options;
+    for (const auto& [on, flag] : {std::pair{o.Name, " --name"}, std::pair{o.Nation, " --nation"},
+                                   std::pair{o.Overstr, " --overstr"}, std::pair{o.Killed, " --killed"}})
+        if (on) command += flag;
+    if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
+    const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
+    command += Concat({" \"", name, "\" > roster.", format.extension});
+    return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
+}
 
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
@@ -131,9 +145,15 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
     const RunOutcome report = OutcomeFor(alone, view.columns());
     if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, false);
     if (!history_) return Failure(historyFailure_, decode_, false);
-    const ReportOutput output = ShownHistory(*history_, view, &decode_);
     Shown shown;
     shown.kind = Shown::Kind::Report;
+    if (FormatOf(view.format).kind != OutputKind::Text) {
+        // The history is told in words and tables: a picture format shows the way back.
+        shown.text = Concat({"The history is written in the text formats: choose one of them to see it, or "
+                             "press History again for the ", FormatOf(view.format).title, " of the report.\r\n"});
+        return shown;
+    }
+    const ReportOutput output = ShownHistory(*history_, view, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
@@ -169,6 +189,8 @@ Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool 
         if (!outcome.earlierFailure.empty()) shown.earlierFailure = DisplayDetail(outcome.earlierFailure, &decode_);
         if (!output.isText()) {
             shown.bytes = output.bytes;
+            // The windows show no pictures yet: the text area says how to get one.
+            if (!asFile) shown.text = PictureNote(view, file_ ? *file_ : std::filesystem::path());
             return shown;
         }
         shown.text = JoinLines(output.lines, eol);

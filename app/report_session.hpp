@@ -49,6 +49,10 @@ struct Shown {
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
+// What the text area says for a picture format: the command that writes it
+// for `saveFile`. The windows show no pictures themselves yet.
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile);
+
 // What the text area shows of the saved game.
 enum class Page { Report, History };
 

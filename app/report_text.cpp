@@ -9,7 +9,8 @@ bool ReportView::operator==(const ReportView& other) const {
     const Options& a = options;
     const Options& b = other.options;
     return format == other.format && a.Name == b.Name && a.Nation == b.Nation &&
-           a.Overstr == b.Overstr && a.Killed == b.Killed && a.Ezboard == b.Ezboard;
+           a.Overstr == b.Overstr && a.Killed == b.Killed && a.Ezboard == b.Ezboard &&
+           a.width == b.width;
 }
 
 ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode) {

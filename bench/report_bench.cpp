@@ -5,6 +5,11 @@
 // `rostermark` command on the same game and on a hostile one at the bounds of
 // what is read. Exits 1 when a run costs more than twice the reading, or the
 // command needs more than 8 MiB on the game or 64 MiB on the hostile one.
+// The pictures: a whole run drawing the card of the largest game (1000 units)
+// and of the sample game as PNG, the campaign map of the largest game's 50
+// scenarios (PNG and SVG), and the map of a campaign with the most arrows
+// one can have (400); exits 1 past 150 ms, 20 ms, 50 ms (the SVG map: the
+// layout and the drawing; the PNG's time is told beside it) and 1 s.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -27,6 +32,7 @@
 #include "gamedata/game_data.hpp"
 #include "gamedata/game_files.hpp"
 #include "gamedata/text_list.hpp"
+#include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "tools/sample_game.hpp"
 
@@ -40,7 +46,62 @@ std::vector<fs::path> g_saves;  // copies of g_save in another folder of its gam
 const Options kAllOptions{true, true, true, true, false};
 constexpr std::size_t kManySaves = 100;
 
+fs::path g_sample;  // the sample game's saved game, written beside the benchmark's copies
+fs::path g_arrows;  // a game whose campaign has every arrow a campaign can have
+
 fs::path GameFolderOf(const fs::path& save) { return save.parent_path().parent_path(); }
+
+// A whole run of the card in `format` of `save`, as the command makes it.
+void CardRun(benchmark::State& state, const fs::path& save, Format format) {
+    const ReportView view{format, kAllOptions};
+    RunRequest request;
+    request.save = SaveInput::OnDisk(save);
+    request.columns = view.columns();
+    const TextDecoder decode(kDefaultEncoding);
+    for (auto _ : state) {
+        RunOutcome outcome = ReportRun(request);
+        if (outcome.kind != RunOutcome::Kind::Report) {
+            state.SkipWithError(("no report: " + outcome.detail).c_str());
+            break;
+        }
+        const ReportOutput output = ShownOutput(outcome, view, &decode);
+        benchmark::DoNotOptimize(output.bytes.data());
+    }
+}
+
+void BM_CardLargest(benchmark::State& state) { CardRun(state, g_save, Format::Png); }
+void BM_CardSample(benchmark::State& state) { CardRun(state, g_sample, Format::Png); }
+
+void MapRunOf(benchmark::State& state, const fs::path& save, MapFormat format) {
+    const TextDecoder decode(kDefaultEncoding);
+    for (auto _ : state) {
+        const MapOutcome outcome = MapRun(SaveInput::OnDisk(save), format, &decode);
+        if (!outcome.output) {
+            state.SkipWithError(("no map: " + outcome.detail).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outcome.output->bytes.data());
+    }
+}
+
+void BM_MapLargestSvg(benchmark::State& state) { MapRunOf(state, g_save, MapFormat::Svg); }
+void BM_MapLargestPng(benchmark::State& state) { MapRunOf(state, g_save, MapFormat::Png); }
+void BM_MapMostArrows(benchmark::State& state) { MapRunOf(state, g_arrows, MapFormat::Png); }
+
+// The largest game with a campaign whose every outcome and alternative
+// leads to a scenario of its own: 50 records, 400 arrows.
+fs::path WriteMostArrows(const fs::path& root) {
+    writer::GameSpec game = sample::LargestGame();
+    for (std::size_t i = 0; i < game.scenarios.size(); ++i) {
+        const auto at = [&](std::size_t k) { return static_cast<std::uint16_t>((i + k) % game.scenarios.size()); };
+        writer::ScenarioSpec& s = game.scenarios[i];
+        s.bvNext = {at(1), 1, at(2)};
+        s.vNext = {at(3), 2, at(4)};
+        s.tvNext = {at(5), 3, at(6)};
+        s.lossNext = {at(7), 4, at(8)};
+    }
+    return writer::WriteGameFolder(root, game);
+}
 
 void BM_ReportRun(benchmark::State& state) {
     const ReportView view{Format::Classic, kAllOptions};
@@ -99,6 +160,16 @@ void BM_ManySavesTogether(benchmark::State& state) {
 // disturbed by other work.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+BENCHMARK(BM_CardLargest)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CardSample)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MapLargestSvg)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MapLargestPng)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MapMostArrows)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(3)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(12)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(12)
@@ -177,27 +248,8 @@ int main(int argc, char** argv) {
         g_saves.push_back(many / ("GAME" + std::to_string(k) + ".SAV"));
         fs::copy_file(g_save, g_saves.back(), fs::copy_options::overwrite_existing);
     }
-    // Interleaving first, so that a flag given on the command line wins.
-    std::vector<char*> args = {argv[0]};
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::error_code removed;
-    fs::remove_all(many, removed);
-    const double run = reporter.min_["BM_ReportRun"];
-    const double read = reporter.min_["BM_ReadingOnly"];
-    const double oneByOne = reporter.min_["BM_ManySavesOneByOne"];
-    const double together = reporter.min_["BM_ManySavesTogether"];
-    if (reporter.failed_ || run <= 0 || read <= 0 || oneByOne <= 0 || together <= 0) {
-        std::cerr << "benchmark failed\n";
-        return 1;
-    }
+    // The command's peak memory first, while this process is small: a forked
+    // child counts its parent's pages as its own until it execs.
     const std::vector<std::string> all = {"--name", "--nation", "--overstr", "--killed"};
     std::vector<std::string> onGame = all;
     onGame.push_back(g_save.string());
@@ -213,6 +265,32 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(scratch, ec);
 
+    char pictures[] = "/tmp/rostermark-pictures-XXXXXX";
+    if (::mkdtemp(pictures) == nullptr) return 1;
+    g_sample = writer::WriteGameFolder(fs::path(pictures) / "sample", sample::SampleGame());
+    g_arrows = WriteMostArrows(fs::path(pictures) / "arrows");
+    // Interleaving first, so that a flag given on the command line wins.
+    std::vector<char*> args = {argv[0]};
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::error_code removed;
+    fs::remove_all(many, removed);
+    fs::remove_all(pictures, removed);
+    const double run = reporter.min_["BM_ReportRun"];
+    const double read = reporter.min_["BM_ReadingOnly"];
+    const double oneByOne = reporter.min_["BM_ManySavesOneByOne"];
+    const double together = reporter.min_["BM_ManySavesTogether"];
+    if (reporter.failed_ || run <= 0 || read <= 0 || oneByOne <= 0 || together <= 0) {
+        std::cerr << "benchmark failed\n";
+        return 1;
+    }
     const double ratio = run / read;
     std::printf("\nwhole report run:  %10.1f us (fastest of 12; median %.1f us)\n", run,
                 reporter.median_["BM_ReportRun"]);
@@ -229,7 +307,17 @@ int main(int argc, char** argv) {
                 peak / 1024.0);
     std::printf("  on the hostile game, --since itself: %ld KiB (%.2f MiB, target below 64 MiB)\n",
                 hostilePeak, hostilePeak / 1024.0);
-    const bool ok = ratio <= 2.0 && peak <= 8 * 1024 && hostilePeak < 64 * 1024;
+    const double cardLargest = reporter.min_["BM_CardLargest"], cardSample = reporter.min_["BM_CardSample"];
+    const double mapSvg = reporter.min_["BM_MapLargestSvg"], mapPng = reporter.min_["BM_MapLargestPng"];
+    const double mapArrows = reporter.min_["BM_MapMostArrows"];
+    std::printf("card of the largest game (1000 units), PNG: %7.1f ms (target at most 150)\n", cardLargest);
+    std::printf("card of the sample game, PNG:             %7.1f ms (target at most 20)\n", cardSample);
+    std::printf("map of 50 scenarios, SVG:                 %7.1f ms (target at most 50); as PNG %.1f ms\n", mapSvg,
+                mapPng);
+    std::printf("map of 400 arrows, PNG:                   %7.1f ms (target at most 1000)\n", mapArrows);
+    const bool picturesOk = cardLargest > 0 && cardLargest <= 150 && cardSample > 0 && cardSample <= 20 &&
+                            mapSvg > 0 && mapSvg <= 50 && mapArrows > 0 && mapArrows <= 1000;
+    const bool ok = ratio <= 2.0 && peak <= 8 * 1024 && hostilePeak < 64 * 1024 && picturesOk;
     std::printf("%s\n", ok ? "within target" : "OVER TARGET");
     return ok ? 0 : 1;
 }

@@ -4,7 +4,9 @@
 // input, but only with a detail that names a file or a lookup; a writer never
 // fails on game data. Input: framed parts equip97.txt, gui97.txt,
 // equip97.eqp, the saved game (see SaveFileFrom), the campaign file, one
-// scenario text, an options byte and the earlier saved game.
+// scenario text, an options byte and the earlier saved game. The campaign
+// map's graph of the same game is written as well; the pictures (the card as
+// SVG, the map drawn) for one input in 16, the card as PNG for one in 128.
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -63,15 +65,38 @@ void Check(const RunOutcome& outcome) {
     }
 }
 
+// Drawing a picture costs a thousand times what writing a text format does:
+// the card as SVG and the drawn map are made for one input in kPictureEvery,
+// and the card's pixels (PNG, whose rasteriser is the slowest part under the
+// sanitizers) for one in kPixelsEvery, so that the target still runs many
+// inputs a second.
+constexpr std::size_t kPictureEvery = 16;
+constexpr std::size_t kPixelsEvery = 128;
+
+bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view mediaType) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (mediaType == "image/png") return text.substr(0, 8) == "\x89PNG\r\n\x1A\n" && text.ends_with("IEND\xAE\x42\x60\x82");
+    return text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ") && text.ends_with("</svg>\n") &&
+           IsValidUtf8(text);
+}
+
 // Every format of what `run` built (and its changes since the earlier save
-// when it has one), each with the columns it shows.
-void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDecoder& decode) {
+// when it has one), each with the columns it shows; the pictures only with
+// `pictures`.
+void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDecoder& decode, bool pictures,
+                      bool pixels) {
     for (const FormatInfo& info : kFormats) {
         const Format format = info.format;
         const ReportView view{format, options};
         const RunOutcome outcome = OutcomeFor(run, view.columns());
         Check(outcome);
         if (outcome.kind == RunOutcome::Kind::Error) continue;
+        if (info.kind == OutputKind::Bytes) {
+            if (!(format == Format::Png ? pixels : pictures)) continue;
+            const ReportOutput output = ShownOutput(outcome, view, &decode);
+            if (!IsPicture(output.bytes, output.mediaType)) std::abort();
+            continue;
+        }
         const std::vector<std::string> lines = ShownOutput(outcome, view, &decode).lines;
         if (lines.empty()) std::abort();
         for (const std::string& line : lines) {
@@ -114,12 +139,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Killed = bits & 8;
     options.Ezboard = bits & 16;
 
+    static std::size_t inputs = 0;
+    const bool pictures = inputs % kPictureEvery == 0;
+    const bool pixels = inputs++ % kPixelsEvery == 0;
+
+    // The campaign map: its graph always, its picture (Graphviz's layout) with the pictures.
+    const SaveInput input = SaveInput::InMemory(game, std::string(fuzz::kSaveName), save);
+    for (MapFormat format : {MapFormat::Dot, MapFormat::Svg}) {
+        if (format != MapFormat::Dot && !pictures) continue;
+        const MapOutcome map = MapRun(input, format, &decode);
+        if (!map.output && !NamesAFileOrALookup(map.detail)) {
+            std::fprintf(stderr, "not a refusal of the map: %s\n", map.detail.c_str());
+            std::abort();
+        }
+        if (map.output && (format == MapFormat::Dot ? map.output->lines.empty()
+                                                    : !IsPicture(map.output->bytes, map.output->mediaType)))
+            std::abort();
+    }
+
     BuiltRun run;
-    run.current = ReadSaveRoster(SaveInput::InMemory(game, std::string(fuzz::kSaveName), save), &decode);
+    run.current = ReadSaveRoster(input, &decode);
     const RunOutcome outcome = OutcomeFor(run, Columns::Every());
     Check(outcome);
     if (!run.current.loaded) return 0;
-    WriteEveryFormat(run, options, decode);
+    WriteEveryFormat(run, options, decode, pictures, pixels);
 
     run.earlier = ReadSaveRoster(SaveInput::InMemory(game, std::string(fuzz::kSaveName), earlierSave), &decode);
     CompareSaves(run);
@@ -127,6 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(since);
     // A report with an earlier save has the changes or says why not.
     if (since.kind == RunOutcome::Kind::Report && !since.changes == since.earlierFailure.empty()) std::abort();
-    WriteEveryFormat(run, options, decode);
+    WriteEveryFormat(run, options, decode, pictures, pixels);
     return 0;
 }

@@ -82,10 +82,27 @@ void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std
     std::memset(campaign.bytes.data() + got, 0, campaign.bytes.size() - got);  // zero past its end
 }
 
+OutcomeNext FollowOutcome(const CampaignImage& campaign, std::size_t index, Outcome o,
+                          const TCampaignState& state) {
+    OutcomeNext next;
+    next.choice = campaign.Record(index).OutcomeNext(o);
+    next.alternativeTaken = next.choice.condition != 0 && state.conditionFlags(next.choice.condition);
+    next.next = next.alternativeTaken ? next.choice.alternative : next.choice.defaultScenario;
+    return next;
+}
+
 std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& state, Outcome o) {
-    TNextChoice c = campaign.Record(state.scenarioIndex()).OutcomeNext(o);
-    if (c.condition != 0 && state.conditionFlags(c.condition)) return c.alternative;
-    return c.defaultScenario;
+    return FollowOutcome(campaign, state.scenarioIndex(), o, state).next;
+}
+
+NextKind KindOfNext(std::uint16_t next) {
+    if (next == kEndAsWin) return NextKind::Win;
+    if (next == kEndAsLoss) return NextKind::Loss;
+    return next < kScenarioSlots ? NextKind::Scenario : NextKind::OutsideRecords;
+}
+
+bool IsEmptyRecord(const CampaignImage& campaign, std::size_t index) {
+    return campaign.Record(index).scenarioFile().empty();
 }
 
 std::string ScenarioTitle(const GameFiles& files, const CampaignImage& campaign, std::size_t index,

@@ -100,9 +100,32 @@ class GameFiles;
 void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std::string& saveName,
                   CampaignImage& campaign, const TextDecoder* names = nullptr);
 
+// What follows outcome `o` of scenario `index`: the one reading of the
+// campaign's arrows, for the report and the campaign map. The choice as the
+// record holds it, and what follows with the saved game's conditions: the
+// alternative when the choice names a condition the state has met, else the
+// default. Raises GameError for an index outside the 50 records or a
+// condition outside 1 to 621.
+struct OutcomeNext {
+    TNextChoice choice;
+    bool alternativeTaken = false;
+    std::uint16_t next = 0;  // 254, 255 or a scenario index, which may be outside the records
+};
+OutcomeNext FollowOutcome(const CampaignImage& campaign, std::size_t index, Outcome o,
+                          const TCampaignState& state);
+
 // 254, 255 or the index of the scenario that follows outcome `o` of the
-// current scenario.
+// current scenario (FollowOutcome of the current scenario).
 std::uint16_t NextScenario(const CampaignImage& campaign, const TCampaignState& state, Outcome o);
+
+// What a next-scenario code names: the end of the campaign as a win or a
+// loss, one of the 50 records, or none.
+enum class NextKind { Scenario, Win, Loss, OutsideRecords };
+NextKind KindOfNext(std::uint16_t next);
+
+// A record without a scenario: its scenario file's name is empty. A
+// campaign file shorter than its 50 records leaves such records at its end.
+bool IsEmptyRecord(const CampaignImage& campaign, std::size_t index);
 
 // Line 0 of the text file of scenario `index`: its file name with the last
 // three characters (when it has three) replaced by "txt", beside the campaign

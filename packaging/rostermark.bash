@@ -1,14 +1,53 @@
 # Bash completion for rostermark and rostermark-gui: their options, the words
-# keep and history, the values of --format, --eol and --encoding, folders for
-# --archive and file names for the saved games.
+# keep, history and map with their own options, the values of --format, --eol
+# and --encoding, folders for --archive and file names for the saved games.
 
 _rostermark() {
     local cur prev words cword split
     _init_completion -s || return
 
+    # "rostermark map ...": the campaign map, with options of its own.
+    if [[ $cword -gt 1 && ${words[1]} == map ]]; then
+        case $prev in
+            --format)
+                COMPREPLY=($(compgen -W 'svg png dot' -- "$cur"))
+                return
+                ;;
+            --eol)
+                COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
+                return
+                ;;
+            --encoding)
+                COMPREPLY=($(compgen -W 'windows-1250 windows-1251 windows-1252
+                    windows-1253 windows-1254 windows-1257' -- "$cur"))
+                return
+                ;;
+            -h | --help | --version)
+                return
+                ;;
+        esac
+        $split && return
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--format --encoding --eol -h --help --version' -- "$cur"))
+            return
+        fi
+        _filedir
+        return
+    fi
+
+    # The word after rostermark chooses what it does: the report, keep or history.
+    local word=
+    [[ $cword -gt 1 && ( ${words[1]} == keep || ${words[1]} == history ) ]] && word=${words[1]}
+
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'classic aligned bbcode bbcode-code markdown html csv json' -- "$cur"))
+            # The history is written in the text formats; the report also as a picture.
+            local formats='classic aligned bbcode bbcode-code markdown html csv json'
+            [[ $word == history ]] || formats+=' png svg'
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            return
+            ;;
+        --width)
             return
             ;;
         --eol)
@@ -35,21 +74,18 @@ _rostermark() {
     esac
     $split && return
 
-    # The word after rostermark chooses what it does: the report, keep or history.
-    local word=
-    [[ $cword -gt 1 && ( ${words[1]} == keep || ${words[1]} == history ) ]] && word=${words[1]}
     if [[ $cur == -* ]]; then
         case $word in
             keep) COMPREPLY=($(compgen -W '--archive -h --help --version' -- "$cur")) ;;
             history) COMPREPLY=($(compgen -W '--archive --name --nation --overstr --killed
                 --ezboard --format --encoding --eol -h --help --version' -- "$cur")) ;;
             *) COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
-                --format --since --encoding --eol -h --help --version' -- "$cur")) ;;
+                --format --width --since --encoding --eol -h --help --version' -- "$cur")) ;;
         esac
         return
     fi
     _filedir
-    [[ $cword -eq 1 ]] && COMPREPLY+=($(compgen -W 'keep history' -- "$cur"))
+    [[ $cword -eq 1 ]] && COMPREPLY+=($(compgen -W 'keep history map' -- "$cur"))
 }
 complete -F _rostermark rostermark
 

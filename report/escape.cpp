@@ -64,6 +64,15 @@ bool IsWww(std::string_view three) {
 
 }  // namespace
 
+std::string DotText(std::string_view text) {
+    std::string out;
+    for (char c : OneLineText(text)) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string MarkdownText(std::string_view text) {
     constexpr std::string_view kSpecial = "\\`*_[]<|~&#";
     const std::string line = OneLineText(text);

@@ -35,6 +35,10 @@ std::string BBCodeText(std::string_view text);
 // running it as a formula.
 std::string CsvField(std::string_view text);
 
+// A DOT quoted string's content (the graph language of Graphviz): a
+// backslash before each backslash and double quote.
+std::string DotText(std::string_view text);
+
 // A JSON string's content before the JSON library quotes and escapes it.
 std::string JsonText(std::string_view text);
 

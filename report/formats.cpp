@@ -1,5 +1,7 @@
 #include "report/formats.hpp"
 
+#include <vector>
+
 namespace rostermark {
 
 const FormatInfo& FormatOf(Format format) {
@@ -19,12 +21,15 @@ std::string_view FormatTitle(Format format) { return FormatOf(format).title; }
 bool WritesGameBytes(Format format) { return FormatOf(format).writesGameBytes; }
 bool CarriesEveryColumn(Format format) { return FormatOf(format).carriesEveryColumn; }
 
-std::string FormatsHelp() {
+std::string FormatsHelp(bool pictures) {
+    std::vector<const FormatInfo*> listed;
+    for (const FormatInfo& f : kFormats)
+        if (pictures || f.kind == OutputKind::Text) listed.push_back(&f);
     std::string text;
-    for (std::size_t k = 0; k < kFormats.size(); ++k) {
-        if (k > 0) text += k + 1 == kFormats.size() ? " or " : ", ";
-        text += kFormats[k].name;
-        if (!kFormats[k].help.empty()) text.append(" (").append(kFormats[k].help).append(")");
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        if (k > 0) text += k + 1 == listed.size() ? " or " : ", ";
+        text += listed[k]->name;
+        if (!listed[k]->help.empty()) text.append(" (").append(listed[k]->help).append(")");
     }
     return text;
 }

@@ -18,7 +18,7 @@
 
 namespace rostermark {
 
-enum class Format { Classic, Aligned, BBCode, BBCodeCode, Markdown, Html, Csv, Json };
+enum class Format { Classic, Aligned, BBCode, BBCodeCode, Markdown, Html, Csv, Json, Png, Svg };
 
 struct FormatInfo {
     Format format;
@@ -48,9 +48,12 @@ std::unique_ptr<ReportWriter> MarkdownWriter(const Options& options);
 std::unique_ptr<ReportWriter> HtmlWriter(const Options& options);
 std::unique_ptr<ReportWriter> CsvWriter(const Options& options);
 std::unique_ptr<ReportWriter> JsonWriter(const Options& options);
+// The report drawn as a picture (report/card.cpp), Options::width wide.
+std::unique_ptr<ReportWriter> PngCardWriter(const Options& options);
+std::unique_ptr<ReportWriter> SvgCardWriter(const Options& options);
 
 // In the order the command's help and the windows' choice list them.
-inline constexpr std::array<FormatInfo, 8> kFormats = {{
+inline constexpr std::array<FormatInfo, 10> kFormats = {{
     {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt",
      true, false, ClassicWriter, ClassicDocument},
     {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text,
@@ -67,6 +70,10 @@ inline constexpr std::array<FormatInfo, 8> kFormats = {{
      CsvDocument},
     {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true,
      JsonWriter, nullptr},
+    {Format::Png, "png", "PNG", "a picture, --width pixels wide", OutputKind::Bytes, "image/png",
+     "png", false, false, PngCardWriter, nullptr},
+    {Format::Svg, "svg", "SVG", "the same picture as SVG", OutputKind::Bytes, "image/svg+xml",
+     "svg", false, false, SvgCardWriter, nullptr},
 }};
 
 const FormatInfo& FormatOf(Format format);
@@ -78,7 +85,7 @@ bool CarriesEveryColumn(Format format);
 
 // What the command's help says of --format: "classic (the default), aligned
 // (columns padded for a monospace font), bbcode, ... or json".
-std::string FormatsHelp();
+std::string FormatsHelp(bool pictures = true);
 
 // Which of the five options change what `format` writes: of a report, or
 // with `history` of a campaign's history. The unit columns are chosen in every

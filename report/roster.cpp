@@ -97,12 +97,14 @@ void AddCampaignFacts(const GameData& game, Roster& roster) {
         const Outcome outcome = kOutcomeLabels[k].outcome;
         row.label = kOutcomeLabels[k].label;
         row.figure = current.OutcomeValue(outcome);
-        const std::uint16_t n = NextScenario(*game.Campaign, state, outcome);
-        if (n == kEndAsLoss) {
+        const std::uint16_t n = FollowOutcome(*game.Campaign, state.scenarioIndex(), outcome, state).next;
+        const NextKind kind = KindOfNext(n);
+        if (kind == NextKind::Loss) {
             row.next.kind = FollowingScenario::Kind::Loss;
-        } else if (n == kEndAsWin) {
+        } else if (kind == NextKind::Win) {
             row.next.kind = FollowingScenario::Kind::Win;
         } else {
+            // A scenario, or an index outside the records, which Record raises for.
             row.next.kind = FollowingScenario::Kind::Scenario;
             row.next.index = n;
             row.next.cap = game.Campaign->Record(n).cap();

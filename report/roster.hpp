@@ -29,13 +29,20 @@ class GameFiles;
 class SaveLoader;
 class TextDecoder;
 
-// The five report options of the windows and the command.
+// The width of a picture of the report, in pixels: 800 unless chosen.
+inline constexpr int kDefaultPictureWidth = 800;
+inline constexpr int kMinPictureWidth = 480;
+inline constexpr int kMaxPictureWidth = 2000;
+
+// The five report options of the windows and the command, and the width of
+// the picture formats.
 struct Options {
     bool Name = false;     // unit name column
     bool Nation = false;   // nation column
     bool Overstr = false;  // strength above normal
     bool Killed = false;   // kills column
     bool Ezboard = false;  // "[u]...[/u]" around class headers
+    int width = kDefaultPictureWidth;  // png and svg: kMinPictureWidth to kMaxPictureWidth
 };
 
 // The columns whose lookups can fail: a report that shows one of them fails

@@ -20,7 +20,8 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 rounds=${BENCH_ROUNDS:-20}
 gui=${BENCH_GUI:-ON}
 
-packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3)
+packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3
+  dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev)
 [ "$gui" = ON ] && packages+=(qt6-base-dev libgl-dev)
 bash scripts/ensure-packages.sh "${packages[@]}"
 
@@ -60,8 +61,9 @@ trap 'rm -rf "$game" "$run"' EXIT
 "$game/rostermark" keep --archive "$run/archive" "$run"/game/SAVE/*.SAV >/dev/null
 command=("$game/rostermark" history --archive "$run/archive" --name --nation --overstr --killed
          "$run/game/SAVE/GAME1.SAV")
-mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}" 2>&1 >/dev/null |
-                     sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
+# A trace file for each thread: lines of threads that open at once do not mix.
+strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${command[@]}" >/dev/null
+mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u)
 echo
 echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
 python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")

@@ -13,7 +13,7 @@ win="$root/build-win"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
-bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-utils xclip unzip file
+bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-utils xclip unzip file pngcheck
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$win/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no Windows build in $win: run scripts/package-windows.sh first" >&2; exit 1; }
@@ -49,10 +49,14 @@ crlf_only() {
 }
 crlf_only "$folder/README.txt" || fail "README.txt has line ends other than CR LF"
 crlf_only "$folder/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
-sed 's/$/\r/' "$root/LICENSE" | cmp - "$folder/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+sed 's/$/\r/' "$root/LICENSE" | cmp - <(head -c "$(($(wc -c <"$root/LICENSE") + $(wc -l <"$root/LICENSE")))" \
+  "$folder/LICENSE.txt") || fail "LICENSE.txt does not start with the licence"
+for part in "DejaVu Sans" "FreeType 2" "Graphviz" "zlib"; do
+  grep -q "^== $part" "$folder/LICENSE.txt" || fail "LICENSE.txt lacks the licence of $part"
+done
 head -1 "$folder/README.txt" | grep -q "^Rostermark ${version%.*} for Windows"$'\r'"$" \
   || fail "README.txt does not start with the version: $(head -1 "$folder/README.txt")"
-pass "README.txt and LICENSE.txt (the licence) with CR LF line ends"
+pass "README.txt and LICENSE.txt (the licences: ours, the font's, FreeType's, Graphviz's, zlib's) with CR LF line ends"
 
 WineSessionStart
 cd "$folder"
@@ -73,6 +77,16 @@ for option in $(grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' "$work/help.txt" | s
     || fail "README.txt does not name $option of rostermark.exe --help"
 done
 pass "rostermark.exe: the sample game's report is the golden one; README.txt names its options"
+
+echo "== rostermark.exe draws the card and the map from the unpacked folder"
+# Nothing is looked for outside the program: no font, no plugin.
+timeout 120 wine rostermark.exe --name --killed --format png "$win_sample" >"$work/card.png" \
+  || fail "rostermark.exe drew no card"
+pngcheck "$work/card.png" >"$work/pngcheck.log" || { cat "$work/pngcheck.log" >&2; fail "pngcheck card.png"; }
+grep -q "(800x" "$work/pngcheck.log" || fail "the card is not 800 pixels wide: $(cat "$work/pngcheck.log")"
+timeout 120 wine rostermark.exe map --format svg "$win_sample" >"$work/map.svg" || fail "rostermark.exe drew no map"
+grep -q ">Taifun: Moscow, October 1941</text>" "$work/map.svg" || fail "the map lacks the current scenario"
+pass "rostermark.exe: the card as PNG ($(wc -c <"$work/card.png") bytes), the map as SVG"
 
 echo "== rostermark-gui.exe --open from the unpacked folder"
 # The window copies its report to the clipboard, with no option ticked; Wine

@@ -15,7 +15,7 @@ sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
 bash "$here/ensure-packages.sh" lintian dpkg-dev man-db bash-completion appstream \
-  desktop-file-utils xvfb xauth xclip
+  desktop-file-utils xvfb xauth xclip python3-png pngcheck
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no package build in $tree: run scripts/package.sh first" >&2; exit 1; }
@@ -61,6 +61,7 @@ sort >"$work/expected" <<EOF
 ./usr/share/doc/rostermark/changelog.gz
 ./usr/share/doc/rostermark/copyright
 ./usr/share/icons/hicolor/scalable/apps/rostermark.svg
+./usr/share/lintian/overrides/rostermark
 ./usr/share/man/man1/rostermark-gui.1.gz
 ./usr/share/man/man1/rostermark.1.gz
 ./usr/share/metainfo/org.rostermark.rostermark.metainfo.xml
@@ -75,11 +76,15 @@ pass "files: the $(wc -l <"$work/files") expected, all owned by root"
 echo "== unpacked into $work/root"
 dpkg -x "$deb" "$work/root"
 usr="$work/root/usr"
-cmp "$usr/share/doc/rostermark/copyright" "$root/LICENSE" || fail "copyright is not the licence"
+head -c "$(wc -c <"$root/LICENSE")" "$usr/share/doc/rostermark/copyright" | cmp - "$root/LICENSE" \
+  || fail "copyright does not start with the licence"
+for part in "DejaVu Sans" "FreeType 2" "Graphviz"; do
+  grep -q "^== $part" "$usr/share/doc/rostermark/copyright" || fail "copyright lacks the licence of $part"
+done
 zcat "$usr/share/doc/rostermark/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
   || fail "the changelog's newest entry is not $version"
-pass "copyright is LICENSE, changelog's newest entry is $version"
+pass "copyright is LICENSE and the licences of the font, FreeType and Graphviz; changelog's newest entry is $version"
 
 "$usr/bin/rostermark" --name --nation --overstr --killed --ezboard --encoding raw --eol crlf \
   "$sample" \
@@ -88,6 +93,25 @@ cmp "$work/report.txt" "$golden" || fail "the installed command's report differs
 [ "$("$usr/bin/rostermark" --version)" = "rostermark ${version%.*}" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
+
+# The pictures as installed: nothing of them is looked for on the system (no
+# font, no plugin); with an empty environment and no fonts folder in reach
+# they come out the same.
+"$usr/bin/rostermark" --name --killed --format png "$sample" >"$work/card.png" \
+  || fail "the installed command drew no card"
+pngcheck "$work/card.png" >"$work/pngcheck.log" || { cat "$work/pngcheck.log" >&2; fail "pngcheck card.png"; }
+/usr/bin/python3 - "$work/card.png" <<'PY' || fail "the installed card does not decode as an 800-pixel picture"
+import sys, png
+width, height, _, _ = png.Reader(filename=sys.argv[1]).read()
+sys.exit(0 if width == 800 and 0 < height <= 10000 else 1)
+PY
+env -i "$usr/bin/rostermark" --name --killed --format png "$sample" | cmp - "$work/card.png" \
+  || fail "the card depends on the environment"
+"$usr/bin/rostermark" map --format svg "$sample" >"$work/map.svg" || fail "the installed command drew no map"
+/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as ET; ET.parse(sys.argv[1])' "$work/map.svg" \
+  || fail "the installed map is not XML"
+grep -q ">Taifun: Moscow, October 1941</text>" "$work/map.svg" || fail "the installed map lacks the current scenario"
+pass "installed rostermark: the card as PNG ($(wc -c <"$work/card.png") bytes) and the map as SVG"
 
 for page in rostermark rostermark-gui; do
   QT_QPA_PLATFORM=offscreen bash "$root/tests/packaging/man_page_test.sh" \

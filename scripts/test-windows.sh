@@ -2,8 +2,9 @@
 # The Windows programs: cross-builds rostermark.exe, rostermark-gui.exe and the
 # test suites with mingw-w64 (x86-64) into build-win, then under Wine on a
 # virtual screen runs every suite through CTest, compares the command's report
-# of the sample game byte for byte with the Linux build's (build-winref), and
-# drives a whole run of the window through its dialog seam.
+# of the sample game and its pictures (card and campaign map) byte for byte
+# with the Linux build's (build-winref), and drives a whole run of the window
+# through its dialog seam.
 #   scripts/test-windows.sh        (JOBS=N to choose the build's parallelism)
 set -euo pipefail
 
@@ -16,7 +17,8 @@ ref="$root/build-winref"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 
 bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev nlohmann-json3-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils file
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils file dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev \
+  libz-mingw-w64-dev python3-png pngcheck
 
 echo "== cross build (x86-64 Windows) in $win"
 cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -60,6 +62,50 @@ for eol in crlf lf; do
     exit 1
   fi
   echo "--eol $eol: $(wc -c <"$work/windows-$eol.txt") bytes, $(wc -l <"$work/windows-$eol.txt") lines, identical"
+  checks=$((checks + 1))
+done
+
+echo "== the pictures of the sample game: Windows and Linux"
+# SVG and DOT are text the program writes itself: byte for byte. PNG files
+# are expected byte for byte too (one rasteriser in integer arithmetic, one
+# zlib release); should two builds ever differ, their pixels may differ by at
+# most 8 in a channel, and the difference is reported.
+win_earlier="$(timeout 60 winepath -w "$root/examples/sample-game/SAVE/EARLIER.SAV")"
+pictures=(
+  "card.png|${options[*]} --format png"
+  "card.svg|${options[*]} --format svg"
+  "card-since.png|${options[*]} --format png --since @EARLIER@"
+  "card-since.svg|${options[*]} --format svg --since @EARLIER@"
+  "card-480.png|--name --format png --width 480"
+  "map.png|map --format png"
+  "map.svg|map --format svg"
+  "map.dot|map --format dot --eol lf"
+)
+for picture in "${pictures[@]}"; do
+  name="${picture%%|*}"
+  read -r -a args <<<"${picture#*|}"
+  linux_args=("${args[@]/@EARLIER@/$root/examples/sample-game/SAVE/EARLIER.SAV}")
+  windows_args=("${args[@]/@EARLIER@/$win_earlier}")
+  "$ref/bin/rostermark" "${linux_args[@]}" "$sample" >"$work/linux-$name"
+  timeout 120 wine "$win/bin/rostermark.exe" "${windows_args[@]}" "$win_sample" >"$work/windows-$name"
+  [ -s "$work/windows-$name" ] || { echo "rostermark.exe wrote no $name" >&2; exit 1; }
+  if cmp -s "$work/linux-$name" "$work/windows-$name"; then
+    echo "$name: $(wc -c <"$work/windows-$name") bytes, identical"
+  elif [[ $name == *.png ]]; then
+    /usr/bin/python3 - "$work/linux-$name" "$work/windows-$name" <<'PY' || exit 1
+import sys, png
+a, b = (png.Reader(filename=f).asRGBA8() for f in sys.argv[1:3])
+if a[:2] != b[:2]:
+    sys.exit(f"the PNG files differ in size: {a[:2]} and {b[:2]}")
+worst = max(max(abs(x - y) for x, y in zip(ra, rb)) for ra, rb in zip(a[2], b[2]))
+print(f"{sys.argv[2]}: not byte for byte; the pixels differ by at most {worst}")
+sys.exit(1 if worst > 8 else 0)
+PY
+  else
+    diff "$work/linux-$name" "$work/windows-$name" | head -20 >&2
+    echo "$name differs between Windows and Linux" >&2
+    exit 1
+  fi
   checks=$((checks + 1))
 done
 

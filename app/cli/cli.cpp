@@ -34,6 +34,7 @@ struct OutputChoice {
 
 struct CommandLine {
     OutputChoice output;
+    int width = kDefaultPictureWidth;
     std::string saveFile;
     std::string since;
 };
@@ -50,17 +51,21 @@ constexpr const char* kWords =
     "      keeps a copy of each saved game in the archive of its campaign\n"
     "  rostermark history [--archive DIR] [OPTIONS] SAVEFILE\n"
     "      the story of the campaign run the saved game belongs to, from the copies kept\n"
-    "A saved game named keep or history is given as ./keep or ./history.";
+    "  rostermark map [--format svg|png|dot] SAVEFILE\n"
+    "      the saved game's campaign as a graph of its scenarios and outcomes\n"
+    "A saved game named keep, history or map is given as ./keep, ./history or ./map.";
 
-void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHelp) {
+// `pictures`: the png and svg formats are among the choices.
+void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHelp, bool pictures) {
     app.add_flag("--name", o.options.Name, "show each unit's name");
     app.add_flag("--nation", o.options.Nation, "show each unit's nation");
     app.add_flag("--overstr", o.options.Overstr, "show strength above 10");
     app.add_flag("--killed", o.options.Killed, "show each unit's kills");
     app.add_flag("--ezboard", o.options.Ezboard, "underline class headers with [u]...[/u]");
     std::vector<std::string> formats;
-    for (const FormatInfo& f : kFormats) formats.emplace_back(f.name);
-    app.add_option("--format", o.format, formatHelp + FormatsHelp())
+    for (const FormatInfo& f : kFormats)
+        if (pictures || f.kind == OutputKind::Text) formats.emplace_back(f.name);
+    app.add_option("--format", o.format, formatHelp + FormatsHelp(pictures))
         ->default_str("classic")
         ->type_name("NAME")
         ->check(CLI::IsMember(formats));
@@ -98,7 +103,11 @@ void Describe(CLI::App& app, CommandLine& cl) {
         "army value and prestige, what each outcome of the current scenario leads to, and "
         "kill and loss totals. The game's files are read from the parent of the saved "
         "game's folder.");
-    DescribeOutput(app, cl.output, "how the report is written: ");
+    DescribeOutput(app, cl.output, "how the report is written: ", true);
+    app.add_option("--width", cl.width, "the width of the png and svg pictures, in pixels")
+        ->default_str(std::to_string(kDefaultPictureWidth))
+        ->type_name("PX")
+        ->check(CLI::Range(kMinPictureWidth, kMaxPictureWidth));
     app.add_option("--since", cl.since,
                    "after the report, what changed since an earlier save of the same campaign")
         ->type_name("EARLIER.SAV")
@@ -192,6 +201,40 @@ int RunKeep(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     return status;
 }
 
+// --- rostermark map -----------------------------------------------------------
+
+int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Draws the campaign of a saved game as a graph: every scenario that can be reached from "
+                 "the campaign's start with its prestige cap, an arrow for each outcome (BV, V, TV, Ls; "
+                 "dashed where a condition chooses it), the ends Win and Loss, and the scenario the game "
+                 "was saved in, with the arrows its outcomes take drawn stronger. Broken arrows (loops, "
+                 "missing or empty records) are drawn in red.",
+                 "rostermark map"};
+    std::string format = "svg", encoding = kDefaultEncoding, eol = kNativeEol, saveFile;
+    std::vector<std::string> formats;
+    for (const MapFormatInfo& f : kMapFormats) formats.emplace_back(f.name);
+    app.add_option("--format", format, "svg (the default), png, or dot (the graph for Graphviz)")
+        ->default_str("svg")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(formats));
+    app.add_option("--encoding", encoding, "code page of the game's texts")
+        ->default_str(kDefaultEncoding)
+        ->type_name("NAME")
+        ->check([](const std::string& name) -> std::string { return EncodingProblem(name); });
+    app.add_option("--eol", eol, "line ends of the dot format")
+        ->default_str(kNativeEol)
+        ->check(CLI::IsMember({"lf", "crlf"}));
+    DescribeSaveFile(app, saveFile, "the saved game");
+    Common(app);
+    if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    const TextDecoder decode(encoding);
+    MapOutcome outcome = MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *MapFormatNamed(format), &decode);
+    if (!outcome.output) return Failed(err, outcome.detail, &decode);
+    return WriteReportOutput(out, err, std::move(*outcome.output), eol == "crlf" ? "\r\n" : "\n", true)
+               ? kExitReport
+               : kExitError;
+}
+
 // --- rostermark history -------------------------------------------------------
 
 int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -204,7 +247,7 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     app.add_option("--archive", archive, "the archive's folder (default: " +
                                              DefaultArchiveFolder().string() + ")")
         ->type_name("DIR");
-    DescribeOutput(app, o, "how the history is written: ");
+    DescribeOutput(app, o, "how the history is written: ", false);
     DescribeSaveFile(app, saveFile, "the saved game, the run's last point");
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
@@ -229,6 +272,7 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     if (argc >= 2 && std::string_view(argv[1]) == "keep") return RunKeep(argc - 1, argv + 1, out, err);
     if (argc >= 2 && std::string_view(argv[1]) == "history") return RunHistory(argc - 1, argv + 1, out, err);
+    if (argc >= 2 && std::string_view(argv[1]) == "map") return RunMap(argc - 1, argv + 1, out, err);
 
     CLI::App app{"", "rostermark"};
     CommandLine cl;
@@ -236,6 +280,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
     Output chosen;
     if (auto status = Choose(cl.output, "rostermark", chosen, err)) return *status;
+    chosen.view.options.width = cl.width;
 
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.

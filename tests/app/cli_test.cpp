@@ -503,6 +503,7 @@ TEST_F(ArchiveCommandTest, KeepAndHistoryCommandLines) {
     EXPECT_EQ(Command({"history", "--archive", archive_}).status, kExitUsage);
     EXPECT_EQ(Command({"history", "--archive", archive_, save_, save_}).status, kExitUsage);
     EXPECT_EQ(Command({"history", "--format", "pdf", save_}).status, kExitUsage);
+    EXPECT_EQ(Command({"history", "--format", "png", save_}).status, kExitUsage);  // told in words and tables
     for (const char* word : {"keep", "history"}) {
         const Result help = Command({word, "--help"});
         EXPECT_EQ(help.status, kExitReport) << word;

@@ -489,6 +489,8 @@ TEST_F(SessionTest, HistoryPage) {
     EXPECT_THAT(history.text, StartsWith("Campaign history: CAMPAIGN.CAM\r\n"));
     EXPECT_THAT(history.text, HasSubstr("Caf\xC3\xA9"));
     EXPECT_EQ(session_.SetView({Format::Json, {}}).text.substr(0, 1), "{");
+    EXPECT_THAT(session_.SetView({Format::Png, {}}).text, StartsWith("The history is written in the text formats"));
+    EXPECT_EQ(session_.SetView({Format::Json, {}}).text.substr(0, 1), "{");
     EXPECT_EQ(session_.SetPage(Page::Report).text.substr(0, 1), "{");  // the report, in JSON
     EXPECT_EQ(session_.SetPage(Page::Report).kind, Kind::Unchanged);
 }

@@ -360,7 +360,7 @@ private slots:
         QStringList titles;
         for (int i = 0; i < w.cbFormat->count(); ++i) titles << w.cbFormat->itemText(i);
         QCOMPARE(titles, QStringList({"Classic", "Aligned", "BBCode", "BBCode [code]", "Markdown", "HTML",
-                                      "CSV", "JSON"}));
+                                      "CSV", "JSON", "PNG", "SVG"}));
         QVERIFY(!w.btnDropEarlier->isEnabled());  // nothing to drop yet
         QVERIFY(w.lblFollowing->isHidden());
         QCOMPARE(w.OD_RMK->objectName(), QStringLiteral("OD_RMK"));

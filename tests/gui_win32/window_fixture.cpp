@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/report_run.hpp"
+#include "app/report_session.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 
@@ -158,7 +159,10 @@ std::wstring WindowTest::ExpectedIn(const fs::path& save, const ReportView& view
     const RunOutcome outcome = ReportRun(request);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode("cp1252");
-    return WideFromUtf8(JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n"));
+    const ReportOutput output = ShownOutput(outcome, view, &decode);
+    // A picture: the window says which command writes it.
+    if (!output.isText()) return WideFromUtf8(PictureNote(view, save));
+    return WideFromUtf8(JoinLines(output.lines, "\r\n"));
 }
 
 void WindowTest::Press(HWND button) {

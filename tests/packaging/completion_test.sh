@@ -74,9 +74,17 @@ expect "rostermark --encoding r" raw
 expect "rostermark --encoding windows-125" windows-1250 windows-1251 windows-1252 \
   windows-1253 windows-1254 windows-1257
 expect "rostermark --version "
-# File names: saved games in this folder and below, folders to go into.
-expect "rostermark " GAME1.SAV GAMES SAVE notes.txt keep history
+# File names: saved games in this folder and below, folders to go into; as
+# the first word, the words keep, history and map too.
+expect "rostermark " GAME1.SAV GAMES SAVE notes.txt keep history map
+expect "rostermark m" map
 expect "rostermark --name G" GAME1.SAV GAMES
+expect "rostermark --name m"
+expect "rostermark map --f" --format
+expect "rostermark map --format " dot png svg
+expect "rostermark map --eol " crlf lf
+expect "rostermark map G" GAME1.SAV GAMES
+expect "rostermark map --format png SAVE/" SAVE/GAME2.SAV SAVE/GAME3.SAV
 expect "rostermark --killed SAVE/" SAVE/GAME2.SAV SAVE/GAME3.SAV
 expect "rostermark --since SAVE/GAME2" SAVE/GAME2.SAV
 expect "rostermark --since SAVE/GAME2.SAV --format html SAVE/GAME3" SAVE/GAME3.SAV
@@ -90,10 +98,23 @@ expect "rostermark keep --archive GAMES S" SAVE
 expect "rostermark history --a" --archive
 expect "rostermark history --s"
 expect "rostermark history --format m" markdown
+expect "rostermark history --format s"
+expect "rostermark --format s" svg
 expect "rostermark-gui --o" --open
 expect "rostermark-gui --encoding windows-1251" windows-1251
 expect "rostermark-gui --open S" SAVE
 expect "rostermark-gui G" GAME1.SAV GAMES
+
+# Every option of map --help is offered after "rostermark map -".
+offered="$(offers "rostermark map -" | tr '\n' ' ')"
+for option in $("$rostermark" map --help | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' \
+  | sed 's/^[ ,]//' | sort -u); do
+  checked=$((checked + 1))
+  [[ " $offered" == *" $option "* ]] || {
+    echo "rostermark map: $option of map --help is not offered (offered: $offered)" >&2
+    failed=1
+  }
+done
 
 # Every option of --help is offered after a dash.
 for program in rostermark "rostermark keep" "rostermark history" rostermark-gui; do

@@ -46,6 +46,25 @@ for format in $(sed -n 's/.*--format NAME:{\([^}]*\)}.*/\1/p' "$work/help" | tr 
   grep -qE "^ +$format$" "$work/options" || fail "format $format of $program --help is not in the OPTIONS section"
 done
 
+# A page with a section THE MAP COMMAND names there every option and format
+# of "PROGRAM map --help".
+if grep -qx "THE MAP COMMAND" "$work/text"; then
+  sed -n '/^THE MAP COMMAND$/,/^[^ ]/p' "$work/text" | sed '1d;$d' >"$work/map-options"
+  "$program" map --help >"$work/map-help"
+  grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' "$work/map-help" | sed 's/^[ ,]//' | sort -u \
+    >"$work/map-help-options"
+  [ -s "$work/map-help-options" ] || fail "$program map --help printed no option"
+  while read -r option; do
+    [ "$option" = -h ] || [ "$option" = --help ] && continue
+    grep -qE "(^|[^-[:alnum:]])$option([^-[:alnum:]]|$)" "$work/map-options" \
+      || fail "$option of $program map --help is not in THE MAP COMMAND"
+  done <"$work/map-help-options"
+  for format in $(sed -n 's/.*--format NAME:{\([^}]*\)}.*/\1/p' "$work/map-help" | tr ',' ' '); do
+    grep -qE "(^|[^[:alnum:]])$format([^[:alnum:]]|$)" "$work/map-options" \
+      || fail "map format $format is not in THE MAP COMMAND"
+  done
+fi
+
 [ "$failed" -eq 0 ] || exit 1
 echo "$page: renders cleanly; OPTIONS names $(wc -l <"$work/help-options") options of --help:" \
   $(cat "$work/help-options")

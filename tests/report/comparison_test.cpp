@@ -313,6 +313,14 @@ TEST(CompareSaves, HeadingTellsAnEarlierSaveReadWithThisSavesGame) {
             }
             const std::string heading = "Changes since Opening Moves, turn 4";
             const std::string note = " (the earlier save is outside a game folder: read with this save";
+            if (FormatOf(format).kind == OutputKind::Bytes) {
+                if (format != Format::Svg) continue;  // the PNG's texts are pixels
+                const ReportOutput svg = WriteReport(now, format, {}, &c);
+                text.assign(svg.bytes.begin(), svg.bytes.end());
+                EXPECT_NE(text.find(heading), std::string::npos);
+                EXPECT_EQ(text.find(note.substr(2)) != std::string::npos, withThisGame);
+                continue;
+            }
             const std::size_t at = text.find(heading);
             ASSERT_NE(at, std::string::npos);
             EXPECT_EQ(text.compare(at + heading.size(), note.size(), note) == 0, withThisGame);

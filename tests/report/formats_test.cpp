@@ -307,15 +307,24 @@ TEST(FormatTable, EveryRowWritesWithItsWriter) {
         const ReportOutput output = WriteReport(f.writesGameBytes ? w.raw : w.shown, f.format, kAllOptions);
         EXPECT_EQ(output.kind, f.kind);
         EXPECT_EQ(output.mediaType, f.mediaType);
-        EXPECT_GT(output.lines.size(), 1u);
-        if (f.format != Format::Json) {
+        if (f.kind == OutputKind::Bytes) {
+            // A picture: its file's bytes and no lines, with or without units.
+            EXPECT_TRUE(output.lines.empty());
+            EXPECT_GT(output.bytes.size(), 1000u);
+            EXPECT_GT(WriteReport(Roster{}, f.format, kAllOptions).bytes.size(), 100u);
+        } else {
+            EXPECT_GT(output.lines.size(), 1u);
+            EXPECT_TRUE(output.bytes.empty());
+        }
+        if (f.format != Format::Json && f.kind == OutputKind::Text) {
             EXPECT_THAT(ReportOf(Roster{}, f.format), ElementsAre("No core units"));
         }
     }
     EXPECT_EQ(FormatNamed("wiki"), std::nullopt);
     EXPECT_EQ(FormatsHelp(), "classic (the default), aligned (columns padded for a monospace font), "
                              "bbcode, bbcode-code (aligned in a [code] block, for boards without "
-                             "tables), markdown, html, csv or json");
+                             "tables), markdown, html, csv, json, png (a picture, --width pixels "
+                             "wide) or svg (the same picture as SVG)");
 }
 
 // Boards that turn every line end into a break would put the breaks between

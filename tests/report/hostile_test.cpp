@@ -124,7 +124,9 @@ std::vector<std::string> Structure(Format format, const std::vector<std::string>
         }
         case Format::Json: return {JsonShape(nlohmann::json::parse(text)).dump()};
         case Format::Classic:
-        case Format::Aligned: break;
+        case Format::Aligned:
+        case Format::Png:
+        case Format::Svg: break;
     }
     return {std::to_string(lines.size())};
 }
@@ -145,6 +147,7 @@ TEST_P(HostileTextTest, KeepsEveryFormatsStructure) {
     const Comparison hostileChanges = ChangesWithEveryText(text);
     for (const Format format : AllFormats()) {
         if (WritesGameBytes(format)) continue;  // below: they keep the text box's line rules
+        if (FormatOf(format).kind == OutputKind::Bytes) continue;  // pictures: their own tests
         SCOPED_TRACE(std::string(FormatName(format)));
         const std::vector<std::string> lines = ReportOf(hostile, format, kAllOptions);
         EXPECT_EQ(Structure(format, lines), Structure(format, ReportOf(plain, format, kAllOptions)));

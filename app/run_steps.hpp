@@ -1,0 +1,50 @@
+#pragma once
+// The steps every run of the app shares: the one handler that turns any
+// failure into its detail, and reading a saved game on disk with its game
+// folder. Inside app/ only.
+
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "gamedata/game_files.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/paths.hpp"
+
+namespace rostermark {
+
+// The run's one handler: every failure becomes the detail.
+template <class F>
+std::string Failure(F&& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unexpected failure";
+    }
+    return {};
+}
+
+// The name of a saved game as its game folder is found from it. A relative
+// name would give a folder part of "" and so the root folder. On Windows
+// every "/" becomes "\": the folder-part rule sees only "\" and ":".
+inline std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
+    if (saveFile.empty()) throw GameError("saved game", "no file name given");
+    return std::filesystem::absolute(saveFile).make_preferred();
+}
+
+// What `read` makes of a saved game on disk and its game folder.
+template <class R>
+auto ReadOnDisk(const std::filesystem::path& saveFile, R&& read) {
+    const std::filesystem::path file = DiskName(saveFile);
+    // Opened first, so that a mistyped name is what the error names.
+    BinaryGameFile save(file);
+    return read(GameFolder(GameDir(file)), save);
+}
+
+}  // namespace rostermark

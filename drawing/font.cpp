@@ -1,0 +1,140 @@
+#include "drawing/font.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/font_files.hpp"
+#include "drawing/glyphs.hpp"
+#include "platform/utf8.hpp"
+
+namespace rostermark::drawing {
+
+std::span<const std::uint8_t> FontFile(Weight weight) {
+    return weight == Weight::Bold ? BoldFontFile() : RegularFontFile();
+}
+
+namespace {
+
+// A face's advance widths and vertical metrics in font units, read once and
+// never changed after, so that any thread may measure.
+class Metrics {
+public:
+    explicit Metrics(Weight weight) {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        const std::span<const std::uint8_t> file = FontFile(weight);
+        if (FT_Init_FreeType(&library) != 0 ||
+            FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
+            throw std::runtime_error("the embedded font cannot be read");
+        unitsPerEm_ = face->units_per_EM;
+        ascender_ = face->ascender;
+        descender_ = -face->descender;
+        const auto advance = [&](FT_UInt glyph) {
+            FT_Fixed units = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units);
+            return static_cast<std::int32_t>(units);
+        };
+        missing_ = advance(0);
+        low_.fill(missing_);
+        FT_UInt glyph = 0;
+        for (FT_ULong cp = FT_Get_First_Char(face, &glyph); glyph != 0; cp = FT_Get_Next_Char(face, cp, &glyph)) {
+            if (cp < low_.size())
+                low_[cp] = advance(glyph);
+            else
+                high_[static_cast<char32_t>(cp)] = advance(glyph);
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
+    std::int32_t Advance(char32_t cp) const {
+        if (cp < low_.size()) return low_[cp];
+        const auto at = high_.find(cp);
+        return at == high_.end() ? missing_ : at->second;
+    }
+    double Scale(double size) const { return size / unitsPerEm_; }
+    double ascender() const { return ascender_; }
+    double descender() const { return descender_; }
+
+private:
+    std::array<std::int32_t, 0x800> low_{};
+    std::unordered_map<char32_t, std::int32_t> high_;
+    std::int32_t missing_ = 0;
+    double unitsPerEm_ = 2048, ascender_ = 0, descender_ = 0;
+};
+
+const Metrics& MetricsOf(Weight weight) {
+    static const Metrics regular(Weight::Regular);
+    static const Metrics bold(Weight::Bold);
+    return weight == Weight::Bold ? bold : regular;
+}
+
+}  // namespace
+
+double TextWidth(std::string_view utf8, double size, Weight weight) {
+    const Metrics& m = MetricsOf(weight);
+    std::int64_t units = 0;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { units += m.Advance(cp); });
+    return static_cast<double>(units) * m.Scale(size);
+}
+
+double CharAdvance(char32_t cp, double size, Weight weight) {
+    const Metrics& m = MetricsOf(weight);
+    return static_cast<double>(m.Advance(cp)) * m.Scale(size);
+}
+
+double Ascent(double size, Weight weight) {
+    const Metrics& m = MetricsOf(weight);
+    return m.ascender() * m.Scale(size);
+}
+
+double Descent(double size, Weight weight) {
+    const Metrics& m = MetricsOf(weight);
+    return m.descender() * m.Scale(size);
+}
+
+std::string FitText(std::string_view utf8, double maxWidth, double size, Weight weight) {
+    const Metrics& m = MetricsOf(weight);
+    const double scale = m.Scale(size);
+    const double ellipsis = TextWidth(kEllipsis, size, weight);
+    std::int64_t units = 0;
+    std::size_t fits = 0;  // bytes that fit with the ellipsis after them
+    bool cut = false;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t length) {
+        if (cut) return;
+        units += m.Advance(cp);
+        if (static_cast<double>(units) * scale + ellipsis <= maxWidth) fits = at + length;
+        if (static_cast<double>(units) * scale > maxWidth) cut = true;
+    });
+    if (!cut) return std::string(utf8);
+    if (ellipsis > maxWidth) return {};  // not even the ellipsis fits
+    return std::string(utf8.substr(0, fits)) + std::string(kEllipsis);
+}
+
+std::string CutText(std::string_view utf8, std::size_t maxCharacters) {
+    std::size_t count = 0, end = utf8.size();
+    bool cut = false;
+    ForEachCodePoint(utf8, [&](char32_t, std::size_t at, std::size_t) {
+        if (count++ == maxCharacters && !cut) {
+            end = at;
+            cut = true;
+        }
+    });
+    if (!cut) return std::string(utf8);
+    return std::string(utf8.substr(0, end)) + std::string(kEllipsis);
+}
+
+}  // namespace rostermark::drawing
+
+extern "C" double rostermark_text_width(const char* utf8, double size, int bold) {
+    return rostermark::drawing::TextWidth(utf8 == nullptr ? "" : utf8, size,
+                                          bold != 0 ? rostermark::drawing::Weight::Bold
+                                                    : rostermark::drawing::Weight::Regular);
+}

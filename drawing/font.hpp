@@ -1,0 +1,48 @@
+#pragma once
+// The one font of every picture: DejaVu Sans, regular and bold, embedded in
+// the program when it is built, so that no picture depends on the fonts of
+// the system it is drawn on. Text is measured here from the font's own
+// advance widths, unhinted, so that the SVG and the raster backend, and the
+// layout of the campaign map, all agree on how wide a text is.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "drawing/canvas.hpp"
+
+namespace rostermark::drawing {
+
+// The font file of a weight, as embedded.
+std::span<const std::uint8_t> FontFile(Weight weight);
+
+// Width in pixels of one line of UTF-8 text at `size` pixels per em. A byte
+// that starts no well-formed sequence counts as U+FFFD; a character the font
+// lacks as its missing-glyph box.
+double TextWidth(std::string_view utf8, double size, Weight weight);
+
+// The advance of one character, as TextWidth adds it up.
+double CharAdvance(char32_t cp, double size, Weight weight);
+
+// Above and below the baseline, in pixels, at `size`.
+double Ascent(double size, Weight weight);
+double Descent(double size, Weight weight);
+
+// The ellipsis that ends every cut text.
+inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+// The text, or as much of it as fits in `maxWidth` followed by "…"; nothing
+// when not even "…" fits.
+std::string FitText(std::string_view utf8, double maxWidth, double size, Weight weight);
+
+// The text, or its first `maxCharacters` characters followed by "…" when it
+// is longer. Invalid bytes count as one character each.
+std::string CutText(std::string_view utf8, std::size_t maxCharacters);
+
+}  // namespace rostermark::drawing
+
+// For Graphviz's text layout (drawing/graphviz_layout.c): TextWidth of a
+// NUL-terminated text, bold when `bold` is not 0.
+extern "C" double rostermark_text_width(const char* utf8, double size, int bold);

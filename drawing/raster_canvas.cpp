@@ -1,0 +1,397 @@
+// The raster backend: FreeType's smooth rasteriser fills every outline, the
+// glyphs' and our paths' alike, with anti-aliased coverage; its stroker turns
+// lines into outlines with round joins. Both work in integer 26.6 fixed
+// point, and the blending below is integer too, so that the pixels are the
+// same on every system. The pixels go to a PNG file at the end.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <stdexcept>
+#include <vector>
+
+#include "drawing/canvas.hpp"
+#include "drawing/font.hpp"
+#include "drawing/glyphs.hpp"
+#include "drawing/png.hpp"
+
+namespace rostermark::drawing {
+
+namespace {
+
+// 26.6 fixed point, FreeType's unit, of a pixel coordinate.
+FT_Pos Fixed(double v) {
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -4.0 * kMaxPictureSide, 4.0 * kMaxPictureSide);
+    return static_cast<FT_Pos>(std::lround(v * 64));
+}
+
+// The subpaths of a path as lists of points, closed or open; cubics are kept
+// as their control points, flagged.
+struct Contour {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    bool closed = false;
+};
+
+// A dash pattern cuts lines only: cubics are first divided into this many
+// straight pieces.
+constexpr int kDashPieces = 16;
+
+Point CubicAt(Point a, Point b, Point c, Point d, double t) {
+    const double u = 1 - t;
+    const double a3 = u * u * u, b3 = 3 * u * u * t, c3 = 3 * u * t * t, d3 = t * t * t;
+    return {a.x * a3 + b.x * b3 + c.x * c3 + d.x * d3, a.y * a3 + b.y * b3 + c.y * c3 + d.y * d3};
+}
+
+// The path as polylines cut by the dash pattern (on, off, ...).
+std::vector<std::vector<Point>> Dashed(const Path& path, const std::vector<double>& dashes) {
+    std::vector<std::vector<Point>> lines;
+    std::vector<Point> poly;
+    double total = 0;
+    for (double d : dashes) total += std::max(d, 0.0);
+    std::vector<std::vector<Point>> out;
+    if (total <= 0) return out;
+    // Polylines of the subpaths first.
+    Point start{}, at{};
+    for (const Path::Segment& s : path.segments()) {
+        switch (s.kind) {
+            case Path::Kind::Move:
+                if (poly.size() > 1) lines.push_back(poly);
+                poly = {s.p[0]};
+                start = at = s.p[0];
+                break;
+            case Path::Kind::Line:
+                if (poly.empty()) poly.push_back(at);
+                poly.push_back(s.p[0]);
+                at = s.p[0];
+                break;
+            case Path::Kind::Cubic:
+                if (poly.empty()) poly.push_back(at);
+                for (int k = 1; k <= kDashPieces; ++k)
+                    poly.push_back(CubicAt(at, s.p[0], s.p[1], s.p[2], static_cast<double>(k) / kDashPieces));
+                at = s.p[2];
+                break;
+            case Path::Kind::Close:
+                if (!poly.empty()) poly.push_back(start);
+                if (poly.size() > 1) lines.push_back(poly);
+                poly.clear();
+                at = start;
+                break;
+        }
+    }
+    if (poly.size() > 1) lines.push_back(poly);
+    for (const std::vector<Point>& line : lines) {
+        std::size_t dash = 0;
+        double left = dashes[0];  // of the current dash or gap
+        bool on = true;
+        std::vector<Point> piece = {line[0]};
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            Point a = line[i - 1];
+            const Point b = line[i];
+            double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+            while (length > left) {
+                const double t = left / length;
+                a = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                length -= left;
+                if (on) {
+                    piece.push_back(a);
+                    out.push_back(piece);
+                }
+                piece = {a};
+                on = !on;
+                dash = (dash + 1) % dashes.size();
+                left = std::max(dashes[dash], 0.0);
+            }
+            left -= length;
+            if (on) piece.push_back(b);
+            else piece = {b};
+        }
+        if (on && piece.size() > 1) out.push_back(piece);
+    }
+    return out;
+}
+
+class Raster final : public Canvas {
+public:
+    Raster(int width, int height, Color background)
+        : Canvas(width, height),
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+        if (background.r == background.g && background.g == background.b) {
+            std::fill(pixels_.begin(), pixels_.end(), background.r);
+        } else {
+            for (std::size_t i = 0; i < pixels_.size(); i += 3) {
+                pixels_[i] = background.r;
+                pixels_[i + 1] = background.g;
+                pixels_[i + 2] = background.b;
+            }
+        }
+        if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
+        for (Weight w : {Weight::Regular, Weight::Bold}) {
+            const std::span<const std::uint8_t> file = FontFile(w);
+            if (FT_New_Memory_Face(library_, file.data(), static_cast<FT_Long>(file.size()), 0,
+                                   &faces_[static_cast<int>(w)]) != 0)
+                throw std::runtime_error("the embedded font cannot be read");
+        }
+        if (FT_Stroker_New(library_, &stroker_) != 0) throw std::runtime_error("FreeType cannot stroke");
+    }
+
+    ~Raster() override {
+        FT_Stroker_Done(stroker_);
+        FT_Done_FreeType(library_);  // and its faces
+    }
+
+    void Fill(const Path& path, Color color) override {
+        std::vector<FT_Vector> points;
+        std::vector<char> tags;
+        std::vector<short> ends;
+        bool open = false;
+        const auto add = [&](Point p, char tag) {
+            points.push_back(Y(p));
+            tags.push_back(tag);
+            open = true;
+        };
+        const auto end = [&] {
+            if (open && !points.empty() && (ends.empty() || ends.back() + 1 < static_cast<int>(points.size())))
+                ends.push_back(static_cast<short>(points.size() - 1));
+            open = false;
+        };
+        for (const Path::Segment& s : path.segments()) {
+            if (points.size() > 30000) break;  // FreeType counts points in shorts
+            switch (s.kind) {
+                case Path::Kind::Move: end(); add(s.p[0], FT_CURVE_TAG_ON); break;
+                case Path::Kind::Line: add(s.p[0], FT_CURVE_TAG_ON); break;
+                case Path::Kind::Cubic:
+                    add(s.p[0], FT_CURVE_TAG_CUBIC);
+                    add(s.p[1], FT_CURVE_TAG_CUBIC);
+                    add(s.p[2], FT_CURVE_TAG_ON);
+                    break;
+                case Path::Kind::Close: end(); break;
+            }
+        }
+        end();
+        if (ends.empty()) return;
+        FT_Outline outline{};
+        outline.n_points = static_cast<short>(points.size());
+        outline.n_contours = static_cast<short>(ends.size());
+        outline.points = points.data();
+        outline.tags = tags.data();
+        outline.contours = ends.data();
+        outline.flags = FT_OUTLINE_NONE;
+        Render(outline, color);
+    }
+
+    void StrokePath(const Path& path, const Stroke& stroke) override {
+        if (stroke.width <= 0) return;
+        FT_Stroker_Set(stroker_, Fixed(stroke.width / 2),
+                       stroke.cap == LineCap::Round ? FT_STROKER_LINECAP_ROUND : FT_STROKER_LINECAP_BUTT,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Stroker_Rewind(stroker_);
+        bool begun = false;
+        if (!stroke.dashes.empty()) {
+            for (const std::vector<Point>& line : Dashed(path, stroke.dashes)) {
+                FT_Vector first = Y(line[0]);
+                FT_Stroker_BeginSubPath(stroker_, &first, 1);
+                for (std::size_t i = 1; i < line.size(); ++i) {
+                    FT_Vector to = Y(line[i]);
+                    FT_Stroker_LineTo(stroker_, &to);
+                }
+                FT_Stroker_EndSubPath(stroker_);
+                begun = true;
+            }
+        } else {
+            // A subpath is open until Close; FreeType wants to know before it starts.
+            const auto& segs = path.segments();
+            for (std::size_t i = 0; i < segs.size(); ++i) {
+                if (segs[i].kind != Path::Kind::Move) continue;
+                std::size_t j = i + 1;
+                while (j < segs.size() && segs[j].kind != Path::Kind::Move && segs[j].kind != Path::Kind::Close) ++j;
+                const bool closed = j < segs.size() && segs[j].kind == Path::Kind::Close;
+                if (j == i + 1) continue;  // a point alone draws nothing
+                FT_Vector first = Y(segs[i].p[0]);
+                FT_Stroker_BeginSubPath(stroker_, &first, closed ? 0 : 1);
+                for (std::size_t k = i + 1; k < j; ++k) {
+                    FT_Vector a = Y(segs[k].p[0]);
+                    if (segs[k].kind == Path::Kind::Line) {
+                        FT_Stroker_LineTo(stroker_, &a);
+                    } else {
+                        FT_Vector b = Y(segs[k].p[1]), c = Y(segs[k].p[2]);
+                        FT_Stroker_CubicTo(stroker_, &a, &b, &c);
+                    }
+                }
+                FT_Stroker_EndSubPath(stroker_);
+                begun = true;
+            }
+        }
+        if (!begun) return;
+        FT_UInt points = 0, contours = 0;
+        if (FT_Stroker_GetCounts(stroker_, &points, &contours) != 0 || points == 0 || points > 30000) return;
+        FT_Outline outline{};
+        if (FT_Outline_New(library_, points, static_cast<FT_Int>(contours), &outline) != 0) return;
+        outline.n_points = 0;
+        outline.n_contours = 0;
+        FT_Stroker_Export(stroker_, &outline);
+        Render(outline, stroke.color);
+        FT_Outline_Done(library_, &outline);
+    }
+
+    void Text(std::string_view utf8, Point at, const TextStyle& style) override {
+        if (utf8.empty() || style.size <= 0 || style.size > 1000) return;
+        double x = at.x;
+        if (style.anchor != Anchor::Start) {
+            const double width = TextWidth(utf8, style.size, style.weight);
+            x -= style.anchor == Anchor::Middle ? width / 2 : width;
+        }
+        // The baseline on a whole pixel, where the hinting expects it.
+        const long baseline = std::lround(at.y);
+        FT_Face face = faces_[static_cast<int>(style.weight)];
+        const FT_F26Dot6 size = Fixed(style.size);
+        ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+            const double left = std::floor(x);
+            const int phase = static_cast<int>(std::floor((x - left) * kPhases)) & (kPhases - 1);
+            const FT_UInt glyph = FT_Get_Char_Index(face, cp);
+            const Coverage& g = GlyphCoverage(style.weight, face, size, glyph, phase);
+            Blit(g, static_cast<long>(left) + g.left, baseline - g.top, style.color);
+            x += CharAdvance(cp, style.size, style.weight);
+        });
+    }
+
+    void DrawImage(const Image& image, double x, double y, double w, double h) override {
+        if (image.width <= 0 || image.height <= 0 || w <= 0 || h <= 0 ||
+            image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+            return;
+        const long x0 = std::max(0L, std::lround(x)), x1 = std::min<long>(width(), std::lround(x + w));
+        const long y0 = std::max(0L, std::lround(y)), y1 = std::min<long>(height(), std::lround(y + h));
+        for (long py = y0; py < y1; ++py) {
+            const long sy = std::clamp<long>(static_cast<long>((py + 0.5 - y) / h * image.height), 0, image.height - 1);
+            for (long px = x0; px < x1; ++px) {
+                const long sx = std::clamp<long>(static_cast<long>((px + 0.5 - x) / w * image.width), 0, image.width - 1);
+                const std::uint8_t* s = &image.rgba[(static_cast<std::size_t>(sy) * image.width + sx) * 4];
+                Blend(px, py, {s[0], s[1], s[2], s[3]}, 255);
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> Finish() override { return EncodePng(width(), height(), 3, pixels_); }
+
+private:
+    static constexpr int kPhases = 4;  // glyph positions per pixel
+
+    struct Coverage {
+        long left = 0, top = 0;
+        int width = 0, rows = 0;
+        std::vector<std::uint8_t> alpha;
+    };
+
+    // FreeType's y grows upwards.
+    FT_Vector Y(Point p) const { return {Fixed(p.x), Fixed(height() - p.y)}; }
+
+    const Coverage& GlyphCoverage(Weight weight, FT_Face face, FT_F26Dot6 size, FT_UInt glyph, int phase) {
+        // Weight, size (26.6, below 2^20), phase and glyph in one key.
+        const std::uint64_t key = std::uint64_t{weight == Weight::Bold} << 63 |
+                                  (static_cast<std::uint64_t>(size) & 0xFFFFF) << 40 |
+                                  static_cast<std::uint64_t>(phase) << 32 | glyph;
+        const auto found = glyphs_.find(key);
+        if (found != glyphs_.end()) return found->second;
+        Coverage& g = glyphs_[key];
+        if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0 ||
+            FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
+            return g;
+        FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) return g;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.width = static_cast<int>(b.width);
+        g.rows = static_cast<int>(b.rows);
+        g.alpha.resize(static_cast<std::size_t>(g.width) * g.rows);
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.width; ++c)
+                g.alpha[static_cast<std::size_t>(r) * g.width + c] = b.buffer[r * b.pitch + c];
+        return g;
+    }
+
+    void Blit(const Coverage& g, long x, long y, Color color) {
+        for (int r = 0; r < g.rows; ++r) {
+            const long py = y + r;
+            if (py < 0 || py >= height()) continue;
+            for (int c = 0; c < g.width; ++c) {
+                const std::uint8_t a = g.alpha[static_cast<std::size_t>(r) * g.width + c];
+                if (a != 0) Blend(x + c, py, color, a);
+            }
+        }
+    }
+
+    // Integer blending of `color` over a pixel with `coverage` (0 to 255).
+    // The opacity is kept to 16 steps: text stays smooth, and a card keeps
+    // to few enough colours for a small palette image.
+    void Blend(long x, long y, Color color, unsigned coverage) {
+        if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+        const unsigned exact = (coverage * color.a + 127) / 255;
+        const unsigned a = (exact + 8) / 17 * 17;  // 0, 17, ..., 255
+        if (a == 0) return;
+        std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
+                                    static_cast<std::size_t>(x)) * 3];
+        const std::uint8_t src[3] = {color.r, color.g, color.b};
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<std::uint8_t>((src[k] * a + p[k] * (255 - a) + 127) / 255);
+    }
+
+    struct Spans {
+        Raster* canvas;
+        Color color;
+    };
+
+    static void OnSpans(int y, int count, const FT_Span* spans, void* user) {
+        const auto* s = static_cast<Spans*>(user);
+        Raster& c = *s->canvas;
+        const long row = c.height() - 1 - y;
+        if (row < 0 || row >= c.height()) return;
+        for (int i = 0; i < count; ++i) {
+            const long x0 = std::max<long>(spans[i].x, 0);
+            const long x1 = std::min<long>(spans[i].x + spans[i].len, c.width());
+            if (spans[i].coverage == 255 && s->color.a == 255) {
+                // Covered whole by an opaque colour, as most of a fill is: the colour itself.
+                std::uint8_t* p = &c.pixels_[(static_cast<std::size_t>(row) * static_cast<std::size_t>(c.width()) +
+                                              static_cast<std::size_t>(x0)) * 3];
+                for (long x = x0; x < x1; ++x, p += 3) {
+                    p[0] = s->color.r;
+                    p[1] = s->color.g;
+                    p[2] = s->color.b;
+                }
+                continue;
+            }
+            for (long x = x0; x < x1; ++x) c.Blend(x, row, s->color, spans[i].coverage);
+        }
+    }
+
+    void Render(FT_Outline& outline, Color color) {
+        Spans spans{this, color};
+        FT_Raster_Params params{};
+        params.source = &outline;
+        params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+        params.gray_spans = OnSpans;
+        params.user = &spans;
+        params.clip_box = {0, 0, width(), height()};
+        FT_Outline_Render(library_, &outline, &params);
+    }
+
+    std::vector<std::uint8_t> pixels_;
+    FT_Library library_ = nullptr;
+    FT_Face faces_[2] = {nullptr, nullptr};
+    FT_Stroker stroker_ = nullptr;
+    std::unordered_map<std::uint64_t, Coverage> glyphs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Canvas> RasterCanvas(int width, int height, Color background) {
+    return std::make_unique<Raster>(width, height, background);
+}
+
+}  // namespace rostermark::drawing

@@ -1,0 +1,181 @@
+// The SVG backend: one element per drawing call, text as <text> so that it
+// stays searchable and selectable. Numbers are written to 1/100 pixel by our
+// own formatting, so that the document is the same bytes on every system.
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "drawing/canvas.hpp"
+#include "drawing/font.hpp"
+#include "drawing/glyphs.hpp"
+#include "drawing/png.hpp"
+
+namespace rostermark::drawing {
+
+namespace {
+
+std::string Number(double v) {
+    if (!std::isfinite(v)) v = 0;
+    const long long hundredths = std::llround(v * 100);
+    const long long whole = (hundredths < 0 ? -hundredths : hundredths) / 100;
+    const long long part = (hundredths < 0 ? -hundredths : hundredths) % 100;
+    std::string text = hundredths < 0 ? "-" : "";
+    text += std::to_string(whole);
+    if (part != 0) {
+        text += '.';
+        text += static_cast<char>('0' + part / 10);
+        if (part % 10 != 0) text += static_cast<char>('0' + part % 10);
+    }
+    return text;
+}
+
+std::string Hex(Color c) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (std::uint8_t v : {c.r, c.g, c.b}) {
+        text += kDigits[v >> 4];
+        text += kDigits[v & 15];
+    }
+    return text;
+}
+
+std::string Opacity(std::string_view attribute, Color c) {
+    std::string text;
+    if (c.a == 255) return text;
+    text.append(" ").append(attribute).append("=\"").append(Number(c.a / 255.0)).append("\"");
+    return text;
+}
+
+// Character data and attribute values: the five references; characters XML
+// does not allow (C0 controls but tab, U+FFFE, U+FFFF) become U+FFFD.
+std::string XmlText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t length) {
+        switch (cp) {
+            case '&': out += "&amp;"; return;
+            case '<': out += "&lt;"; return;
+            case '>': out += "&gt;"; return;
+            case '"': out += "&quot;"; return;
+            case '\'': out += "&#39;"; return;
+            default: break;
+        }
+        if ((cp < 0x20 && cp != '\t') || cp == 0xFFFE || cp == 0xFFFF)
+            out += kReplacementCharacter;
+        else
+            out.append(utf8.substr(at, length));
+    });
+    return out;
+}
+
+std::string PathData(const Path& path) {
+    std::string d;
+    const auto point = [&](Point p) { d.append(Number(p.x)).append(" ").append(Number(p.y)); };
+    for (const Path::Segment& s : path.segments()) {
+        switch (s.kind) {
+            case Path::Kind::Move: d += 'M'; point(s.p[0]); break;
+            case Path::Kind::Line: d += 'L'; point(s.p[0]); break;
+            case Path::Kind::Cubic:
+                d += 'C';
+                point(s.p[0]);
+                d += ' ';
+                point(s.p[1]);
+                d += ' ';
+                point(s.p[2]);
+                break;
+            case Path::Kind::Close: d += 'Z'; break;
+        }
+    }
+    return d;
+}
+
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
+                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
+        out += kAlphabet[n >> 18 & 63];
+        out += kAlphabet[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+class Svg final : public Canvas {
+public:
+    Svg(int width, int height, Color background) : Canvas(width, height) {
+        const std::string w = std::to_string(width), h = std::to_string(height);
+        Add({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"", w, "\" height=\"", h,
+             "\" viewBox=\"0 0 ", w, " ", h,
+             "\" font-family=\"'DejaVu Sans', Verdana, sans-serif\" xml:space=\"preserve\">\n"});
+        Add({"<rect width=\"", w, "\" height=\"", h, "\" fill=\"", Hex(background), "\"",
+             Opacity("fill-opacity", background), "/>\n"});
+    }
+
+    void Fill(const Path& path, Color color) override {
+        if (path.empty()) return;
+        Add({"<path d=\"", PathData(path), "\" fill=\"", Hex(color), "\"", Opacity("fill-opacity", color),
+             "/>\n"});
+    }
+
+    void StrokePath(const Path& path, const Stroke& stroke) override {
+        if (path.empty()) return;
+        Add({"<path d=\"", PathData(path), "\" fill=\"none\" stroke=\"", Hex(stroke.color), "\"",
+             Opacity("stroke-opacity", stroke.color), " stroke-width=\"", Number(stroke.width),
+             "\" stroke-linejoin=\"round\""});
+        if (stroke.cap == LineCap::Round) Add({" stroke-linecap=\"round\""});
+        if (!stroke.dashes.empty()) {
+            Add({" stroke-dasharray=\""});
+            for (std::size_t i = 0; i < stroke.dashes.size(); ++i)
+                Add({i > 0 ? " " : "", Number(stroke.dashes[i])});
+            Add({"\""});
+        }
+        Add({"/>\n"});
+    }
+
+    void Text(std::string_view utf8, Point at, const TextStyle& style) override {
+        if (utf8.empty()) return;
+        Add({"<text x=\"", Number(at.x), "\" y=\"", Number(at.y), "\" font-size=\"", Number(style.size), "\""});
+        if (style.weight == Weight::Bold) Add({" font-weight=\"bold\""});
+        if (style.anchor == Anchor::Middle) Add({" text-anchor=\"middle\""});
+        if (style.anchor == Anchor::End) Add({" text-anchor=\"end\""});
+        if (!(style.color == Color{})) Add({" fill=\"", Hex(style.color), "\""});
+        Add({Opacity("fill-opacity", style.color), ">", XmlText(utf8), "</text>\n"});
+    }
+
+    void DrawImage(const Image& image, double x, double y, double w, double h) override {
+        if (image.width <= 0 || image.height <= 0 ||
+            image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+            return;
+        Add({"<image x=\"", Number(x), "\" y=\"", Number(y), "\" width=\"", Number(w), "\" height=\"", Number(h),
+             "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64,",
+             Base64(EncodePng(image.width, image.height, 4, image.rgba)), "\"/>\n"});
+    }
+
+    std::vector<std::uint8_t> Finish() override {
+        Add({"</svg>\n"});
+        return std::vector<std::uint8_t>(text_.begin(), text_.end());
+    }
+
+private:
+    void Add(std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) text_.append(part);
+    }
+
+    std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<Canvas> SvgCanvas(int width, int height, Color background) {
+    return std::make_unique<Svg>(width, height, background);
+}
+
+}  // namespace rostermark::drawing

@@ -1,0 +1,559 @@
+#include "report/campaign_map.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "drawing/canvas.hpp"
+#include "drawing/font.hpp"
+#include "drawing/graph_layout.hpp"
+#include "gamedata/saved_game.hpp"
+#include "platform/codepage.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "report/escape.hpp"
+#include "report/unit_columns.hpp"
+
+namespace rostermark {
+
+const MapScenario* CampaignMap::Scenario(std::uint16_t index) const {
+    for (const MapScenario& s : scenarios)
+        if (s.index == index) return &s;
+    return nullptr;
+}
+
+std::string_view OutcomeLabel(Outcome o) {
+    switch (o) {
+        case Outcome::BV: return "BV";
+        case Outcome::V: return "V";
+        case Outcome::TV: return "TV";
+        case Outcome::Ls: break;
+    }
+    return "Ls";
+}
+
+std::optional<MapFormat> MapFormatNamed(std::string_view name) {
+    for (const MapFormatInfo& f : kMapFormats)
+        if (f.name == name) return f.format;
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr Outcome kOutcomes[] = {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls};
+
+// One outcome's branch before arrows that go the same way are joined.
+struct Branch {
+    std::uint16_t from;
+    Outcome outcome;
+    bool alternative;
+    std::uint16_t condition;
+    std::uint16_t code;  // the next-scenario code
+    ArrowFault fault = ArrowFault::None;
+    bool ahead = false;
+    bool loop = false;  // back to a scenario still being walked, whatever its other fault
+};
+
+// A depth-first walk from the start in outcome order: an arrow to a
+// scenario still being walked closes a loop.
+class Walk {
+public:
+    Walk(const CampaignImage& campaign, CampaignMap& map) : campaign_(campaign), map_(map) {}
+
+    void Visit(std::uint16_t index) {
+        if (state_[index] != State::Unseen) return;
+        if (IsEmptyRecord(campaign_, index)) {
+            state_[index] = State::Empty;
+            return;
+        }
+        state_[index] = State::Walking;
+        const TScenarioRecord record = campaign_.Record(index);
+        for (Outcome o : kOutcomes) {
+            const TNextChoice c = record.OutcomeNext(o);
+            Follow({index, o, false, 0, c.defaultScenario});
+            if (c.condition != 0) {
+                Branch b{index, o, true, c.condition, c.alternative};
+                if (c.condition > kLastCondition) b.fault = ArrowFault::UnknownCondition;
+                Follow(b);
+            }
+        }
+        state_[index] = State::Done;
+    }
+
+    bool Reached(std::uint16_t index) const { return state_[index] == State::Done || state_[index] == State::Walking; }
+    bool Empty(std::uint16_t index) const { return state_[index] == State::Empty; }
+    std::vector<Branch>& branches() { return branches_; }
+
+private:
+    enum class State { Unseen, Walking, Done, Empty };
+
+    void Follow(Branch b) {
+        if (KindOfNext(b.code) == NextKind::OutsideRecords) {
+            if (b.fault == ArrowFault::None) b.fault = ArrowFault::OutsideRecords;
+        } else if (KindOfNext(b.code) == NextKind::Scenario) {
+            if (state_[b.code] == State::Unseen) {
+                const std::size_t at = branches_.size();
+                branches_.push_back(b);
+                Visit(b.code);
+                if (state_[b.code] == State::Empty && branches_[at].fault == ArrowFault::None)
+                    branches_[at].fault = ArrowFault::EmptyRecord;
+                return;
+            }
+            if (state_[b.code] == State::Empty && b.fault == ArrowFault::None) b.fault = ArrowFault::EmptyRecord;
+            if (state_[b.code] == State::Walking) {
+                b.loop = true;
+                if (b.fault == ArrowFault::None) b.fault = ArrowFault::Loop;
+            }
+        }
+        branches_.push_back(b);
+    }
+
+    const CampaignImage& campaign_;
+    CampaignMap& map_;
+    std::array<State, kScenarioSlots> state_{};
+    std::vector<Branch> branches_;
+};
+
+MapEnd EndOf(std::uint16_t code) {
+    switch (KindOfNext(code)) {
+        case NextKind::Win: return {MapEnd::Kind::Win, 0};
+        case NextKind::Loss: return {MapEnd::Kind::Loss, 0};
+        case NextKind::Scenario: return {MapEnd::Kind::Scenario, code};
+        case NextKind::OutsideRecords: break;
+    }
+    return {MapEnd::Kind::Missing, code};
+}
+
+}  // namespace
+
+CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState& state,
+                             const std::function<std::string(std::size_t index)>& title) {
+    CampaignMap map;
+    map.campaignFile = state.campaignFile();
+    map.current = state.scenarioIndex();
+    map.currentOnMap = map.current < kScenarioSlots;
+    Walk walk(campaign, map);
+    walk.Visit(0);
+    if (map.currentOnMap) walk.Visit(static_cast<std::uint16_t>(map.current));
+
+    // What the saved game's conditions choose for the current scenario, as the report reads it.
+    std::vector<Branch>& branches = walk.branches();
+    if (map.currentOnMap && walk.Reached(static_cast<std::uint16_t>(map.current))) {
+        for (Outcome o : kOutcomes) {
+            try {
+                const OutcomeNext next = FollowOutcome(campaign, map.current, o, state);
+                for (Branch& b : branches)
+                    if (b.from == map.current && b.outcome == o && b.alternative == next.alternativeTaken)
+                        b.ahead = true;
+            } catch (const GameError&) {
+                // A condition the saved game cannot have: that branch is marked already.
+            }
+        }
+    }
+
+    for (std::uint16_t i = 0; i < kScenarioSlots; ++i) {
+        if (walk.Empty(i)) {
+            bool reachedByArrow = false;
+            for (const Branch& b : branches) reachedByArrow |= b.code == i;
+            if (reachedByArrow || i == map.current) map.scenarios.push_back({i, "", false, 0, true});
+            continue;
+        }
+        if (!walk.Reached(i)) continue;
+        MapScenario s;
+        s.index = i;
+        s.cap = campaign.Record(i).cap();
+        try {
+            s.title = title(i);
+        } catch (const std::exception&) {
+            s.titleRead = false;
+            s.title = campaign.Record(i).scenarioFile();
+        }
+        map.scenarios.push_back(std::move(s));
+    }
+
+    // Outcomes that go the same way are one arrow, in the order first met,
+    // each scenario's arrows by outcome.
+    std::stable_sort(branches.begin(), branches.end(),
+                     [](const Branch& a, const Branch& b) { return a.from < b.from; });
+    for (const Branch& b : branches) {
+        const MapEnd to = EndOf(b.code);
+        auto same = std::find_if(map.arrows.begin(), map.arrows.end(), [&](const MapArrow& a) {
+            return a.from == b.from && a.to == to && a.alternative == b.alternative &&
+                   a.condition == b.condition && a.fault == b.fault && a.ahead == b.ahead && a.loop == b.loop;
+        });
+        if (same == map.arrows.end()) {
+            map.arrows.push_back({b.from, {b.outcome}, b.alternative, b.condition, to, b.fault, b.ahead, b.loop});
+        } else if (std::find(same->outcomes.begin(), same->outcomes.end(), b.outcome) == same->outcomes.end()) {
+            same->outcomes.push_back(b.outcome);
+        }
+    }
+    return map;
+}
+
+CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextDecoder* decode) {
+    auto saved = std::make_unique<SavedGame>();
+    ReadSavedGame(save, *saved);
+    auto campaign = std::make_unique<CampaignImage>();
+    ReadCampaign(folder, saved->campaignState, saved->source, *campaign, decode);
+    const auto shown = [&](std::string text) { return decode ? (*decode)(text) : text; };
+    CampaignMap map = BuildCampaignMap(*campaign, saved->campaignState, [&](std::size_t index) {
+        return shown(ScenarioTitle(folder, *campaign, index, decode));
+    });
+    map.campaignFile = shown(map.campaignFile);
+    for (MapScenario& s : map.scenarios)
+        if (!s.titleRead) s.title = shown(s.title);
+    return map;
+}
+
+namespace {
+
+using drawing::Color;
+using drawing::Path;
+using drawing::Point;
+using drawing::Rgb;
+using drawing::Weight;
+
+constexpr double kTitleSize = 12;  // a node's first line
+constexpr double kNoteSize = 10;   // its second line, and the arrows' labels
+constexpr double kPadX = 10, kPadY = 7;
+constexpr double kMargin = 20;
+
+constexpr Color kInk = Rgb(0x1f252d);
+constexpr Color kMuted = Rgb(0x5d6672);
+constexpr Color kAccent = Rgb(0x8a3b22);
+constexpr Color kBroken = Rgb(0xb3261e);
+constexpr Color kWin = Rgb(0x2e7d32);
+
+enum class NodeLook { Scenario, Current, Played, Win, Loss, Broken };
+
+struct GraphNode {
+    std::string name;  // in the DOT text
+    std::string title, note;
+    NodeLook look = NodeLook::Scenario;
+    double width = 0, height = 0;
+};
+
+struct GraphEdge {
+    std::string id, tail, head, label;
+    bool dashed = false, ahead = false, broken = false;
+    // An arrow that loops back is drawn beside the graph, not laid out by
+    // Graphviz: such arrows would stretch the layout over the whole
+    // campaign, and its time with it.
+    bool loop = false;
+};
+
+struct Graph {
+    std::vector<GraphNode> nodes;
+    std::vector<GraphEdge> edges;
+};
+
+std::string NodeName(const MapEnd& end) {
+    switch (end.kind) {
+        case MapEnd::Kind::Win: return "win";
+        case MapEnd::Kind::Loss: return "loss";
+        case MapEnd::Kind::Scenario: return Concat({"s", std::to_string(end.index)});
+        case MapEnd::Kind::Missing: break;
+    }
+    return Concat({"x", std::to_string(end.index)});
+}
+
+GraphNode MakeNode(std::string name, std::string title, std::string note, NodeLook look) {
+    GraphNode n{std::move(name), drawing::CutText(OneLineText(title), kMapTitleLength), std::move(note), look, 0, 0};
+    n.width = std::max(drawing::TextWidth(n.title, kTitleSize, Weight::Bold),
+                       drawing::TextWidth(n.note, kNoteSize, Weight::Regular)) +
+              2 * kPadX;
+    n.height = kTitleSize * 1.2 + kNoteSize * 1.2 + 2 * kPadY;
+    return n;
+}
+
+std::string_view FaultText(ArrowFault f) {
+    switch (f) {
+        case ArrowFault::Loop: return "loops back";
+        case ArrowFault::OutsideRecords: return "no such record";
+        case ArrowFault::EmptyRecord: return "empty record";
+        case ArrowFault::UnknownCondition: return "no such condition";
+        case ArrowFault::None: break;
+    }
+    return "";
+}
+
+Graph GraphOf(const CampaignMap& map) {
+    Graph g;
+    const auto played = [&](std::uint16_t i) {
+        return std::find(map.played.begin(), map.played.end(), i) != map.played.end();
+    };
+    for (const MapScenario& s : map.scenarios) {
+        const std::string index = std::to_string(s.index);
+        const bool current = map.currentOnMap && s.index == map.current;
+        if (s.empty) {
+            g.nodes.push_back(MakeNode(Concat({"s", index}), Concat({"Empty record ", index}),
+                                       current ? "no scenario \xC2\xB7 saved here" : "no scenario", NodeLook::Broken));
+            continue;
+        }
+        std::string note = Concat({"record ", index, " \xC2\xB7 cap ", std::to_string(s.cap)});
+        if (!s.titleRead) note += " \xC2\xB7 no title";
+        if (current) note += " \xC2\xB7 saved here";
+        const NodeLook look = current       ? NodeLook::Current
+                              : !s.titleRead ? NodeLook::Broken
+                              : played(s.index) ? NodeLook::Played
+                                                : NodeLook::Scenario;
+        g.nodes.push_back(MakeNode(Concat({"s", index}), s.title, note, look));
+    }
+    bool win = false, loss = false;
+    std::vector<std::uint16_t> missing;
+    for (const MapArrow& a : map.arrows) {
+        win |= a.to.kind == MapEnd::Kind::Win;
+        loss |= a.to.kind == MapEnd::Kind::Loss;
+        if (a.to.kind == MapEnd::Kind::Missing && std::find(missing.begin(), missing.end(), a.to.index) == missing.end())
+            missing.push_back(a.to.index);
+    }
+    if (win) g.nodes.push_back(MakeNode("win", "Win", "the campaign is won", NodeLook::Win));
+    if (loss) g.nodes.push_back(MakeNode("loss", "Loss", "the campaign is lost", NodeLook::Loss));
+    std::sort(missing.begin(), missing.end());
+    for (std::uint16_t m : missing)
+        g.nodes.push_back(MakeNode(Concat({"x", std::to_string(m)}), Concat({"No record ", std::to_string(m)}),
+                                   "outside the 50 records", NodeLook::Broken));
+
+    for (std::size_t k = 0; k < map.arrows.size(); ++k) {
+        const MapArrow& a = map.arrows[k];
+        GraphEdge e;
+        e.id = Concat({"a", std::to_string(k)});
+        e.tail = Concat({"s", std::to_string(a.from)});
+        e.head = NodeName(a.to);
+        for (Outcome o : a.outcomes) e.label += (e.label.empty() ? "" : ", ") + std::string(OutcomeLabel(o));
+        if (a.alternative) e.label += Concat({" if ", std::to_string(a.condition)});
+        if (a.fault != ArrowFault::None) e.label += Concat({" \xC2\xB7 ", FaultText(a.fault)});
+        e.dashed = a.alternative || a.fault != ArrowFault::None;
+        e.broken = a.fault != ArrowFault::None;
+        e.ahead = a.ahead;
+        e.loop = a.loop;
+        g.edges.push_back(std::move(e));
+    }
+    return g;
+}
+
+// Inches to four places, Graphviz's unit of node sizes.
+std::string Inches(double pixels) {
+    const long long tenThousandths = std::llround(pixels / 72 * 10000);
+    std::string frac = std::to_string(tenThousandths % 10000);
+    return Concat({std::to_string(tenThousandths / 10000), ".", std::string(4 - frac.size(), '0'), frac});
+}
+
+std::string_view LookColor(NodeLook look) {
+    switch (look) {
+        case NodeLook::Current: return "#8a3b22";
+        case NodeLook::Win: return "#2e7d32";
+        case NodeLook::Loss:
+        case NodeLook::Broken: return "#b3261e";
+        case NodeLook::Played: return "#3d5a80";
+        case NodeLook::Scenario: break;
+    }
+    return "#8d96a0";
+}
+
+// The graph in DOT: the whole graph for the dot format, titled with the
+// campaign file's name; for the picture's layout, without its title (the
+// picture draws its own heading) and without the arrows that loop back.
+// Up to kLaidOutLabels arrows, their labels take part in the layout, which
+// sets each beside its arrow; a larger graph gets external labels, placed
+// once the graph is laid out, as labels that take part double the ranks and
+// the layout's time with them. The limits on Graphviz's passes bound its
+// time on any campaign (50 records and at most 400 arrows).
+constexpr std::size_t kLaidOutLabels = 120;
+
+std::string DotOf(const Graph& g, const CampaignMap& map, bool whole) {
+    const std::string_view label = g.edges.size() <= kLaidOutLabels ? "label" : "xlabel";
+    std::string d = "digraph campaign {\n  graph [";
+    if (whole) d += Concat({"label=\"", DotText(map.campaignFile), "\", labelloc=t, "});
+    d += "rankdir=TB, nodesep=0.3, ranksep=0.45, forcelabels=true, mclimit=0.5, nslimit=2, "
+         "nslimit1=2, searchsize=30, fontname=\"DejaVu Sans Bold\", fontsize=14];\n";
+    d += "  node [shape=box, style=rounded, fixedsize=true, fontname=\"DejaVu Sans\", fontsize=12];\n";
+    d += "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    for (const GraphNode& n : g.nodes) {
+        d += Concat({"  ", n.name, " [label=\"", DotText(n.title), "\\n", DotText(n.note), "\", width=",
+                     Inches(n.width), ", height=", Inches(n.height), ", color=\"", LookColor(n.look), "\""});
+        if (n.look == NodeLook::Current) d += ", penwidth=2.5";
+        if (n.look == NodeLook::Broken) d += ", style=\"rounded,dashed\"";
+        d += "];\n";
+    }
+    for (const GraphEdge& e : g.edges) {
+        if (e.loop && !whole) continue;
+        d += Concat({"  ", e.tail, " -> ", e.head, " [id=", e.id, ", ", label, "=\"", DotText(e.label), "\""});
+        if (e.loop) d += ", constraint=false";
+        if (e.dashed) d += ", style=dashed";
+        if (e.broken) d += ", color=\"#b3261e\", fontcolor=\"#b3261e\"";
+        else if (e.ahead) d += ", color=\"#8a3b22\", penwidth=2.5";
+        d += "];\n";
+    }
+    d += "}\n";
+    return d;
+}
+
+// Everything drawn `scale` times its size, shifted by (dx, dy).
+struct Place {
+    double scale = 1, dx = 0, dy = 0;
+    Point operator()(Point p) const { return {dx + p.x * scale, dy + p.y * scale}; }
+};
+
+void DrawNode(drawing::Canvas& c, const Place& at, const drawing::PlacedNode& placed, const GraphNode& n) {
+    const double s = at.scale;
+    const Point centre = at(placed.centre);
+    const double w = placed.width * s, h = placed.height * s;
+    const Path box = Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 6 * s);
+    Color fill = Rgb(0xf4f5f7), border = Rgb(0x8d96a0);
+    double line = 1;
+    drawing::Stroke stroke;
+    switch (n.look) {
+        case NodeLook::Current: fill = Rgb(0xf7e6df); border = kAccent; line = 2.5; break;
+        case NodeLook::Played: fill = Rgb(0xe6ecf4); border = Rgb(0x3d5a80); break;
+        case NodeLook::Win: fill = Rgb(0xe6f2e6); border = kWin; line = 1.5; break;
+        case NodeLook::Loss: fill = Rgb(0xf9e3e1); border = kBroken; line = 1.5; break;
+        case NodeLook::Broken: fill = Rgb(0xffffff); border = kBroken; line = 1.5; stroke.dashes = {4 * s, 3 * s}; break;
+        case NodeLook::Scenario: break;
+    }
+    c.Fill(box, fill);
+    stroke.width = line * s;
+    stroke.color = border;
+    c.StrokePath(box, stroke);
+    const double top = centre.y - h / 2 + kPadY * s;
+    c.Text(n.title, {centre.x, top + kTitleSize * 0.95 * s},
+           {kTitleSize * s, Weight::Bold, n.look == NodeLook::Broken ? kBroken : kInk, drawing::Anchor::Middle});
+    c.Text(n.note, {centre.x, top + (kTitleSize * 1.2 + kNoteSize * 0.95) * s},
+           {kNoteSize * s, Weight::Regular, kMuted, drawing::Anchor::Middle});
+}
+
+void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& placed, const GraphEdge& e) {
+    const double s = at.scale;
+    const Color color = e.broken ? kBroken : e.ahead ? kAccent : kMuted;
+    drawing::Stroke stroke{(e.ahead ? 2.6 : 1.2) * s, color, drawing::LineCap::Butt, {}};
+    if (e.dashed) stroke.dashes = {5 * s, 3 * s};
+    if (placed.curve.size() >= 2) {
+        Path p;
+        p.MoveTo(at(placed.curve[0]));
+        if ((placed.curve.size() - 1) % 3 == 0) {
+            for (std::size_t k = 1; k + 2 < placed.curve.size(); k += 3)
+                p.CubicTo(at(placed.curve[k]), at(placed.curve[k + 1]), at(placed.curve[k + 2]));
+        } else {
+            for (std::size_t k = 1; k < placed.curve.size(); ++k) p.LineTo(at(placed.curve[k]));
+        }
+        c.StrokePath(p, stroke);
+        if (placed.arrow) {
+            const Point base = at(placed.curve.back()), tip = at(placed.tip);
+            const double dx = tip.x - base.x, dy = tip.y - base.y;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length > 0.5 * s) {
+                // Graphviz's arrowhead: as wide as 0.7 of its length.
+                const double nx = -dy / length * length * 0.35, ny = dx / length * length * 0.35;
+                Path head;
+                head.MoveTo(tip).LineTo({base.x + nx, base.y + ny}).LineTo({base.x - nx, base.y - ny}).Close();
+                c.Fill(head, color);
+            }
+        }
+    }
+    if (placed.labelled && !e.label.empty()) {
+        const Point centre = at(placed.labelCentre);
+        const double w = drawing::TextWidth(e.label, kNoteSize, Weight::Regular) * s + 4 * s;
+        const double h = kNoteSize * 1.3 * s;
+        c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), Rgb(0xffffff));
+        c.Text(e.label, {centre.x, centre.y + kNoteSize * 0.36 * s},
+               {kNoteSize * s, e.ahead ? Weight::Bold : Weight::Regular, e.broken ? kBroken : e.ahead ? kAccent : kInk,
+                drawing::Anchor::Middle});
+    }
+}
+
+// The arrows that loop back, beside the laid-out graph: each leaves its
+// scenario's right side, runs down or up the right of the graph in a lane
+// of its own (sixteen lanes, used in turn) and enters its target's right
+// side; its label sits just right of where it starts.
+std::vector<drawing::PlacedEdge> RouteLoops(const Graph& g, const drawing::GraphLayout& layout, double& right) {
+    std::vector<drawing::PlacedEdge> routes;
+    std::map<std::string, int> leaving, entering;  // per node, to stagger the ends
+    right = layout.width;
+    for (const GraphEdge& e : g.edges) {
+        if (!e.loop) continue;
+        const drawing::PlacedNode* a = layout.Node(e.tail);
+        const drawing::PlacedNode* b = layout.Node(e.head);
+        if (a == nullptr || b == nullptr) continue;
+        const double lane = layout.width + 18 + 9 * static_cast<double>(routes.size() % 16);
+        const double out = a->centre.y + std::min(4.0 * leaving[e.tail]++, a->height / 2 - 3);
+        const double in = b->centre.y - std::min(4.0 * entering[e.head]++, b->height / 2 - 3);
+        drawing::PlacedEdge r;
+        r.id = e.id;
+        const Point start{a->centre.x + a->width / 2, out};
+        r.tip = {b->centre.x + b->width / 2, in};
+        const Point base{r.tip.x + 9, in};
+        r.curve = {start, {lane, start.y}, {lane, base.y}, base};
+        r.arrow = true;
+        const double w = drawing::TextWidth(e.label, kNoteSize, Weight::Regular) + 4;
+        r.labelled = true;
+        r.labelCentre = {start.x + 6 + w / 2, start.y - kNoteSize * 0.8};
+        r.labelWidth = w;
+        r.labelHeight = kNoteSize * 1.3;
+        right = std::max({right, lane + 6, start.x + 6 + w});
+        routes.push_back(std::move(r));
+    }
+    return routes;
+}
+
+std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawing::Backend backend) {
+    const drawing::GraphLayout layout = drawing::LayOutGraph(DotOf(g, map, false));
+    double right = 0;
+    const std::vector<drawing::PlacedEdge> loops = RouteLoops(g, layout, right);
+
+    const std::string heading = drawing::CutText(OneLineText(Concat({"Campaign ", map.campaignFile})), 80);
+    std::string legend =
+        "Thick: what the saved game's outcomes lead to \xC2\xB7 dashed: taken if the condition is met \xC2\xB7 red: broken";
+    if (!map.currentOnMap)
+        legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
+    const double headHeight = 50;
+    const double width = std::max({right, drawing::TextWidth(heading, 15, Weight::Bold),
+                                   drawing::TextWidth(legend, kNoteSize, Weight::Regular)}) +
+                         2 * kMargin;
+    const double height = layout.height + headHeight + 2 * kMargin;
+    const double scale = std::min(1.0, drawing::kMaxPictureSide / std::max(width, height));
+    const int w = std::clamp(static_cast<int>(std::ceil(width * scale)), 1, drawing::kMaxPictureSide);
+    const int h = std::clamp(static_cast<int>(std::ceil(height * scale)), 1, drawing::kMaxPictureSide);
+    const auto canvas = drawing::MakeCanvas(backend, w, h, Rgb(0xffffff));
+    canvas->Text(heading, {kMargin * scale, (kMargin + 15) * scale}, {15 * scale, Weight::Bold, kInk});
+    canvas->Text(legend, {kMargin * scale, (kMargin + 35) * scale}, {kNoteSize * scale, Weight::Regular, kMuted});
+
+    const Place at{scale, (kMargin + (width - 2 * kMargin - right) / 2) * scale, (kMargin + headHeight) * scale};
+    std::map<std::string, const GraphEdge*> edges;
+    for (const GraphEdge& e : g.edges) edges[e.id] = &e;
+    for (const auto* placed : {&layout.edges, &loops})
+        for (const drawing::PlacedEdge& p : *placed) {
+            const auto e = edges.find(p.id);
+            if (e != edges.end()) DrawEdge(*canvas, at, p, *e->second);
+        }
+    for (const GraphNode& n : g.nodes)
+        if (const drawing::PlacedNode* placed = layout.Node(n.name)) DrawNode(*canvas, at, *placed, n);
+    return canvas->Finish();
+}
+
+}  // namespace
+
+std::string MapDot(const CampaignMap& map) { return DotOf(GraphOf(map), map, true); }
+
+ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format) {
+    ReportOutput output;
+    for (const MapFormatInfo& f : kMapFormats)
+        if (f.format == format) output.mediaType = f.mediaType;
+    const Graph g = GraphOf(map);
+    if (format == MapFormat::Dot) {
+        const std::string dot = DotOf(g, map, true);
+        std::size_t start = 0;
+        for (std::size_t end = dot.find('\n'); end != std::string::npos; end = dot.find('\n', start)) {
+            output.lines.push_back(dot.substr(start, end - start));
+            start = end + 1;
+        }
+        return output;
+    }
+    output.kind = OutputKind::Bytes;
+    output.bytes = DrawMap(map, g, format == MapFormat::Png ? drawing::Backend::Png : drawing::Backend::Svg);
+    return output;
+}
+
+}  // namespace rostermark

@@ -1,0 +1,584 @@
+// The picture formats (png, svg): the report drawn as a card, for a forum
+// post that takes an image. The same outline as the text formats, drawn on
+// the canvas of drawing/, so that the PNG and the SVG are one drawing: the
+// summary and its figures, the outcomes, one table per class with the
+// columns the options show, the totals and the tally, the legend, and the
+// changes since an earlier save.
+//
+// The card is `Options::width` pixels wide (800 by default). From 800 up,
+// everything grows with the width, so a wider card is the same card drawn
+// larger; below it the text keeps its size and the columns get narrower,
+// their texts cut with "…". A card never grows past 10000 pixels: when the
+// lists of units and changes would take it further, they stop where the
+// room ends and a note says how many rows the picture leaves out (the text
+// formats list them all).
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drawing/canvas.hpp"
+#include "drawing/font.hpp"
+#include "report/change_texts.hpp"
+#include "report/escape.hpp"
+#include "report/formats.hpp"
+#include "report/labels.hpp"
+#include "report/unit_columns.hpp"
+
+namespace rostermark {
+
+namespace {
+
+using drawing::Anchor;
+using drawing::Canvas;
+using drawing::Color;
+using drawing::Path;
+using drawing::Point;
+using drawing::Rgb;
+using drawing::TextStyle;
+using drawing::Weight;
+
+// The palette of the HTML page.
+constexpr Color kInk = Rgb(0x1f252d);
+constexpr Color kMuted = Rgb(0x5d6672);
+constexpr Color kLine = Rgb(0xd8dde3);
+constexpr Color kHead = Rgb(0xeceff3);
+constexpr Color kStripe = Rgb(0xf7f8fa);
+constexpr Color kAccent = Rgb(0x8a3b22);
+constexpr Color kPaper = Rgb(0xffffff);
+constexpr Color kBox = Rgb(0xf4f5f7);
+
+// Longest text a card measures: a longer one is cut first (a title of 10001
+// characters would be cut to the width anyway, but measured whole).
+constexpr std::size_t kLongestText = 300;
+
+// A game text as the card draws it: one line, control characters dropped.
+std::string Clean(std::string_view text) { return drawing::CutText(OneLineText(text), kLongestText); }
+
+std::string Number(std::int64_t n) { return std::to_string(n); }
+
+// Sizes in pixels of a card 800 pixels wide; `s` scales them.
+struct Metrics {
+    double s = 1;
+    double margin() const { return 24 * s; }
+    double body() const { return 13 * s; }
+    double cell() const { return 12 * s; }  // table cells: nine columns share 752 pixels
+    double small() const { return 11 * s; }
+    double title() const { return 22 * s; }
+    double heading() const { return 16 * s; }
+    double row() const { return 22 * s; }
+    double pad() const { return 5 * s; }
+};
+
+// A cell: its text, and a mark drawn before it in the accent colour.
+struct Cell {
+    std::string text;
+    std::string mark;
+};
+
+struct Column {
+    std::string title;
+    bool numeric = false;
+};
+
+// One piece of the card from top to bottom: its height and how it draws
+// itself with its top at y.
+struct Block {
+    double height = 0;
+    std::function<void(Canvas&, double y)> draw;
+};
+
+class Card final : public ReportWriter {
+public:
+    Card(const Options& options, drawing::Backend backend)
+        : backend_(backend), width_(std::clamp(options.width, kMinPictureWidth, kMaxPictureWidth)) {
+        m_.s = std::max(1.0, width_ / 800.0);
+    }
+
+    void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
+        columns_.assign(columns.begin(), columns.end());
+    }
+
+    void Summary(const Standing& s, std::span<const SummaryFact> map, std::span<const SummaryFact> army) override {
+        const std::string title = Clean(s.scenarioTitle);
+        const std::string turn = Concat({"CURRENT SCENARIO, TURN ", Number(s.turn)});
+        const double inner = InnerWidth();
+        fixed_.push_back({m_.title() * 2.4, [this, title, turn, inner](Canvas& c, double y) {
+                              Text(c, turn, {m_.margin(), y + m_.small() * 1.3}, m_.small(), Weight::Bold, kMuted);
+                              Text(c, drawing::FitText(title, inner, m_.title(), Weight::Bold),
+                                   {m_.margin(), y + m_.title() * 1.9}, m_.title(), Weight::Bold, kInk);
+                          }});
+        std::vector<std::pair<std::string, std::string>> facts;
+        for (auto list : {map, army})
+            for (const SummaryFact& f : list) facts.emplace_back(std::string(f.label), Number(f.value));
+        AddFacts(facts);
+    }
+
+    void BeginOutcomes() override {
+        AddHeading("Outcomes");
+        outcomeRows_.clear();
+    }
+
+    void Outcome(const OutcomeRow& row) override {
+        const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
+        outcomeRows_.push_back({{std::string(row.label), ""},
+                                {scenario ? Number(row.figure) : "", ""},
+                                {Clean(NextText(row.next)), ""},
+                                {scenario ? Number(row.next.cap) : "", ""},
+                                {Number(row.turnPrestige), ""}});
+    }
+
+    void EndOutcomes() override {
+        const std::vector<Column> columns = {
+            {"Outcome", false}, {"Figure", true}, {"Next", false}, {"Cap", true}, {"Turn prestige", true}};
+        AddTable(columns, outcomeRows_, fixed_);
+    }
+
+    void BeginUnits() override {
+        AddHeading("Core units", &units_);
+        std::vector<Column> columns;
+        for (const TableColumn& c : columns_) columns.push_back({std::string(c.title), c.numeric});
+        unitColumns_ = columns;
+    }
+
+    void BeginClass(const ClassBlock& block) override {
+        classes_.push_back({Clean(block.header), {}});
+    }
+
+    void Unit(const RosterUnit& unit, const UnitFate&) override {
+        std::vector<Cell> row;
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            row.push_back({Clean(CellText(unit, columns_[i].column)),
+                           i == 0 ? std::string(MarkText(unit.mark)) : std::string()});
+        classes_.back().rows.push_back(std::move(row));
+    }
+
+    void EndUnits() override {
+        // One set of widths for every class, so that their columns line up.
+        std::vector<std::vector<Cell>> all;
+        for (const ClassRows& c : classes_) all.insert(all.end(), c.rows.begin(), c.rows.end());
+        unitWidths_ = ColumnWidths(unitColumns_, all);
+        for (const ClassRows& c : classes_) {
+            List list;
+            list.head.push_back(SubheadingBlock(c.header));
+            list.head.push_back(HeadRowBlock(unitColumns_, unitWidths_));
+            for (std::size_t r = 0; r < c.rows.size(); ++r)
+                list.rows.push_back(RowBlock(unitColumns_, unitWidths_, c.rows[r], r));
+            list.what = List::What::Units;
+            lists_.push_back(std::move(list));
+        }
+        unitsEnd_ = lists_.size();
+    }
+
+    void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
+        AddHeading("Totals", &after_);
+        AddCounts({"Killed", kills}, {"Lost", losses}, after_);
+    }
+
+    void Tally(std::span<const TallyCount> tally) override {
+        after_.push_back(SubheadingBlock("Tally"));
+        std::vector<std::pair<std::string, std::string>> facts;
+        for (const TallyCount& t : tally) facts.emplace_back(std::string(t.label), Number(t.count));
+        AddFacts(facts, &after_);
+    }
+
+    void Legend(std::span<const LegendEntry> legend) override {
+        for (const LegendEntry& e : legend) {
+            const std::string mark(MarkText(e.mark));
+            const std::string meaning(e.meaning);
+            after_.push_back({m_.row(), [this, mark, meaning](Canvas& c, double y) {
+                                  const double base = y + m_.row() * 0.7;
+                                  Text(c, mark, {m_.margin(), base}, m_.small(), Weight::Bold, kAccent);
+                                  Text(c, meaning, {m_.margin() + 28 * m_.s, base}, m_.small(), Weight::Regular,
+                                       kMuted);
+                              }});
+        }
+    }
+
+    void BeginChanges(const Comparison& c) override {
+        const Standing& was = c.before;
+        const Standing& now = c.after;
+        AddHeading(Concat({"Changes since ", Clean(was.scenarioTitle), ", turn ", Number(was.turn)}), &changesHead_);
+        const std::string line = Concat({"Now: ", Clean(now.scenarioTitle), ", turn ", Number(now.turn)});
+        changesHead_.push_back({m_.row(), [this, line](Canvas& c, double y) {
+                                    Text(c, drawing::FitText(line, InnerWidth(), m_.body(), Weight::Regular),
+                                         {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular, kInk);
+                                }});
+        // Where the earlier save was read, as every format's heading says it.
+        if (std::string_view note = ReadWithText(c); !note.empty()) {
+            note.remove_prefix(std::min(note.find('('), note.size()) + 1);
+            note.remove_suffix(note.ends_with(')') ? 1 : 0);
+            const std::string said(note);
+            changesHead_.push_back({m_.row(), [this, said](Canvas& c, double y) {
+                                        Text(c, drawing::FitText(said, InnerWidth(), m_.body(), Weight::Regular),
+                                             {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular,
+                                             kMuted);
+                                    }});
+        }
+        const auto change = [](std::int64_t before, std::int64_t after) {
+            return Concat({Number(before), " \xE2\x86\x92 ", Number(after), " (", SignedNumber(after - before), ")"});
+        };
+        AddFacts({{"Prestige", change(was.prestige, now.prestige)},
+                  {"Army value", change(was.armyValue, now.armyValue)},
+                  {"Outcomes", MovedTalliesText(c, ", ")}},
+                 &changesHead_);
+        AddCounts({"Killed since", c.killedSince}, {"Lost since", c.lostSince}, changesHead_);
+    }
+
+    void BeginChanged() override {
+        changedColumns_ = {{"Unit", false}};
+        for (UnitField f : kUnitFields) changedColumns_.push_back({std::string(FieldTitle(f)), false});
+        changedRows_.clear();
+    }
+
+    void Changed(const UnitChange& change) override {
+        std::vector<Cell> row = {{Clean(UnitLabel(change.after)), ""}};
+        for (UnitField f : kUnitFields) row.push_back({Clean(ChangeCell(change, f)), ""});
+        changedRows_.push_back(std::move(row));
+    }
+
+    void EndChanged() override {
+        const std::vector<double> widths = ColumnWidths(changedColumns_, changedRows_);
+        List list;
+        list.what = List::What::Changes;
+        list.head.push_back(SubheadingBlock("Changed"));
+        list.head.push_back(HeadRowBlock(changedColumns_, widths));
+        for (std::size_t r = 0; r < changedRows_.size(); ++r)
+            list.rows.push_back(RowBlock(changedColumns_, widths, changedRows_[r], r));
+        lists_.push_back(std::move(list));
+    }
+
+    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+        List list;
+        list.what = List::What::Changes;
+        list.head.push_back(SubheadingBlock(std::string(title)));
+        for (const RosterUnit& u : units) {
+            const std::string text = Clean(UnitSummary(u));
+            list.rows.push_back({m_.row(), [this, text](Canvas& c, double y) {
+                                     Text(c, "\xE2\x80\xA2", {m_.margin(), y + m_.row() * 0.7}, m_.body(),
+                                          Weight::Regular, kAccent);
+                                     Text(c, drawing::FitText(text, InnerWidth() - 16 * m_.s, m_.body(), Weight::Regular),
+                                          {m_.margin() + 16 * m_.s, y + m_.row() * 0.7}, m_.body(), Weight::Regular,
+                                          kInk);
+                                 }});
+        }
+        lists_.push_back(std::move(list));
+    }
+
+    void NoUnitChanged() override {
+        List list;
+        list.what = List::What::Changes;
+        list.head.push_back({m_.row() * 1.5, [this](Canvas& c, double y) {
+                                 Text(c, "No unit changed.", {m_.margin(), y + m_.row()}, m_.body(), Weight::Regular,
+                                      kInk);
+                             }});
+        lists_.push_back(std::move(list));
+    }
+
+    void NoCoreUnits() override { noCoreUnits_ = true; }
+
+    ReportOutput Finish() override {
+        ReportOutput output;
+        output.kind = OutputKind::Bytes;
+        std::vector<Block> blocks = Assemble();
+        double height = 0;
+        for (const Block& b : blocks) height += b.height;
+        const int h = static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide)));
+        const auto canvas = drawing::MakeCanvas(backend_, width_, std::max(h, 1), kPaper);
+        double y = 0;
+        for (const Block& b : blocks) {
+            b.draw(*canvas, y);
+            y += b.height;
+        }
+        output.bytes = canvas->Finish();
+        return output;
+    }
+
+private:
+    // Units or changes: the lists that may stop for want of room.
+    struct List {
+        enum class What { Units, Changes };
+        What what = What::Units;
+        std::vector<Block> head;  // shown only with at least one row
+        std::vector<Block> rows;
+    };
+
+    struct ClassRows {
+        std::string header;
+        std::vector<std::vector<Cell>> rows;
+    };
+
+    double InnerWidth() const { return width_ - 2 * m_.margin(); }
+
+    void Text(Canvas& c, std::string_view text, Point at, double size, Weight weight, Color color,
+              Anchor anchor = Anchor::Start) const {
+        c.Text(text, at, TextStyle{size, weight, color, anchor});
+    }
+
+    void AddHeading(const std::string& text, std::vector<Block>* to = nullptr) {
+        const std::string title = text;
+        (to ? *to : fixed_).push_back({m_.heading() * 2.6, [this, title](Canvas& c, double y) {
+                                           const double base = y + m_.heading() * 1.9;
+                                           Text(c, drawing::FitText(title, InnerWidth(), m_.heading(), Weight::Bold),
+                                                {m_.margin(), base}, m_.heading(), Weight::Bold, kInk);
+                                           c.Fill(Path::Rectangle(m_.margin(), base + m_.heading() * 0.35,
+                                                                  InnerWidth(), 2 * m_.s),
+                                                  kAccent);
+                                       }});
+    }
+
+    Block SubheadingBlock(const std::string& text) const {
+        return {m_.row() * 1.6, [this, text](Canvas& c, double y) {
+                    Text(c, drawing::FitText(text, InnerWidth(), m_.body(), Weight::Bold),
+                         {m_.margin(), y + m_.row() * 1.2}, m_.body(), Weight::Bold, kAccent);
+                }};
+    }
+
+    // Boxes of a label and a figure, four to a row (two on a narrow card).
+    void AddFacts(const std::vector<std::pair<std::string, std::string>>& facts, std::vector<Block>* to = nullptr) {
+        const double gap = 8 * m_.s;
+        const std::size_t perRow = InnerWidth() >= 600 * m_.s || facts.size() < 4 ? std::min<std::size_t>(facts.size(), 4) : 2;
+        const double boxWidth = (InnerWidth() - gap * static_cast<double>(perRow - 1)) / static_cast<double>(perRow);
+        const double boxHeight = 50 * m_.s;
+        for (std::size_t first = 0; first < facts.size(); first += perRow) {
+            std::vector<std::pair<std::string, std::string>> these(
+                facts.begin() + static_cast<std::ptrdiff_t>(first),
+                facts.begin() + static_cast<std::ptrdiff_t>(std::min(facts.size(), first + perRow)));
+            (to ? *to : fixed_).push_back(
+                {boxHeight + gap, [this, these, boxWidth, boxHeight, gap](Canvas& c, double y) {
+                     double x = m_.margin();
+                     for (const auto& [label, value] : these) {
+                         c.Fill(Path::RoundedRectangle(x, y, boxWidth, boxHeight, 6 * m_.s), kBox);
+                         Text(c, drawing::FitText(label, boxWidth - 2 * m_.pad() - 4 * m_.s, m_.small(), Weight::Regular),
+                              {x + m_.pad() + 4 * m_.s, y + 17 * m_.s}, m_.small(), Weight::Regular, kMuted);
+                         const double size = value.size() > 12 ? m_.body() : 18 * m_.s;
+                         Text(c, drawing::FitText(value, boxWidth - 2 * m_.pad() - 4 * m_.s, size, Weight::Bold),
+                              {x + m_.pad() + 4 * m_.s, y + 40 * m_.s}, size, Weight::Bold, kInk);
+                         x += boxWidth + gap;
+                     }
+                 }});
+        }
+    }
+
+    struct Counts {
+        std::string_view title;
+        const std::array<std::int32_t, 8>& counts;
+    };
+
+    void AddCounts(const Counts& a, const Counts& b, std::vector<Block>& to) {
+        std::vector<Column> columns = {{"", false}};
+        for (std::string_view cat : kCategories) columns.push_back({std::string(cat), true});
+        std::vector<std::vector<Cell>> rows;
+        for (const Counts& c : {a, b}) {
+            std::vector<Cell> row = {{std::string(c.title), ""}};
+            for (std::int32_t n : c.counts) row.push_back({Number(n), ""});
+            rows.push_back(std::move(row));
+        }
+        AddTable(columns, rows, to);
+    }
+
+    void AddTable(const std::vector<Column>& columns, const std::vector<std::vector<Cell>>& rows,
+                  std::vector<Block>& to) {
+        const std::vector<double> widths = ColumnWidths(columns, rows);
+        to.push_back(HeadRowBlock(columns, widths));
+        for (std::size_t r = 0; r < rows.size(); ++r) to.push_back(RowBlock(columns, widths, rows[r], r));
+        to.push_back({8 * m_.s, [](Canvas&, double) {}});
+    }
+
+    double CellWidth(const Cell& cell) const {
+        double w = drawing::TextWidth(cell.text, m_.cell(), Weight::Regular);
+        if (!cell.mark.empty()) w += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
+        return w;
+    }
+
+    // Each column as wide as its widest text; numbers keep theirs, and the
+    // texts share what is left of the card's width (or what is spare).
+    std::vector<double> ColumnWidths(const std::vector<Column>& columns,
+                                     const std::vector<std::vector<Cell>>& rows) const {
+        std::vector<double> natural;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            double w = drawing::TextWidth(columns[i].title, m_.small(), Weight::Bold);
+            for (const auto& row : rows)
+                if (i < row.size()) w = std::max(w, CellWidth(row[i]));
+            natural.push_back(w + 2 * m_.pad());
+        }
+        double fixed = 0, flexible = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) (columns[i].numeric ? fixed : flexible) += natural[i];
+        const double room = InnerWidth() - fixed;
+        std::vector<double> widths = natural;
+        if (flexible <= 0) {
+            // Only numbers: they share the width.
+            const double total = fixed;
+            for (double& w : widths) w = total > 0 ? w * InnerWidth() / total : InnerWidth() / static_cast<double>(widths.size());
+            return widths;
+        }
+        if (flexible <= room) {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (!columns[i].numeric) widths[i] = room * natural[i] / flexible;
+            return widths;
+        }
+        // Too wide: a text column narrower than an even share keeps its
+        // width, and the wider ones share what is left evenly.
+        std::vector<bool> capped(columns.size(), false);
+        double left = std::max(room, 0.0);
+        for (bool again = true; again;) {
+            again = false;
+            std::size_t open = 0;
+            for (std::size_t i = 0; i < columns.size(); ++i) open += !columns[i].numeric && !capped[i];
+            if (open == 0) break;
+            const double share = left / static_cast<double>(open);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (columns[i].numeric || capped[i] || natural[i] > share) continue;
+                capped[i] = true;
+                left -= natural[i];
+                again = true;
+            }
+            if (!again)
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    if (!columns[i].numeric && !capped[i]) widths[i] = share;
+        }
+        return widths;
+    }
+
+    Block HeadRowBlock(const std::vector<Column>& columns, const std::vector<double>& widths) const {
+        return {m_.row(), [this, columns, widths](Canvas& c, double y) {
+                    c.Fill(Path::Rectangle(m_.margin(), y, InnerWidth(), m_.row()), kHead);
+                    double x = m_.margin();
+                    for (std::size_t i = 0; i < columns.size(); ++i) {
+                        const std::string text =
+                            drawing::FitText(columns[i].title, widths[i] - 2 * m_.pad(), m_.small(), Weight::Bold);
+                        const double base = y + m_.row() * 0.5 + m_.small() * 0.36;
+                        if (columns[i].numeric)
+                            Text(c, text, {x + widths[i] - m_.pad(), base}, m_.small(), Weight::Bold, kInk, Anchor::End);
+                        else
+                            Text(c, text, {x + m_.pad(), base}, m_.small(), Weight::Bold, kInk);
+                        x += widths[i];
+                    }
+                }};
+    }
+
+    Block RowBlock(const std::vector<Column>& columns, const std::vector<double>& widths, const std::vector<Cell>& row,
+                   std::size_t index) const {
+        return {m_.row(), [this, columns, widths, row, index](Canvas& c, double y) {
+                    if (index % 2 == 1) c.Fill(Path::Rectangle(m_.margin(), y, InnerWidth(), m_.row()), kStripe);
+                    c.Fill(Path::Rectangle(m_.margin(), y + m_.row() - m_.s, InnerWidth(), m_.s), kLine);
+                    const double base = y + m_.row() * 0.5 + m_.cell() * 0.36;
+                    double x = m_.margin();
+                    for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
+                        const Cell& cell = row[i];
+                        const double room = widths[i] - 2 * m_.pad();
+                        if (columns[i].numeric) {
+                            Text(c, drawing::FitText(cell.text, room, m_.cell(), Weight::Regular),
+                                 {x + widths[i] - m_.pad(), base}, m_.cell(), Weight::Regular, kInk, Anchor::End);
+                        } else {
+                            double at = x + m_.pad();
+                            if (!cell.mark.empty()) {
+                                Text(c, cell.mark, {at, base}, m_.cell(), Weight::Bold, kAccent);
+                                at += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
+                            }
+                            Text(c, drawing::FitText(cell.text, x + widths[i] - m_.pad() - at, m_.cell(), Weight::Regular),
+                                 {at, base}, m_.cell(), Weight::Regular, kInk);
+                        }
+                        x += widths[i];
+                    }
+                }};
+    }
+
+    Block NoteBlock(std::size_t units, std::size_t changes) const {
+        std::string text = Concat({"The picture stops at ", Number(drawing::kMaxPictureSide), " pixels: "});
+        if (units > 0) text += Concat({Number(static_cast<std::int64_t>(units)), units == 1 ? " unit" : " units"});
+        if (units > 0 && changes > 0) text += " and ";
+        if (changes > 0)
+            text += Concat({Number(static_cast<std::int64_t>(changes)), changes == 1 ? " row" : " rows", " of the changes"});
+        text += " are left out; the text formats list them all.";
+        return {m_.row() * 2, [this, text](Canvas& c, double y) {
+                    c.Fill(Path::RoundedRectangle(m_.margin(), y + 4 * m_.s, InnerWidth(), m_.row() * 2 - 8 * m_.s,
+                                                  4 * m_.s),
+                           kBox);
+                    Text(c, drawing::FitText(text, InnerWidth() - 2 * m_.pad(), m_.small(), Weight::Bold),
+                         {m_.margin() + m_.pad(), y + m_.row() + m_.small() * 0.36}, m_.small(), Weight::Bold, kAccent);
+                }};
+    }
+
+    // The card's blocks in order, the lists cut to the room left by the rest.
+    std::vector<Block> Assemble() {
+        std::vector<Block> blocks;
+        const Block top{m_.margin() * 0.6, [](Canvas&, double) {}};
+        const Block bottom{m_.margin(), [](Canvas&, double) {}};
+        if (noCoreUnits_) {
+            blocks.push_back(top);
+            blocks.push_back({m_.title() * 2, [this](Canvas& c, double y) {
+                                  Text(c, kNoCoreUnits, {m_.margin(), y + m_.title() * 1.3}, m_.title(), Weight::Bold,
+                                       kInk);
+                              }});
+            blocks.push_back(bottom);
+            return blocks;
+        }
+        const Block note = NoteBlock(0, 0);
+        double fixed = top.height + bottom.height + note.height;
+        for (const auto* part : {&fixed_, &units_, &after_, &changesHead_})
+            for (const Block& b : *part) fixed += b.height;
+        double room = drawing::kMaxPictureSide - fixed;
+        std::size_t leftUnits = 0, leftChanges = 0;
+        std::vector<std::vector<Block>> shown(lists_.size());
+        for (std::size_t k = 0; k < lists_.size(); ++k) {
+            const List& list = lists_[k];
+            double head = 0;
+            for (const Block& b : list.head) head += b.height;
+            std::size_t fit = 0;
+            double used = head;
+            while (fit < list.rows.size() && used + list.rows[fit].height <= room) used += list.rows[fit++].height;
+            const bool show = list.rows.empty() ? head <= room : fit > 0;
+            if (!show) fit = 0;
+            (list.what == List::What::Units ? leftUnits : leftChanges) += list.rows.size() - fit;
+            if (!show) continue;
+            room -= head;
+            shown[k] = list.head;
+            for (std::size_t r = 0; r < fit; ++r) {
+                shown[k].push_back(list.rows[r]);
+                room -= list.rows[r].height;
+            }
+        }
+        const bool cut = leftUnits > 0 || leftChanges > 0;
+        blocks.push_back(top);
+        blocks.insert(blocks.end(), fixed_.begin(), fixed_.end());
+        blocks.insert(blocks.end(), units_.begin(), units_.end());
+        for (std::size_t k = 0; k < unitsEnd_ && k < shown.size(); ++k)
+            blocks.insert(blocks.end(), shown[k].begin(), shown[k].end());
+        if (cut) blocks.push_back(NoteBlock(leftUnits, leftChanges));
+        blocks.insert(blocks.end(), after_.begin(), after_.end());
+        blocks.insert(blocks.end(), changesHead_.begin(), changesHead_.end());
+        for (std::size_t k = unitsEnd_; k < shown.size(); ++k)
+            blocks.insert(blocks.end(), shown[k].begin(), shown[k].end());
+        blocks.push_back(bottom);
+        return blocks;
+    }
+
+    drawing::Backend backend_;
+    int width_;
+    Metrics m_;
+    std::vector<TableColumn> columns_;
+    std::vector<Column> unitColumns_, changedColumns_;
+    std::vector<double> unitWidths_;
+    std::vector<std::vector<Cell>> outcomeRows_, changedRows_;
+    std::vector<ClassRows> classes_;
+    // Before the lists, the unit section's heading, after the units, and the changes' head.
+    std::vector<Block> fixed_, units_, after_, changesHead_;
+    std::vector<List> lists_;
+    std::size_t unitsEnd_ = 0;  // lists_ before it are the class tables
+    bool noCoreUnits_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportWriter> PngCardWriter(const Options& options) {
+    return std::make_unique<Card>(options, drawing::Backend::Png);
+}
+
+std::unique_ptr<ReportWriter> SvgCardWriter(const Options& options) {
+    return std::make_unique<Card>(options, drawing::Backend::Svg);
+}
+
+}  // namespace rostermark

@@ -1,0 +1,103 @@
+// The two backends of the canvas: SVG that keeps its texts as escaped text,
+// and PNG images that come out the same for the same drawing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drawing/canvas.hpp"
+#include "drawing/png.hpp"
+
+namespace rostermark::drawing {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A drawing of every kind of call.
+void DrawAll(Canvas& c) {
+    c.Fill(Path::RoundedRectangle(10, 10, 200, 60, 8), Rgb(0xf4f5f7));
+    c.StrokePath(Path::Rectangle(10.5, 10.5, 200, 60), {1.5, Rgb(0x8a3b22), LineCap::Butt, {}});
+    Path curve;
+    curve.MoveTo({20, 100}).CubicTo({60, 80}, {120, 120}, {200, 100});
+    c.StrokePath(curve, {2, Rgb(0x1f252d), LineCap::Round, {6, 3}});
+    c.Text("Taifun: Moscow", {20, 40}, {14, Weight::Bold, Rgb(0x1f252d), Anchor::Start});
+    c.Text("cap 3000", {210, 60}, {11, Weight::Regular, Rgb(0x5d6672), Anchor::End});
+    Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}};
+    c.DrawImage(image, 220, 10, 40, 40);
+}
+
+TEST(SvgCanvas, WritesTextAsEscapedText) {
+    auto c = SvgCanvas(300, 150, Rgb(0xffffff));
+    DrawAll(*c);
+    c->Text("<b>&\"'\x01", {0, 10}, {});
+    const std::string svg = Text(c->Finish());
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_THAT(svg, HasSubstr("width=\"300\" height=\"150\" viewBox=\"0 0 300 150\""));
+    EXPECT_THAT(svg, HasSubstr(">Taifun: Moscow</text>"));
+    EXPECT_THAT(svg, HasSubstr("font-weight=\"bold\""));
+    EXPECT_THAT(svg, HasSubstr("text-anchor=\"end\""));
+    EXPECT_THAT(svg, HasSubstr(">&lt;b&gt;&amp;&quot;&#39;\xEF\xBF\xBD</text>"));
+    EXPECT_THAT(svg, HasSubstr("stroke-dasharray=\"6 3\""));
+    EXPECT_THAT(svg, HasSubstr("M20 100C60 80 120 120 200 100"));  // numbers without needless digits
+    EXPECT_THAT(svg, HasSubstr("M10.5 10.5L210.5 10.5"));
+    EXPECT_THAT(svg, HasSubstr("href=\"data:image/png;base64,iVBORw0KGgo"));
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// Width, height and colour type from a PNG file's IHDR chunk.
+struct Header {
+    std::uint32_t width = 0, height = 0;
+    int colorType = -1;
+};
+Header HeaderOf(const std::vector<std::uint8_t>& png) {
+    const auto be32 = [&](std::size_t at) {
+        return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 |
+               png[at + 3];
+    };
+    if (png.size() < 33 || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") return {};
+    return {be32(16), be32(20), png[25]};
+}
+
+TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
+    const auto draw = [] {
+        auto c = RasterCanvas(300, 150, Rgb(0xffffff));
+        DrawAll(*c);
+        return c->Finish();
+    };
+    const std::vector<std::uint8_t> png = draw();
+    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_GT(png.size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+    const Header h = HeaderOf(png);
+    EXPECT_EQ(h.width, 300u);
+    EXPECT_EQ(h.height, 150u);
+    EXPECT_EQ(h.colorType, 3) << "few colours: a palette";
+    EXPECT_EQ(draw(), png);
+    EXPECT_NE(Text(png).find("IEND"), std::string::npos);
+}
+
+TEST(EncodePng, WritesFullColourPastTwoHundredAndFiftySixColours) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 32 * 32; ++i) pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7});
+    EXPECT_EQ(HeaderOf(EncodePng(32, 32, 3, pixels)).colorType, 2);
+    pixels.resize(16 * 16 * 3);
+    EXPECT_EQ(HeaderOf(EncodePng(16, 16, 3, pixels)).colorType, 3);
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+    EXPECT_EQ(HeaderOf(EncodePng(4, 4, 4, rgba)).colorType, 6);
+    EXPECT_THROW(EncodePng(4, 5, 4, rgba), std::logic_error);
+}
+
+TEST(Canvas, RefusesSizesPastTheLimit) {
+    for (Backend b : {Backend::Svg, Backend::Png}) {
+        EXPECT_THROW(MakeCanvas(b, 0, 10, Rgb(0)), std::logic_error);
+        EXPECT_THROW(MakeCanvas(b, 10, kMaxPictureSide + 1, Rgb(0)), std::logic_error);
+        EXPECT_NO_THROW(MakeCanvas(b, 1, kMaxPictureSide, Rgb(0)));
+    }
+}
+
+}  // namespace
+}  // namespace rostermark::drawing

@@ -1,0 +1,66 @@
+// Graphviz's dot layout of a small graph: nodes at their fixed sizes, edges
+// that run from box to box with their arrows and labels, and text that is
+// not a graph refused.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "drawing/font.hpp"
+#include "drawing/graph_layout.hpp"
+
+namespace rostermark::drawing {
+namespace {
+
+const char* const kGraph = R"(digraph g {
+  node [shape=box, fixedsize=true];
+  a [width=2, height=0.5]; b [width=1, height=0.5]; c [width=1, height=1];
+  a -> b [id=ab, label="BV, V", fontname="DejaVu Sans", fontsize=10];
+  a -> c [id=ac];
+  b -> c [id=bc, label="TV"];
+})";
+
+bool Inside(Point p, const GraphLayout& g) {
+    return p.x >= -0.01 && p.y >= -0.01 && p.x <= g.width + 0.01 && p.y <= g.height + 0.01;
+}
+
+TEST(GraphLayout, PlacesNodesEdgesAndLabels) {
+    const GraphLayout g = LayOutGraph(kGraph);
+    ASSERT_EQ(g.nodes.size(), 3u);
+    const PlacedNode* a = g.Node("a");
+    const PlacedNode* c = g.Node("c");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_DOUBLE_EQ(a->width, 144);  // two inches of Graphviz's 72 points
+    EXPECT_DOUBLE_EQ(a->height, 36);
+    EXPECT_LT(a->centre.y, c->centre.y) << "ranks run downwards";
+    ASSERT_EQ(g.edges.size(), 3u);
+    for (const PlacedEdge& e : g.edges) {
+        SCOPED_TRACE(e.id);
+        ASSERT_GE(e.curve.size(), 4u);
+        EXPECT_EQ((e.curve.size() - 1) % 3, 0u);
+        EXPECT_TRUE(e.arrow);
+        for (const Point& p : e.curve) EXPECT_TRUE(Inside(p, g));
+        EXPECT_TRUE(Inside(e.tip, g));
+        EXPECT_EQ(e.labelled, e.id != "ac");
+    }
+    for (const PlacedEdge& e : g.edges) {
+        if (e.id != "ab") continue;
+        // The label got the width the canvas draws it with, and a place beside its edge.
+        EXPECT_GE(e.labelWidth, TextWidth("BV, V", 10, Weight::Regular));
+        EXPECT_TRUE(Inside(e.labelCentre, g));
+    }
+    EXPECT_EQ(g.Node("z"), nullptr);
+}
+
+TEST(GraphLayout, RefusesWhatIsNotAGraph) {
+    EXPECT_THROW(LayOutGraph("digraph { a -> }"), std::runtime_error);
+    EXPECT_THROW(LayOutGraph(""), std::runtime_error);
+    // And lays out again after a refusal.
+    EXPECT_EQ(LayOutGraph(kGraph).nodes.size(), 3u);
+}
+
+}  // namespace
+}  // namespace rostermark::drawing

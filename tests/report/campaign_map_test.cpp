@@ -1,0 +1,266 @@
+// The campaign map: the scenarios reachable from the start, one arrow per way
+// an outcome goes, the saved game's place and what its outcomes choose (as
+// the report reads them), and what it makes of broken campaigns.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "gamedata/game_files.hpp"
+#include "gamedata/saved_game.hpp"
+#include "platform/game_file.hpp"
+#include "report/campaign_map.hpp"
+#include "report/roster.hpp"
+#include "report/unit_columns.hpp"
+#include "tests/report/test_game.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/game_writer.hpp"
+#include "tools/sample_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using writer::ChoiceSpec;
+using writer::ScenarioSpec;
+
+std::string Svg(const CampaignMap& map) {
+    const ReportOutput out = WriteCampaignMap(map, MapFormat::Svg);
+    return std::string(out.bytes.begin(), out.bytes.end());
+}
+
+// The map of a campaign held in memory, saved in scenario `current` with
+// conditions `met`; titles "Title <i>".
+CampaignMap MapOf(const std::vector<ScenarioSpec>& scenarios, std::uint16_t current = 0,
+                  const std::vector<int>& met = {}) {
+    auto campaign = std::make_unique<CampaignImage>();
+    const writer::Bytes file = writer::CampaignFile(scenarios);
+    std::copy_n(file.begin(), std::min(file.size(), campaign->bytes.size()), campaign->bytes.begin());
+    auto state = std::make_unique<TCampaignState>();
+    state->raw[0] = static_cast<std::uint8_t>(current);
+    state->raw[1] = static_cast<std::uint8_t>(current >> 8);
+    for (int c : met) state->raw[TCampaignState::kConditionFlagsAt + static_cast<std::size_t>(c)] = 1;
+    return BuildCampaignMap(*campaign, *state, [](std::size_t i) { return Concat({"Title ", std::to_string(i)}); });
+}
+
+const MapArrow* ArrowTo(const CampaignMap& map, std::uint16_t from, MapEnd to, bool alternative = false) {
+    for (const MapArrow& a : map.arrows)
+        if (a.from == from && a.to == to && a.alternative == alternative) return &a;
+    return nullptr;
+}
+
+constexpr MapEnd kWin{MapEnd::Kind::Win, 0};
+constexpr MapEnd kLoss{MapEnd::Kind::Loss, 0};
+MapEnd To(std::uint16_t index) { return {MapEnd::Kind::Scenario, index}; }
+
+// The sample campaign read from its files: every scenario, the ends, and
+// what the Moscow save's outcomes lead to, which is what its report says.
+TEST(CampaignMap, OfTheSampleGame) {
+    TempDir dir;
+    const std::filesystem::path save = writer::WriteGameFolder(dir.path(), sample::SampleGame());
+    BinaryGameFile file(save);
+    const CampaignMap map = ReadCampaignMap(GameFolder(dir.path()), file, nullptr);
+
+    EXPECT_EQ(map.campaignFile, "GERMAN39.CAM");
+    ASSERT_EQ(map.scenarios.size(), 8u);
+    EXPECT_EQ(map.scenarios[5].title, "Taifun: Moscow, October 1941");
+    EXPECT_EQ(map.scenarios[5].cap, 3000);
+    EXPECT_TRUE(map.currentOnMap);
+    EXPECT_EQ(map.current, 5u);
+    for (const MapArrow& a : map.arrows) EXPECT_EQ(a.fault, ArrowFault::None);
+
+    // Every arrow ahead leaves the current scenario, one per outcome.
+    std::vector<MapEnd> ahead(4);
+    std::size_t aheadOutcomes = 0;
+    for (const MapArrow& a : map.arrows) {
+        if (!a.ahead) continue;
+        EXPECT_EQ(a.from, 5);
+        for (Outcome o : a.outcomes) ahead[static_cast<std::size_t>(o)] = a.to;
+        aheadOutcomes += a.outcomes.size();
+    }
+    EXPECT_EQ(aheadOutcomes, 4u);
+    EXPECT_EQ(ahead[0], kWin);
+    EXPECT_EQ(ahead[1], To(6));  // Belgrade fell: the alternative
+    EXPECT_EQ(ahead[2], To(7));
+    EXPECT_EQ(ahead[3], kLoss);
+    ASSERT_NE(ArrowTo(map, 5, To(6), true), nullptr);
+    EXPECT_EQ(ArrowTo(map, 5, To(6), true)->condition, 21);
+    EXPECT_FALSE(ArrowTo(map, 5, To(7), false)->ahead) << "V's default, not taken";
+
+    // The report of the same save reads the same arrows.
+    BinaryGameFile again(save);
+    const Roster roster = ReadRoster(GameFolder(dir.path()), again);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const FollowingScenario& next = roster.outcomes[k].next;
+        const MapEnd end = next.kind == FollowingScenario::Kind::Win    ? kWin
+                           : next.kind == FollowingScenario::Kind::Loss ? kLoss
+                                                                        : To(next.index);
+        EXPECT_EQ(end, ahead[k]) << roster.outcomes[k].label;
+    }
+
+    const std::string dot = MapDot(map);
+    EXPECT_THAT(dot, HasSubstr("s5 [label=\"Taifun: Moscow, October 1941\\nrecord 5 \xC2\xB7 cap 3000 \xC2\xB7 saved here\""));
+    EXPECT_THAT(dot, HasSubstr("s5 -> s6 [id=a14, label=\"V if 21\", style=dashed, color=\"#8a3b22\", penwidth=2.5]"));
+    const std::string svg = Svg(map);
+    EXPECT_THAT(svg, HasSubstr(">Taifun: Moscow, October 1941</text>"));
+    EXPECT_THAT(svg, HasSubstr(">V if 21</text>"));
+}
+
+struct BrokenCase {
+    const char* label;
+    ChoiceSpec choice;        // of scenario 1's V
+    ArrowFault fault;
+    MapEnd to;
+    bool alternative;
+    const char* shown;        // in the arrow's label
+};
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.label; }
+
+class BrokenArrowTest : public testing::TestWithParam<BrokenCase> {};
+
+// Scenario 0 leads to 1, 1 to 2 and the ends; record 3 is empty. One choice
+// of scenario 1 is broken: the map still shows every scenario and marks it.
+TEST_P(BrokenArrowTest, IsMarkedAndTheRestDrawn) {
+    const BrokenCase& c = GetParam();
+    std::vector<ScenarioSpec> s(3);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {2}, .vNext = c.choice, .tvNext = {2}, .lossNext = {255}};
+    s[2] = {.cap = 300, .file = "C.SCN", .bvNext = {254}, .vNext = {254}, .tvNext = {255}, .lossNext = {255}};
+    const CampaignMap map = MapOf(s, 1);
+    for (std::uint16_t i : {0, 1, 2}) EXPECT_NE(map.Scenario(i), nullptr) << i;
+    const MapArrow* broken = ArrowTo(map, 1, c.to, c.alternative);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->fault, c.fault);
+    EXPECT_THAT(broken->outcomes, testing::ElementsAre(Outcome::V));
+    std::size_t faults = 0;
+    for (const MapArrow& a : map.arrows) {
+        faults += a.fault != ArrowFault::None;
+        if (a.fault == ArrowFault::Loop || a.fault == ArrowFault::None) {
+            EXPECT_EQ(a.loop, a.fault == ArrowFault::Loop);
+        }
+    }
+    EXPECT_EQ(faults, 1u);
+    const std::string svg = Svg(map);
+    EXPECT_THAT(svg, HasSubstr(c.shown));
+    EXPECT_THAT(MapDot(map), HasSubstr(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campaigns, BrokenArrowTest,
+    testing::Values(
+        BrokenCase{"loop", {0}, ArrowFault::Loop, To(0), false, "V \xC2\xB7 loops back"},
+        BrokenCase{"self", {1}, ArrowFault::Loop, To(1), false, "V \xC2\xB7 loops back"},
+        BrokenCase{"outside", {77}, ArrowFault::OutsideRecords, {MapEnd::Kind::Missing, 77}, false,
+                   "No record 77"},
+        BrokenCase{"empty record", {3}, ArrowFault::EmptyRecord, To(3), false, "Empty record 3"},
+        BrokenCase{"unknown condition", {2, 900, 0}, ArrowFault::UnknownCondition, To(0), true,
+                   "V if 900 \xC2\xB7 no such condition"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(CampaignMap, CutsLongTitlesAndEscapesThem) {
+    std::vector<ScenarioSpec> s(2);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {254}, .vNext = {254}, .tvNext = {254}, .lossNext = {255}};
+    auto campaign = std::make_unique<CampaignImage>();
+    const writer::Bytes file = writer::CampaignFile(s);
+    std::copy_n(file.begin(), campaign->bytes.size(), campaign->bytes.begin());
+    auto state = std::make_unique<TCampaignState>();
+    const CampaignMap map = BuildCampaignMap(*campaign, *state, [](std::size_t i) -> std::string {
+        if (i == 1) throw std::runtime_error("no text file");
+        return Concat({"Say \"hi\" \\ ", std::string(10001, 'x')});
+    });
+    ASSERT_EQ(map.scenarios.size(), 2u);
+    EXPECT_FALSE(map.scenarios[1].titleRead);
+    EXPECT_EQ(map.scenarios[1].title, "B.SCN");
+    const std::string dot = MapDot(map);
+    const std::string cut = Concat({"Say \\\"hi\\\" \\\\ ", std::string(kMapTitleLength - 11, 'x'), "\xE2\x80\xA6\\n"});
+    EXPECT_THAT(dot, HasSubstr(Concat({"s0 [label=\"", cut})));
+    EXPECT_THAT(dot, HasSubstr("s1 [label=\"B.SCN\\nrecord 1 \xC2\xB7 cap 200 \xC2\xB7 no title\""));
+    EXPECT_THAT(Svg(map), HasSubstr(Concat({"&quot;hi&quot; \\ ", std::string(kMapTitleLength - 11, 'x'), "\xE2\x80\xA6</text>"})));
+}
+
+TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
+    std::vector<ScenarioSpec> s(2);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {254}, .vNext = {254}, .tvNext = {254}, .lossNext = {255}};
+    CampaignMap map = MapOf(s, 60);
+    EXPECT_FALSE(map.currentOnMap);
+    EXPECT_EQ(map.scenarios.size(), 2u);
+    for (const MapArrow& a : map.arrows) EXPECT_FALSE(a.ahead);
+    EXPECT_THAT(Svg(map), HasSubstr("the saved game&#39;s scenario 60 is outside the records"));
+
+    EXPECT_THAT(MapDot(map), Not(HasSubstr("#3d5a80")));
+    map.played = {0};
+    const std::string dot = MapDot(map);
+    const std::size_t s0 = dot.find("  s0 [");
+    ASSERT_NE(s0, std::string::npos);
+    EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#3d5a80\"];"));
+}
+
+// Whether the arrows that do not loop back form a cycle (Graphviz lays out
+// only those).
+bool HasCycle(const CampaignMap& map) {
+    std::vector<int> state(kScenarioSlots, 0);  // 0 unseen, 1 on the path, 2 done
+    std::function<bool(std::uint16_t)> visit = [&](std::uint16_t i) {
+        state[i] = 1;
+        for (const MapArrow& a : map.arrows) {
+            if (a.from != i || a.loop || a.to.kind != MapEnd::Kind::Scenario) continue;
+            if (state[a.to.index] == 1 || (state[a.to.index] == 0 && visit(a.to.index))) return true;
+        }
+        state[i] = 2;
+        return false;
+    };
+    for (const MapScenario& s : map.scenarios)
+        if (state[s.index] == 0 && visit(s.index)) return true;
+    return false;
+}
+
+TEST(CampaignMap, AnArrowWithAnotherFaultThatLoopsBackIsALoopToo) {
+    std::vector<ScenarioSpec> s(2);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {254, 900, 0}, .vNext = {254}, .tvNext = {254}, .lossNext = {255}};
+    const CampaignMap map = MapOf(s);
+    const MapArrow* back = ArrowTo(map, 1, To(0), true);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fault, ArrowFault::UnknownCondition);
+    EXPECT_TRUE(back->loop);
+    EXPECT_FALSE(HasCycle(map));
+    EXPECT_THAT(Svg(map), HasSubstr("BV if 900 \xC2\xB7 no such condition"));
+}
+
+// Every record used, each outcome and its alternative leading somewhere
+// else: the most arrows a campaign can have, laid out and drawn within
+// the size limit.
+TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
+    std::vector<ScenarioSpec> s(kScenarioSlots);
+    for (std::uint16_t i = 0; i < kScenarioSlots; ++i) {
+        const auto at = [&](int k) { return static_cast<std::uint16_t>((i + k) % kScenarioSlots); };
+        s[i] = {.cap = static_cast<std::uint16_t>(100 * i), .file = Concat({"S", std::to_string(i), ".SCN"}),
+                .bvNext = {at(1), 1, at(2)}, .vNext = {at(3), 2, at(4)}, .tvNext = {at(5), 3, at(6)},
+                .lossNext = {at(7), 4, at(8)}};
+    }
+    const CampaignMap map = MapOf(s, 49, {1, 3});
+    EXPECT_EQ(map.scenarios.size(), kScenarioSlots);
+    EXPECT_EQ(map.arrows.size(), 400u);
+    EXPECT_FALSE(HasCycle(map));
+    for (MapFormat f : {MapFormat::Svg, MapFormat::Png}) {
+        const ReportOutput out = WriteCampaignMap(map, f);
+        ASSERT_FALSE(out.bytes.empty());
+        if (f == MapFormat::Png) {
+            const auto be32 = [&](std::size_t at) {
+                return std::uint32_t{out.bytes[at]} << 24 | std::uint32_t{out.bytes[at + 1]} << 16 |
+                       std::uint32_t{out.bytes[at + 2]} << 8 | out.bytes[at + 3];
+            };
+            EXPECT_LE(be32(16), 10000u);
+            EXPECT_LE(be32(20), 10000u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rostermark::test

@@ -1,0 +1,166 @@
+// The report as a picture: the facts of the outline on the card, its width,
+// its height kept within 10000 pixels, and game texts that stay text.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "report/escape.hpp"
+#include "report/formats.hpp"
+#include "tests/report/test_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr Options kAllOptions{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+
+const Roster& TwoClasses() {
+    static const Roster roster = RosterShowing(
+        *LoadLayout(GameWithUnits({
+             {.flags = 0x04, .nameIndex = 0, .equipId = kTank, .transportId = kTruck, .experience = 250,
+              .leader = 5, .bars = 3, .strength = 12, .kills = {1, 2}},
+             {.equipId = kInfantry, .experience = 10},
+         }))->game,
+        Columns::Every());
+    return roster;
+}
+
+std::string SvgOf(const Roster& r, const Options& options = kAllOptions, const Comparison* changes = nullptr) {
+    const ReportOutput out = WriteReport(r, Format::Svg, options, changes);
+    return std::string(out.bytes.begin(), out.bytes.end());
+}
+
+// The width and height a picture says it has.
+std::pair<int, int> SvgSize(const std::string& svg) {
+    std::smatch m;
+    static const std::regex size(R"re(<svg [^>]*width="(\d+)" height="(\d+)")re");
+    if (!std::regex_search(svg, m, size)) return {0, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+std::pair<int, int> PngSize(const std::vector<std::uint8_t>& png) {
+    const auto be32 = [&](std::size_t at) {
+        return static_cast<int>(std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
+                                std::uint32_t{png[at + 2]} << 8 | png[at + 3]);
+    };
+    return png.size() < 24 ? std::pair{0, 0} : std::pair{be32(16), be32(20)};
+}
+
+// Every text of the SVG, in order.
+std::vector<std::string> Texts(const std::string& svg) {
+    static const std::regex text(R"(<text [^>]*>([^<]*)</text>)");
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), text), end; m != end; ++m) found.push_back((*m)[1]);
+    return found;
+}
+
+TEST(Card, DrawsTheOutlinesParts) {
+    const std::string svg = SvgOf(TwoClasses());
+    const std::vector<std::string> texts = Texts(svg);
+    for (const char* shown : {"CURRENT SCENARIO, TURN 0", "Opening Moves", "VH prestige", "Total army value", "Outcomes",
+                              "Core units", "Name", "Nation", "Kills", "Alpha", "PzIIIE", "Opel", "Inf39",
+                              "Totals", "Killed", "Lost", "Tally", "original core or experienced prototype"})
+        EXPECT_THAT(texts, testing::Contains(shown)) << shown;
+    EXPECT_THAT(texts, Not(testing::Contains("Changes since Opening Moves, turn 0")));
+    // Without the name and kills options, their columns are not drawn.
+    const std::vector<std::string> plain = Texts(SvgOf(TwoClasses(), {}));
+    EXPECT_THAT(plain, Not(testing::Contains("Kills")));
+    EXPECT_THAT(plain, Not(testing::Contains("Alpha")));
+}
+
+TEST(Card, IsAsWideAsAskedAndTheSameInBothFormats) {
+    for (int width : {kMinPictureWidth, kDefaultPictureWidth, 1234, kMaxPictureWidth}) {
+        SCOPED_TRACE(width);
+        Options options = kAllOptions;
+        options.width = width;
+        const std::pair<int, int> svg = SvgSize(SvgOf(TwoClasses(), options));
+        EXPECT_EQ(svg.first, width);
+        EXPECT_EQ(PngSize(WriteReport(TwoClasses(), Format::Png, options).bytes), svg);
+    }
+    // Wider than 800, the card is the same card drawn larger.
+    Options wide = kAllOptions;
+    wide.width = 1600;
+    EXPECT_EQ(SvgSize(SvgOf(TwoClasses(), wide)).second, 2 * SvgSize(SvgOf(TwoClasses())).second);
+}
+
+// A roster of `count` units of one class.
+Roster ManyUnits(std::size_t count) {
+    Roster r = TwoClasses();
+    const RosterUnit unit = r.classes[0].units[0];
+    r.classes.resize(1);
+    r.classes[0].units.assign(count, unit);
+    return r;
+}
+
+TEST(Card, StaysWithinTenThousandPixelsAndSaysWhatItLeavesOut) {
+    const std::string small = SvgOf(ManyUnits(100));
+    EXPECT_LE(SvgSize(small).second, 10000);
+    EXPECT_THAT(small, Not(HasSubstr("left out")));
+
+    const std::string large = SvgOf(ManyUnits(1000));
+    EXPECT_GT(SvgSize(large).second, 9000);
+    EXPECT_LE(SvgSize(large).second, 10000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(large, m, std::regex(R"(pixels: (\d+) units are left out)")));
+    const std::vector<std::string> texts = Texts(large);
+    const auto rows = std::count(texts.begin(), texts.end(), "Alpha");
+    EXPECT_EQ(static_cast<std::size_t>(rows) + std::stoul(m[1]), 1000u) << "every unit drawn or counted";
+    EXPECT_THAT(texts, testing::Contains("Totals")) << "what follows the units is still drawn";
+
+    // Changes that do not fit are counted as well.
+    Comparison changes;
+    changes.texts = {TwoClasses().texts};
+    changes.joined.assign(1000, TwoClasses().classes[0].units[0]);
+    const std::string both = SvgOf(ManyUnits(300), kAllOptions, &changes);
+    EXPECT_LE(SvgSize(both).second, 10000);
+    EXPECT_THAT(both, HasSubstr("rows of the changes are left out"));
+    EXPECT_LE(PngSize(WriteReport(ManyUnits(1000), Format::Png, kAllOptions).bytes).second, 10000);
+}
+
+Roster WithTitleAndNames(const std::string& text) {
+    Roster r = TwoClasses();
+    auto store = std::make_shared<TextStore>();
+    const std::string_view kept = store->Add(text);
+    r.texts = store;
+    r.standing.scenarioTitle = text;
+    for (ClassBlock& block : r.classes) {
+        block.header = kept;
+        for (RosterUnit& u : block.units) {
+            u.equipment = kept;
+            u.ownName = u.nation = kept;
+        }
+    }
+    return r;
+}
+
+TEST(Card, KeepsGameTextsAsText) {
+    const std::string plain = SvgOf(WithTitleAndNames("Plain"));
+    for (const std::string& hostile :
+         {std::string("<script>alert(1)</script>"), std::string("a&b \"q\" 'x' ]]> <!--"),
+          std::string("nul\0byte\x1B[31m\r\nnext", 19), std::string("\xFF\xFE\xC3"), std::string(10001, 'W')}) {
+        const std::string svg = SvgOf(WithTitleAndNames(hostile));
+        EXPECT_THAT(svg, Not(HasSubstr("<script")));
+        EXPECT_THAT(svg, Not(HasSubstr("<!--")));
+        // As many elements as with a plain text: none added, none broken.
+        const auto elements = [](const std::string& s) { return std::count(s.begin(), s.end(), '<'); };
+        EXPECT_EQ(elements(svg), elements(plain));
+        for (const std::string& t : Texts(svg)) EXPECT_EQ(OneLineText(t), t);
+    }
+    // A title of 10001 letters ends in "…" within the card's width.
+    const std::vector<std::string> texts = Texts(SvgOf(WithTitleAndNames(std::string(10001, 'W'))));
+    ASSERT_GT(texts.size(), 1u);
+    EXPECT_EQ(texts[1].substr(texts[1].size() - 3), "\xE2\x80\xA6");
+    EXPECT_LT(texts[1].size(), 100u);
+}
+
+TEST(Card, AnswersARosterWithoutUnits) {
+    const std::string svg = SvgOf(Roster{});
+    EXPECT_THAT(Texts(svg), testing::ElementsAre("No core units"));
+}
+
+}  // namespace
+}  // namespace rostermark::test
