@@ -212,6 +212,12 @@ TEST_F(SessionTest, AFileHoldsWhatTheCommandWrites) {
         ASSERT_EQ(file.kind, Kind::Report) << f.name;
         const RunOutcome outcome = ReportRun(RequestFor(save_, view));
         const TextDecoder decode("windows-1252");
+        if (f.kind != OutputKind::Text) {
+            // A picture's file holds its bytes; the screen says how to get one.
+            EXPECT_EQ(file.bytes, ShownOutput(outcome, view, &decode).bytes) << f.name;
+            EXPECT_FALSE(file.bytes.empty()) << f.name;
+            continue;
+        }
         const std::string written = JoinLines(ShownOutput(outcome, view, &decode).lines, "\n");
         EXPECT_EQ(file.text, written) << f.name;
         EXPECT_EQ(file.text.starts_with(kByteOrderMark), f.format == Format::Csv) << f.name;
