@@ -451,8 +451,13 @@ void TfMain::SaveAs() {
     const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);
     if (!chosen) return;
     try {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
-        ReplaceFile(PathOf(*chosen), {bytes, file.text.size()});
+        // A picture is its bytes; text is written as the command writes it.
+        if (!file.bytes.empty()) {
+            ReplaceFile(PathOf(*chosen), file.bytes);
+        } else {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
+            ReplaceFile(PathOf(*chosen), {bytes, file.text.size()});
+        }
     } catch (const std::exception& e) {
         dialogs_.showError(this, QStringLiteral("The report could not be saved."),
                            FromUtf8(ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters)));

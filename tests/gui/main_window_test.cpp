@@ -1381,6 +1381,15 @@ private slots:
         QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("gone")));
         w.actSaveAs->trigger();  // cancelled: nothing written
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+
+        // A picture is saved as its bytes, not as the note the text area shows.
+        win.Choose(Format::Png);
+        win.dialogs.saveAnswers.push_back(PathText(out / "roster.png"));
+        w.actSaveAs->trigger();
+        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("GAME1.png"));
+        QFile picture(PathText(out / "roster.png"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
     }
 
     void cancelKeepsReportAndClipboard() {
