@@ -90,7 +90,12 @@ fs::path TemporaryPages::Write(const fs::path& stem, std::string_view page) {
     while (true) {
         ++written_;
         fs::path file = folder_ / name;
-        file += (written_ == 1 ? "" : "-" + std::to_string(written_)) + ".html";
+        // Appended piece by piece: GCC 12 sees a false overlap in "-" + number.
+        if (written_ > 1) {
+            file += "-";
+            file += std::to_string(written_);
+        }
+        file += ".html";
         if (WriteNewFile(file, {bytes, page.size()})) return file;
     }
 }
