@@ -30,7 +30,8 @@ inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 
 // The open dialog's filter: the saved games first (the system's dialog
 // matches any letter case), then "CSV files", then every file.
-inline constexpr wchar_t kFileFilter[] = L"Saved games\0*.sav\0CSV files\0*.csv\0All files\0*.*\0";
+inline constexpr wchar_t kFileFilter[] =
+    L"Saved games (*.sav)\0*.sav\0CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0";
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
 // How long the saved game must stay unchanged before it is read again: the
@@ -45,6 +46,7 @@ enum KeyCommand : int {
     kKeepSavesCommand,   // the context menu's "Keep every save": turns it on or off
     kSaveAsCommand,         // Ctrl+S: the page shown into a file of its format
     kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
+    kCompareCommand,        // the context menu's "Compare with…"
 };
 
 class TfMain {
@@ -82,6 +84,13 @@ public:
     bool keepingSaves() const { return session_.keeping(); }
     // The dots per inch of the monitor the window is on, as it lays out for.
     UINT dpi() const { return dpi_; }
+    // What its controls need in its fonts at that DPI, as the layout takes it.
+    const window_design::Measures& measures() const { return measures_; }
+    // The frame around a client area of `client` at the window's DPI.
+    SIZE FrameSize(window_design::Size client) const;
+    // The context menu as it shows now, each choice a command; the caller
+    // destroys it.
+    HMENU NewContextMenu() const;
     // The pages opened in the browser.
     const TemporaryPages& pages() const { return pages_; }
     // Writes the page shown in its format where the save dialog says.
@@ -117,9 +126,15 @@ private:
     void ApplyDpi(UINT dpi);
     window_design::Measures Measure() const;
     void LayOut(int clientWidth, int clientHeight);
-    // The frame around a client area of `client` at the window's DPI.
-    SIZE FrameSize(window_design::Size client) const;
-    void SetTip(HWND control, const std::string& text);
+    // The room the monitor's work area leaves for the client area right of
+    // and below the designed place.
+    window_design::Size Room() const;
+    // The tip of `control`; an empty text takes it away. `whenDisabled`:
+    // shown over the control while it is disabled too (the window then gets
+    // the mouse there).
+    void SetTip(HWND control, const std::string& text, bool whenDisabled = false);
+    // The report's font for the format chosen.
+    void SetMemoFont();
     // The option boxes that change the format shown, enabled, with their tips.
     void ShowOptions();
     // The text area from line `line` on, as far as it goes.
@@ -164,8 +179,7 @@ private:
     HFONT fixedFont_ = nullptr;  // the report's in every format but classic
     window_design::Measures measures_;
     bool measured_ = false;
-    int comboField_ = 0;   // the closed format box's field and whole height, as its font makes them
-    int comboClosed_ = 0;
+    int comboFrame_ = 0;  // the closed format box's height beyond its field
     HACCEL keys_ = nullptr;
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
