@@ -76,16 +76,19 @@ struct FakeDialogs final : Dialogs {
         offered << pick.offered;
         filters = pick.filters;
         titles << pick.title;
-        if (answers.empty()) return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return Next(answers);
     }
     std::optional<QString> pickSaveFile(QWidget*, const FilePick& pick) override {
         saves.push_back(pick);
-        if (saveAnswers.empty()) return std::nullopt;
-        auto answer = saveAnswers.front();
-        saveAnswers.pop_front();
+        return Next(saveAnswers);
+    }
+    // The next answer; the user cancels once there is none. Taken over whole:
+    // GCC 12 takes a copy of an optional QString for one read uninitialised.
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
+        std::optional<QString> answer;
+        if (queue.empty()) return answer;
+        answer.swap(queue.front());
+        queue.pop_front();
         return answer;
     }
     bool openInBrowser(const QString& file) override {
