@@ -272,6 +272,14 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         LayOut(client.right, client.bottom);
         return 0;
     }
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, as a dialog does.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(handle_, focus)) focused_ = focus;
+        } else if (HIWORD(wParam) == 0) {  // not minimised
+            SetFocus(focused_ != nullptr && IsChild(handle_, focused_) ? focused_ : Button1);
+        }
+        return 0;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == lblFollowing) {
             const auto dc = reinterpret_cast<HDC>(wParam);
@@ -490,7 +498,10 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
             const LRESULT row = SendMessageW(cbFormat, CB_GETITEMHEIGHT, 0, 0);
             if (row != CB_ERR) height += static_cast<int>(kFormats.size()) * static_cast<int>(row) + 2;
         }
-        SetWindowPos(controls[c], nullptr, r.left, r.top, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Each drawn anew where it goes: a control that changed rows would
+        // otherwise take along what was on the screen there.
+        SetWindowPos(controls[c], nullptr, r.left, r.top, r.width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         // A disabled box gives the mouse to the window: its tip is the
         // window's over the box's place.
         if (c >= design::kNameBox && c < design::kNameBox + 5) {
@@ -503,7 +514,7 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
         }
     }
     for (const auto& [control, r] : {std::pair{Memo1, layout.memo}, std::pair{lblStatus, layout.status}})
-        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void TfMain::SetTip(HWND control, const std::string& text, bool whenDisabled) {

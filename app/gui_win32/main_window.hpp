@@ -181,6 +181,7 @@ private:
     bool measured_ = false;
     int comboFrame_ = 0;  // the closed format box's height beyond its field
     HACCEL keys_ = nullptr;
+    HWND focused_ = nullptr;  // the control that had the focus when the window was left
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
     std::wstring earlierFolder_;        // where the compare dialog starts

@@ -460,6 +460,18 @@ TEST_F(WindowTest, KeysOfTheWindow) {
     EXPECT_EQ(dialogs_.browsed.size(), 1u);
 }
 
+// Left and come back to, the window gives the focus back to the control
+// that had it, as a dialog does: the keys go on where they were.
+TEST_F(WindowTest, TheFocusComesBackWithTheWindow) {
+    ShowWindow(window_->handle(), SW_SHOW);
+    SetFocus(window_->cbKill);
+    ASSERT_EQ(GetFocus(), window_->cbKill);
+    SendMessageW(window_->handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(window_->handle());  // where the system would leave it
+    SendMessageW(window_->handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), window_->cbKill);
+}
+
 // The context menu holds the window's commands, as the Qt window's does,
 // each with its key.
 TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
