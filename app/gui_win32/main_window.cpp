@@ -502,16 +502,14 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
         // otherwise take along what was on the screen there.
         SetWindowPos(controls[c], nullptr, r.left, r.top, r.width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-        // A disabled box gives the mouse to the window: its tip is the
-        // window's over the box's place.
-        if (c >= design::kNameBox && c < design::kNameBox + 5) {
-            TTTOOLINFOW tool{};
-            tool.cbSize = TTTOOLINFOW_V2_SIZE;
-            tool.hwnd = handle_;
-            tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(controls[c]));
-            tool.rect = {r.left, r.top, r.right(), r.bottom()};
-            SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
+        // A disabled control gives the mouse to the window: its tip is the
+        // window's over the control's place (where it has one, see SetTip).
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = handle_;
+        tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(controls[c]));
+        tool.rect = {r.left, r.top, r.right(), r.bottom()};
+        SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     for (const auto& [control, r] : {std::pair{Memo1, layout.memo}, std::pair{lblStatus, layout.status}})
         SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);

@@ -359,16 +359,23 @@ TEST_F(WindowTest, OptionBoxesTellWhatTheyDoAndWhenNot) {
     EXPECT_EQ(TipOf(*window_, window_->cbEz),
               L"Class headers underlined as [u]Tank[/u], for the Ezboard forum service\n"
               L"(not in JSON, whose headers are its own)");
-    // The place the window's tip covers is the box's.
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = window_->handle();
-    tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(window_->cbKill));
-    ASSERT_TRUE(SendMessageW(window_->tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
-    RECT place;
-    GetWindowRect(window_->cbKill, &place);
-    MapWindowPoints(nullptr, window_->handle(), reinterpret_cast<POINT*>(&place), 2);
-    EXPECT_TRUE(EqualRect(&tool.rect, &place));
+    // The place the window's tip covers is the control's, after the window
+    // changed its size too; the × button, disabled with nothing to drop, has one.
+    EXPECT_EQ(TipOf(*window_, window_->btnDropEarlier, true), L"Stop comparing with the earlier save");
+    for (const bool resized : {false, true}) {
+        if (resized) SetWindowPos(window_->handle(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+        for (const HWND control : {window_->cbKill, window_->btnDropEarlier}) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = window_->handle();
+            tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+            ASSERT_TRUE(SendMessageW(window_->tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+            RECT place;
+            GetWindowRect(control, &place);
+            MapWindowPoints(nullptr, window_->handle(), reinterpret_cast<POINT*>(&place), 2);
+            EXPECT_TRUE(EqualRect(&tool.rect, &place)) << resized << " " << GetDlgCtrlID(control);
+        }
+    }
 }
 
 std::string FileText(const fs::path& file) {
