@@ -400,7 +400,10 @@ TEST(WindowFiles, TemporaryPagesAreNewFilesInAFolderOfTheirOwn) {
         const fs::path first = pages.Write("GAME1", "<p>one</p>");
         folder = pages.folder();
         EXPECT_EQ(first, folder / "GAME1.html");
-        EXPECT_EQ(first.parent_path().parent_path(), fs::temp_directory_path());
+        // Windows spells the temporary folder with a backslash at its end.
+        fs::path temp = fs::temp_directory_path();
+        if (!temp.has_filename()) temp = temp.parent_path();
+        EXPECT_EQ(first.parent_path().parent_path(), temp);
 #ifndef _WIN32
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 #endif
