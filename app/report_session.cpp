@@ -2,6 +2,7 @@
 
 #include "app/display_text.hpp"
 #include "app/history_run.hpp"
+#include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
@@ -51,13 +52,10 @@ Shown ReportSession::Reload() {
     run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
     Keep(bytes);
-    if (earlier_) {
-        SaveRoster earlier = ReadEarlierRoster(SaveInput::OnDisk(*earlier_), SaveInput::OnDisk(*file_), &decode_);
-        // Kept for the next reading; until then the report goes without it.
-        if (!earlier.loaded) return Failure(earlier.failure, decode_, true);
-        run_.earlier = std::move(earlier);
-        CompareSaves(run_);
-    }
+    // An earlier save that fails now is kept for the next reading; until then
+    // the report goes without it, and says why.
+    if (earlier_) run_.earlier = ReadEarlierRoster(SaveInput::OnDisk(*earlier_), SaveInput::OnDisk(*file_), &decode_);
+    CompareSaves(run_);
     return Draw(true);
 }
 
@@ -71,14 +69,22 @@ Shown ReportSession::SetEarlier(const std::filesystem::path& earlierFile) {
     run_.earlier.reset();
     CompareSaves(run_);
     if (!run_.current.loaded) return {};
-    SaveRoster earlier = ReadEarlierRoster(SaveInput::OnDisk(earlierFile), SaveInput::OnDisk(*file_), &decode_);
-    if (!earlier.loaded) {
-        earlier_.reset();  // a save that cannot be read is not kept
-        return Failure(earlier.failure, decode_, true);
-    }
-    run_.earlier = std::move(earlier);
+    run_.earlier = ReadEarlierRoster(SaveInput::OnDisk(earlierFile), SaveInput::OnDisk(*file_), &decode_);
     CompareSaves(run_);
-    return Draw(true);
+    // A save that cannot be read or compared at all is not kept: the report
+    // goes on without it, and says why.
+    std::string failure;
+    if (!run_.earlier->roster) failure = run_.earlier->failure;
+    else if (!run_.changesFailure.empty()) failure = run_.changesFailure;
+    if (failure.empty()) return Draw(true);
+    const std::string& name = run_.earlier->name;
+    if (!name.empty() && failure.find(name) == std::string::npos) failure = name + ": " + failure;
+    earlier_.reset();
+    run_.earlier.reset();
+    CompareSaves(run_);
+    Shown shown = Draw(true);
+    if (shown.kind == Shown::Kind::Report) shown.earlierFailure = DisplayDetail(failure, &decode_);
+    return shown;
 }
 
 Shown ReportSession::DropEarlier() {
@@ -120,7 +126,7 @@ void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-Shown ReportSession::DrawHistory(bool fromFiles) {
+Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol) {
     if (!history_ && historyFailure_.empty()) {
         HistoryRequest request;
         request.save = *file_;
@@ -136,52 +142,143 @@ Shown ReportSession::DrawHistory(bool fromFiles) {
     // (without the comparison, which the history has no part in).
     BuiltRun alone;
     alone.current = run_.current;
-    const RunOutcome report = OutcomeFor(alone, view_.columns());
-    if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, fromFiles);
-    if (!history_) return Failure(historyFailure_, decode_, fromFiles);
+    const RunOutcome report = OutcomeFor(alone, view.columns());
+    if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, false);
+    if (!history_) return Failure(historyFailure_, decode_, false);
     Shown shown;
-    shown.fromFiles = fromFiles;
     shown.kind = Shown::Kind::Report;
-    if (FormatOf(view_.format).kind != OutputKind::Text) {
+    if (FormatOf(view.format).kind != OutputKind::Text) {
         // The history is told in words and tables: a picture format shows the way back.
         shown.text = Concat({"The history is written in the text formats: choose one of them to see it, or "
-                             "press History again for the ", FormatOf(view_.format).title, " of the report.\r\n"});
+                             "press History again for the ", FormatOf(view.format).title, " of the report.\r\n"});
         return shown;
     }
-    const ReportOutput output = ShownHistory(*history_, view_, &decode_);
+    const ReportOutput output = ShownHistory(*history_, view, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
-    shown.text = JoinLines(output.lines, "\r\n");
+    shown.text = JoinLines(output.lines, eol);
     return shown;
 }
 
 Shown ReportSession::Draw(bool fromFiles) {
-    if (!run_.current.loaded) return {};
-    if (page_ == Page::History) return DrawHistory(fromFiles);
-    const RunOutcome outcome = OutcomeFor(run_, view_.columns());
-    if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, fromFiles);
-    // The windows tell a failed comparison as an error until their status
-    // line can tell it beside the report.
-    if (!outcome.earlierFailure.empty()) return Failure(outcome.earlierFailure, decode_, fromFiles);
-    const ReportOutput output = ShownOutput(outcome, view_, &decode_);
-    Shown shown;
+    Shown shown = Write(view_, "\r\n", false);
     shown.fromFiles = fromFiles;
-    shown.kind = outcome.kind == RunOutcome::Kind::Report ? Shown::Kind::Report : Shown::Kind::NoCoreUnits;
-    shown.output = output.kind;
-    shown.mediaType = output.mediaType;
-    shown.isHtml = output.mediaType == "text/html";
-    for (const std::string& warning : outcome.warnings) shown.warnings.push_back(DisplayDetail(warning, &decode_));
-    if (!output.isText()) {
-        shown.bytes = output.bytes;
-        // The windows show no pictures yet: the text area says how to get one.
-        shown.text = PictureNote(view_, file_ ? *file_ : std::filesystem::path());
-        return shown;
+    return shown;
+}
+
+Shown ReportSession::AsFile(Format format, const std::string& eol) {
+    return Write({format, view_.options}, eol, true);
+}
+
+Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool asFile) {
+    if (!run_.current.loaded) return {};
+    Shown shown;
+    if (page_ == Page::History) {
+        shown = WriteHistory(view, eol);
+    } else {
+        const RunOutcome outcome = OutcomeFor(run_, view.columns());
+        if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, false);
+        const ReportOutput output = ShownOutput(outcome, view, &decode_);
+        shown.kind = outcome.kind == RunOutcome::Kind::Report ? Shown::Kind::Report : Shown::Kind::NoCoreUnits;
+        shown.output = output.kind;
+        shown.mediaType = output.mediaType;
+        shown.isHtml = output.mediaType == "text/html";
+        shown.changesLine = output.changesLine;
+        for (const std::string& warning : outcome.warnings) shown.warnings.push_back(DisplayDetail(warning, &decode_));
+        if (!outcome.earlierFailure.empty()) shown.earlierFailure = DisplayDetail(outcome.earlierFailure, &decode_);
+        if (!output.isText()) {
+            shown.bytes = output.bytes;
+            // The windows show no pictures yet: the text area says how to get one.
+            if (!asFile) shown.text = PictureNote(view, file_ ? *file_ : std::filesystem::path());
+            return shown;
+        }
+        shown.text = JoinLines(output.lines, eol);
     }
-    shown.text = JoinLines(output.lines, "\r\n");
+    if (asFile) return shown;
+    // The byte-order mark is for files that spreadsheets open, not for text pasted.
+    if (shown.text.starts_with(kByteOrderMark)) shown.text.erase(0, kByteOrderMark.size());
     // The answer without units stands in the text area as it is, without a line end after it.
     if (shown.kind == Shown::Kind::NoCoreUnits && shown.text.ends_with("\r\n")) shown.text.resize(shown.text.size() - 2);
     return shown;
+}
+
+std::string ReportSession::ShownSave() const {
+    if (!file_) return {};
+    std::string text = DisplayDetail(PathText(file_->filename()), &decode_);
+    if (const Roster* r = roster())
+        text += ": " + DisplayDetail(r->standing.scenarioTitle, &decode_) + ", turn " + std::to_string(r->standing.turn);
+    return text;
+}
+
+std::string OptionTip(std::size_t box, Format format, Page page) {
+    const bool history = page == Page::History;
+    const Options applies = OptionsThatApply(format, history);
+    const bool ezboard = box == 4;
+    const bool used = ezboard ? applies.Ezboard : applies.Name;
+    std::string tip = window_design::kOptionBoxes.at(box).tip;
+    if (used) return tip;
+    const std::string title(FormatTitle(format));
+    if (ezboard) return tip + "\n(not in " + title + ", whose headers are its own)";
+    if (history) return tip + "\n(not in the history's " + title + ", which has a layout of its own)";
+    return tip + "\n(" + title + " always carries every column)";
+}
+
+std::string SameSaveRefusal(const std::filesystem::path& shown) {
+    return PathText(shown.filename()) +
+           " is the saved game shown. Choose an earlier save of the same campaign to compare it with.";
+}
+
+std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page) {
+    std::filesystem::path name = save.stem();
+    if (name.empty()) name = "report";
+    name += page == Page::History ? "-history." : ".";
+    name += std::string(FormatOf(format).extension);
+    return name;
+}
+
+// --- The status line ------------------------------------------------------------
+
+void StatusLine::Stepped(const Shown& shown, bool copied) {
+    if (shown.kind == Shown::Kind::Unchanged) return;
+    notes_.clear();
+    event_.clear();
+    if (!shown.earlierFailure.empty()) notes_.push_back("not compared: " + shown.earlierFailure);
+    for (const std::string& warning : shown.warnings) notes_.push_back("warning: " + warning);
+    if (copied) event_ = kCopiedStatus;
+}
+
+void StatusLine::Said(std::string event) { event_ = std::move(event); }
+
+std::vector<std::string> StatusLine::Parts(const ReportSession& session, bool whole) const {
+    std::vector<std::string> parts;
+    const auto add = [&parts](const std::string& part) {
+        if (!part.empty()) parts.push_back(part);
+    };
+    add(session.ShownSave());
+    for (const std::string& note : notes_) add(note);
+    add(event_);
+    add(session.keepStatus());
+    const auto& leftOut = session.historyLeftOut();
+    if (session.page() == Page::History && !leftOut.empty()) {
+        const std::size_t n = leftOut.size();
+        parts.push_back("history without " + std::to_string(n) + " kept file" + (n == 1 ? "" : "s") +
+                        (whole ? ":" : " (" + leftOut.front() + ")"));
+        if (whole) parts.insert(parts.end(), leftOut.begin(), leftOut.end());
+    }
+    return parts;
+}
+
+std::string StatusLine::Text(const ReportSession& session) const {
+    std::string text;
+    for (const std::string& part : Parts(session, false)) text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+std::string StatusLine::Tip(const ReportSession& session) const {
+    std::string tip;
+    for (const std::string& part : Parts(session, true)) tip += (tip.empty() ? "" : "\n") + part;
+    return tip;
 }
 
 }  // namespace rostermark

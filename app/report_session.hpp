@@ -41,6 +41,11 @@ struct Shown {
     std::string detail;      // Error: what failed and where, safe to show (one line of UTF-8)
     // Report: what the reader should know of it, each safe to show (one line of UTF-8).
     std::vector<std::string> warnings;
+    // Report: why the earlier save is not compared with (it cannot be read
+    // or compared); the report is then without the changes. Safe to show.
+    std::string earlierFailure;
+    // Report with the changes: the line of `text` that heads them.
+    std::optional<std::size_t> changesLine;
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
@@ -50,6 +55,56 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
 
 // What the text area shows of the saved game.
 enum class Page { Report, History };
+
+class ReportSession;
+
+// A window's status line: the saved game shown, what became of the last step
+// (the comparison's warnings and failure, the copy to the clipboard, a
+// command with nothing to act on), the saves kept and the kept files the
+// history left out. Both windows word it alike.
+class StatusLine {
+public:
+    // After a step: its warnings and failure, and whether its text went onto
+    // the clipboard. A step that changes nothing keeps what was said.
+    void Stepped(const Shown& shown, bool copied);
+    // What a command did, said until the next step (replaces the last word).
+    void Said(std::string event);
+
+    // One line of UTF-8, its parts joined by "; ".
+    std::string Text(const ReportSession& session) const;
+    // Every part on a line of its own, every file the history left out too.
+    std::string Tip(const ReportSession& session) const;
+
+private:
+    std::vector<std::string> Parts(const ReportSession& session, bool whole) const;
+
+    std::vector<std::string> notes_;  // of the last step
+    std::string event_;
+};
+
+// The tip of option box `box` (0 to 4, in the design's order) in `format`
+// on `page`: what it does, and, where it changes nothing, why.
+std::string OptionTip(std::size_t box, Format format, Page page);
+
+// What the compare dialog says when the saved game shown is chosen.
+std::string SameSaveRefusal(const std::filesystem::path& shown);
+
+// The name "Save as" offers: the saved game's with the format's extension
+// ("GAME1.md", "GAME1-history.md" for the history).
+std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page);
+
+// A report saved as a file has the line ends of the system's text files, as
+// the command writes them.
+#ifdef _WIN32
+inline constexpr const char* kFileLineEnd = "\r\n";
+#else
+inline constexpr const char* kFileLineEnd = "\n";
+#endif
+
+// The words of the status line.
+inline constexpr const char* kCopiedStatus = "copied to the clipboard";
+inline constexpr const char* kNothingToReadStatus =
+    "Nothing to read again: load a saved game first (Load Saved Game, Ctrl+O)";
 
 class ReportSession {
 public:
@@ -88,6 +143,15 @@ public:
     Shown SetPage(Page page);
     Page page() const { return page_; }
 
+    // The page shown, in `format` with the view's options, as a file holds
+    // it: each line followed by `eol`, a CSV with its byte-order mark (the
+    // text area and the clipboard go without). Reads and builds nothing.
+    Shown AsFile(Format format, const std::string& eol);
+
+    // The saved game shown, for the status line: "GAME1.SAV: Moscow 1941,
+    // turn 7" (UTF-8), or only its name before it read; empty before any.
+    std::string ShownSave() const;
+
     // The status line's word on the kept saves: how many of the campaign are
     // kept, or why the last version could not be; empty before any or when
     // nothing is kept.
@@ -97,7 +161,8 @@ public:
 
 private:
     Shown Draw(bool fromFiles);
-    Shown DrawHistory(bool fromFiles);
+    Shown Write(const ReportView& view, const std::string& eol, bool asFile);
+    Shown WriteHistory(const ReportView& view, const std::string& eol);
     void Keep(const std::vector<std::uint8_t>& bytes);
 
     TextDecoder decode_;

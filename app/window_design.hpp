@@ -1,14 +1,29 @@
 #pragma once
-// The window's design, shared by the Qt and the Win32 window: where each
-// component sits in the client area (pixels, from the top left), its name
-// and its caption.
+// The window's design, shared by the Qt and the Win32 window: each
+// component's name, caption and designed place (pixels at 96 dots per inch,
+// from the top left of the client area), and the layout that both windows
+// make from it with the sizes their fonts need at their monitor's DPI.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace rostermark::window_design {
 
 struct Rect {
-    int left, top, width, height;
+    int left = 0, top = 0, width = 0, height = 0;
+
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    bool Intersects(const Rect& o) const {
+        return left < o.right() && o.left < right() && top < o.bottom() && o.top < bottom();
+    }
+    bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
 };
 
 // The frame as designed at (148, 101), 492 x 332; its sizeable border and
@@ -26,16 +41,20 @@ inline constexpr int kMemo1BottomGap = kClientHeight - (kMemo1.top + kMemo1.heig
 struct OptionBox {
     const char* name;
     const char* caption;
-    Rect place;
+    Rect place;       // as designed; the layout makes each as wide as its caption needs
+    const char* tip;  // what it does
 };
-// Name, Nation, Overstr, Killed, Ezboard, in tab order. (Overstr touches the
-// Killed box: 232 + 57 > 288, as designed.)
+// Name, Nation, Overstr, Killed, Ezboard, in tab order. As designed they
+// overlap (Killed covered 9 px of Ezboard, so a click there ticked Killed):
+// the layout keeps their order and designed lefts where the captions leave
+// room, and moves a box right where the one before needs it.
 inline constexpr std::array<OptionBox, 5> kOptionBoxes = {{
-    {"cbName", "Name", {120, 13, 57, 17}},
-    {"cbNation", "Nation", {176, 13, 57, 17}},
-    {"cbOverstr", "Overstr", {232, 13, 57, 17}},
-    {"cbKill", "Killed", {288, 13, 57, 17}},
-    {"cbEz", "Ezboard", {336, 13, 65, 17}},
+    {"cbName", "Name", {120, 13, 57, 17}, "Each unit's own name first"},
+    {"cbNation", "Nation", {176, 13, 57, 17}, "The nation of each unit's equipment"},
+    {"cbOverstr", "Overstr", {232, 13, 57, 17}, "Each unit's strength when above the normal 10"},
+    {"cbKill", "Killed", {288, 13, 57, 17}, "The sum of each unit's kills"},
+    {"cbEz", "Ezboard", {336, 13, 65, 17},
+     "Class headers underlined as [u]Tank[/u], for the Ezboard forum service"},
 }};
 
 // Beyond the designed window, to the right of the option boxes on the same
@@ -59,15 +78,86 @@ inline constexpr Rect kEarlierLabel{698, 13, 140, 17};
 inline constexpr const char* kFollowMarkName = "lblFollowing";  // shown while following the file
 inline constexpr const char* kFollowMarkCaption = "Following";
 inline constexpr Rect kFollowMark{842, 13, 100, 17};
-// The client area the window opens with.
+// The mark is bold, in this green (0xRRGGBB), in both windows; its tip is not.
+inline constexpr std::uint32_t kFollowMarkColor = 0x1a7f37;
+// The client area's width as designed with the controls beyond the design.
 inline constexpr int kOpenClientWidth = 946;
 
-// The status line below the text area, across the window: what is kept of
-// the campaign's saves. The text area ends that much higher.
+// The status line below the text area, across the window: the saved game
+// shown, what became of the last step, the saves kept. The text area ends
+// that much higher.
 inline constexpr const char* kStatusLineName = "lblStatus";
 inline constexpr int kStatusLineHeight = 20;
 inline constexpr int kStatusLineIndent = 4;
 // The context menu's choice to keep each version of the saved game read.
 inline constexpr const char* kKeepSavesCaption = "Keep every save";
+
+// Commands beyond the design, on the context menu of both windows.
+inline constexpr const char* kOpenInBrowserCaption = "Open in Browser";
+inline constexpr const char* kSaveAsCaption = "Save As\u2026";
+
+// Titles of the dialogs, the same in both windows.
+inline constexpr const char* kCompareTitle = "Compare with an earlier save";
+inline constexpr const char* kSaveAsTitle = "Save the report as";
+
+// The text area shows at least this many lines of the report when the window opens.
+inline constexpr int kOpenReportLines = 30;
+// And at least this many at the window's smallest.
+inline constexpr int kLeastReportLines = 3;
+
+// --- The layout -------------------------------------------------------------
+
+// The controls of the toolbar above the text area, in tab order.
+enum Control : std::size_t {
+    kButton1Control,
+    kNameBox,  // the five option boxes follow in their order
+    kFormatControl = kNameBox + kOptionBoxes.size(),
+    kHistoryControl,
+    kCompareControl,
+    kDropEarlierControl,
+    kEarlierLabelControl,
+    kFollowMarkControl,
+    kControlCount,
+};
+
+// The designed place of each control.
+Rect DesignedPlace(Control control);
+
+// What a window measured, in its pixels: the monitor's DPI and what each
+// control needs for its caption in the window's font (zero where it needs no
+// more than designed, scaled to the DPI).
+struct Measures {
+    int dpi = 96;
+    std::array<Size, kControlCount> needed{};
+    int statusHeight = 0;      // the status line's text
+    int reportLineHeight = 0;  // a line of the report, in the taller of its fonts
+    int memoFrameHeight = 0;   // the text area's borders and horizontal scroll bar
+};
+
+// A designed length at `dpi`, rounded to the nearest pixel.
+int Scaled(int designed, int dpi);
+
+struct Layout {
+    std::array<Rect, kControlCount> controls{};
+    Rect memo, status;
+    int rows = 1;  // of the toolbar
+};
+
+// Where everything goes in a client area of `client`. The toolbar keeps the
+// designed order and, on its first row, the designed places wherever the
+// sizes leave room; a group of controls that does not fit in the width goes
+// to a row of its own (the button and the option boxes always stay on the
+// first). The text area takes the rest above the status line.
+Layout LayOut(const Measures& measures, Size client);
+
+// The smallest client area at which every control shows whole and the text
+// area shows kLeastReportLines lines; the windows cannot get smaller.
+Size MinimumClient(const Measures& measures);
+
+// The client area the window opens with: the toolbar on one row, at least
+// as wide as designed, and kOpenReportLines lines of the report, within
+// `room` (the screen's, less the frame) where that is smaller, but never
+// below MinimumClient.
+Size OpenClient(const Measures& measures, Size room = {1 << 20, 1 << 20});
 
 }  // namespace rostermark::window_design

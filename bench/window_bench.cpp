@@ -35,10 +35,12 @@ class BenchDialogs final : public Dialogs {
 public:
     explicit BenchDialogs(QString file) : file_(std::move(file)) {}
 
-    std::optional<QString> pickFile(QWidget*, const QStringList&, const QString&) override {
+    std::optional<QString> pickFile(QWidget*, const FilePick&) override {
         answered.start();
         return file_;
     }
+    std::optional<QString> pickSaveFile(QWidget*, const FilePick&) override { return std::nullopt; }
+    bool openInBrowser(const QString&) override { return false; }
     void showError(QWidget*, const QString& text, const QString& detail) override {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(detail));
         failed = true;
@@ -107,8 +109,8 @@ int main(int argc, char** argv) {
         window.repaint();
         QApplication::processEvents();
         const double ms = static_cast<double>(read.nsecsElapsed()) / 1e6;
-        const QString expected = QStringLiteral("%1 saves of LARGEST.CAM kept").arg(run + 2);
-        if (dialogs.failed || window.lblStatus->text() != expected) {
+        const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(run + 2);
+        if (dialogs.failed || !window.lblStatus->text().endsWith(expected)) {
             std::fprintf(stderr, "the window kept no new save: %s\n", qPrintable(window.lblStatus->text()));
             return 1;
         }

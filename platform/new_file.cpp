@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -69,6 +70,12 @@ bool WriteWhole(const std::filesystem::path& file, std::span<const std::uint8_t>
     return ok;
 }
 
+bool NameOver(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    why = LastError();
+    return false;
+}
+
 // Gives `from` the name `to` unless that exists; false then.
 bool NameIfFree(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
@@ -103,6 +110,12 @@ bool WriteWhole(const std::filesystem::path& file, std::span<const std::uint8_t>
     return true;
 }
 
+bool NameOver(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
 // A second name that fails when it exists: the file is never replaced.
 bool NameIfFree(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
     if (::link(from.c_str(), to.c_str()) == 0) return true;
@@ -129,6 +142,16 @@ bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_
     std::filesystem::remove(temporary, ec);  // after a link its other name; after a failure the copy
     if (!why.empty()) CannotWrite(path, why);
     return named;
+}
+
+void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path temporary = TemporaryBeside(path);
+    std::string why;
+    std::error_code ec;
+    if (!WriteWhole(temporary, bytes, why) || !NameOver(temporary, path, why)) {
+        std::filesystem::remove(temporary, ec);
+        CannotWrite(path, why);
+    }
 }
 
 }  // namespace rostermark

@@ -15,4 +15,10 @@ namespace rostermark {
 // written (a full disk, a folder without write permission).
 bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Writes `bytes` as the file at `path`, in place of any file of that name (the
+// user chose to replace it): into a temporary file beside it, flushed, then
+// renamed over it, so that a reader sees the old file or the new one whole.
+// Raises GameError naming the file when it cannot be written.
+void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 }  // namespace rostermark

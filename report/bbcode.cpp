@@ -107,6 +107,7 @@ public:
         const Standing& was = c.before;
         const Standing& now = c.after;
         lines_.emplace_back();
+        changesAt_ = lines_.size();
         lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
                                       to_string(was.turn), ReadWithText(c)})));
         lines_.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));

@@ -387,6 +387,7 @@ public:
         const Standing& was = c.before;
         const Standing& now = c.after;
         report_.Add("");
+        changesAt_ = report_.count();
         report_.Add(Concat({"Changes since ", was.scenarioTitle, ", turn ", to_string(was.turn), ReadWithText(c)}));
         report_.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
         report_.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
@@ -416,9 +417,13 @@ public:
     }
 
     ReportOutput Finish() override {
+        if (changesAt_) *changesAt_ += lines_.size();
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
-        if (codeBlock_ && begun_) lines_ = InCodeBlock(lines_);  // not the answer without units
+        if (codeBlock_ && begun_) {  // not the answer without units
+            lines_ = InCodeBlock(lines_);
+            if (changesAt_) ++*changesAt_;  // below "[code]"
+        }
         return ReportWriter::Finish();
     }
 

@@ -14,7 +14,6 @@ namespace rostermark {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader =
     "class,mark,name,equipment,equipment id,transport,transport id,bars,experience,ability,"
     "nation,strength,kills";

@@ -34,6 +34,13 @@ std::string FormatsHelp(bool pictures) {
     return text;
 }
 
+Options OptionsThatApply(Format format, bool history) {
+    const FormatInfo& info = FormatOf(format);
+    const bool columns = history ? info.document != nullptr : !info.carriesEveryColumn;
+    const bool ezboard = format == Format::Classic || format == Format::Aligned;
+    return {.Name = columns, .Nation = columns, .Overstr = columns, .Killed = columns, .Ezboard = ezboard};
+}
+
 Columns ColumnsFor(Format format, const Options& options) {
     if (CarriesEveryColumn(format)) return Columns::Every();
     return {options.Name, options.Nation};

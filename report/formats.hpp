@@ -87,6 +87,14 @@ bool CarriesEveryColumn(Format format);
 // (columns padded for a monospace font), bbcode, ... or json".
 std::string FormatsHelp(bool pictures = true);
 
+// Which of the five options change what `format` writes: of a report, or
+// with `history` of a campaign's history. The unit columns are chosen in every
+// format but data (CSV and JSON always carry them all; the history's CSV
+// follows the options, its JSON has a layout of its own); the Ezboard headers
+// are underlined in classic and aligned only, as the other formats have
+// headers of their own.
+Options OptionsThatApply(Format format, bool history);
+
 // The columns whose lookups a report in `format` with `options` makes.
 Columns ColumnsFor(Format format, const Options& options);
 

@@ -238,6 +238,7 @@ public:
     void BeginChanges(const Comparison& c) override {
         const Standing& was = c.before;
         const Standing& now = c.after;
+        changesAt_ = lines_.size();
         lines_.emplace_back("<section class=\"changes\">");
         lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
                                  Number(was.turn), HtmlText(ReadWithText(c)), "</h2>"}));

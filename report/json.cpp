@@ -142,7 +142,11 @@ public:
         // library from throwing all the same.
         const std::string text = json_.dump(2, ' ', false, Json::error_handler_t::replace);
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines_.push_back(std::move(line));
+        for (std::string line; std::getline(in, line);) {
+            // A member of the top object is the only line that starts so.
+            if (line.starts_with("  \"changes\": ")) changesAt_ = lines_.size();
+            lines_.push_back(std::move(line));
+        }
         return ReportWriter::Finish();
     }
 

@@ -117,6 +117,7 @@ public:
         const Standing& was = c.before;
         const Standing& now = c.after;
         lines_.emplace_back();
+        changesAt_ = lines_.size();
         lines_.push_back(Concat({"## Changes since ", MarkdownText(was.scenarioTitle), ", turn ",
                                  to_string(was.turn), ReadWithText(c)}));
         lines_.emplace_back();

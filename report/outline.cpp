@@ -31,6 +31,7 @@ void ReportWriter::NoCoreUnits() { lines_.emplace_back(kNoCoreUnits); }
 ReportOutput ReportWriter::Finish() {
     ReportOutput output;
     output.lines = std::move(lines_);
+    output.changesLine = changesAt_;
     return output;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ public:
 
 protected:
     std::vector<std::string> lines_;
+    // The line of lines_ that heads the changes, once written.
+    std::optional<std::size_t> changesAt_;
 };
 
 // Walks the parts in order over `roster` (with the changes since an earlier

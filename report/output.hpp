@@ -3,7 +3,9 @@
 // picture, each with its media type. The front ends write, show and copy
 // either kind.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,10 @@
 namespace rostermark {
 
 enum class OutputKind { Text, Bytes };
+
+// UTF-8's byte-order mark, at the start of a CSV file so that spreadsheets
+// take it for UTF-8.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct ReportOutput {
     OutputKind kind = OutputKind::Text;
@@ -20,6 +26,9 @@ struct ReportOutput {
     std::vector<std::string> lines;
     // Bytes: the whole file.
     std::vector<std::uint8_t> bytes;
+    // Text with the changes since an earlier save: the line that heads them
+    // (in CSV, whose changes are columns of every row, none).
+    std::optional<std::size_t> changesLine;
 
     bool isText() const { return kind == OutputKind::Text; }
 };

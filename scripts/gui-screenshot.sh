@@ -27,7 +27,7 @@ bash "$here/ensure-packages.sh" xvfb xauth x11-apps x11-utils imagemagick
 
 source "$here/session.sh"
 SessionStart
-XvfbStart 1100x500x24 120
+XvfbStart 1280x800x24 120
 
 # The settings the window starts with, in a configuration folder of its own,
 # so that the user's own stay as they are.

@@ -1,35 +1,81 @@
 #include "app/gui/dialogs.hpp"
 
+#include <algorithm>
+#include <memory>
+
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
 
 namespace rostermark {
 
 namespace {
 
+// The widest run of the detail without a space: a path, which must not be
+// broken inside a name (a box wraps after '/' and '-' too).
+int WidestWord(const QString& detail, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& word : detail.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
              const QString& detail) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
-    if (!detail.isEmpty()) box.setInformativeText(detail);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // The box wraps its detail at about 500 px; a path takes the width it
+        // needs, as far as the screen allows.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            const QScreen* screen = parent != nullptr ? parent->screen() : box.screen();
+            const int room = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 800;
+            label->setMinimumWidth(std::min(WidestWord(detail, label->fontMetrics()) + 2, room));
+        }
+    }
     box.exec();
 }
 
-}  // namespace
-
-std::optional<QString> QtDialogs::pickFile(QWidget* parent, const QStringList& filters,
-                                           const QString& lastName) {
-    QFileDialog dialog(parent);
+QFileDialog* NewFileDialog(QWidget* parent, const FilePick& pick) {
+    auto* dialog = new QFileDialog(parent);
     // The platform's own open dialogs refuse a typed name that does not exist.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    if (!lastName.isEmpty()) dialog.selectFile(lastName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (!pick.title.isEmpty()) dialog->setWindowTitle(pick.title);
+    dialog->setNameFilters(pick.filters);
+    const QFileInfo offered(pick.offered);
+    if (!pick.offered.isEmpty() && offered.isDir()) dialog->setDirectory(pick.offered);
+    else if (!pick.offered.isEmpty()) dialog->selectFile(pick.offered);
+    return dialog;
+}
+
+std::optional<QString> Chosen(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return files.first();
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::pickFile(QWidget* parent, const FilePick& pick) {
+    std::unique_ptr<QFileDialog> dialog(NewFileDialog(parent, pick));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return Chosen(*dialog);
+}
+
+std::optional<QString> QtDialogs::pickSaveFile(QWidget* parent, const FilePick& pick) {
+    std::unique_ptr<QFileDialog> dialog(NewFileDialog(parent, pick));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!pick.suffix.isEmpty()) dialog->setDefaultSuffix(pick.suffix);
+    return Chosen(*dialog);
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& text, const QString& detail) {
@@ -39,5 +85,7 @@ void QtDialogs::showError(QWidget* parent, const QString& text, const QString& d
 void QtDialogs::showInformation(QWidget* parent, const QString& text) {
     ShowBox(parent, QMessageBox::Information, QStringLiteral("Information"), text, {});
 }
+
+bool QtDialogs::openInBrowser(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
 
 }  // namespace rostermark

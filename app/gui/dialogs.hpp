@@ -1,6 +1,7 @@
 #pragma once
-// The window's only contact with a person: the open dialog and the two
-// message boxes. Tests put their own in its place to drive whole runs.
+// The window's only contact with a person and the desktop: the file dialogs,
+// the two message boxes and the browser. Tests put their own in its place to
+// drive whole runs.
 
 #include <optional>
 
@@ -11,28 +12,42 @@ class QWidget;
 
 namespace rostermark {
 
+// What a file dialog shows and offers.
+struct FilePick {
+    QString title;        // empty: the dialog's own ("Open", "Save As")
+    QStringList filters;  // entries such as "Saved games (*.sav)", the first one selected
+    // The name offered, in its folder; a folder alone opens there. A name that
+    // does not exist is offered as typed.
+    QString offered;
+    QString suffix;  // saving: added to a name typed without one
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Shows the open dialog with `filters` (entries such as "CSV files (*.csv)",
-    // the first one selected) and offers `lastName`. Returns the chosen full file
-    // name, which need not exist, or nothing when the user cancels.
-    virtual std::optional<QString> pickFile(QWidget* parent, const QStringList& filters,
-                                            const QString& lastName) = 0;
+    // Shows the open dialog. Returns the chosen full file name, which need
+    // not exist, or nothing when the user cancels.
+    virtual std::optional<QString> pickFile(QWidget* parent, const FilePick& pick) = 0;
+    // Shows the save dialog, which asks before a file is replaced. Returns
+    // the chosen full file name, or nothing when the user cancels.
+    virtual std::optional<QString> pickSaveFile(QWidget* parent, const FilePick& pick) = 0;
     // Modal box titled "Error" with the error icon, `detail` under `text`, one OK.
     virtual void showError(QWidget* parent, const QString& text, const QString& detail) = 0;
     // Modal box titled "Information" with the information icon, one OK.
     virtual void showInformation(QWidget* parent, const QString& text) = 0;
+    // Opens the page `file` in the desktop's browser; false when it cannot.
+    virtual bool openInBrowser(const QString& file) = 0;
 };
 
-// The real dialogs: QFileDialog and QMessageBox.
+// The real dialogs: QFileDialog, QMessageBox and the desktop's browser.
 class QtDialogs final : public Dialogs {
 public:
-    std::optional<QString> pickFile(QWidget* parent, const QStringList& filters,
-                                    const QString& lastName) override;
+    std::optional<QString> pickFile(QWidget* parent, const FilePick& pick) override;
+    std::optional<QString> pickSaveFile(QWidget* parent, const FilePick& pick) override;
     void showError(QWidget* parent, const QString& text, const QString& detail) override;
     void showInformation(QWidget* parent, const QString& text) override;
+    bool openInBrowser(const QString& file) override;
 };
 
 }  // namespace rostermark

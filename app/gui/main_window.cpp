@@ -1,12 +1,15 @@
 #include "app/gui/main_window.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -17,10 +20,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -32,6 +40,9 @@
 #include "app/version.hpp"
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/new_file.hpp"
 
 namespace rostermark {
 
@@ -73,16 +84,18 @@ QFont ReportFont(Format format) {
     return font;
 }
 
+// Placed later by the layout.
 template <typename Widget>
-Widget* Placed(Widget* widget, const char* name, design::Rect place) {
+Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(PlaceOf(place));
     return widget;
 }
 
 QCheckBox* OptionBox(QWidget* owner, const design::OptionBox& box) {
-    return Placed(new QCheckBox(QString::fromLatin1(box.caption), owner), box.name, box.place);
+    return Named(new QCheckBox(QString::fromLatin1(box.caption), owner), box.name);
 }
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString FileNameOf(const QString& file) { return QFileInfo(file).fileName(); }
 
@@ -119,19 +132,21 @@ OpenDialog::OpenDialog(Dialogs& dialogs, QWidget* owner)
     : QObject(owner),
       dialogs_(dialogs),
       owner_(owner),
-      filters_{QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")} {
+      // The dialog's filters match any letter case.
+      filters_{QStringLiteral("Saved games (*.sav)"), QStringLiteral("CSV files (*.csv)"),
+               QStringLiteral("All files (*)")} {
     setObjectName(QStringLiteral("OD_RMK"));
 }
 
 bool OpenDialog::Execute() {
-    std::optional<QString> chosen = Pick(fileName_);
+    std::optional<QString> chosen = Pick({}, fileName_);
     if (!chosen) return false;
     fileName_ = *chosen;
     return true;
 }
 
-std::optional<QString> OpenDialog::Pick(const QString& offered) {
-    return dialogs_.pickFile(owner_, filters_, offered);
+std::optional<QString> OpenDialog::Pick(const QString& title, const QString& offered) {
+    return dialogs_.pickFile(owner_, {.title = title, .filters = filters_, .offered = offered, .suffix = {}});
 }
 
 TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* settings, QWidget* parent)
@@ -145,10 +160,9 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     setFont(DesignFont());
 
     // Created in tab order: the designed components, then the ones beyond.
-    Button1 = Placed(new QPushButton(QStringLiteral("Load Saved Game"), this), "Button1",
-                     design::kButton1);
+    Button1 = Named(new QPushButton(QStringLiteral("Load Saved Game"), this), "Button1");
 
-    Memo1 = Placed(new QPlainTextEdit(this), "Memo1", design::kMemo1);
+    Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -159,24 +173,27 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     for (std::size_t i = 0; i < design::kOptionBoxes.size(); ++i)
         *boxes[i] = OptionBox(this, design::kOptionBoxes[i]);
 
-    cbFormat = Placed(new QComboBox(this), design::kFormatChoiceName, design::kFormatChoice);
+    cbFormat = Named(new QComboBox(this), design::kFormatChoiceName);
     for (const FormatInfo& format : kFormats)
         cbFormat->addItem(QString::fromUtf8(format.title), static_cast<int>(format.format));
-    btnHistory = Placed(new QPushButton(QString::fromUtf8(design::kHistoryCaption), this),
-                        design::kHistoryButtonName, design::kHistoryButton);
+    btnHistory = Named(new QPushButton(QString::fromUtf8(design::kHistoryCaption), this), design::kHistoryButtonName);
     btnHistory->setCheckable(true);
     btnHistory->setToolTip(QStringLiteral("Show the history of the campaign from the saves kept"));
-    btnCompare = Placed(new QPushButton(QString::fromUtf8(design::kCompareCaption), this),
-                        design::kCompareButtonName, design::kCompareButton);
-    btnDropEarlier = Placed(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this),
-                            design::kDropEarlierName, design::kDropEarlier);
+    btnCompare = Named(new QPushButton(QString::fromUtf8(design::kCompareCaption), this), design::kCompareButtonName);
+    btnCompare->setToolTip(QString::fromUtf8(design::kCompareTitle));
+    btnDropEarlier =
+        Named(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this), design::kDropEarlierName);
     btnDropEarlier->setToolTip(QStringLiteral("Stop comparing with the earlier save"));
-    lblEarlier = Placed(new QLabel(this), design::kEarlierLabelName, design::kEarlierLabel);
-    lblFollowing = Placed(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this),
-                          design::kFollowMarkName, design::kFollowMark);
-    lblFollowing->setStyleSheet(QStringLiteral("color: #1a7f37; font-weight: bold"));
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QString::fromLatin1(design::kStatusLineName));
+    lblEarlier = Named(new QLabel(this), design::kEarlierLabelName);
+    lblFollowing = Named(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this), design::kFollowMarkName);
+    // Its own font and colour, not a style sheet, which its tip would take on.
+    QFont bold = lblFollowing->font();
+    bold.setBold(true);
+    lblFollowing->setFont(bold);
+    QPalette green = lblFollowing->palette();
+    green.setColor(QPalette::WindowText, QColor::fromRgb(design::kFollowMarkColor));
+    lblFollowing->setPalette(green);
+    lblStatus = Named(new QLabel(this), design::kStatusLineName);
     lblStatus->setTextFormat(Qt::PlainText);
 
     OD_RMK = new OpenDialog(dialogs_, this);
@@ -190,10 +207,16 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     actCopyReport = new QAction(QStringLiteral("Copy Report"), this);
     actCopyReport->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     actCompare = new QAction(QString::fromUtf8(design::kCompareCaption), this);
+    actSaveAs = new QAction(QString::fromUtf8(design::kSaveAsCaption), this);
+    actSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actOpenInBrowser = new QAction(QString::fromUtf8(design::kOpenInBrowserCaption), this);
+    actOpenInBrowser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     actKeepSaves = new QAction(QString::fromUtf8(design::kKeepSavesCaption), this);
     actKeepSaves->setCheckable(true);
     actKeepSaves->setChecked(true);
-    for (QAction* action : {actOpen, actRunAgain, actCompare, actCopyReport, actKeepSaves}) addAction(action);
+    for (QAction* action :
+         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepSaves})
+        addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Restore();
@@ -211,12 +234,26 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     connect(actRunAgain, &QAction::triggered, this, &TfMain::RunAgain);
     connect(actCopyReport, &QAction::triggered, this, &TfMain::CopyReport);
     connect(actCompare, &QAction::triggered, this, &TfMain::CompareClick);
+    connect(actSaveAs, &QAction::triggered, this, &TfMain::SaveAs);
+    connect(actOpenInBrowser, &QAction::triggered, this, &TfMain::OpenInBrowser);
     connect(follower_, &FileFollower::Settled, this, &TfMain::FileSettled);
 
     setAcceptDrops(true);
+    measures_ = Measure();
+    const design::Size least = design::MinimumClient(measures_);
+    setMinimumSize(least.width, least.height);
+    // The room the screen leaves below the designed place, less a frame.
+    design::Size room{1 << 20, 1 << 20};
+    if (const QScreen* shown = screen()) {
+        const QRect free = shown->availableGeometry();
+        const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        room = {free.right() - design::kFrame.left - 8, free.bottom() - design::kFrame.top - frame};
+    }
+    const design::Size open = design::OpenClient(measures_, room);
     move(design::kFrame.left, design::kFrame.top);
-    resize(design::kOpenClientWidth, design::kClientHeight);
-    PlaceMemo();  // a hidden window gets its resize event only when shown
+    resize(open.width, open.height);
+    PlaceAll();  // a hidden window gets its resize event only when shown
+    ShowOptions();
 }
 
 TfMain::~TfMain() = default;
@@ -289,6 +326,10 @@ void TfMain::RunFile(const QString& fileName) {
 void TfMain::RunAgain() {
     if (!session_->file()) {
         if (!OD_RMK->fileName().isEmpty()) RunFile(OD_RMK->fileName());
+        else {
+            status_.Said(kNothingToReadStatus);
+            ShowStatus();
+        }
         return;
     }
     Show(session_->Reload(), Asker::Person);
@@ -297,20 +338,45 @@ void TfMain::RunAgain() {
 void TfMain::ViewChanged() {
     const ReportView view = CurrentView();
     Memo1->setFont(ReportFont(view.format));
+    ShowOptions();
     Store();
     Show(session_->SetView(view), Asker::Person);
 }
 
 void TfMain::CompareClick() {
-    const std::optional<QString> chosen =
-        OD_RMK->Pick(earlierFile_.isEmpty() ? OD_RMK->fileName() : earlierFile_);
+    // In the shown save's folder (or, before one is read, the last one
+    // chosen), offering the newest other save there.
+    const QString shown = session_->file() ? shownFile_ : OD_RMK->fileName();
+    QString offered;
+    if (!shown.isEmpty()) {
+        const std::filesystem::path folder = PathOf(QFileInfo(shown).absolutePath());
+        const std::optional<std::filesystem::path> newest = NewestOtherSave(folder, PathOf(shown));
+        offered = QString::fromStdString(PathText(newest ? *newest : folder));
+    }
+    const std::optional<QString> chosen = OD_RMK->Pick(QString::fromUtf8(design::kCompareTitle), offered);
     if (!chosen) return;
-    const Shown shown = session_->SetEarlier(PathOf(*chosen));
-    // A save that cannot be read is not kept.
+    if (!shown.isEmpty() && SameFile(PathOf(*chosen), PathOf(shown))) {
+        dialogs_.showInformation(this, FromUtf8(SameSaveRefusal(PathOf(shown))));
+        return;
+    }
+    const Shown compared = session_->SetEarlier(PathOf(*chosen));
+    // A save that cannot be read or compared is not kept.
     earlierFile_ = session_->earlier() ? *chosen : QString();
     ShowEarlier();
     Store();
-    Show(shown, Asker::Person);
+    Show(compared, Asker::Person);
+    // Something visibly happens: the changes come into view.
+    if (compared.kind == Shown::Kind::Report && compared.changesLine) ScrollToLine(*compared.changesLine);
+}
+
+void TfMain::ScrollToLine(std::size_t line) {
+    const QTextBlock block = Memo1->document()->findBlockByNumber(static_cast<int>(line));
+    if (!block.isValid()) return;
+    QTextCursor caret(block);
+    Memo1->setTextCursor(caret);
+    // A plain text area scrolls by lines: the changes' heading at the top, as
+    // far as the text goes below it.
+    Memo1->verticalScrollBar()->setValue(block.firstLineNumber());
 }
 
 void TfMain::DropEarlierClick() {
@@ -323,8 +389,22 @@ void TfMain::DropEarlierClick() {
 
 void TfMain::PageChanged() {
     Store();
+    ShowOptions();
     Show(session_->SetPage(btnHistory->isChecked() ? Page::History : Page::Report), Asker::Person);
     ShowStatus();
+}
+
+void TfMain::ShowOptions() {
+    const Format format = CurrentView().format;
+    const Page page = btnHistory->isChecked() ? Page::History : Page::Report;
+    const Options applies = OptionsThatApply(format, page == Page::History);
+    const bool used[] = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
+    QCheckBox* boxes[] = {cbName, cbNation, cbOverstr, cbKill, cbEz};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        // A box that changes nothing keeps its tick for the formats it changes.
+        boxes[i]->setEnabled(used[i]);
+        boxes[i]->setToolTip(FromUtf8(OptionTip(i, format, page)));
+    }
 }
 
 void TfMain::KeepingChanged() {
@@ -334,27 +414,79 @@ void TfMain::KeepingChanged() {
 }
 
 void TfMain::ShowStatus() {
-    QString text = QString::fromStdString(session_->keepStatus());
-    const auto& leftOut = session_->historyLeftOut();
-    if (session_->page() == Page::History && !leftOut.empty()) {
-        // Each named once: the first here, all of them in the tip.
-        if (!text.isEmpty()) text += QStringLiteral("; ");
-        text += QStringLiteral("history without %1 kept file%2 (%3)")
-                    .arg(leftOut.size())
-                    .arg(leftOut.size() == 1 ? "" : "s")
-                    .arg(QString::fromStdString(leftOut.front()));
-        QStringList all;
-        for (const std::string& one : leftOut) all << QString::fromStdString(one);
-        lblStatus->setToolTip(LabelText(all.join(QLatin1Char('\n'))));
-    } else {
-        lblStatus->setToolTip({});
-    }
+    // The whole in its tip; a long one keeps its start and end in the line.
+    const QString text = FromUtf8(status_.Text(*session_));
+    lblStatus->setToolTip(FromUtf8(ElidedText(status_.Tip(*session_), kMaxBoxCharacters)));
     lblStatus->setText(QFontMetrics(lblStatus->font()).elidedText(LabelText(text), Qt::ElideMiddle,
                                                                   std::max(0, lblStatus->width())));
 }
 
 void TfMain::CopyReport() {
-    if (lastReport_) PutOnClipboard(*lastReport_);
+    if (!lastReport_) return;
+    PutOnClipboard(*lastReport_);
+    status_.Said(kCopiedStatus);
+    ShowStatus();
+}
+
+void TfMain::SaveAs() {
+    if (!session_->file()) return;
+    const Format format = CurrentView().format;
+    const Shown file = session_->AsFile(format, kFileLineEnd);
+    if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) {
+        status_.Said("Nothing to save: the report could not be written");
+        ShowStatus();
+        return;
+    }
+    const FormatInfo& info = FormatOf(format);
+    if (saveFolder_.isEmpty()) saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = FromUtf8(PathText(SaveAsName(*session_->file(), format, session_->page())));
+    const QString suffix = QString::fromUtf8(info.extension.data(), static_cast<qsizetype>(info.extension.size()));
+    const FilePick pick{.title = QString::fromUtf8(design::kSaveAsTitle),
+                        .filters = {QStringLiteral("%1 files (*.%2)").arg(QString::fromUtf8(info.title.data(),
+                                                                                             static_cast<qsizetype>(info.title.size())),
+                                                                         suffix),
+                                    QStringLiteral("All files (*)")},
+                        .offered = QDir(saveFolder_).filePath(name),
+                        .suffix = suffix};
+    const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);
+    if (!chosen) return;
+    try {
+        // A picture is its bytes; text is written as the command writes it.
+        if (!file.bytes.empty()) {
+            ReplaceFile(PathOf(*chosen), file.bytes);
+        } else {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
+            ReplaceFile(PathOf(*chosen), {bytes, file.text.size()});
+        }
+    } catch (const std::exception& e) {
+        dialogs_.showError(this, QStringLiteral("The report could not be saved."),
+                           FromUtf8(ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters)));
+        return;
+    }
+    saveFolder_ = QFileInfo(*chosen).absolutePath();
+    status_.Said("saved as " + DisplayDetail(PathText(PathOf(*chosen)), nullptr));
+    ShowStatus();
+}
+
+void TfMain::OpenInBrowser() {
+    if (!session_->file()) return;
+    const Shown page = session_->AsFile(Format::Html, "\n");
+    if (page.kind != Shown::Kind::Report) {
+        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
+                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
+        ShowStatus();
+        return;
+    }
+    std::filesystem::path stem = session_->file()->stem();
+    if (session_->page() == Page::History) stem += "-history";
+    try {
+        const std::filesystem::path written = pages_.Write(stem, page.text);
+        const QString file = QString::fromStdString(PathText(written));
+        status_.Said(dialogs_.openInBrowser(file) ? "opened in the browser" : "The browser could not be started for " + PathText(written));
+    } catch (const std::exception& e) {
+        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
+    }
+    ShowStatus();
 }
 
 void TfMain::ShowNotice(const QString& text) { Memo1->setPlainText(text); }
@@ -365,6 +497,7 @@ void TfMain::FileSettled() { Show(session_->Reload(), Asker::Follower); }
 
 void TfMain::Show(const Shown& shown, Asker asker) {
     if (shown.kind == Shown::Kind::Unchanged) return;
+    status_.Stepped(shown, shown.kind == Shown::Kind::Report);
     ShowStatus();
     // A saved game that was read whole is followed from now on.
     if (shown.fromFiles && shown.kind != Shown::Kind::Error &&
@@ -433,17 +566,47 @@ void TfMain::ShowFollowing() {
 
 void TfMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    PlaceMemo();
+    PlaceAll();
 }
 
-void TfMain::PlaceMemo() {
-    const QRect designed = PlaceOf(design::kMemo1);
-    const int memoHeight =
-        std::max(0, height() - designed.top() - design::kMemo1BottomGap - design::kStatusLineHeight);
-    Memo1->setGeometry(designed.left(), designed.top(),
-                       std::max(0, width() - designed.left() - design::kMemo1RightGap), memoHeight);
-    lblStatus->setGeometry(design::kStatusLineIndent, designed.top() + memoHeight + design::kMemo1BottomGap,
-                           std::max(0, width() - 2 * design::kStatusLineIndent), design::kStatusLineHeight);
+design::Measures TfMain::Measure() const {
+    design::Measures m;  // 96 dots per inch: Qt scales its pixels to the screen itself
+    const auto text = [](const QWidget* w, const QString& caption) {
+        return w->fontMetrics().horizontalAdvance(caption);
+    };
+    const int buttonPadding =
+        2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const auto button = [&](const QPushButton* b) {
+        return design::Size{text(b, b->text()) + buttonPadding, b->sizeHint().height()};
+    };
+    m.needed[design::kButton1Control] = button(Button1);
+    const QCheckBox* boxes[] = {cbName, cbNation, cbOverstr, cbKill, cbEz};
+    for (std::size_t i = 0; i < std::size(boxes); ++i)
+        m.needed[design::kNameBox + i] = {boxes[i]->sizeHint().width(), boxes[i]->sizeHint().height()};
+    m.needed[design::kFormatControl] = {cbFormat->sizeHint().width(), cbFormat->sizeHint().height()};
+    m.needed[design::kHistoryControl] = button(btnHistory);
+    m.needed[design::kCompareControl] = button(btnCompare);
+    m.needed[design::kDropEarlierControl] = button(btnDropEarlier);
+    m.needed[design::kEarlierLabelControl] = {0, lblEarlier->fontMetrics().height()};
+    m.needed[design::kFollowMarkControl] = {text(lblFollowing, lblFollowing->text()) + 2,
+                                            lblFollowing->fontMetrics().height()};
+    m.statusHeight = lblStatus->fontMetrics().height() + 4;
+    m.reportLineHeight = std::max(QFontMetrics(ReportFont(Format::Classic)).lineSpacing(),
+                                  QFontMetrics(ReportFont(Format::Aligned)).lineSpacing());
+    const int margin = static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
+    m.memoFrameHeight = 2 * Memo1->frameWidth() + 2 * margin + Memo1->horizontalScrollBar()->sizeHint().height();
+    return m;
+}
+
+void TfMain::PlaceAll() {
+    const design::Layout layout = design::LayOut(measures_, {width(), height()});
+    QWidget* controls[] = {Button1, cbName,     cbNation,       cbOverstr,  cbKill,       cbEz,
+                           cbFormat, btnHistory, btnCompare, btnDropEarlier, lblEarlier, lblFollowing};
+    static_assert(std::size(controls) == design::kControlCount);
+    for (std::size_t c = 0; c < design::kControlCount; ++c) controls[c]->setGeometry(PlaceOf(layout.controls[c]));
+    Memo1->setGeometry(PlaceOf(layout.memo));
+    lblStatus->setGeometry(PlaceOf(layout.status));
+    ShowEarlier();
     ShowStatus();
 }
 

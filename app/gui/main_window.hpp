@@ -1,8 +1,10 @@
 #pragma once
 // The main window: the button, the five option boxes, the format choice, the
-// comparison with an earlier save, the report text area, and the report run
-// behind them. What is shown comes from a ReportSession; the window only
-// reads its controls, shows the outcome and follows the saved game on disk.
+// comparison with an earlier save, the report text area, the status line, and
+// the report run behind them. What is shown comes from a ReportSession; the
+// window only reads its controls, shows the outcome and follows the saved
+// game on disk. Its controls are laid out as the shared design says, from
+// the sizes their captions need in the window's font.
 
 #include <memory>
 #include <optional>
@@ -14,6 +16,8 @@
 #include <QWidget>
 
 #include "app/report_session.hpp"
+#include "app/window_design.hpp"
+#include "app/window_files.hpp"
 #include "platform/codepage.hpp"
 
 class QAction;
@@ -36,7 +40,7 @@ class OpenDialog : public QObject {
 public:
     OpenDialog(Dialogs& dialogs, QWidget* owner);
 
-    // "CSV files" first, then "All files".
+    // "Saved games" (any case) first, then "CSV files", then "All files".
     const QStringList& filters() const { return filters_; }
     // The last chosen name, offered again by the next Execute().
     const QString& fileName() const { return fileName_; }
@@ -44,9 +48,9 @@ public:
 
     // True when the user chose a name; it is then in fileName().
     bool Execute();
-    // The same dialog for another choice that offers `offered` and leaves
-    // fileName() alone.
-    std::optional<QString> Pick(const QString& offered);
+    // The same dialog for another choice, titled `title`, that offers
+    // `offered` and leaves fileName() alone.
+    std::optional<QString> Pick(const QString& title, const QString& offered);
 
 private:
     Dialogs& dialogs_;
@@ -79,7 +83,7 @@ public:
     QPushButton* btnDropEarlier;
     QLabel* lblEarlier;
     QLabel* lblFollowing;
-    QLabel* lblStatus;  // below the text area: the saves kept
+    QLabel* lblStatus;  // below the text area: the save shown, the last step, the saves kept
     OpenDialog* OD_RMK;
 
     // Keys and the window's context menu.
@@ -87,6 +91,8 @@ public:
     QAction* actRunAgain;    // F5: the last file again
     QAction* actCopyReport;  // Ctrl+Shift+C: the whole report onto the clipboard again
     QAction* actCompare;
+    QAction* actSaveAs;         // Ctrl+S: the page shown into a file of its format
+    QAction* actOpenInBrowser;  // Ctrl+B: the page shown, as HTML, in the browser
     QAction* actKeepSaves;   // "Keep every save", checkable, on by default
 
     // The report run: dialog, report, clipboard.
@@ -100,11 +106,17 @@ public:
     void DropEarlierClick();
     // Puts the report last drawn onto the clipboard again.
     void CopyReport();
+    // Writes the page shown in its format where the save dialog says.
+    void SaveAs();
+    // Opens the page shown, in its HTML form, in the browser.
+    void OpenInBrowser();
     // Shows `text` in the text area until the first report replaces it.
     void ShowNotice(const QString& text);
 
     // The saved game followed on disk; empty when none.
     QString followedFile() const;
+    // The pages opened in the browser.
+    const TemporaryPages& pages() const { return pages_; }
 
 signals:
     // The text area was set from a step: a run, a redraw, a comparison, or a
@@ -126,16 +138,22 @@ private:
     ReportView CurrentView() const;
     void ViewChanged();
     void Show(const Shown& shown, Asker asker);
+    // The text area from line `line` on, as far as it goes.
+    void ScrollToLine(std::size_t line);
     void ShowEarlier();
     void ShowFollowing();
     void ShowStatus();
+    // The option boxes that change the format shown, enabled, with their tips.
+    void ShowOptions();
     void PageChanged();
     void KeepingChanged();
     void FileSettled();
     void Restore();
     void Store();
-    // The text area keeps its distance to all four sides.
-    void PlaceMemo();
+    // What the controls need in the window's font, for the layout.
+    window_design::Measures Measure() const;
+    // Every control where the layout puts it for the window's size.
+    void PlaceAll();
     // Takes a drag or drop that carries a local file; false for anything else.
     bool HandleFileDrag(QEvent* event);
 
@@ -147,6 +165,10 @@ private:
     QString earlierFile_;  // the earlier save compared with; empty when none
     QString archiveFolder_;  // where the saves are kept; empty: the usual folder
     std::optional<Shown> lastReport_;  // what Ctrl+Shift+C copies again
+    StatusLine status_;
+    window_design::Measures measures_;
+    TemporaryPages pages_;
+    QString saveFolder_;  // where the last report was saved
 };
 
 }  // namespace rostermark

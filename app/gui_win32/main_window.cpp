@@ -1,9 +1,12 @@
 #include "app/gui_win32/main_window.hpp"
 
 #include <shellapi.h>
+#include <shlobj.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +18,8 @@
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/new_file.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark {
@@ -27,10 +32,19 @@ namespace fs = std::filesystem;
 constexpr const wchar_t* kWindowClass = L"TfMain";
 constexpr const wchar_t* kFontFace = L"MS Sans Serif";
 constexpr const wchar_t* kFallbackFace = L"MS Shell Dlg";  // the system's dialog font
-constexpr int kFontHeight = -11;
+constexpr int kFontHeight = 11;  // pixels at 96 dots per inch
+// Fixed-pitch faces for the report, the first one installed; Courier New is
+// thin at the window font's size, hence a pixel more.
+constexpr std::array<const wchar_t*, 5> kFixedFaces = {L"Consolas", L"Courier New", L"Lucida Console",
+                                                       L"DejaVu Sans Mono", L"Liberation Mono"};
+constexpr int kFixedFontHeight = 13;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
 constexpr UINT_PTR kSettleTimer = 1;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 enum ControlId : int {
     kButton1Id = 100,
@@ -61,18 +75,67 @@ bool FontInstalled(const wchar_t* face) {
     return found;
 }
 
-HFONT CreateWindowFont() {
-    const wchar_t* face = FontInstalled(kFontFace) ? kFontFace : kFallbackFace;
-    return CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, face);
+HFONT CreateFace(const wchar_t* face, int height, UINT dpi, int weight, BYTE pitch) {
+    return CreateFontW(-MulDiv(height, static_cast<int>(dpi), 96), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch, face);
+}
+
+// The height of a line of text in `font`.
+int LineHeightOf(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+    return static_cast<int>(metrics.tmHeight);
+}
+
+const wchar_t* WindowFace() { return FontInstalled(kFontFace) ? kFontFace : kFallbackFace; }
+
+// A face the system has, or none: the font mapper then picks a fixed-pitch one.
+const wchar_t* FixedFace() {
+    for (const wchar_t* face : kFixedFaces)
+        if (FontInstalled(face)) return face;
+    return L"";
+}
+
+// The system's newer calls where it has them (Windows 10), the older ones
+// scaled by hand where not.
+template <typename Call>
+Call SystemCall(const char* name) {
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT DpiOf(HWND window) {
+    static const auto forWindow = SystemCall<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    if (forWindow != nullptr && window != nullptr)
+        if (const UINT dpi = forWindow(window); dpi != 0) return dpi;
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+int MetricFor(int index, UINT dpi) {
+    static const auto forDpi = SystemCall<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+    if (forDpi != nullptr) return forDpi(index, dpi);
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(DpiOf(nullptr)));
+}
+
+RECT FrameAround(RECT client, DWORD style, UINT dpi) {
+    static const auto forDpi = SystemCall<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (forDpi == nullptr || !forDpi(&client, style, FALSE, 0, dpi)) AdjustWindowRectEx(&client, style, FALSE, 0);
+    return client;
 }
 
 HACCEL CreateKeys() {
-    std::array<ACCEL, 3> keys = {{
+    std::array<ACCEL, 5> keys = {{
         {FVIRTKEY | FCONTROL, 'O', kOpenCommand},
         {FVIRTKEY, VK_F5, kRunAgainCommand},
         {FVIRTKEY | FCONTROL | FSHIFT, 'C', kCopyReportCommand},
+        {FVIRTKEY | FCONTROL, 'S', kSaveAsCommand},
+        {FVIRTKEY | FCONTROL, 'B', kOpenInBrowserCommand},
     }};
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
@@ -100,7 +163,8 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
       settingsKey_(std::move(settingsKey)),
       instance_(instance),
       fileName_(kFileNameCapacity),
-      earlierName_(kFileNameCapacity) {
+      earlierName_(kFileNameCapacity),
+      saveName_(kFileNameCapacity) {
     WNDCLASSEXW wc{};
     if (!GetClassInfoExW(instance, kWindowClass, &wc)) {
         wc = {};
@@ -113,6 +177,8 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
         wc.lpszClassName = kWindowClass;
         if (!RegisterClassExW(&wc)) throw GameError("window", "cannot register the window class");
     }
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);  // the tooltips
 
     // No file, title, default extension or initial folder: the dialog starts
     // where the system chooses and afterwards offers the last name again.
@@ -124,26 +190,27 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     OD_RMK.nMaxFile = static_cast<DWORD>(fileName_.size());
     OD_RMK.Flags = kFileFlags;
 
-    font_ = CreateWindowFont();
     keys_ = CreateKeys();
-    // The designed frame's place, wide enough for the controls beyond the
-    // designed ones.
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // Created at the designed place; sized once the fonts are measured.
     RECT frame{0, 0, design::kOpenClientWidth, design::kClientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    handle_ = CreateWindowExW(0, kWindowClass, kCaption, style, design::kFrame.left,
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    handle_ = CreateWindowExW(0, kWindowClass, kCaption, kWindowStyle, design::kFrame.left,
                               design::kFrame.top, frame.right - frame.left,
                               frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (handle_ == nullptr) {
         DestroyAcceleratorTable(keys_);
-        DeleteObject(font_);
         throw GameError("window", "cannot create the main window");
     }
     OD_RMK.hwndOwner = handle_;
     DragAcceptFiles(handle_, TRUE);
+    ApplyDpi(DpiOf(handle_));
     session_.SetArchive(DefaultArchiveFolder(), true);  // unless the settings say otherwise
     RestoreSettings();
+    ShowOptions();
     ShowStatus();
+    const SIZE open = FrameSize(design::OpenClient(measures_, Room()));
+    SetWindowPos(handle_, nullptr, design::kFrame.left, design::kFrame.top, open.cx, open.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TfMain::~TfMain() {
@@ -153,7 +220,8 @@ TfMain::~TfMain() {
         DestroyWindow(handle_);
     }
     DestroyAcceleratorTable(keys_);
-    DeleteObject(font_);
+    for (HFONT font : {font_, boldFont_, fixedFont_})
+        if (font != nullptr) DeleteObject(font);
 }
 
 LRESULT CALLBACK TfMain::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -185,6 +253,42 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         LayOut(LOWORD(lParam), HIWORD(lParam));
         return 0;
+    case WM_GETMINMAXINFO:
+        // Never so small that a control is cut or hidden.
+        if (measured_) {
+            const SIZE least = FrameSize(design::MinimumClient(measures_));
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+        }
+        return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: new fonts and sizes, in the
+        // place the system suggests.
+        ApplyDpi(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client;
+        GetClientRect(handle_, &client);
+        LayOut(client.right, client.bottom);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, as a dialog does.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(handle_, focus)) focused_ = focus;
+        } else if (HIWORD(wParam) == 0) {  // not minimised
+            SetFocus(focused_ != nullptr && IsChild(handle_, focused_) ? focused_ : Button1);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == lblFollowing) {
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            const std::uint32_t c = design::kFollowMarkColor;
+            SetTextColor(dc, RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return DefWindowProcW(handle_, msg, wParam, lParam);
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -222,7 +326,7 @@ void TfMain::OnCommand(int id, int code) {
         PageChanged();
     } else if (id == kKeepSavesCommand) {
         KeepingChanged(!session_.keeping());
-    } else if (id == kBtnCompareId && code == BN_CLICKED) {
+    } else if ((id == kBtnCompareId && code == BN_CLICKED) || id == kCompareCommand) {
         CompareClick();
     } else if (id == kBtnDropEarlierId && code == BN_CLICKED) {
         DropEarlierClick();
@@ -232,83 +336,226 @@ void TfMain::OnCommand(int id, int code) {
         RunAgain();
     } else if (id == kCopyReportCommand) {
         CopyReport();
+    } else if (id == kSaveAsCommand) {
+        SaveAs();
+    } else if (id == kOpenInBrowserCommand) {
+        OpenInBrowser();
     }
 }
 
 void TfMain::CreateComponents() {
-    auto make = [this](DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style,
-                       const design::Rect& r, int id) {
-        HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, r.left, r.top,
-                                 r.width, r.height, handle_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                                 nullptr);
-        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        return h;
+    // Placed and given their fonts by ApplyDpi.
+    auto make = [this](DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id) {
+        return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, 0, 0, 0, 0, handle_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     };
     const DWORD shown = WS_VISIBLE | WS_TABSTOP;
     // Tab order is creation order: the designed components first.
-    Button1 = make(0, L"BUTTON", L"Load Saved Game", shown | BS_PUSHBUTTON, design::kButton1, kButton1Id);
+    Button1 = make(0, L"BUTTON", L"Load Saved Game", shown | BS_PUSHBUTTON, kButton1Id);
     // Both scroll bars and no wrapping: long lines scroll sideways.
     Memo1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                 shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN |
-                     ES_NOHIDESEL | WS_HSCROLL | WS_VSCROLL,
-                 design::kMemo1, kMemo1Id);
+                 shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                     WS_HSCROLL | WS_VSCROLL,
+                 kMemo1Id);
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // no length limit
     std::array<HWND*, 5> boxes = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const design::OptionBox& box = design::kOptionBoxes[i];
-        *boxes[i] = make(0, L"BUTTON", WideFromUtf8(box.caption), shown | BS_AUTOCHECKBOX,
-                         box.place, kCbNameId + static_cast<int>(i));
-    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        *boxes[i] = make(0, L"BUTTON", WideFromUtf8(design::kOptionBoxes[i].caption), shown | BS_AUTOCHECKBOX,
+                         kCbNameId + static_cast<int>(i));
 
-    cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, design::kFormatChoice,
-                    kCbFormatId);
+    cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, kCbFormatId);
     for (const FormatInfo& format : kFormats)
-        SendMessageW(cbFormat, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(WideFromUtf8(format.title).c_str()));
+        SendMessageW(cbFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(format.title).c_str()));
     SendMessageW(cbFormat, CB_SETCURSEL, 0, 0);
-    // The closed box takes its height from the font; give it the designed one.
-    RECT closed;
-    GetWindowRect(cbFormat, &closed);
-    const LRESULT field = SendMessageW(cbFormat, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const int missing = design::kFormatChoice.height - (closed.bottom - closed.top);
-    if (field != CB_ERR && missing != 0)
-        SendMessageW(cbFormat, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
-    // The box's window is as tall as the list it drops: a row for every
-    // format and the list's border, below the closed box.
-    const LRESULT row = SendMessageW(cbFormat, CB_GETITEMHEIGHT, 0, 0);
-    if (row != CB_ERR)
-        SetWindowPos(cbFormat, nullptr, 0, 0, design::kFormatChoice.width,
-                     design::kFormatChoice.height + static_cast<int>(kFormats.size()) * static_cast<int>(row) + 2,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     btnHistory = make(0, L"BUTTON", WideFromUtf8(design::kHistoryCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE,
-                      design::kHistoryButton, kBtnHistoryId);
-    btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON,
-                      design::kCompareButton, kBtnCompareId);
+                      kBtnHistoryId);
+    btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON, kBtnCompareId);
     btnDropEarlier = make(0, L"BUTTON", WideFromUtf8(design::kDropEarlierCaption),
-                          shown | BS_PUSHBUTTON | WS_DISABLED, design::kDropEarlier,
-                          kBtnDropEarlierId);
-    lblEarlier = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
-                      design::kEarlierLabel, kLblEarlierId);
-    lblFollowing = make(0, L"STATIC", WideFromUtf8(design::kFollowMarkCaption),
-                        SS_LEFT | SS_NOPREFIX, design::kFollowMark, kLblFollowingId);
-    lblStatus = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
-                     {design::kStatusLineIndent,
-                      design::kClientHeight - design::kStatusLineHeight,  // LayOut places it anew
-                      design::kOpenClientWidth - 2 * design::kStatusLineIndent, design::kStatusLineHeight},
+                          shown | BS_PUSHBUTTON | WS_DISABLED, kBtnDropEarlierId);
+    // SS_NOTIFY: the labels take the mouse, for their tips.
+    lblEarlier = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
+                      kLblEarlierId);
+    lblFollowing = make(0, L"STATIC", WideFromUtf8(design::kFollowMarkCaption), SS_LEFT | SS_NOPREFIX | SS_NOTIFY,
+                        kLblFollowingId);
+    lblStatus = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
                      kLblStatusId);
+
+    // The tips in a window of their own, over the others; the mark's look
+    // stays the mark's.
+    tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance_,
+                           nullptr);
+    SetTip(btnHistory, "Show the history of the campaign from the saves kept");
+    SetTip(btnCompare, design::kCompareTitle);
+    SetTip(btnDropEarlier, "Stop comparing with the earlier save", true);
+}
+
+void TfMain::ApplyDpi(UINT dpi) {
+    dpi_ = dpi;
+    const int d = static_cast<int>(dpi);
+    const std::array<HFONT, 3> old = {font_, boldFont_, fixedFont_};
+    const wchar_t* face = WindowFace();
+    font_ = CreateFace(face, kFontHeight, dpi, FW_NORMAL, DEFAULT_PITCH | FF_SWISS);
+    boldFont_ = CreateFace(face, kFontHeight, dpi, FW_BOLD, DEFAULT_PITCH | FF_SWISS);
+    fixedFont_ = CreateFace(FixedFace(), kFixedFontHeight, dpi, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+    for (HWND c = GetWindow(handle_, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(c == lblFollowing ? boldFont_ : font_), FALSE);
+    SetMemoFont();
+    if (tips != nullptr) SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, design::Scaled(480, d));
+    for (HFONT font : old)
+        if (font != nullptr) DeleteObject(font);
+
+    // The closed format box is the field set and what the system adds
+    // around it (its frame, and under Wine a little more): seen once with the
+    // field a line tall, then set to the height the layout says.
+    const int line = LineHeightOf(font_);
+    SendMessageW(cbFormat, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), line);
+    RECT closed;
+    GetWindowRect(cbFormat, &closed);
+    comboFrame_ = (closed.bottom - closed.top) - line;
+    measures_ = Measure();
+    measured_ = true;
+    const int wanted = design::LayOut(measures_, {1 << 20, 1 << 20}).controls[design::kFormatControl].height;
+    SendMessageW(cbFormat, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted - comboFrame_);
+    RECT client;
+    GetClientRect(handle_, &client);
+    LayOut(client.right, client.bottom);
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+design::Measures TfMain::Measure() const {
+    design::Measures m;
+    m.dpi = static_cast<int>(dpi_);
+    const auto scaled = [&m](int designed) { return design::Scaled(designed, m.dpi); };
+    HDC dc = GetDC(handle_);
+    const auto extent = [dc](HFONT font, const std::wstring& text) {
+        const HGDIOBJ before = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, before);
+        return size;
+    };
+    const int text = LineHeightOf(font_);
+    // A push button: its caption, its 3-D frame and the focus rectangle's room.
+    const auto button = [&](HWND b) {
+        return design::Size{static_cast<int>(extent(font_, TextOf(b)).cx) + scaled(16), text + scaled(10)};
+    };
+    m.needed[design::kButton1Control] = button(Button1);
+    // A check box: the mark, the gap after it, the caption and its focus rectangle.
+    const int mark = MetricFor(SM_CXMENUCHECK, dpi_);
+    const std::array<HWND, 5> boxes = {cbName, cbNation, cbOverstr, cbKill, cbEz};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        m.needed[design::kNameBox + i] = {mark + scaled(6) + static_cast<int>(extent(font_, TextOf(boxes[i])).cx) +
+                                              scaled(2),
+                                          std::max(mark, text) + scaled(4)};
+    // The format box: its widest title beside the arrow, within its frame.
+    int widest = 0;
+    for (const FormatInfo& format : kFormats)
+        widest = std::max(widest, static_cast<int>(extent(font_, WideFromUtf8(format.title)).cx));
+    m.needed[design::kFormatControl] = {widest + MetricFor(SM_CXVSCROLL, dpi_) + scaled(10), text + comboFrame_};
+    m.needed[design::kHistoryControl] = button(btnHistory);
+    m.needed[design::kCompareControl] = button(btnCompare);
+    m.needed[design::kDropEarlierControl] = button(btnDropEarlier);
+    m.needed[design::kEarlierLabelControl] = {0, text};
+    m.needed[design::kFollowMarkControl] = {static_cast<int>(extent(boldFont_, TextOf(lblFollowing)).cx) + scaled(2),
+                                            LineHeightOf(boldFont_)};
+    m.statusHeight = text + scaled(4);
+    // An edit control's lines are as tall as its font.
+    m.reportLineHeight = std::max(text, LineHeightOf(fixedFont_));
+    m.memoFrameHeight = 2 * MetricFor(SM_CYEDGE, dpi_) + MetricFor(SM_CYHSCROLL, dpi_) + scaled(2);
+    ReleaseDC(handle_, dc);
+    return m;
+}
+
+SIZE TfMain::FrameSize(design::Size client) const {
+    const RECT frame = FrameAround({0, 0, client.width, client.height}, kWindowStyle, dpi_);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+design::Size TfMain::Room() const {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {1 << 20, 1 << 20};
+    const SIZE frame = FrameSize({0, 0});
+    return {monitor.rcWork.right - design::kFrame.left - frame.cx,
+            monitor.rcWork.bottom - design::kFrame.top - frame.cy};
 }
 
 void TfMain::LayOut(int clientWidth, int clientHeight) {
+    if (!measured_) return;
+    const design::Layout layout = design::LayOut(measures_, {clientWidth, clientHeight});
+    const std::array<HWND, design::kControlCount> controls = {
+        Button1, cbName, cbNation, cbOverstr, cbKill, cbEz, cbFormat, btnHistory, btnCompare, btnDropEarlier,
+        lblEarlier, lblFollowing};
+    for (std::size_t c = 0; c < controls.size(); ++c) {
+        const design::Rect& r = layout.controls[c];
+        int height = r.height;
+        if (controls[c] == cbFormat) {
+            // The box's window is as tall as the list it drops: a row for
+            // every format and the list's border, below the closed box.
+            const LRESULT row = SendMessageW(cbFormat, CB_GETITEMHEIGHT, 0, 0);
+            if (row != CB_ERR) height += static_cast<int>(kFormats.size()) * static_cast<int>(row) + 2;
+        }
+        // Each drawn anew where it goes: a control that changed rows would
+        // otherwise take along what was on the screen there.
+        SetWindowPos(controls[c], nullptr, r.left, r.top, r.width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        // A disabled control gives the mouse to the window: its tip is the
+        // window's over the control's place (where it has one, see SetTip).
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = handle_;
+        tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(controls[c]));
+        tool.rect = {r.left, r.top, r.right(), r.bottom()};
+        SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    for (const auto& [control, r] : {std::pair{Memo1, layout.memo}, std::pair{lblStatus, layout.status}})
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
+void TfMain::SetTip(HWND control, const std::string& text, bool whenDisabled) {
+    if (tips == nullptr) return;
+    std::wstring wide = WideFromUtf8(text);
+    std::array<TTTOOLINFOW, 2> tools{};
+    for (TTTOOLINFOW& tool : tools) {
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = handle_;
+        tool.lpszText = wide.data();
+    }
+    tools[0].uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tools[0].uId = reinterpret_cast<UINT_PTR>(control);
+    tools[1].uFlags = TTF_SUBCLASS;
+    tools[1].uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    const std::size_t count = whenDisabled ? 2 : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        TTTOOLINFOW& tool = tools[i];
+        TTTOOLINFOW found = tool;
+        found.lpszText = nullptr;
+        const bool known = SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&found)) != FALSE;
+        if (wide.empty()) {
+            if (known) SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        } else if (known) {
+            SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        } else {
+            if (i == 1) {
+                RECT place;
+                GetWindowRect(control, &place);
+                MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&place), 2);
+                tool.rect = place;
+            }
+            SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+void TfMain::SetMemoFont() {
     if (Memo1 == nullptr) return;
-    const design::Rect& m = design::kMemo1;
-    const int width = clientWidth - m.left - design::kMemo1RightGap;
-    const int height = std::max(clientHeight - m.top - design::kMemo1BottomGap - design::kStatusLineHeight, 0);
-    SetWindowPos(Memo1, nullptr, m.left, m.top, std::max(width, 0), height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(lblStatus, nullptr, design::kStatusLineIndent, m.top + height + design::kMemo1BottomGap,
-                 std::max(clientWidth - 2 * design::kStatusLineIndent, 0), design::kStatusLineHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Classic reads as it always did; the other formats line up columns or
+    // are markup and data, read in a fixed pitch.
+    const HFONT font = CheckedView().format == Format::Classic ? font_ : fixedFont_;
+    SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 bool TfMain::ProcessMessages(DWORD waitMs) {
@@ -387,37 +634,75 @@ void TfMain::RunReport(const std::wstring& saveFile) {
 }
 
 void TfMain::RunAgain() {
-    if (session_.file())
+    if (session_.file()) {
         RunReport(session_.file()->wstring());
-    else if (fileName_[0] != L'\0')  // the last file of an earlier launch
+    } else if (fileName_[0] != L'\0') {  // the last file of an earlier launch
         RunReport(std::wstring(fileName_.data()));
+    } else {
+        status_.Said(kNothingToReadStatus);
+        ShowStatus();
+    }
 }
 
 void TfMain::ViewChanged() {
+    SetMemoFont();
+    ShowOptions();
     Show(session_.SetView(CheckedView()), false);
     StoreSettings();
 }
 
 void TfMain::CompareClick() {
     // The same dialog, with a name of its own: the open dialog still offers
-    // the saved game.
+    // the saved game. It opens in the shown save's folder (before one is read,
+    // the last one chosen's) on the newest other save there.
+    const std::wstring shown = session_.file() ? session_.file()->wstring() : std::wstring(fileName_.data());
     OPENFILENAMEW state = OD_RMK;
+    const std::wstring title = WideFromUtf8(design::kCompareTitle);
+    state.lpstrTitle = title.c_str();
     state.lpstrFile = earlierName_.data();
     state.nMaxFile = static_cast<DWORD>(earlierName_.size());
-    state.lpstrTitle = L"Compare with an earlier save";
+    earlierName_[0] = L'\0';
     earlierFolder_.clear();
-    if (earlierName_[0] == L'\0' && session_.file())
-        earlierFolder_ = session_.file()->parent_path().wstring();
+    if (!shown.empty()) {
+        std::error_code ec;
+        const fs::path folder = fs::absolute(fs::path(shown), ec).parent_path();
+        if (!ec) {
+            earlierFolder_ = folder.wstring();
+            if (const auto newest = NewestOtherSave(folder, fs::path(shown))) {
+                const std::wstring name = newest->wstring();
+                const std::size_t n = std::min(name.size(), earlierName_.size() - 1);
+                std::copy_n(name.begin(), n, earlierName_.begin());
+                earlierName_[n] = L'\0';
+            }
+        }
+    }
     state.lpstrInitialDir = earlierFolder_.empty() ? nullptr : earlierFolder_.c_str();
     if (!dialogs_.PickFile(state)) return;
-    Show(session_.SetEarlier(fs::path(std::wstring(state.lpstrFile))), false);
-    ShowEarlier();
+    const fs::path chosen(std::wstring(state.lpstrFile));
+    if (!shown.empty() && SameFile(chosen, fs::path(shown))) {
+        dialogs_.Message(handle_, WideFromUtf8(SameSaveRefusal(fs::path(shown))), L"Information",
+                         MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const Shown compared = session_.SetEarlier(chosen);
+    ShowEarlier();  // a save that cannot be read or compared is not kept
     StoreSettings();
+    Show(compared, false);
+    // Something visibly happens: the changes come into view.
+    if (compared.kind == Shown::Kind::Report && compared.changesLine) ScrollToLine(*compared.changesLine);
+}
+
+void TfMain::ScrollToLine(std::size_t line) {
+    const LRESULT at = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (at < 0) return;
+    SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(at), at);
+    // The line at the top, as far as the text goes below it.
+    const LRESULT first = SendMessageW(Memo1, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(Memo1, EM_LINESCROLL, 0, static_cast<LPARAM>(line) - first);
 }
 
 void TfMain::DropEarlierClick() {
     Show(session_.DropEarlier(), false);
-    if (GetFocus() == btnDropEarlier) SetFocus(btnCompare);  // it is disabled now
     ShowEarlier();
     StoreSettings();
 }
@@ -429,11 +714,17 @@ void TfMain::ShowEarlier() {
                                           kMaxLabelCharacters))
                 : L"";
     SetWindowTextW(lblEarlier, text.c_str());
+    SetTip(lblEarlier, earlier ? ElidedText(PathText(*earlier), kMaxLabelCharacters) : std::string());
+    if (!earlier && GetFocus() == btnDropEarlier) SetFocus(btnCompare);  // it is disabled now
     EnableWindow(btnDropEarlier, earlier ? TRUE : FALSE);
 }
 
 void TfMain::Show(const Shown& shown, bool following) {
-    if (shown.kind != Shown::Kind::Unchanged) ShowStatus();
+    if (shown.kind == Shown::Kind::Unchanged) return;
+    // Its warnings and a failing earlier save in the status line; the copy
+    // says itself there.
+    status_.Stepped(shown, false);
+    ShowStatus();
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
         return;
@@ -474,6 +765,7 @@ void TfMain::Show(const Shown& shown, bool following) {
 }
 
 void TfMain::PageChanged() {
+    ShowOptions();
     Show(session_.SetPage(Checked(btnHistory) ? Page::History : Page::Report), false);
     ShowStatus();
     StoreSettings();
@@ -485,11 +777,28 @@ void TfMain::KeepingChanged(bool keep) {
     StoreSettings();
 }
 
-void TfMain::ContextMenu(int x, int y) {
+HMENU TfMain::NewContextMenu() const {
     HMENU menu = CreatePopupMenu();
-    if (menu == nullptr) return;
+    if (menu == nullptr) return nullptr;
+    // The commands of the Qt window's menu, in its order, with their keys.
+    const std::array<std::pair<int, std::string>, 6> commands = {{
+        {kOpenCommand, "Load Saved Game\tCtrl+O"},
+        {kRunAgainCommand, "Read Again\tF5"},
+        {kCompareCommand, design::kCompareCaption},
+        {kCopyReportCommand, "Copy Report\tCtrl+Shift+C"},
+        {kSaveAsCommand, std::string(design::kSaveAsCaption) + "\tCtrl+S"},
+        {kOpenInBrowserCommand, std::string(design::kOpenInBrowserCaption) + "\tCtrl+B"},
+    }};
+    for (const auto& [id, caption] : commands)
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());
     AppendMenuW(menu, MF_STRING | (session_.keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
                 WideFromUtf8(design::kKeepSavesCaption).c_str());
+    return menu;
+}
+
+void TfMain::ContextMenu(int x, int y) {
+    HMENU menu = NewContextMenu();
+    if (menu == nullptr) return;
     if (x == -1 && y == -1) {  // from the keyboard: at the window's corner
         POINT corner{0, 0};
         ClientToScreen(handle_, &corner);
@@ -503,30 +812,134 @@ void TfMain::ContextMenu(int x, int y) {
 
 void TfMain::ShowStatus() {
     if (lblStatus == nullptr) return;
-    std::string text = session_.keepStatus();
-    const auto& leftOut = session_.historyLeftOut();
-    if (session_.page() == Page::History && !leftOut.empty()) {
-        if (!text.empty()) text += "; ";
-        text += "history without " + std::to_string(leftOut.size()) + " kept file" +
-                (leftOut.size() == 1 ? "" : "s") + " (" + leftOut.front() + ")";
+    // The whole in its tip; the line keeps what fits.
+    SetWindowTextW(lblStatus, WideFromUtf8(ElidedText(status_.Text(session_), kMaxLabelCharacters)).c_str());
+    SetTip(lblStatus, ElidedText(status_.Tip(session_), kMaxBoxCharacters));
+}
+
+void TfMain::ShowOptions() {
+    const Format format = CheckedView().format;
+    const Page page = Checked(btnHistory) ? Page::History : Page::Report;
+    const Options applies = OptionsThatApply(format, page == Page::History);
+    const std::array<bool, 5> used = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
+    const std::array<HWND, 5> boxes = {cbName, cbNation, cbOverstr, cbKill, cbEz};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // A box that changes nothing keeps its tick for the formats it changes.
+        if (!used[i] && GetFocus() == boxes[i]) SetFocus(cbFormat);
+        EnableWindow(boxes[i], used[i] ? TRUE : FALSE);
+        SetTip(boxes[i], OptionTip(i, format, page), true);
     }
-    SetWindowTextW(lblStatus, WideFromUtf8(ElidedText(text, kMaxLabelCharacters)).c_str());
 }
 
 void TfMain::CopyReport() {
     if (!report_) return;
+    bool copied = false;
     if (reportIsHtml_) {
         const std::string page = Utf8FromWide(*report_);
-        PutOnClipboard(handle_, *report_, &page);
+        copied = PutOnClipboard(handle_, *report_, &page);
     } else {
-        PutOnClipboard(handle_, *report_, nullptr);
+        copied = PutOnClipboard(handle_, *report_, nullptr);
     }
+    status_.Said(copied ? kCopiedStatus : "not copied: another program holds the clipboard");
+    ShowStatus();
+}
+
+void TfMain::SaveAs() {
+    if (!session_.file()) return;
+    const Format format = CheckedView().format;
+    const FormatInfo& info = FormatOf(format);
+    const Shown file = session_.AsFile(format, kFileLineEnd);
+    const bool picture = info.kind != OutputKind::Text;
+    if ((file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) ||
+        (picture && file.bytes.empty())) {
+        status_.Said(picture && file.kind == Shown::Kind::Report
+                         ? "Nothing to save: the history is written in the text formats"
+                         : "Nothing to save: the report could not be written");
+        ShowStatus();
+        return;
+    }
+    if (saveFolder_.empty()) {
+        wchar_t documents[MAX_PATH] = {};
+        if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) == S_OK)
+            saveFolder_ = documents;
+    }
+    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), format, session_.page())).wstring();
+    const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
+    std::copy_n(offered.begin(), n, saveName_.begin());
+    saveName_[n] = L'\0';
+    // "Markdown files (*.md)", then every file.
+    const std::wstring extension = WideFromUtf8(std::string(info.extension));
+    std::wstring filter = WideFromUtf8(std::string(info.title)) + L" files (*." + extension + L")";
+    filter += L'\0';
+    filter += L"*." + extension;
+    filter += L'\0';
+    filter += L"All files (*.*)";
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    const std::wstring title = WideFromUtf8(design::kSaveAsTitle);
+    OPENFILENAMEW state{};
+    state.lStructSize = sizeof state;
+    state.hwndOwner = handle_;
+    state.hInstance = instance_;
+    state.lpstrFilter = filter.c_str();
+    state.nFilterIndex = 1;
+    state.lpstrFile = saveName_.data();
+    state.nMaxFile = static_cast<DWORD>(saveName_.size());
+    state.lpstrTitle = title.c_str();
+    state.lpstrDefExt = extension.c_str();
+    state.Flags = kFileFlags | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!dialogs_.PickSaveFile(state)) return;
+    const fs::path chosen(std::wstring(state.lpstrFile));
+    try {
+        // A picture is its bytes; text is written as the command writes it.
+        if (picture) {
+            ReplaceFile(chosen, file.bytes);
+        } else {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
+            ReplaceFile(chosen, {bytes, file.text.size()});
+        }
+    } catch (const std::exception& e) {
+        dialogs_.Message(handle_,
+                         WideFromUtf8("The report could not be saved.\n" +
+                                      ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters)),
+                         L"Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    saveFolder_ = chosen.parent_path().wstring();
+    status_.Said("saved as " + DisplayDetail(PathText(chosen), nullptr));
+    ShowStatus();
+}
+
+void TfMain::OpenInBrowser() {
+    if (!session_.file()) return;
+    const Shown page = session_.AsFile(Format::Html, "\n");
+    if (page.kind != Shown::Kind::Report) {
+        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
+                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
+        ShowStatus();
+        return;
+    }
+    fs::path stem = session_.file()->stem();
+    if (session_.page() == Page::History) stem += "-history";
+    try {
+        const fs::path written = pages_.Write(stem, page.text);
+        status_.Said(dialogs_.OpenInBrowser(handle_, written.wstring())
+                         ? std::string("opened in the browser")
+                         : "The browser could not be started for " + DisplayDetail(PathText(written), nullptr));
+    } catch (const std::exception& e) {
+        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
+    }
+    ShowStatus();
 }
 
 void TfMain::StartFollowing() {
     if (!session_.file()) return;
     WatchPath();
-    if (following()) ShowWindow(lblFollowing, SW_SHOWNA);
+    if (!following()) return;
+    ShowWindow(lblFollowing, SW_SHOWNA);
+    SetTip(lblFollowing,
+           ElidedText("Redraws when the game saves " + PathText(*session_.file()) + " again", kMaxLabelCharacters));
 }
 
 void TfMain::StopFollowing() {
@@ -602,6 +1015,7 @@ void TfMain::RestoreSettings() {
     const auto at = std::find_if(kFormats.begin(), kFormats.end(),
                                  [&](const FormatInfo& f) { return f.format == settings.format; });
     SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
+    SetMemoFont();
     session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
     archiveFolder_ = fs::path(WideFromUtf8(settings.archiveFolder));
     session_.SetArchive(archiveFolder_.empty() ? DefaultArchiveFolder() : archiveFolder_, settings.keepSaves);

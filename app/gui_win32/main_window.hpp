@@ -18,6 +18,8 @@
 #include "platform/utf8.hpp"
 #include "app/report_session.hpp"
 #include "app/version.hpp"
+#include "app/window_design.hpp"
+#include "app/window_files.hpp"
 
 namespace rostermark {
 
@@ -26,8 +28,10 @@ inline constexpr const wchar_t* kCaption = L"Rostermark v" ROSTERMARK_VERSION;
 // Where the settings live, under HKEY_CURRENT_USER.
 inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 
-// The open dialog's filter: "CSV files" first, then every file.
-inline constexpr wchar_t kFileFilter[] = L"CSV files\0*.csv\0All files\0*.*\0";
+// The open dialog's filter: the saved games first (the system's dialog
+// matches any letter case), then "CSV files", then every file.
+inline constexpr wchar_t kFileFilter[] =
+    L"Saved games (*.sav)\0*.sav\0CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0";
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
 // How long the saved game must stay unchanged before it is read again: the
@@ -40,6 +44,9 @@ enum KeyCommand : int {
     kRunAgainCommand,    // F5: runs the last file again
     kCopyReportCommand,  // Ctrl+Shift+C: copies the whole report again
     kKeepSavesCommand,   // the context menu's "Keep every save": turns it on or off
+    kSaveAsCommand,         // Ctrl+S: the page shown into a file of its format
+    kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
+    kCompareCommand,        // the context menu's "Compare with…"
 };
 
 class TfMain {
@@ -75,6 +82,21 @@ public:
     bool following() const { return watch_.active(); }
     // True while each version of the saved game read is kept ("Keep every save").
     bool keepingSaves() const { return session_.keeping(); }
+    // The dots per inch of the monitor the window is on, as it lays out for.
+    UINT dpi() const { return dpi_; }
+    // What its controls need in its fonts at that DPI, as the layout takes it.
+    const window_design::Measures& measures() const { return measures_; }
+    // The frame around a client area of `client` at the window's DPI.
+    SIZE FrameSize(window_design::Size client) const;
+    // The context menu as it shows now, each choice a command; the caller
+    // destroys it.
+    HMENU NewContextMenu() const;
+    // The pages opened in the browser.
+    const TemporaryPages& pages() const { return pages_; }
+    // Writes the page shown in its format where the save dialog says.
+    void SaveAs();
+    // Opens the page shown, in its HTML form, in the browser.
+    void OpenInBrowser();
 
     // The components, named as in the window's design.
     HWND Button1 = nullptr;
@@ -90,7 +112,8 @@ public:
     HWND btnDropEarlier = nullptr;
     HWND lblEarlier = nullptr;
     HWND lblFollowing = nullptr;
-    HWND lblStatus = nullptr;  // below the text area: the saves kept
+    HWND lblStatus = nullptr;  // below the text area: the save shown, the last step, the saves kept
+    HWND tips = nullptr;       // the tooltips of the option boxes, the mark and the status line
     // The open dialog's state; lpstrFile keeps the last chosen name.
     OPENFILENAMEW OD_RMK{};
 
@@ -99,7 +122,23 @@ private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
     void CreateComponents();
+    // Fonts, sizes and places for the monitor's `dpi`.
+    void ApplyDpi(UINT dpi);
+    window_design::Measures Measure() const;
     void LayOut(int clientWidth, int clientHeight);
+    // The room the monitor's work area leaves for the client area right of
+    // and below the designed place.
+    window_design::Size Room() const;
+    // The tip of `control`; an empty text takes it away. `whenDisabled`:
+    // shown over the control while it is disabled too (the window then gets
+    // the mouse there).
+    void SetTip(HWND control, const std::string& text, bool whenDisabled = false);
+    // The report's font for the format chosen.
+    void SetMemoFont();
+    // The option boxes that change the format shown, enabled, with their tips.
+    void ShowOptions();
+    // The text area from line `line` on, as far as it goes.
+    void ScrollToLine(std::size_t line);
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
     void ViewChanged();
@@ -134,8 +173,15 @@ private:
     std::wstring settingsKey_;
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;
-    HFONT font_ = nullptr;
+    UINT dpi_ = 96;
+    HFONT font_ = nullptr;       // the window's
+    HFONT boldFont_ = nullptr;   // the Following mark's
+    HFONT fixedFont_ = nullptr;  // the report's in every format but classic
+    window_design::Measures measures_;
+    bool measured_ = false;
+    int comboFrame_ = 0;  // the closed format box's height beyond its field
     HACCEL keys_ = nullptr;
+    HWND focused_ = nullptr;  // the control that had the focus when the window was left
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
     std::wstring earlierFolder_;        // where the compare dialog starts
@@ -149,6 +195,10 @@ private:
     std::filesystem::path watchedFolder_;
     FolderId watchedId_;
     FileStamp readStamp_;  // the followed file as it was when last read
+    StatusLine status_;
+    TemporaryPages pages_;
+    std::vector<wchar_t> saveName_;  // the save dialog's name buffer
+    std::wstring saveFolder_;        // where the last report was saved
     int exitCode_ = 0;
 };
 

@@ -4,10 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "app/report_session.hpp"
+#include "app/window_design.hpp"
+#include "app/window_files.hpp"
 #include "app/window_settings.hpp"
+#include "platform/codepage.hpp"
 #include "tests/support/app_game.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -86,10 +92,330 @@ TEST_F(SessionTest, ComparesWithAnEarlierSaveUntilDropped) {
     EXPECT_THAT(dropped.text, Not(HasSubstr("Changes since")));
     EXPECT_EQ(session_.earlier(), std::nullopt);
 
+    // A save that cannot be read leaves the report, without changes, and says why.
     const Shown missing = session_.SetEarlier(dir_.path() / "SAVE" / "NONE.SAV");
-    EXPECT_EQ(missing.kind, Kind::Error);
-    EXPECT_THAT(missing.detail, HasSubstr("NONE.SAV"));
+    ASSERT_EQ(missing.kind, Kind::Report) << missing.detail;
+    EXPECT_EQ(missing.text, dropped.text);
+    EXPECT_THAT(missing.earlierFailure, HasSubstr("NONE.SAV"));
     EXPECT_EQ(session_.earlier(), std::nullopt);  // not kept
+
+    // Nor is a save of another campaign, which cannot be compared.
+    writer::SaveSpec other = AppGame().save;
+    other.campaignFile = "OTHER.CAM";
+    writer::WriteFile(dir_.path() / "SAVE" / "OTHER.SAV", writer::SaveGameBytes(other));
+    const Shown refused = session_.SetEarlier(dir_.path() / "SAVE" / "OTHER.SAV");
+    ASSERT_EQ(refused.kind, Kind::Report) << refused.detail;
+    EXPECT_EQ(refused.text, dropped.text);
+    EXPECT_THAT(refused.earlierFailure, HasSubstr("OTHER.SAV"));
+    EXPECT_EQ(session_.earlier(), std::nullopt);
+}
+
+// An earlier save that fails when the saved game is read again (the game
+// wrote it, or F5) stays the one compared with: the report goes without the
+// changes meanwhile and says why, and has them again once it reads.
+TEST_F(SessionTest, AnEarlierSaveThatFailsLaterIsKeptAndTheReportStays) {
+    const fs::path earlier = dir_.path() / "SAVE" / "GAME0.SAV";
+    fs::copy_file(save_, earlier);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const std::string alone = session_.SetView({}).text;
+    ASSERT_EQ(session_.SetEarlier(earlier).kind, Kind::Report);
+    const std::string compared = session_.SetView({}).text;
+    ASSERT_NE(compared, alone);
+
+    fs::remove(earlier);
+    const Shown failed = session_.Reload();
+    ASSERT_EQ(failed.kind, Kind::Report) << failed.detail;
+    EXPECT_EQ(failed.text, alone);
+    EXPECT_EQ(failed.changesLine, std::nullopt);
+    EXPECT_THAT(failed.earlierFailure, HasSubstr("GAME0.SAV"));
+    EXPECT_EQ(session_.earlier(), earlier);
+    EXPECT_THAT(session_.SetView({Format::Markdown, {}}).earlierFailure, HasSubstr("GAME0.SAV"));
+
+    fs::copy_file(save_, earlier);
+    const Shown back = session_.Reload();
+    EXPECT_EQ(back.earlierFailure, "");
+    EXPECT_EQ(session_.SetView({}).text, compared);
+}
+
+// With the changes, every format but CSV (whose changes are columns of every
+// row) names the line that heads them, so that a window can bring it into view.
+TEST_F(SessionTest, TellsTheLineThatHeadsTheChanges) {
+    writer::SaveSpec before = AppGame().save;
+    before.units[0].experience = 60;
+    const fs::path earlier = dir_.path() / "SAVE" / "GAME0.SAV";
+    writer::WriteFile(earlier, writer::SaveGameBytes(before));
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    EXPECT_EQ(session_.SetView({}).changesLine, std::nullopt);
+    ASSERT_EQ(session_.SetEarlier(earlier).kind, Kind::Report);
+    const std::map<Format, std::string> heads = {
+        {Format::Classic, "Changes since Caf\xC3\xA9, turn 0"},
+        {Format::Aligned, "Changes since Caf\xC3\xA9, turn 0"},
+        {Format::BBCode, "[b]Changes since Caf\xC3\xA9, turn 0[/b]"},
+        {Format::BBCodeCode, "Changes since Caf\xC3\xA9, turn 0"},
+        {Format::Markdown, "## Changes since Caf\xC3\xA9, turn 0"},
+        {Format::Html, "<section class=\"changes\">"},
+        {Format::Json, "  \"changes\": {"},
+    };
+    for (const FormatInfo& f : kFormats) {
+        for (const bool name : {false, true}) {
+            const Shown shown = session_.SetView({f.format, {.Name = name, .Ezboard = true}});
+            ASSERT_EQ(shown.kind, Kind::Report) << f.name;
+            const auto head = heads.find(f.format);
+            if (head == heads.end()) {
+                EXPECT_EQ(shown.changesLine, std::nullopt) << f.name;
+                continue;
+            }
+            ASSERT_TRUE(shown.changesLine.has_value()) << f.name;
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, end; (end = shown.text.find("\r\n", at)) != std::string::npos; at = end + 2)
+                lines.push_back(shown.text.substr(at, end - at));
+            ASSERT_LT(*shown.changesLine, lines.size()) << f.name;
+            EXPECT_EQ(lines[*shown.changesLine], head->second) << f.name;
+        }
+    }
+}
+
+// Which boxes change what a format writes, of the report and of the
+// history: each option toggled alone changes the text exactly where the
+// table says it applies.
+TEST_F(SessionTest, OptionsThatApplyAreTheOnesThatChangeTheText) {
+    session_.SetArchive(dir_.path() / "archive", true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const std::array<bool Options::*, 5> options = {&Options::Name, &Options::Nation, &Options::Overstr,
+                                                    &Options::Killed, &Options::Ezboard};
+    for (const Page page : {Page::Report, Page::History}) {
+        session_.SetPage(page);
+        for (const FormatInfo& f : kFormats) {
+            const Options applies = OptionsThatApply(f.format, page == Page::History);
+            const std::string plain = session_.SetView({f.format, {}}).text;
+            for (bool Options::*option : options) {
+                Options one;
+                one.*option = true;
+                const Shown shown = session_.SetView({f.format, one});
+                ASSERT_EQ(shown.kind, Kind::Report) << f.name << shown.detail;
+                EXPECT_EQ(shown.text != plain, applies.*option)
+                    << f.name << (page == Page::History ? " history, option " : " report, option ")
+                    << (&option - options.data());
+            }
+        }
+    }
+}
+
+// A file holds the page as the command writes it: its line ends and, for
+// CSV, the byte-order mark, which the text area and the clipboard go without.
+TEST_F(SessionTest, AFileHoldsWhatTheCommandWrites) {
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    for (const FormatInfo& f : kFormats) {
+        const ReportView view{f.format, {.Name = true}};
+        const Shown screen = session_.SetView(view);
+        const Shown file = session_.AsFile(f.format, "\n");
+        ASSERT_EQ(file.kind, Kind::Report) << f.name;
+        const RunOutcome outcome = ReportRun(RequestFor(save_, view));
+        const TextDecoder decode("windows-1252");
+        if (f.kind != OutputKind::Text) {
+            // A picture's file holds its bytes; the screen says how to get one.
+            EXPECT_EQ(file.bytes, ShownOutput(outcome, view, &decode).bytes) << f.name;
+            EXPECT_FALSE(file.bytes.empty()) << f.name;
+            continue;
+        }
+        const std::string written = JoinLines(ShownOutput(outcome, view, &decode).lines, "\n");
+        EXPECT_EQ(file.text, written) << f.name;
+        EXPECT_EQ(file.text.starts_with(kByteOrderMark), f.format == Format::Csv) << f.name;
+        EXPECT_FALSE(screen.text.starts_with(kByteOrderMark)) << f.name;
+        EXPECT_EQ(screen.text, JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n")
+                                   .substr(f.format == Format::Csv ? kByteOrderMark.size() : 0))
+            << f.name;
+    }
+    // In another format than the one shown, and of the history too.
+    EXPECT_THAT(session_.AsFile(Format::Html, "\n").text, StartsWith("<!DOCTYPE html>\n"));
+    session_.SetArchive(dir_.path() / "archive", false);
+    session_.SetPage(Page::History);
+    EXPECT_THAT(session_.AsFile(Format::Csv, "\r\n").text, StartsWith("\xEF\xBB\xBF"));
+    EXPECT_THAT(session_.AsFile(Format::Html, "\n").text, HasSubstr("CAMPAIGN.CAM"));
+}
+
+// The status line: the save shown, what the last step did, the saves kept.
+TEST_F(SessionTest, StatusLineTellsTheSaveTheStepAndTheSavesKept) {
+    StatusLine status;
+    EXPECT_EQ(status.Text(session_), "");
+    session_.SetArchive(dir_.path() / "archive", true);
+    Shown shown = session_.Open(save_);
+    status.Stepped(shown, true);
+    EXPECT_EQ(status.Text(session_),
+              "GAME1.SAV: Caf\xC3\xA9, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept");
+
+    writer::SaveSpec later = AppGame().save;
+    later.currentTurn = 5;
+    const fs::path kept = dir_.path() / "SAVE" / "LATER.SAV";
+    writer::WriteFile(kept, writer::SaveGameBytes(later));
+    status.Stepped(session_.SetEarlier(kept), true);
+    EXPECT_THAT(status.Text(session_), StartsWith("GAME1.SAV: Caf\xC3\xA9, turn 0; warning: the earlier save LATER.SAV"));
+    EXPECT_THAT(status.Text(session_), EndsWith("; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
+    status.Stepped(session_.SetView({Format::Classic, {.Name = true}}), false);  // a redraw that is not copied
+    EXPECT_THAT(status.Text(session_), Not(HasSubstr("copied")));
+    EXPECT_THAT(status.Text(session_), HasSubstr("warning: "));
+    status.Stepped(Shown{}, true);  // nothing new: what was said stays
+    EXPECT_THAT(status.Text(session_), HasSubstr("warning: "));
+    status.Said(kCopiedStatus);
+    EXPECT_THAT(status.Text(session_), HasSubstr("; copied to the clipboard; "));
+
+    status.Stepped(session_.SetEarlier(dir_.path() / "SAVE" / "NONE.SAV"), true);
+    EXPECT_THAT(status.Text(session_), HasSubstr("; not compared: "));
+    EXPECT_THAT(status.Text(session_), HasSubstr("NONE.SAV"));
+    EXPECT_EQ(status.Tip(session_), [&] {
+        std::string text = status.Text(session_);
+        for (std::size_t at; (at = text.find("; ")) != std::string::npos;) text.replace(at, 2, "\n");
+        return text;
+    }());
+}
+
+// --- The layout of both windows ---------------------------------------------------
+
+namespace design = window_design;
+
+// What a window might measure: captions that fit the designed places (the
+// designed font at 96 DPI), wider ones (another font), and both at 150 %.
+design::Measures Measured(int dpi, int extra) {
+    design::Measures m;
+    m.dpi = dpi;
+    const int boxes[] = {44, 50, 52, 45, 56};
+    for (std::size_t b = 0; b < 5; ++b)
+        m.needed[design::kNameBox + b] = {design::Scaled(boxes[b] + extra, dpi), design::Scaled(13, dpi)};
+    m.needed[design::kButton1Control] = {design::Scaled(90 + extra, dpi), design::Scaled(23, dpi)};
+    m.needed[design::kFormatControl] = {design::Scaled(80 + extra, dpi), design::Scaled(21 + extra / 10, dpi)};
+    m.needed[design::kFollowMarkControl] = {design::Scaled(50 + extra, dpi), design::Scaled(13, dpi)};
+    m.statusHeight = design::Scaled(16, dpi);
+    m.reportLineHeight = design::Scaled(15, dpi);
+    m.memoFrameHeight = design::Scaled(21, dpi);
+    return m;
+}
+
+// Every control whole inside the client area, none over another, the boxes
+// in their order, each as large as it needs; the text area below them and the
+// status line below that.
+void ExpectWhole(const design::Measures& m, const design::Layout& l, design::Size client, const std::string& what) {
+    for (std::size_t c = 0; c < design::kControlCount; ++c) {
+        const design::Rect& r = l.controls[c];
+        EXPECT_GE(r.left, 0) << what << " control " << c;
+        EXPECT_LE(r.right(), client.width) << what << " control " << c;
+        EXPECT_GE(r.width, m.needed[c].width) << what << " control " << c;
+        EXPECT_GE(r.height, m.needed[c].height) << what << " control " << c;
+        EXPECT_LE(r.bottom(), l.memo.top) << what << " control " << c;
+        for (std::size_t d = c + 1; d < design::kControlCount; ++d)
+            EXPECT_FALSE(r.Intersects(l.controls[d])) << what << ": control " << c << " over " << d;
+    }
+    for (std::size_t b = 1; b < 5; ++b)
+        EXPECT_LT(l.controls[design::kNameBox + b - 1].left, l.controls[design::kNameBox + b].left) << what;
+    EXPECT_EQ(l.memo.left, 0) << what;
+    EXPECT_EQ(l.status.top, l.memo.bottom() + design::Scaled(2, m.dpi)) << what;
+    EXPECT_EQ(l.status.bottom(), client.height) << what;
+    EXPECT_GE(l.status.height, m.statusHeight) << what;
+}
+
+TEST(WindowLayout, KeepsTheDesignWhereTheCaptionsLeaveRoom) {
+    const design::Measures m = Measured(96, 0);
+    const design::Layout l = design::LayOut(m, {design::kOpenClientWidth, 600});
+    EXPECT_EQ(l.rows, 1);
+    EXPECT_EQ(l.controls[design::kButton1Control], design::kButton1);
+    for (std::size_t b = 0; b < 5; ++b) {
+        const design::Rect& r = l.controls[design::kNameBox + b];
+        EXPECT_EQ(r.left, design::kOptionBoxes[b].place.left) << b;
+        EXPECT_EQ(r.width, m.needed[design::kNameBox + b].width) << b;  // no wider: they overlapped
+    }
+    EXPECT_EQ(l.controls[design::kFormatControl], design::kFormatChoice);
+    for (const design::Control c : {design::kHistoryControl, design::kCompareControl, design::kEarlierLabelControl,
+                                    design::kFollowMarkControl})
+        EXPECT_EQ(l.controls[c].left, design::DesignedPlace(c).left) << c;
+    EXPECT_EQ(l.memo, (design::Rect{0, 40, design::kOpenClientWidth - 1, 600 - 40 - 2 - 20}));
+    ExpectWhole(m, l, {design::kOpenClientWidth, 600}, "designed");
+}
+
+TEST(WindowLayout, FitsEveryCaptionAtEveryWidthAndDpi) {
+    for (const int dpi : {96, 144}) {
+        for (const int extra : {0, 40}) {
+            const design::Measures m = Measured(dpi, extra);
+            const std::string what = std::to_string(dpi) + " dpi, " + std::to_string(extra) + " px wider";
+            const design::Size least = design::MinimumClient(m);
+            const design::Size open = design::OpenClient(m);
+            // Opened: one row, at least as wide as designed, 30 lines of the report.
+            const design::Layout opened = design::LayOut(m, open);
+            EXPECT_EQ(opened.rows, 1) << what;
+            EXPECT_GE(open.width, design::Scaled(design::kOpenClientWidth, dpi)) << what;
+            EXPECT_EQ(opened.memo.height, m.memoFrameHeight + 30 * m.reportLineHeight) << what;
+            EXPECT_EQ(opened.controls[design::kButton1Control].left, design::Scaled(8, dpi)) << what;
+            ExpectWhole(m, opened, open, what + ", opened");
+            // Narrower, the groups wrap, down to the least width and height,
+            // where the text area still shows its least lines.
+            for (int width = open.width; width >= least.width; width -= design::Scaled(37, dpi)) {
+                const design::Size client{width, least.height};
+                const design::Layout l = design::LayOut(m, client);
+                ExpectWhole(m, l, client, what + ", " + std::to_string(width) + " px");
+                EXPECT_GE(l.memo.height, m.memoFrameHeight + 3 * m.reportLineHeight) << what << width;
+            }
+            const design::Layout smallest = design::LayOut(m, least);
+            EXPECT_GT(smallest.rows, 1) << what;
+            EXPECT_EQ(smallest.memo.height, m.memoFrameHeight + 3 * m.reportLineHeight) << what;
+            ExpectWhole(m, smallest, least, what + ", smallest");
+        }
+    }
+    // Scaled with the DPI: the button as designed, half as large again.
+    EXPECT_EQ(design::LayOut(Measured(144, 0), {1500, 900}).controls[design::kButton1Control],
+              (design::Rect{12, 12, 158, 38}));
+}
+
+// --- The files the windows look at and write ------------------------------------
+
+TEST(WindowFiles, TheNewestOtherSaveOfAFolder) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    EXPECT_EQ(NewestOtherSave(folder / "none", folder / "GAME1.SAV"), std::nullopt);
+    const auto write = [&](const char* name, int age) {
+        writer::WriteFile(folder / name, writer::Bytes{1});
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::hours(age));
+    };
+    write("GAME1.SAV", 0);   // the one shown, newest of all
+    write("notes.txt", 0);   // not a save
+    write("game3.Sav", 3);
+    write("GAME2.SAV", 2);
+    write("OLD.SAV", 9);
+    fs::create_directory(folder / "DIR.SAV");  // a folder, not a save
+    EXPECT_EQ(NewestOtherSave(folder, folder / "GAME1.SAV"), folder / "GAME2.SAV");
+    EXPECT_EQ(NewestOtherSave(folder, folder / "." / "GAME2.SAV"), folder / "GAME1.SAV");
+    fs::remove(folder / "GAME1.SAV");
+    EXPECT_EQ(NewestOtherSave(folder, folder / "GAME2.SAV"), folder / "game3.Sav");
+    write("GAME1.SAV", 0);
+    write("GAME4.SAV", 2);  // as old as GAME2.SAV: the greater name
+    fs::last_write_time(folder / "GAME4.SAV", fs::last_write_time(folder / "GAME2.SAV"));
+    EXPECT_EQ(NewestOtherSave(folder, folder / "GAME1.SAV"), folder / "GAME4.SAV");
+    EXPECT_TRUE(SameFile(folder / "GAME1.SAV", folder / "x" / ".." / "GAME1.SAV"));
+    EXPECT_TRUE(SameFile(folder / "GONE.SAV", folder / "." / "GONE.SAV"));
+    EXPECT_FALSE(SameFile(folder / "GAME1.SAV", folder / "GAME2.SAV"));
+}
+
+TEST(WindowFiles, TemporaryPagesAreNewFilesInAFolderOfTheirOwn) {
+    TempDir dir;
+    fs::path folder;
+    {
+        TemporaryPages pages;
+        const fs::path first = pages.Write("GAME1", "<p>one</p>");
+        folder = pages.folder();
+        EXPECT_EQ(first, folder / "GAME1.html");
+        // Windows spells the temporary folder with a backslash at its end.
+        fs::path temp = fs::temp_directory_path();
+        if (!temp.has_filename()) temp = temp.parent_path();
+        EXPECT_EQ(first.parent_path().parent_path(), temp);
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+        // A file put in the way is left as it is, and the next name taken.
+        writer::WriteFile(folder / "GAME1-2.html", writer::Bytes{'x'});
+        const fs::path third = pages.Write(fs::path("..") / "GAME1", "<p>two</p>");
+        EXPECT_EQ(third, folder / "GAME1-3.html");
+        std::ifstream in(third);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<p>two</p>");
+        EXPECT_TRUE(fs::exists(folder / "GAME1-2.html"));
+    }
+    EXPECT_FALSE(fs::exists(folder));  // gone with the pages
 }
 
 // The windows compare as the command does: a save kept away from the game

@@ -22,16 +22,20 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QUrl>
 
@@ -62,15 +66,34 @@ struct FakeDialogs final : Dialogs {
     std::deque<std::optional<QString>> answers;  // nothing: the user cancels
     QStringList offered;                         // the name offered at each pick
     QStringList filters;
+    QStringList titles;
+    std::vector<FilePick> saves;                     // each save dialog shown
+    std::deque<std::optional<QString>> saveAnswers;  // nothing: the user cancels
+    QStringList browsed;                             // the pages opened in the browser
     std::vector<Box> boxes;
 
-    std::optional<QString> pickFile(QWidget*, const QStringList& f, const QString& last) override {
-        offered << last;
-        filters = f;
-        if (answers.empty()) return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
+    std::optional<QString> pickFile(QWidget*, const FilePick& pick) override {
+        offered << pick.offered;
+        filters = pick.filters;
+        titles << pick.title;
+        return Next(answers);
+    }
+    std::optional<QString> pickSaveFile(QWidget*, const FilePick& pick) override {
+        saves.push_back(pick);
+        return Next(saveAnswers);
+    }
+    // The next answer; the user cancels once there is none. Taken over whole:
+    // GCC 12 takes a copy of an optional QString for one read uninitialised.
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
+        std::optional<QString> answer;
+        if (queue.empty()) return answer;
+        answer.swap(queue.front());
+        queue.pop_front();
         return answer;
+    }
+    bool openInBrowser(const QString& file) override {
+        browsed << file;
+        return true;
     }
     void showError(QWidget*, const QString& text, const QString& detail) override {
         boxes.push_back({"Error", text, detail});
@@ -101,6 +124,7 @@ GameSpec SmallGame() {
     g.scenarios = {poland, france};
     g.scenarioTexts = {{"FRANCE.txt", "Fall of France\r\n"}};
     g.save.campaignFile = g.campaignFileName;
+    g.save.scenarioNames = {{0, "Poland 1939"}};
     g.save.currentPrestige = 350;
     g.save.names1 = {{"M\xFCller", std::nullopt}};
     g.save.leaderAbility = {{1, 3}};
@@ -221,6 +245,42 @@ void ReplaceByRename(const fs::path& file, const Bytes& bytes) {
     fs::rename(fresh, file);
 }
 
+// The filters of the window's open dialog.
+QStringList FakeDialogsFiltersOf() {
+    FakeDialogs dialogs;
+    TfMain w(dialogs);
+    return w.OD_RMK->filters();
+}
+
+QString w_label(const TfMain& w) { return w.lblEarlier->text(); }
+
+void win_choose(TfMain& w, Format format) { w.cbFormat->setCurrentIndex(w.cbFormat->findData(int(format))); }
+
+template <typename Part>
+void ExpectLines(const TfMain& w, int lines, const Part* parts, std::size_t count) {
+    // Each control whole inside the window, none over another, each as
+    // large as its caption needs; the text area below them all.
+    const QRect client = w.rect();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRect r = parts[i].widget->geometry();
+        QVERIFY2(client.contains(r), parts[i].name);
+        QVERIFY2(r.bottom() < w.Memo1->y(), parts[i].name);
+        for (std::size_t j = i + 1; j < count; ++j)
+            QVERIFY2(!r.intersects(parts[j].widget->geometry()), qPrintable(QStringLiteral("%1 over %2").arg(parts[i].name, parts[j].name)));
+        if (auto* box = qobject_cast<QCheckBox*>(parts[i].widget))
+            QVERIFY2(r.width() >= box->sizeHint().width(), parts[i].name);
+        if (auto* button = qobject_cast<QPushButton*>(parts[i].widget))
+            QVERIFY2(r.width() > button->fontMetrics().horizontalAdvance(button->text()), parts[i].name);
+    }
+    QVERIFY(client.contains(w.Memo1->geometry()));
+    QVERIFY(client.contains(w.lblStatus->geometry()));
+    QVERIFY(w.lblStatus->y() > w.Memo1->geometry().bottom());
+    QVERIFY(w.lblStatus->height() >= w.lblStatus->fontMetrics().height());
+    const int margin = static_cast<int>(w.Memo1->document()->documentMargin());
+    const int shown = (w.Memo1->viewport()->height() - 2 * margin) / w.Memo1->fontMetrics().lineSpacing();
+    QVERIFY2(shown >= lines, qPrintable(QStringLiteral("%1 lines shown").arg(shown)));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -246,6 +306,9 @@ private slots:
         QVERIFY(dir_.isValid());
         // The windows keep every save they read: here, not in the user's own folder.
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/data")));
+        // And the pages opened in the browser go to its temporary folder.
+        QVERIFY(QDir().mkpath(dir_.path() + QStringLiteral("/tmp")));
+        qputenv("TMPDIR", QFile::encodeName(dir_.path() + QStringLiteral("/tmp")));
         game_ = WriteGameFolder(Folder("game"), SmallGame());
         earlier_ = game_.parent_path() / "EARLIER.SAV";
         WriteFile(earlier_, SaveGameBytes(EarlierSave()));
@@ -262,43 +325,38 @@ private slots:
         hostile_ = WriteGameFolder(Folder("hostile"), hostile);
     }
 
+    // The designed window: its title, place, components and their captions in
+    // tab order, laid out from what their captions need in the window's font.
     void layout() {
         FakeDialogs dialogs;
         TfMain w(dialogs);
         QCOMPARE(w.windowTitle(), QStringLiteral("Rostermark v3.3"));
         QCOMPARE(w.pos(), QPoint(148, 101));
-        // As wide as the controls beyond the design need, as high as designed.
-        QCOMPARE(w.size(), QSize(design::kOpenClientWidth, 305));
 
         struct Part {
             QWidget* widget;
             const char* name;
             QString caption;
-            QRect place;
         };
-        const auto place = [](design::Rect r) { return QRect(r.left, r.top, r.width, r.height); };
         const Part parts[] = {
-            {w.Button1, "Button1", w.Button1->text(), {8, 8, 105, 25}},
-            {w.Memo1, "Memo1", {}, {0, 40, design::kOpenClientWidth - 1, 263 - design::kStatusLineHeight}},
-            {w.cbName, "cbName", w.cbName->text(), {120, 13, 57, 17}},
-            {w.cbNation, "cbNation", w.cbNation->text(), {176, 13, 57, 17}},
-            {w.cbOverstr, "cbOverstr", w.cbOverstr->text(), {232, 13, 57, 17}},
-            {w.cbKill, "cbKill", w.cbKill->text(), {288, 13, 57, 17}},
-            {w.cbEz, "cbEz", w.cbEz->text(), {336, 13, 65, 17}},
-            {w.cbFormat, "cbFormat", w.cbFormat->currentText(), place(design::kFormatChoice)},
-            {w.btnHistory, "btnHistory", w.btnHistory->text(), place(design::kHistoryButton)},
-            {w.btnCompare, "btnCompare", w.btnCompare->text(), place(design::kCompareButton)},
-            {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text(),
-             place(design::kDropEarlier)},
-            {w.lblEarlier, "lblEarlier", w.lblEarlier->text(), place(design::kEarlierLabel)},
-            {w.lblFollowing, "lblFollowing", {}, place(design::kFollowMark)},
+            {w.Button1, "Button1", w.Button1->text()},
+            {w.cbName, "cbName", w.cbName->text()},
+            {w.cbNation, "cbNation", w.cbNation->text()},
+            {w.cbOverstr, "cbOverstr", w.cbOverstr->text()},
+            {w.cbKill, "cbKill", w.cbKill->text()},
+            {w.cbEz, "cbEz", w.cbEz->text()},
+            {w.cbFormat, "cbFormat", w.cbFormat->currentText()},
+            {w.btnHistory, "btnHistory", w.btnHistory->text()},
+            {w.btnCompare, "btnCompare", w.btnCompare->text()},
+            {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text()},
+            {w.lblEarlier, "lblEarlier", w.lblEarlier->text()},
+            {w.lblFollowing, "lblFollowing", w.lblFollowing->text()},
         };
-        const char* captions[] = {"Load Saved Game", "", "Name", "Nation", "Overstr", "Killed",
-                                  "Ezboard", "Classic", "History", "Compare with\u2026", "\u00d7", "", ""};
+        const char* captions[] = {"Load Saved Game", "Name", "Nation", "Overstr", "Killed", "Ezboard", "Classic",
+                                  "History", "Compare with\u2026", "\u00d7", "", "Following"};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             QCOMPARE(parts[i].widget->objectName(), QString::fromLatin1(parts[i].name));
             QCOMPARE(parts[i].caption, QString::fromUtf8(captions[i]));
-            QCOMPARE(parts[i].widget->geometry(), parts[i].place);
         }
         for (QCheckBox* box : {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz})
             QVERIFY(!box->isChecked());
@@ -309,8 +367,7 @@ private slots:
         QVERIFY(!w.btnDropEarlier->isEnabled());  // nothing to drop yet
         QVERIFY(w.lblFollowing->isHidden());
         QCOMPARE(w.OD_RMK->objectName(), QStringLiteral("OD_RMK"));
-        QCOMPARE(w.OD_RMK->filters(),
-                 QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(w.OD_RMK->filters(), QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
 
         QCOMPARE(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -330,19 +387,28 @@ private slots:
                                           w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
                                           w.btnHistory, w.btnCompare, w.btnDropEarlier};
         QCOMPARE(order, designed);
-
-        w.show();  // a hidden window gets its resize events when it is shown
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // The designed client area: the text area in its designed place, but
-        // for the status line below it.
-        w.resize(484, 305);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 483, 263 - design::kStatusLineHeight));
-        QCOMPARE(w.lblStatus->geometry(), QRect(4, 285, 476, design::kStatusLineHeight));
-        w.resize(700, 500);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 40, 699, 458 - design::kStatusLineHeight));
         QVERIFY(!w.btnHistory->isChecked());
         QVERIFY(w.actKeepSaves->isChecked());  // every save is kept unless turned off
-        QCOMPARE(w.Button1->geometry(), QRect(8, 8, 105, 25));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Opened: the toolbar on one row, and 30 lines of the report in the
+        // taller font of the formats.
+        const QSize opened = w.size();
+        QVERIFY(opened.width() >= design::kOpenClientWidth);
+        QCOMPARE(w.btnCompare->y(), w.Button1->y());
+        for (const Format format : {Format::Classic, Format::Markdown}) {
+            win_choose(w, format);
+            ExpectLines(w, design::kOpenReportLines, parts, std::size(parts));
+        }
+        // At its smallest every control still shows whole: the toolbar wraps,
+        // and the window gets no smaller.
+        w.resize(10, 10);
+        QCOMPARE(w.size(), w.minimumSize());
+        QVERIFY(w.btnCompare->y() > w.Button1->y());
+        ExpectLines(w, design::kLeastReportLines, parts, std::size(parts));
+        w.resize(opened);
+        QCOMPARE(w.btnCompare->y(), w.Button1->y());
     }
 
     void reportRun_data() {
@@ -400,7 +466,8 @@ private slots:
         win.Run(PathText(noCore_));
         QTest::mouseClick(win.w.Button1, Qt::LeftButton);  // cancelled
         QCOMPARE(win.dialogs.offered, QStringList({"", PathText(game_), PathText(noCore_)}));
-        QCOMPARE(win.dialogs.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(win.dialogs.filters, QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
+        QCOMPARE(win.dialogs.titles, QStringList({"", "", ""}));  // the dialog's own, "Open"
     }
 
     // Every format and option change after a report is drawn from the game
@@ -492,6 +559,8 @@ private slots:
         QCOMPARE(mime->text(), Expected(game_, {Format::Markdown, {}}));
     }
 
+    // "Compare with…" opens its own dialog in the shown save's folder on the
+    // newest other save there, and brings the changes into view.
     void compareWithAnEarlierSave() {
         Window win;
         TfMain& w = win.w;
@@ -499,15 +568,21 @@ private slots:
         win.Run(PathText(game_));
         QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since")));
 
-        // The dialog offers the saved game shown, so that it opens in its folder.
         win.Compare(PathText(earlier_));
-        QCOMPARE(win.dialogs.offered.last(), PathText(game_));
+        QCOMPARE(win.dialogs.titles.last(), QStringLiteral("Compare with an earlier save"));
+        QCOMPARE(win.dialogs.filters, w.OD_RMK->filters());
+        QCOMPARE(win.dialogs.offered.last(), PathText(earlier_));  // the only other save there
         const QString compared = Expected(game_, {}, earlier_);
         QVERIFY(compared.contains(QStringLiteral("Changes since ")));
         QCOMPARE(MemoText(w), compared);
         QCOMPARE(Clipboard(), compared);
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
         QVERIFY(w.btnDropEarlier->isEnabled());
+        // The changes are far below the top: their heading is brought to the
+        // top of the view, the caret on it.
+        QVERIFY(w.Memo1->textCursor().block().text().startsWith(QStringLiteral("Changes since ")));
+        QVERIFY(w.Memo1->verticalScrollBar()->value() > 0);
+        QVERIFY(w.Memo1->viewport()->rect().contains(w.Memo1->cursorRect()));
 
         win.Choose(Format::Markdown);  // the changes in the chosen format
         QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}, earlier_));
@@ -515,7 +590,6 @@ private slots:
 
         const int before = drawn.count();
         win.Compare(std::nullopt);  // cancelled: nothing changes
-        QCOMPARE(win.dialogs.offered.last(), PathText(earlier_));
         QCOMPARE(drawn.count(), before);
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
 
@@ -528,13 +602,80 @@ private slots:
         QCOMPARE(MemoText(w), Expected(game_, {}));
         QVERIFY(win.dialogs.boxes.empty());
 
-        // A save that cannot be read fails through the error path and is not kept.
-        win.Compare(PathText(game_.parent_path() / "MISSING.SAV"));
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        // The shown save itself is refused, in words.
+        win.Compare(PathText(game_.parent_path() / "." / "GAME1.SAV"));
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
-        QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("MISSING.SAV")));
+        QCOMPARE(win.dialogs.boxes[0].kind, QStringLiteral("Information"));
+        QCOMPARE(win.dialogs.boxes[0].text,
+                 QStringLiteral("GAME1.SAV is the saved game shown. Choose an earlier save of the same campaign "
+                                "to compare it with."));
         QCOMPARE(w.lblEarlier->text(), QString());
-        QVERIFY(!w.btnDropEarlier->isEnabled());
+        QCOMPARE(MemoText(w), Expected(game_, {}));
+    }
+
+    // A comparison that fails leaves the report as it is, without changes,
+    // says why in the status line, and the clipboard holds what is shown.
+    void aFailingComparisonKeepsTheReport() {
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        const QString report = MemoText(w);
+        SetClipboard(QStringLiteral("kept"));
+        win.Compare(PathText(save.parent_path() / "MISSING.SAV"));
+        QCOMPARE(MemoText(w), report);
+        QCOMPARE(Clipboard(), report);
+        QVERIFY(win.dialogs.boxes.empty());
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("not compared: ")) &&
+                     w.lblStatus->toolTip().contains(QStringLiteral("MISSING.SAV")),
+                 qPrintable(w.lblStatus->toolTip()));
+        QCOMPARE(w.lblEarlier->text(), QString());  // not kept
+
+        // One that reads, and later fails while the game is followed.
+        const fs::path earlier = save.parent_path() / "EARLIER.SAV";
+        WriteFile(earlier, SaveGameBytes(EarlierSave()));
+        win.Compare(PathText(earlier));
+        const QString compared = MemoText(w);
+        QVERIFY(compared.contains(QStringLiteral("Changes since ")));
+        QCOMPARE(win.dialogs.offered.last(), PathText(save.parent_path() / "EARLIER.SAV"));
+        fs::remove(earlier);
+        WriteFile(save, SaveWithPrestige(999));
+        QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("Current prestige is 999")), kRedrawWaitMs);
+        QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since ")));
+        QCOMPARE(Clipboard(), MemoText(w));
+        QVERIFY(w.lblStatus->toolTip().contains(QStringLiteral("EARLIER.SAV")));
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));  // kept for the next save
+        QVERIFY(win.dialogs.boxes.empty());
+
+        // An "earlier" save that is further on is compared, with a warning.
+        SaveSpec later = SmallGame().save;
+        later.currentTurn = 7;
+        WriteFile(earlier, SaveGameBytes(later));
+        win.Compare(PathText(earlier));
+        QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("warning: the earlier save EARLIER.SAV")),
+                 qPrintable(w.lblStatus->text()));
+    }
+
+    // Before any save was read since the start, the compare dialog opens in
+    // the folder of the save remembered, on the newest other save there.
+    void compareBeforeAnySaveWasRead() {
+        const fs::path save = FreshGame();
+        const fs::path older = save.parent_path() / "OLDER.SAV", newer = save.parent_path() / "NEWER.SAV";
+        WriteFile(older, SaveGameBytes(EarlierSave()));
+        WriteFile(newer, SaveGameBytes(EarlierSave()));
+        fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        fs::last_write_time(newer, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        QTemporaryDir store;
+        QSettings settings(store.filePath(QStringLiteral("rostermark-gui.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("LastFile"), PathText(save));
+        Window win(kDefaultEncoding, &settings);
+        win.Compare(std::nullopt);
+        QCOMPARE(win.dialogs.offered.last(), PathText(newer));
+        win.Compare(PathText(save));  // the save that F5 reads is refused too
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        win.Compare(PathText(older));
+        QCOMPARE(w_label(win.w), QStringLiteral("since OLDER.SAV"));
     }
 
     // Options, format, the last file and the earlier save survive the window;
@@ -809,17 +950,19 @@ private slots:
         TfMain& w = win.w;
         win.Run(PathText(save));
         QCOMPARE(kept(), std::size_t{1});
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("1 save of CAMPAIGN.CAM kept"));
+        QCOMPARE(w.lblStatus->text(),
+                 QStringLiteral("GAME1.SAV: Poland 1939, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
         QTest::keyClick(&w, Qt::Key_F5);  // the same bytes: kept already
         QCOMPARE(kept(), std::size_t{1});
 
         WriteFile(save, SaveWithPrestige(999));
-        QTRY_COMPARE_WITH_TIMEOUT(w.lblStatus->text(), QStringLiteral("2 saves of CAMPAIGN.CAM kept"), kRedrawWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.lblStatus->text().endsWith(QStringLiteral("; 2 saves of CAMPAIGN.CAM kept")),
+                                 kRedrawWaitMs);
         QCOMPARE(kept(), std::size_t{2});
 
         w.actKeepSaves->trigger();
         QVERIFY(!w.actKeepSaves->isChecked());
-        QCOMPARE(w.lblStatus->text(), QString());
+        QVERIFY(!w.lblStatus->text().contains(QStringLiteral("kept")));
         WriteFile(save, SaveWithPrestige(777));
         QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("777")), kRedrawWaitMs);
         QCOMPARE(kept(), std::size_t{2});
@@ -838,7 +981,7 @@ private slots:
         Window win;
         win.Run(PathText(save));
         QCOMPARE(MemoText(win.w), Expected(save, {}));
-        QVERIFY(win.w.lblStatus->text().startsWith(QStringLiteral("This save could not be kept: ")));
+        QVERIFY(win.w.lblStatus->text().contains(QStringLiteral("; This save could not be kept: ")));
         QVERIFY(win.dialogs.boxes.empty());
         fs::remove(archive);
     }
@@ -1057,9 +1200,10 @@ private slots:
         Window win;
         TfMain& w = win.w;
 
-        QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run
+        QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run, and it says so
         QVERIFY(win.dialogs.offered.isEmpty());
         QCOMPARE(w.Memo1->toPlainText(), QString());
+        QCOMPARE(w.lblStatus->text(), QString::fromUtf8(kNothingToReadStatus));
 
         // Ctrl+O presses the button.
         win.dialogs.answers.push_back(PathText(save));
@@ -1081,6 +1225,7 @@ private slots:
         w.Memo1->setPlainText(QStringLiteral("edited"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Clipboard(), report);
+        QVERIFY(w.lblStatus->text().contains(QStringLiteral("; copied to the clipboard")));
         win.Choose(Format::Html);
         SetClipboard(QStringLiteral("something else"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -1099,6 +1244,155 @@ private slots:
         SetClipboard(QStringLiteral("kept"));
         QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
+    }
+
+    // Each option box says what it does; one that changes nothing in the
+    // format shown is disabled and says why, its tick kept for the others.
+    void optionBoxesTellWhatTheyDoAndWhenNot() {
+        Window win;
+        TfMain& w = win.w;
+        QCheckBox* boxes[] = {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz};
+        const char* tips[] = {"own name", "nation", "above the normal 10", "kills", "underlined"};
+        w.cbName->setChecked(true);
+        win.Run(PathText(game_));
+        struct Case {
+            Format format;
+            bool history;
+            std::array<bool, 5> enabled;
+        };
+        const Case cases[] = {
+            {Format::Classic, false, {true, true, true, true, true}},
+            {Format::Aligned, false, {true, true, true, true, true}},
+            {Format::BBCodeCode, false, {true, true, true, true, false}},
+            {Format::Markdown, false, {true, true, true, true, false}},
+            {Format::Csv, false, {false, false, false, false, false}},
+            {Format::Json, false, {false, false, false, false, false}},
+            {Format::Csv, true, {true, true, true, true, false}},  // the history's CSV follows the columns
+            {Format::Json, true, {false, false, false, false, false}},
+        };
+        for (const Case& c : cases) {
+            if (w.btnHistory->isChecked() != c.history) QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            win.Choose(c.format);
+            const QString what = QString::fromUtf8(FormatTitle(c.format)) + (c.history ? " history" : "");
+            for (std::size_t b = 0; b < 5; ++b) {
+                QVERIFY2(boxes[b]->isEnabled() == c.enabled[b], qPrintable(what + ": " + boxes[b]->text()));
+                QVERIFY2(boxes[b]->toolTip().contains(QString::fromUtf8(tips[b])), qPrintable(boxes[b]->toolTip()));
+                QVERIFY2(boxes[b]->toolTip().contains(QStringLiteral("\n(")) == !c.enabled[b],
+                         qPrintable(boxes[b]->toolTip()));
+            }
+        }
+        QVERIFY(w.cbName->isChecked());
+        QCOMPARE(w.cbEz->toolTip(), QStringLiteral("Class headers underlined as [u]Tank[/u], for the Ezboard forum "
+                                                  "service\n(not in JSON, whose headers are its own)"));
+    }
+
+    // The Following mark is bold and green; its tip is a tip like any other.
+    void followingMarkKeepsItsLookToItself() {
+        Window win;
+        win.Run(PathText(game_));
+        QLabel* mark = win.w.lblFollowing;
+        QVERIFY(mark->isVisible());
+        QVERIFY(mark->font().bold());
+        QCOMPARE(mark->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF, QRgb{design::kFollowMarkColor});
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), mark->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(mark, &help);
+        QLabel* tip = nullptr;
+        QVERIFY(QTest::qWaitFor([&tip] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("qtooltip_label") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+            return tip != nullptr;
+        }));
+        QVERIFY(tip->text().contains(QStringLiteral("Redraws when the game saves")));
+        QVERIFY(!tip->font().bold());
+        QVERIFY(tip->palette().color(tip->foregroundRole()).rgb() != QColor::fromRgb(design::kFollowMarkColor).rgb());
+        QToolTip::hideText();
+    }
+
+    // "Open in Browser" writes the page shown, as HTML, to a folder of its own
+    // under the temporary folder and hands it to the browser; the folder goes
+    // with the window.
+    void openInBrowser() {
+        QString folder;
+        {
+            Window win;
+            TfMain& w = win.w;
+            w.actOpenInBrowser->trigger();  // nothing shown yet
+            QVERIFY(win.dialogs.browsed.isEmpty());
+            win.Run(PathText(game_));
+            win.Choose(Format::Markdown);
+            w.actOpenInBrowser->trigger();
+            QCOMPARE(win.dialogs.browsed.size(), 1);
+            const QFileInfo page(win.dialogs.browsed[0]);
+            folder = page.absolutePath();
+            QCOMPARE(page.fileName(), QStringLiteral("GAME1.html"));
+            QCOMPARE(QFileInfo(folder).absolutePath(), QDir(QString::fromLocal8Bit(qgetenv("TMPDIR"))).absolutePath());
+            QCOMPARE(QFileInfo(folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                   QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            QFile file(page.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString html = Expected(game_, {Format::Html, {}});
+            html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QCOMPARE(QString::fromUtf8(file.readAll()), html);
+            QCOMPARE(MemoText(w), Expected(game_, {Format::Markdown, {}}));  // the text area stays as it was
+            QVERIFY(w.lblStatus->text().contains(QStringLiteral("opened in the browser")));
+
+            QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            w.actOpenInBrowser->trigger();
+            QCOMPARE(win.dialogs.browsed.size(), 2);
+            QCOMPARE(QFileInfo(win.dialogs.browsed[1]).fileName(), QStringLiteral("GAME1-history-2.html"));
+            QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // "Save As…" writes the page shown in its format, with its extension, as
+    // the command writes it: a CSV with its byte-order mark, which the text
+    // area and the clipboard go without.
+    void saveAs() {
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(game_));
+        win.Choose(Format::Csv);
+        QVERIFY(!w.Memo1->toPlainText().startsWith(QChar(0xFEFF)));
+        QVERIFY(!Clipboard().startsWith(QChar(0xFEFF)));
+        const fs::path out = Folder("saved");
+        fs::create_directories(out);
+        const QString target = PathText(out / "roster.csv");
+        WriteFile(out / "roster.csv", Bytes{'o', 'l', 'd'});  // replaced, as the dialog asked
+        win.dialogs.saveAnswers.push_back(target);
+        w.actSaveAs->trigger();
+        QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
+        const FilePick& pick = win.dialogs.saves[0];
+        QCOMPARE(pick.title, QStringLiteral("Save the report as"));
+        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("GAME1.csv"));
+        QCOMPARE(pick.suffix, QStringLiteral("csv"));
+        QCOMPARE(pick.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString expected = MemoText(w);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+        QVERIFY2(w.lblStatus->text().contains(QStringLiteral("saved as ")), qPrintable(w.lblStatus->text()));
+
+        // The next dialog opens where the last report went.
+        win.Choose(Format::Markdown);
+        win.dialogs.saveAnswers.push_back(PathText(out / "gone" / "roster.md"));  // no such folder
+        w.actSaveAs->trigger();
+        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "GAME1.md"));
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("The report could not be saved."));
+        QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("gone")));
+        w.actSaveAs->trigger();  // cancelled: nothing written
+        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+
+        // A picture is saved as its bytes, not as the note the text area shows.
+        win.Choose(Format::Png);
+        win.dialogs.saveAnswers.push_back(PathText(out / "roster.png"));
+        w.actSaveAs->trigger();
+        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("GAME1.png"));
+        QFile picture(PathText(out / "roster.png"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
     }
 
     void cancelKeepsReportAndClipboard() {
@@ -1218,25 +1512,40 @@ private slots:
         QCOMPARE(Clipboard(), MemoText(win.w));
     }
 
-    // The real dialogs, answered by a timer once they are up.
+    // The real dialogs, answered by a timer once they are up. The saves show
+    // whatever the case of their names, and only they.
     void realOpenDialog_data() {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("typed name that does not exist") << true;
-        QTest::newRow("cancel") << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("typed name that does not exist") << true << QString();
+        QTest::newRow("cancel, with a title") << false << QStringLiteral("Compare with an earlier save");
     }
 
     void realOpenDialog() {
         QFETCH(bool, accept);
+        QFETCH(QString, title);
+        const fs::path folder = Folder("cases");
+        fs::create_directories(folder);
+        for (const char* name : {"GAME1.SAV", "game2.sav", "Game3.Sav", "roster.csv", "notes.txt"})
+            WriteFile(folder / name, Bytes{1});
         QtDialogs dialogs;
-        const QStringList filters{"CSV files (*.csv)", "All files (*)"};
-        QStringList seenFilters;
-        QString seenFilter, seenFolder, seenName;
+        const QStringList filters = FakeDialogsFiltersOf();
+        QStringList seenFilters, seenFiles;
+        QString seenFilter, seenFolder, seenName, seenTitle;
         WhenDialogShows([&](QDialog* shown) {
             auto* dialog = qobject_cast<QFileDialog*>(shown);
             if (dialog == nullptr) return;
             seenFilters = dialog->nameFilters();
             seenFilter = dialog->selectedNameFilter();
             seenFolder = dialog->directory().absolutePath();
+            seenTitle = dialog->windowTitle();
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            if (list == nullptr) return;
+            // The folder is read in the background.
+            if (!QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 3; })) return;
+            QTest::qWait(100);
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                seenFiles << list->model()->index(row, 0, list->rootIndex()).data().toString();
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (edit == nullptr) return;
             seenName = edit->text();
@@ -1248,14 +1557,17 @@ private slots:
             QTest::keyClicks(edit, QStringLiteral("NEW.SAV"));
             QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
         });
-        const std::optional<QString> chosen = dialogs.pickFile(nullptr, filters, PathText(game_));
+        const std::optional<QString> chosen =
+            dialogs.pickFile(nullptr, {.title = title, .filters = filters, .offered = PathText(folder / "GAME1.SAV"), .suffix = {}});
         QCOMPARE(seenFilters, filters);
-        QCOMPARE(seenFilter, filters[0]);
-        QCOMPARE(seenFolder, PathText(game_.parent_path()));
+        QCOMPARE(seenFilter, QStringLiteral("Saved games (*.sav)"));
+        QCOMPARE(seenFolder, PathText(folder));
         QCOMPARE(seenName, QStringLiteral("GAME1.SAV"));
+        if (!title.isEmpty()) QCOMPARE(seenTitle, title);
+        seenFiles.sort(Qt::CaseInsensitive);
+        QCOMPARE(seenFiles, QStringList({"GAME1.SAV", "game2.sav", "Game3.Sav"}));
         if (accept)
-            QCOMPARE(chosen.value_or(QStringLiteral("(cancelled)")),
-                     PathText(game_.parent_path() / "NEW.SAV"));
+            QCOMPARE(chosen.value_or(QStringLiteral("(cancelled)")), PathText(folder / "NEW.SAV"));
         else
             QVERIFY(!chosen);
     }
@@ -1296,6 +1608,28 @@ private slots:
         QCOMPARE(icon, int(error ? QMessageBox::Critical : QMessageBox::Information));
         QCOMPARE(buttons.size(), 1);
         QVERIFY(modal);
+    }
+
+    // The error box is as wide as a path in its detail needs, so that the
+    // path is not broken inside a name (a box wraps after '-' and '/').
+    void errorBoxFitsAPath() {
+        const QString path = QStringLiteral("/home/player/games/a-campaign-of-many-words/SAVE/the-save-before-the-big-battle.SAV");
+        QtDialogs dialogs;
+        int labelWidth = 0, pathWidth = 0;
+        WhenDialogShows([&](QDialog* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (box == nullptr) return;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (label == nullptr) return;
+            QApplication::processEvents();
+            labelWidth = label->contentsRect().width();
+            pathWidth = label->fontMetrics().horizontalAdvance(path + QLatin1Char(':'));
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.showError(nullptr, QStringLiteral("Error! Check your e-file!"),
+                          path + QStringLiteral(": cannot open: No such file or directory"));
+        QVERIFY(pathWidth > 500);  // wider than a box would be
+        QVERIFY2(labelWidth >= pathWidth, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(pathWidth)));
     }
 
     void commandLine_data() {

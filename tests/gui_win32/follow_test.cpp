@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "app/display_text.hpp"
+#include "app/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -16,7 +20,9 @@ namespace rostermark::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace design = window_design;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 // --- Remembered settings ----------------------------------------------------
@@ -447,6 +453,143 @@ TEST_F(WindowTest, KeysOfTheWindow) {
     EXPECT_EQ(Memo(), ExpectedIn(save, {}));
     EXPECT_EQ(dialogs_.offered.size(), 1u);  // without the dialog
     EXPECT_TRUE(dialogs_.boxes.empty());
+
+    PressKey(*window_, window_->Memo1, 'S', true);  // Ctrl+S: Save As (cancelled)
+    EXPECT_EQ(dialogs_.saves.size(), 1u);
+    PressKey(*window_, window_->Memo1, 'B', true);  // Ctrl+B: Open in Browser
+    EXPECT_EQ(dialogs_.browsed.size(), 1u);
+}
+
+// Left and come back to, the window gives the focus back to the control
+// that had it, as a dialog does: the keys go on where they were.
+TEST_F(WindowTest, TheFocusComesBackWithTheWindow) {
+    ShowWindow(window_->handle(), SW_SHOW);
+    SetFocus(window_->cbKill);
+    ASSERT_EQ(GetFocus(), window_->cbKill);
+    SendMessageW(window_->handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(window_->handle());  // where the system would leave it
+    SendMessageW(window_->handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), window_->cbKill);
+}
+
+// The context menu holds the window's commands, as the Qt window's does,
+// each with its key.
+TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
+    struct Item {
+        int command;
+        const wchar_t* caption;
+    };
+    const Item items[] = {
+        {kOpenCommand, L"Load Saved Game\tCtrl+O"},
+        {kRunAgainCommand, L"Read Again\tF5"},
+        {kCompareCommand, L"Compare with\u2026"},
+        {kCopyReportCommand, L"Copy Report\tCtrl+Shift+C"},
+        {kSaveAsCommand, L"Save As\u2026\tCtrl+S"},
+        {kOpenInBrowserCommand, L"Open in Browser\tCtrl+B"},
+        {kKeepSavesCommand, L"Keep every save"},
+    };
+    HMENU menu = window_->NewContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(std::size(items)));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t caption[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
+        EXPECT_EQ(static_cast<int>(GetMenuItemID(menu, i)), items[i].command) << i;
+        EXPECT_EQ(std::wstring(caption), items[i].caption) << i;
+    }
+    EXPECT_TRUE(GetMenuState(menu, kKeepSavesCommand, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(menu);
+
+    dialogs_.answer = std::nullopt;  // each choice is the command it names
+    SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);
+    ASSERT_EQ(dialogs_.picks.size(), 1u);
+    EXPECT_EQ(dialogs_.picks[0].title, L"Compare with an earlier save");
+    SendMessageW(window_->handle(), WM_COMMAND, kOpenCommand, 0);
+    ASSERT_EQ(dialogs_.picks.size(), 2u);
+    EXPECT_EQ(dialogs_.picks[1].title, L"");
+}
+
+// --- The status line and the mark ---------------------------------------------
+
+// The status line names the save shown, its scenario and turn; says the copy,
+// a command with nothing to act on, the comparison's warnings and why an
+// earlier save is not compared, while the report stays; its tip has it all.
+TEST_F(WindowTest, StatusLineSaysWhatIsShownAndWhatBecameOfTheLastStep) {
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5 with nothing to read
+    EXPECT_EQ(Status(), WideFromUtf8(kNothingToReadStatus));
+    EXPECT_EQ(Memo(), L"");
+
+    writer::GameSpec game = SmallGame();
+    writer::SaveSpec later = SmallGame().save;
+    later.currentTurn = 7;
+    game.otherSaves = {{"LATER.SAV", later}, {"EARLIER.SAV", SmallGame().save}};
+    const fs::path save = Write(game);
+    ClickFor(save);
+    EXPECT_THAT(Status(), StartsWith(L"GAME1.SAV: Opening Moves, turn 0; copied to the clipboard; "));
+    SendMessageW(window_->handle(), WM_COMMAND, kKeepSavesCommand, 0);  // the kept saves aside
+    SetClipboardText(L"pasted elsewhere");
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);
+    EXPECT_EQ(Status(), L"GAME1.SAV: Opening Moves, turn 0; copied to the clipboard");
+    EXPECT_EQ(ClipboardText(), Memo());
+
+    // An "earlier" save that is further on is compared, with a warning.
+    CompareWith(save.parent_path() / "LATER.SAV");
+    EXPECT_THAT(Memo(), HasSubstr(L"Changes since "));
+    EXPECT_THAT(Status(), HasSubstr(L"; warning: the earlier save LATER.SAV"));
+    EXPECT_TRUE(dialogs_.boxes.empty());
+
+    // One that reads, and later fails while the game is followed: the report
+    // stays, without the changes, and the status line says why.
+    const fs::path earlier = save.parent_path() / "EARLIER.SAV";
+    CompareWith(earlier);
+    ASSERT_THAT(Memo(), HasSubstr(L"Changes since "));
+    EXPECT_THAT(Status(), Not(HasSubstr(L"warning")));
+    fs::remove(earlier);
+    writer::WriteFile(save, SaveWithPrestige(999));
+    ASSERT_TRUE(PumpUntil([&] { return Memo().find(L"Current prestige is 999") != std::wstring::npos; }));
+    EXPECT_THAT(Memo(), Not(HasSubstr(L"Changes since ")));
+    EXPECT_EQ(ClipboardText(), Memo());
+    EXPECT_THAT(Status(), HasSubstr(L"; not compared: "));
+    const std::wstring tip = TipOf(*window_, window_->lblStatus);
+    EXPECT_THAT(tip, StartsWith(L"GAME1.SAV: Opening Moves, turn 0\nnot compared: "));
+    EXPECT_THAT(tip, HasSubstr(L"EARLIER.SAV"));
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"since EARLIER.SAV");  // kept for the next save
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// The Following mark is bold and green, as in the Qt window; its tip is a
+// tip like any other.
+TEST_F(WindowTest, FollowingMarkKeepsItsLookToItself) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    ASSERT_TRUE(HasStyle(window_->lblFollowing, WS_VISIBLE));
+    const auto weight = [](HWND h) {
+        LOGFONTW font{};
+        const auto handle = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+        if (handle == nullptr) return LONG{FW_NORMAL};  // the system's font
+        GetObjectW(handle, sizeof font, &font);
+        return font.lfWeight;
+    };
+    EXPECT_GE(weight(window_->lblFollowing), FW_BOLD);
+    EXPECT_LT(weight(window_->lblEarlier), FW_BOLD);
+    EXPECT_LT(weight(window_->tips), FW_BOLD);
+    EXPECT_NE(SendMessageW(window_->tips, WM_GETFONT, 0, 0), SendMessageW(window_->lblFollowing, WM_GETFONT, 0, 0));
+
+    // Its colour is the mark's alone.
+    const auto colour = [this](HWND label) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SetTextColor(dc, RGB(1, 2, 3));
+        SendMessageW(window_->handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(label));
+        const COLORREF text = GetTextColor(dc);
+        DeleteDC(dc);
+        return text;
+    };
+    const std::uint32_t green = design::kFollowMarkColor;
+    EXPECT_EQ(colour(window_->lblFollowing), RGB(green >> 16, (green >> 8) & 0xFF, green & 0xFF));
+    EXPECT_NE(colour(window_->lblEarlier), RGB(green >> 16, (green >> 8) & 0xFF, green & 0xFF));
+    EXPECT_THAT(TipOf(*window_, window_->lblFollowing),
+                StartsWith(L"Redraws when the game saves " + save.wstring()));
 }
 
 TEST_F(WindowTest, F5RunsTheFileOfTheLastLaunch) {
@@ -474,15 +617,15 @@ TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
     const fs::path save = Write(SmallGame());
     ClickFor(save);
     EXPECT_EQ(KeptIn(kept), 1u);
-    EXPECT_EQ(WindowText(window_->lblStatus), L"1 save of CAMPAIGN.CAM kept");
+    EXPECT_EQ(Status(), L"GAME1.SAV: Opening Moves, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept");
     writer::WriteFile(save, SaveWithPrestige(999));
-    ASSERT_TRUE(PumpUntil([&] { return WindowText(window_->lblStatus) == L"2 saves of CAMPAIGN.CAM kept"; }))
-        << testing::PrintToString(WindowText(window_->lblStatus));
+    ASSERT_TRUE(PumpUntil([&] { return Status().ends_with(L"; 2 saves of CAMPAIGN.CAM kept"); }))
+        << testing::PrintToString(Status());
     EXPECT_EQ(KeptIn(kept), 2u);
 
     SendMessageW(window_->handle(), WM_COMMAND, kKeepSavesCommand, 0);  // the context menu's choice
     EXPECT_FALSE(window_->keepingSaves());
-    EXPECT_EQ(WindowText(window_->lblStatus), L"");
+    EXPECT_THAT(Status(), Not(HasSubstr(L"kept")));
     writer::WriteFile(save, SaveWithPrestige(777));
     ASSERT_TRUE(PumpUntil([&] { return Memo() == ExpectedIn(save, {}); }));
     EXPECT_EQ(KeptIn(kept), 2u);
@@ -497,7 +640,7 @@ TEST_F(WindowTest, ASaveThatCannotBeKeptIsSaidInTheStatusLine) {
     const fs::path save = Write(SmallGame());
     ClickFor(save);
     EXPECT_EQ(Memo(), ExpectedIn(save, {}));
-    EXPECT_THAT(WindowText(window_->lblStatus), StartsWith(L"This save could not be kept: "));
+    EXPECT_THAT(Status(), HasSubstr(L"; This save could not be kept: "));
     EXPECT_TRUE(dialogs_.boxes.empty());
 }
 

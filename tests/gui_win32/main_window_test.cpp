@@ -40,40 +40,149 @@ RECT ClientRectOf(HWND child) {
     return r;
 }
 
-void ExpectAt(HWND h, const design::Rect& d, const char* name) {
-    const RECT r = ClientRectOf(h);
-    EXPECT_EQ(r.left, d.left) << name;
-    EXPECT_EQ(r.top, d.top) << name;
-    EXPECT_EQ(r.right - r.left, d.width) << name;
-    EXPECT_EQ(r.bottom - r.top, d.height) << name;
+// A control's place; a drop-down box's is its closed box.
+design::Rect PlaceOf(HWND child) {
+    const RECT r = ClientRectOf(child);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+design::Size ClientSize(HWND w) {
+    RECT client;
+    GetClientRect(w, &client);
+    return {client.right, client.bottom};
+}
+
+HFONT FontOf(HWND h) { return reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)); }
+
+LOGFONTW LogFontOf(HWND h) {
+    LOGFONTW font{};
+    GetObjectW(FontOf(h), sizeof font, &font);
+    return font;
+}
+
+// What `text` takes in `font`, and the font's line height.
+SIZE Extent(HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+    return {size.cx, metrics.tmHeight};
+}
+
+// The lines the text area shows whole.
+int LinesShown(HWND memo) {
+    RECT text{};
+    SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    return (text.bottom - text.top) / Extent(FontOf(memo), L"M").cy;
+}
+
+struct Part {
+    HWND control;
+    const char* name;
+};
+
+std::array<Part, design::kControlCount> ToolbarOf(const TfMain& w) {
+    return {{{w.Button1, "Button1"},
+             {w.cbName, "cbName"},
+             {w.cbNation, "cbNation"},
+             {w.cbOverstr, "cbOverstr"},
+             {w.cbKill, "cbKill"},
+             {w.cbEz, "cbEz"},
+             {w.cbFormat, design::kFormatChoiceName},
+             {w.btnHistory, design::kHistoryButtonName},
+             {w.btnCompare, design::kCompareButtonName},
+             {w.btnDropEarlier, design::kDropEarlierName},
+             {w.lblEarlier, design::kEarlierLabelName},
+             {w.lblFollowing, design::kFollowMarkName}}};
+}
+
+// Every control where the layout puts it for the window's measured sizes and
+// its client area, whole inside it, none over another or the text area, each
+// as large as its caption needs in its own font; the text area shows `lines`
+// lines of the report above the status line.
+void ExpectLaidOut(const TfMain& w, int lines) {
+    const design::Size client = ClientSize(w.handle());
+    const design::Rect whole{0, 0, client.width, client.height};
+    const design::Layout layout = design::LayOut(w.measures(), client);
+    const auto parts = ToolbarOf(w);
+    const design::Rect memo = PlaceOf(w.Memo1);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const design::Rect r = PlaceOf(parts[i].control);
+        const char* name = parts[i].name;
+        EXPECT_EQ(r, layout.controls[i]) << name;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= client.width && r.bottom() <= client.height) << name;
+        EXPECT_LE(r.bottom(), memo.top) << name;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(r.Intersects(PlaceOf(parts[j].control))) << name << " over " << parts[j].name;
+        const SIZE caption = Extent(FontOf(parts[i].control), WindowText(parts[i].control));
+        EXPECT_GE(r.height, caption.cy) << name;
+        if (i >= design::kNameBox && i < design::kNameBox + design::kOptionBoxes.size()) {
+            EXPECT_GE(r.width, GetSystemMetrics(SM_CXMENUCHECK) + caption.cx) << name;  // the mark and the caption
+        } else {
+            EXPECT_GT(r.width, caption.cx) << name;
+        }
+    }
+    for (const FormatInfo& format : kFormats)
+        EXPECT_GT(PlaceOf(w.cbFormat).width,
+                  Extent(FontOf(w.cbFormat), WideFromUtf8(format.title)).cx + GetSystemMetrics(SM_CXVSCROLL))
+            << format.title;
+    EXPECT_EQ(memo, layout.memo);
+    EXPECT_EQ(PlaceOf(w.lblStatus), layout.status);
+    EXPECT_TRUE(memo.right() <= whole.right() && PlaceOf(w.lblStatus).bottom() == whole.bottom());
+    EXPECT_GE(PlaceOf(w.lblStatus).top, memo.bottom());
+    EXPECT_GE(PlaceOf(w.lblStatus).height, Extent(FontOf(w.lblStatus), L"M").cy);
+    EXPECT_GE(LinesShown(w.Memo1), lines);
 }
 
 TEST_F(WindowTest, ShowsTheDesignedWindow) {
     const HWND w = window_->handle();
     EXPECT_EQ(WindowText(w), L"Rostermark v3.3");
-    RECT outer, client;
+    RECT outer;
     GetWindowRect(w, &outer);
-    GetClientRect(w, &client);
     EXPECT_EQ(outer.left, design::kFrame.left);
     EXPECT_EQ(outer.top, design::kFrame.top);
-    // As designed, only wider, for the controls beyond the designed ones.
-    EXPECT_EQ(client.right, design::kOpenClientWidth);
-    EXPECT_EQ(client.bottom, design::kClientHeight);
     EXPECT_TRUE(HasStyle(w, WS_THICKFRAME));  // sizeable
+    // Opened as wide as designed with the controls beyond the design and as
+    // tall as 30 lines of the report, where the screen has room for it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor));
+    const SIZE frame = window_->FrameSize({0, 0});
+    const design::Size room{monitor.rcWork.right - outer.left - frame.cx, monitor.rcWork.bottom - outer.top - frame.cy};
+    const design::Size client = ClientSize(w);
+    EXPECT_EQ(client, design::OpenClient(window_->measures(), room));
+    EXPECT_GE(client.width, std::min(design::Scaled(design::kOpenClientWidth, window_->measures().dpi), room.width));
+    EXPECT_EQ(window_->measures().dpi, static_cast<int>(window_->dpi()));
+    for (const Format format : {Format::Classic, Format::Aligned}) {
+        SCOPED_TRACE(std::string(FormatTitle(format)));
+        Choose(format);
+        ExpectLaidOut(*window_, client.height < room.height ? design::kOpenReportLines : design::kLeastReportLines);
+    }
+    Choose(Format::Classic);
+    // The designed places hold where the captions leave room.
+    const RECT button = ClientRectOf(window_->Button1);
+    EXPECT_EQ(button.left, design::Scaled(design::kButton1.left, window_->measures().dpi));
+    EXPECT_EQ(button.top, design::Scaled(design::kButton1.top, window_->measures().dpi));
+    EXPECT_GE(button.right - button.left, design::Scaled(design::kButton1.width, window_->measures().dpi));
 
-    ExpectAt(window_->Button1, design::kButton1, "Button1");
     EXPECT_EQ(WindowText(window_->Button1), L"Load Saved Game");
     const std::array<HWND, 5> boxes = {window_->cbName, window_->cbNation, window_->cbOverstr,
                                        window_->cbKill, window_->cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const design::OptionBox& box = design::kOptionBoxes[i];
-        ExpectAt(boxes[i], box.place, box.name);
         EXPECT_EQ(WindowText(boxes[i]), WideFromUtf8(box.caption));
         EXPECT_EQ(SendMessageW(boxes[i], BM_GETCHECK, 0, 0), BST_UNCHECKED) << box.name;
+        // In their designed order, left to right.
+        if (i > 0) {
+            EXPECT_GT(ClientRectOf(boxes[i]).left, ClientRectOf(boxes[i - 1]).left) << box.name;
+        }
     }
 
-    // The format choice: a drop-down list of the seven, "Classic" chosen.
-    ExpectAt(window_->cbFormat, design::kFormatChoice, design::kFormatChoiceName);
+    // The format choice: a drop-down list of the formats, "Classic" chosen.
     EXPECT_EQ(GetWindowLongW(window_->cbFormat, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
     ASSERT_EQ(SendMessageW(window_->cbFormat, CB_GETCOUNT, 0, 0), LRESULT{kFormats.size()});
     for (std::size_t i = 0; i < kFormats.size(); ++i) {
@@ -82,20 +191,16 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
         EXPECT_EQ(std::wstring(item), WideFromUtf8(kFormats[i].title));
     }
     EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), 0);
-    ExpectAt(window_->btnHistory, design::kHistoryButton, design::kHistoryButtonName);
     EXPECT_EQ(WindowText(window_->btnHistory), L"History");
     EXPECT_TRUE(HasStyle(window_->btnHistory, BS_PUSHLIKE));
     EXPECT_EQ(SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_TRUE(window_->keepingSaves());  // every save is kept unless turned off
 
     // The comparison: nothing to drop yet; the following mark hidden.
-    ExpectAt(window_->btnCompare, design::kCompareButton, design::kCompareButtonName);
     EXPECT_EQ(WindowText(window_->btnCompare), L"Compare with\u2026");
-    ExpectAt(window_->btnDropEarlier, design::kDropEarlier, design::kDropEarlierName);
     EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
-    ExpectAt(window_->lblEarlier, design::kEarlierLabel, design::kEarlierLabelName);
     EXPECT_EQ(WindowText(window_->lblEarlier), L"");
-    ExpectAt(window_->lblFollowing, design::kFollowMark, design::kFollowMarkName);
+    EXPECT_EQ(WindowText(window_->lblFollowing), L"Following");
     EXPECT_FALSE(HasStyle(window_->lblFollowing, WS_VISIBLE));
 
     // Tab order: the button, the text area, the five boxes, then the new
@@ -120,44 +225,113 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     EXPECT_TRUE(HasStyle(window_->Memo1, wanted));
     EXPECT_FALSE(HasStyle(window_->Memo1, ES_READONLY));
 
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window_->Memo1, WM_GETFONT, 0, 0)),
-               sizeof font, &font);
-    EXPECT_EQ(font.lfHeight, -11);
+    // The designed font, 11 pixels at 96 dots per inch, for the classic report too.
+    const LOGFONTW font = LogFontOf(window_->Memo1);
+    EXPECT_EQ(font.lfHeight, -design::Scaled(11, window_->measures().dpi));
     EXPECT_THAT(std::wstring(font.lfFaceName), testing::AnyOf(L"MS Sans Serif", L"MS Shell Dlg"));
+    EXPECT_EQ(FontOf(window_->Memo1), FontOf(window_->Button1));
 }
 
 TEST_F(WindowTest, TextAreaFollowsTheWindowSize) {
     const HWND w = window_->handle();
-    for (const SIZE size : {SIZE{492, 332}, SIZE{800, 600}, SIZE{300, 200}}) {
+    const design::Size least = design::MinimumClient(window_->measures());
+    for (const SIZE size : {SIZE{1000, 700}, SIZE{800, 600}, SIZE{640, 420}}) {
         SetWindowPos(w, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        RECT client;
-        GetClientRect(w, &client);
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        const design::Size client = ClientSize(w);
+        const SIZE frame = window_->FrameSize(client);
+        EXPECT_EQ(frame.cx, std::max(size.cx, window_->FrameSize(least).cx));
+        EXPECT_EQ(frame.cy, std::max(size.cy, window_->FrameSize(least).cy));
+        ExpectLaidOut(*window_, design::kLeastReportLines);
+        // The text area keeps its designed distance to the right edge; the
+        // status line spans the window below it.
         const RECT memo = ClientRectOf(window_->Memo1);
-        EXPECT_EQ(memo.left, design::kMemo1.left);
-        EXPECT_EQ(memo.top, design::kMemo1.top);
-        // As designed: 1 pixel to the right edge, 2 to the bottom but for
-        // the status line, which spans the window below it.
-        EXPECT_EQ(client.right - memo.right, 1) << size.cx;
-        EXPECT_EQ(client.bottom - memo.bottom, 2 + design::kStatusLineHeight) << size.cy;
+        EXPECT_EQ(client.width - memo.right, design::Scaled(design::kMemo1RightGap, window_->measures().dpi));
         const RECT status = ClientRectOf(window_->lblStatus);
-        EXPECT_EQ(status.top, memo.bottom + 2) << size.cy;
-        EXPECT_EQ(status.bottom, client.bottom) << size.cy;
-        EXPECT_EQ(status.left, design::kStatusLineIndent);
-        EXPECT_EQ(client.right - status.right, design::kStatusLineIndent) << size.cx;
+        EXPECT_EQ(status.bottom, client.height);
+        EXPECT_EQ(client.width - status.right, status.left);
     }
 }
 
-TEST_F(WindowTest, OpenDialogOffersCsvFilesThenTheLastName) {
+// At its smallest every control still shows whole: the toolbar wraps, and the
+// window gets no smaller, by the mouse or by a program.
+TEST_F(WindowTest, AtItsSmallestEveryControlStillShows) {
+    const HWND w = window_->handle();
+    const design::Size least = design::MinimumClient(window_->measures());
+    MINMAXINFO limits{};
+    SendMessageW(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE frame = window_->FrameSize(least);
+    EXPECT_EQ(limits.ptMinTrackSize.x, frame.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, frame.cy);
+
+    SetWindowPos(w, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(ClientSize(w), least);
+    EXPECT_GT(ClientRectOf(window_->btnCompare).top, ClientRectOf(window_->Button1).bottom);
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+    ShowWindow(window_->lblFollowing, SW_SHOWNA);  // the mark too, once it shows
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+}
+
+// Moved to a monitor of more dots per inch, the window takes fonts and sizes
+// for it and lays itself out anew.
+TEST_F(WindowTest, FollowsTheMonitorsDpi) {
+    const HWND w = window_->handle();
+    RECT outer;
+    GetWindowRect(w, &outer);
+    RECT suggested{outer.left, outer.top, outer.left + 820, outer.top + 600};  // within the screen
+    SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window_->dpi(), 144u);
+    EXPECT_EQ(window_->measures().dpi, 144);
+    EXPECT_EQ(LogFontOf(window_->Button1).lfHeight, -design::Scaled(11, 144));
+    EXPECT_EQ(LogFontOf(window_->Memo1).lfHeight, -design::Scaled(11, 144));
+    GetWindowRect(w, &outer);
+    EXPECT_EQ(outer.right - outer.left, suggested.right - suggested.left);
+    EXPECT_GE(ClientRectOf(window_->Button1).right - ClientRectOf(window_->Button1).left,
+              design::Scaled(design::kButton1.width, 144));
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+    Choose(Format::Aligned);
+    EXPECT_EQ(LogFontOf(window_->Memo1).lfHeight, -design::Scaled(13, 144));
+    // The least size is the new DPI's. (Its frame too; here, without a
+    // monitor of that DPI, the frame stays as it was and the client area is
+    // a little larger than the least.)
+    MINMAXINFO limits{};
+    SendMessageW(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const design::Size least = design::MinimumClient(window_->measures());
+    EXPECT_EQ(limits.ptMinTrackSize.x, window_->FrameSize(least).cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, window_->FrameSize(least).cy);
+    SetWindowPos(w, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_GE(ClientSize(w).width, least.width);
+    EXPECT_GE(ClientSize(w).height, least.height);
+    EXPECT_GT(ClientRectOf(window_->btnCompare).top, ClientRectOf(window_->Button1).bottom);
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+}
+
+// Classic is read in the window's font; every other format in a fixed pitch.
+TEST_F(WindowTest, FixedPitchForEveryFormatButClassic) {
+    for (const FormatInfo& info : kFormats) {
+        Choose(info.format);
+        const HFONT font = FontOf(window_->Memo1);
+        const LONG narrow = Extent(font, L"iiiiiiii").cx, wide = Extent(font, L"MMMMMMMM").cx;
+        if (info.format == Format::Classic) {
+            EXPECT_EQ(font, FontOf(window_->Button1));
+            EXPECT_LT(narrow, wide);
+        } else {
+            EXPECT_NE(font, FontOf(window_->Button1)) << info.title;
+            EXPECT_EQ(narrow, wide) << info.title;
+        }
+    }
+}
+
+TEST_F(WindowTest, OpenDialogOffersSavedGamesFirstThenTheLastName) {
     const fs::path save = Write(SmallGame());
     dialogs_.answer = std::nullopt;
     Click();
     ASSERT_EQ(dialogs_.offered.size(), 1u);
     EXPECT_EQ(dialogs_.offered[0], L"");
+    const std::vector<std::wstring> filter = {L"Saved games (*.sav)", L"*.sav", L"CSV files (*.csv)", L"*.csv",
+                                              L"All files (*.*)", L"*.*"};
+    EXPECT_EQ(dialogs_.picks[0].filter, filter);
     const OPENFILENAMEW& s = dialogs_.lastState;
-    EXPECT_EQ(std::wstring(s.lpstrFilter, 29),
-              std::wstring(L"CSV files\0*.csv\0All files\0*.*\0", 29));
-    EXPECT_EQ(s.lpstrFilter[29], L'\0');  // the list ends
     EXPECT_EQ(s.nFilterIndex, 1u);
     // The typed name need not exist: no OFN_FILEMUSTEXIST.
     EXPECT_EQ(s.Flags, DWORD{OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER});
@@ -308,7 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
                    L"CAMPAIGN.CAM"},
         BrokenGame{"TypedNameThatDoesNotExist",
                    [](const fs::path&, fs::path& save) { save.replace_filename("GAME9.SAV"); },
-                   L"GAME9.SAV"}),
+                   L"GAME9.SAV"},
+        BrokenGame{"FolderWhereTheSaveShouldBe",
+                   [](const fs::path&, fs::path& save) {
+                       save.replace_filename("GAME9.SAV");
+                       fs::create_directory(save);
+                   },
+                   L"cannot open: is a folder, not a regular file"}),
     [](const testing::TestParamInfo<BrokenGame>& info) { return std::string(info.param.name); });
 
 // Names in game files that Windows would open as devices: the run fails

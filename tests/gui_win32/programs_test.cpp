@@ -86,6 +86,22 @@ writer::GameSpec OneUnitGame() {
     return g;
 }
 
+// The window lays itself out for each monitor's DPI, and says so in its
+// manifest: the system then does not stretch its pixels.
+TEST(Window, ManifestAsksForEachMonitorsDpi) {
+    HMODULE gui = LoadLibraryExW(ROSTERMARK_GUI_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(gui, nullptr);
+    const HRSRC found = FindResourceW(gui, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // the process's manifest
+    ASSERT_NE(found, nullptr);
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(gui, found)));
+    ASSERT_NE(data, nullptr);
+    const std::string manifest(data, SizeofResource(gui, found));
+    FreeLibrary(gui);
+    EXPECT_THAT(manifest, HasSubstr(">PerMonitorV2, PerMonitor</dpiAwareness>"));
+    EXPECT_THAT(manifest, HasSubstr(">true/pm</dpiAware>"));  // before Windows 10
+    EXPECT_THAT(manifest, HasSubstr("level=\"asInvoker\""));
+}
+
 // The narrow command line would give '?' for every such letter.
 TEST(Command, TakesASavedGameWhosePathIsOutsideTheAnsiCodePage) {
     test::TempDir dir;

@@ -5,9 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "app/gui_win32/clipboard.hpp"
+#include "app/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -15,6 +22,7 @@ namespace rostermark::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace design = window_design;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -168,8 +176,9 @@ TEST_F(WindowTest, ComparesWithAnEarlierSaveUntilDropped) {
     CompareWith(earlier);
     EXPECT_EQ(dialogs_.lastState.lpstrFilter, window_->OD_RMK.lpstrFilter);  // the same dialog
     EXPECT_EQ(dialogs_.lastState.Flags, window_->OD_RMK.Flags);
-    ASSERT_NE(dialogs_.lastState.lpstrInitialDir, nullptr);  // in the saved game's folder
-    EXPECT_EQ(std::wstring(dialogs_.lastState.lpstrInitialDir), save.parent_path().wstring());
+    EXPECT_EQ(dialogs_.picks.back().title, L"Compare with an earlier save");
+    EXPECT_EQ(dialogs_.picks.back().initialDir, save.parent_path().wstring());  // in the saved game's folder
+    EXPECT_EQ(dialogs_.picks.back().offered, earlier.wstring());  // the only other save there
     EXPECT_EQ(WindowText(window_->lblEarlier), L"since GAME0.SAV");
     EXPECT_TRUE(IsWindowEnabled(window_->btnDropEarlier));
     EXPECT_EQ(Memo(), ExpectedIn(save, {}, &earlier));
@@ -195,11 +204,269 @@ TEST_F(WindowTest, ComparesWithAnEarlierSaveUntilDropped) {
     EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
     EXPECT_TRUE(dialogs_.boxes.empty());
 
-    CompareWith(save.parent_path() / "NONE.SAV");  // a save that cannot be read is not kept
-    ASSERT_EQ(dialogs_.boxes.size(), 1u);
-    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"NONE.SAV"));
+    // A save that cannot be read is not kept; the report stays, without
+    // the changes, and the status line says why.
+    SetClipboardText(L"pasted elsewhere");
+    CompareWith(save.parent_path() / "NONE.SAV");
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_EQ(Memo(), ExpectedIn(save, {Format::Markdown, {}}));
+    EXPECT_EQ(ClipboardText(), Memo());
+    EXPECT_THAT(Status(), HasSubstr(L"; not compared: "));
+    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(L"NONE.SAV"));
     EXPECT_EQ(WindowText(window_->lblEarlier), L"");
     EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
+}
+
+// The compare dialog opens in the shown save's folder (before one is read,
+// in the remembered one's) on the newest other save there, and refuses the
+// shown save itself in words.
+TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
+    dialogs_.answer = std::nullopt;
+    Press(window_->btnCompare);  // nothing shown or remembered: where the system likes
+    EXPECT_EQ(dialogs_.picks.back().initialDir, L"");
+    EXPECT_EQ(dialogs_.picks.back().offered, L"");
+
+    writer::GameSpec game = SmallGame();
+    game.otherSaves = {{"OLDER.SAV", SmallGame().save}, {"NEWER.SAV", SmallGame().save}};
+    const fs::path save = Write(game);
+    const fs::path older = save.parent_path() / "OLDER.SAV", newer = save.parent_path() / "NEWER.SAV";
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(older, now - std::chrono::hours(2));
+    fs::last_write_time(newer, now - std::chrono::hours(1));
+    fs::last_write_time(save, now);  // the newest of all, and not offered
+    HKEY key = OpenSettingsKey();
+    const std::wstring remembered = save.wstring();
+    RegSetValueExW(key, L"LastFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(remembered.c_str()),
+                   static_cast<DWORD>((remembered.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    window_ = NewWindow();
+
+    Press(window_->btnCompare);
+    EXPECT_EQ(dialogs_.picks.back().title, L"Compare with an earlier save");
+    EXPECT_EQ(dialogs_.picks.back().initialDir, save.parent_path().wstring());
+    EXPECT_EQ(dialogs_.picks.back().offered, newer.wstring());
+    CompareWith(save);  // the save that F5 reads is refused too
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].title, L"Information");
+    EXPECT_EQ(dialogs_.boxes[0].type, UINT{MB_OK | MB_ICONINFORMATION});
+    EXPECT_EQ(dialogs_.boxes[0].text,
+              L"GAME1.SAV is the saved game shown. Choose an earlier save of the same campaign to compare it with.");
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+
+    ClickFor(save);
+    const std::wstring report = Memo();
+    CompareWith(save.parent_path() / "." / "GAME1.SAV");  // another spelling of it
+    EXPECT_EQ(dialogs_.boxes.size(), 2u);
+    EXPECT_EQ(Memo(), report);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    CompareWith(older);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"since OLDER.SAV");
+    EXPECT_EQ(dialogs_.boxes.size(), 2u);
+}
+
+// A campaign of many units, more than the text area shows, and the same one
+// a scenario earlier with fewer.
+writer::GameSpec ManyUnits(int count) {
+    writer::GameSpec game = SmallGame();
+    for (int i = 0; i < count; ++i)
+        game.save.units.push_back({.equipId = static_cast<std::uint16_t>(1 + i % 3),
+                                   .experience = static_cast<std::uint16_t>(50 + i)});
+    return game;
+}
+
+std::wstring LineOf(HWND memo, LRESULT line) {
+    std::vector<wchar_t> text(512, L'\0');
+    *reinterpret_cast<WORD*>(text.data()) = static_cast<WORD>(text.size() - 1);
+    const LRESULT n = SendMessageW(memo, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+    return std::wstring(text.data(), static_cast<std::size_t>(n));
+}
+
+TEST_F(WindowTest, TheChangesComeIntoView) {
+    writer::GameSpec after = ManyUnits(60);
+    after.otherSaves = {{"GAME0.SAV", ManyUnits(50).save}};
+    const fs::path save = Write(after);
+    ClickFor(save);
+    ASSERT_EQ(SendMessageW(window_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    CompareWith(save.parent_path() / "GAME0.SAV");
+    ASSERT_THAT(Memo(), HasSubstr(L"Changes since "));
+    // The caret on the changes' heading, far below the top, and the heading in view.
+    DWORD start = 0;
+    SendMessageW(window_->Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    const LRESULT caret = SendMessageW(window_->Memo1, EM_LINEFROMCHAR, start, 0);
+    EXPECT_THAT(LineOf(window_->Memo1, caret), StartsWith(L"Changes since "));
+    const LRESULT first = SendMessageW(window_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0);
+    RECT text{};
+    SendMessageW(window_->Memo1, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    HDC dc = GetDC(window_->Memo1);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_->Memo1, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(window_->Memo1, dc);
+    const LRESULT shown = (text.bottom - text.top) / metrics.tmHeight;
+    EXPECT_GT(first, 0);
+    EXPECT_GE(caret, first);
+    EXPECT_LT(caret, first + shown);
+    // As far as the text goes: the heading at the top, or the last line at the bottom.
+    const LRESULT lines = SendMessageW(window_->Memo1, EM_GETLINECOUNT, 0, 0);
+    EXPECT_TRUE(first == caret || first + shown >= lines) << first << " " << caret << " " << lines;
+
+    Choose(Format::Markdown);  // a redraw starts at the top again
+    EXPECT_EQ(SendMessageW(window_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// Each option box says what it does; one that changes nothing in the format
+// shown is disabled and says why, its tick kept for the formats it changes.
+TEST_F(WindowTest, OptionBoxesTellWhatTheyDoAndWhenNot) {
+    const std::array<HWND, 5> boxes = {window_->cbName, window_->cbNation, window_->cbOverstr, window_->cbKill,
+                                       window_->cbEz};
+    const std::array<const wchar_t*, 5> tips = {L"own name", L"nation", L"above the normal 10", L"kills",
+                                                L"underlined"};
+    Tick(window_->cbName);
+    ClickFor(Write(SmallGame()));
+    struct Case {
+        Format format;
+        bool history;
+        std::array<bool, 5> enabled;
+    };
+    const Case cases[] = {
+        {Format::Classic, false, {true, true, true, true, true}},
+        {Format::Aligned, false, {true, true, true, true, true}},
+        {Format::BBCodeCode, false, {true, true, true, true, false}},
+        {Format::Markdown, false, {true, true, true, true, false}},
+        {Format::Csv, false, {false, false, false, false, false}},
+        {Format::Json, false, {false, false, false, false, false}},
+        {Format::Csv, true, {true, true, true, true, false}},  // the history's CSV follows the columns
+        {Format::Json, true, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        if ((SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.history)
+            Tick(window_->btnHistory);
+        Choose(c.format);
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            SCOPED_TRACE(std::string(FormatTitle(c.format)) + (c.history ? " history, " : ", ") +
+                         design::kOptionBoxes[b].name);
+            EXPECT_EQ(IsWindowEnabled(boxes[b]) != FALSE, c.enabled[b]);
+            const std::wstring tip = TipOf(*window_, boxes[b]);
+            EXPECT_THAT(tip, HasSubstr(tips[b]));
+            EXPECT_EQ(tip.find(L"\n(") != std::wstring::npos, !c.enabled[b]) << testing::PrintToString(tip);
+            // The same over its place, where the window has the mouse while it is disabled.
+            EXPECT_EQ(TipOf(*window_, boxes[b], true), tip);
+        }
+    }
+    EXPECT_EQ(SendMessageW(window_->cbName, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(TipOf(*window_, window_->cbEz),
+              L"Class headers underlined as [u]Tank[/u], for the Ezboard forum service\n"
+              L"(not in JSON, whose headers are its own)");
+    // The place the window's tip covers is the control's, after the window
+    // changed its size too; the × button, disabled with nothing to drop, has one.
+    EXPECT_EQ(TipOf(*window_, window_->btnDropEarlier, true), L"Stop comparing with the earlier save");
+    for (const bool resized : {false, true}) {
+        if (resized) SetWindowPos(window_->handle(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+        for (const HWND control : {window_->cbKill, window_->btnDropEarlier}) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = window_->handle();
+            tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+            ASSERT_TRUE(SendMessageW(window_->tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+            RECT place;
+            GetWindowRect(control, &place);
+            MapWindowPoints(nullptr, window_->handle(), reinterpret_cast<POINT*>(&place), 2);
+            EXPECT_TRUE(EqualRect(&tool.rect, &place)) << resized << " " << GetDlgCtrlID(control);
+        }
+    }
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Command(const TfMain& window, int command) {
+    SendMessageW(window.handle(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+// "Save As…" writes the page shown in its format, with its extension, as the
+// command writes it: a CSV with its byte-order mark, which the text area and
+// the clipboard go without; a picture as its bytes.
+TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
+    Command(*window_, kSaveAsCommand);  // nothing shown: nothing to save
+    EXPECT_TRUE(dialogs_.saves.empty());
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    Choose(Format::Csv);
+    ASSERT_FALSE(Memo().empty());
+    EXPECT_NE(Memo()[0], L'\xFEFF');
+    EXPECT_NE(ClipboardText().value_or(L"?")[0], L'\xFEFF');
+
+    const fs::path out = dir_ / "saved";
+    fs::create_directories(out);
+    writer::WriteFile(out / "roster.csv", writer::Bytes{'o', 'l', 'd'});  // replaced, as the dialog asked
+    dialogs_.saveAnswer = (out / "roster.csv").wstring();
+    Command(*window_, kSaveAsCommand);
+    ASSERT_EQ(dialogs_.saves.size(), 1u);
+    const FakeDialogs::Pick& pick = dialogs_.saves[0];
+    EXPECT_EQ(pick.title, L"Save the report as");
+    EXPECT_EQ(fs::path(pick.offered).filename(), fs::path(L"GAME1.csv"));
+    EXPECT_EQ(pick.defaultExtension, L"csv");
+    EXPECT_EQ(pick.filter, (std::vector<std::wstring>{L"CSV files (*.csv)", L"*.csv", L"All files (*.*)", L"*.*"}));
+    EXPECT_TRUE(pick.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(FileText(out / "roster.csv"), "\xEF\xBB\xBF" + Utf8FromWide(Memo()));  // CR LF, as Windows' files
+    EXPECT_THAT(Status(), HasSubstr(L"; saved as " + (out / "roster.csv").wstring()));
+
+    // The next dialog opens where the last report went; a folder that is not
+    // there says so in the error box.
+    Choose(Format::Markdown);
+    dialogs_.saveAnswer = (out / "gone" / "roster.md").wstring();
+    Command(*window_, kSaveAsCommand);
+    EXPECT_EQ(fs::path(dialogs_.saves[1].offered), out / "GAME1.md");
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].title, L"Error");
+    EXPECT_THAT(dialogs_.boxes[0].text, StartsWith(L"The report could not be saved.\n"));
+    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"gone"));
+    dialogs_.saveAnswer = std::nullopt;  // cancelled: nothing written
+    Command(*window_, kSaveAsCommand);
+    EXPECT_EQ(dialogs_.saves.size(), 3u);
+    EXPECT_EQ(dialogs_.boxes.size(), 1u);
+
+    // A picture is saved as its bytes, not as the note the text area shows.
+    Choose(Format::Png);
+    dialogs_.saveAnswer = (out / "roster.png").wstring();
+    Command(*window_, kSaveAsCommand);
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(L"GAME1.png"));
+    EXPECT_EQ(dialogs_.saves.back().defaultExtension, L"png");
+    EXPECT_THAT(FileText(out / "roster.png"), StartsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_THAT(Memo(), StartsWith(L"The PNG is written by the command:"));
+}
+
+// "Open in Browser" writes the page shown, as HTML, to a folder of its own
+// under the temporary folder and hands it to the browser; the folder goes
+// with the window.
+TEST_F(WindowTest, OpenInBrowserWritesAPageOfItsOwn) {
+    Command(*window_, kOpenInBrowserCommand);  // nothing shown yet
+    EXPECT_TRUE(dialogs_.browsed.empty());
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    Choose(Format::Markdown);
+    Command(*window_, kOpenInBrowserCommand);
+    ASSERT_EQ(dialogs_.browsed.size(), 1u);
+    const fs::path page(dialogs_.browsed[0]);
+    EXPECT_EQ(page.filename(), fs::path(L"GAME1.html"));
+    const fs::path folder = page.parent_path();
+    EXPECT_TRUE(fs::equivalent(folder.parent_path(), dir_ / "temp"));
+    std::string html = Utf8FromWide(ExpectedIn(save, {Format::Html, {}}));
+    for (std::size_t at; (at = html.find("\r\n")) != std::string::npos;) html.erase(at, 1);
+    EXPECT_EQ(FileText(page), html);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {Format::Markdown, {}}));  // the text area stays as it was
+    EXPECT_THAT(Status(), HasSubstr(L"; opened in the browser"));
+
+    Tick(window_->btnHistory);
+    Command(*window_, kOpenInBrowserCommand);
+    ASSERT_EQ(dialogs_.browsed.size(), 2u);
+    EXPECT_EQ(fs::path(dialogs_.browsed[1]).filename(), fs::path(L"GAME1-history-2.html"));
+    window_.reset();
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace

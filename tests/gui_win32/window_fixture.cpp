@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstring>
 
+#include <commctrl.h>
+
+#include "app/display_text.hpp"
 #include "app/report_run.hpp"
 #include "app/report_session.hpp"
 #include "tests/support/classic_run.hpp"
@@ -12,17 +15,48 @@ namespace rostermark::test {
 
 namespace fs = std::filesystem;
 
-bool FakeDialogs::PickFile(OPENFILENAMEW& state) {
-    lastState = state;
-    offered.emplace_back(state.lpstrFile);
+namespace {
+
+FakeDialogs::Pick PickOf(const OPENFILENAMEW& state) {
+    FakeDialogs::Pick pick;
+    pick.offered = state.lpstrFile;
+    if (state.lpstrTitle != nullptr) pick.title = state.lpstrTitle;
+    if (state.lpstrInitialDir != nullptr) pick.initialDir = state.lpstrInitialDir;
+    if (state.lpstrDefExt != nullptr) pick.defaultExtension = state.lpstrDefExt;
+    for (const wchar_t* p = state.lpstrFilter; p != nullptr && *p != L'\0'; p += wcslen(p) + 1)
+        pick.filter.emplace_back(p);
+    pick.flags = state.Flags;
+    return pick;
+}
+
+bool Answer(OPENFILENAMEW& state, const std::optional<std::wstring>& answer) {
     if (!answer) return false;
     wcsncpy(state.lpstrFile, answer->c_str(), state.nMaxFile - 1);
     state.lpstrFile[state.nMaxFile - 1] = L'\0';
     return true;
 }
 
+}  // namespace
+
+bool FakeDialogs::PickFile(OPENFILENAMEW& state) {
+    lastState = state;
+    offered.emplace_back(state.lpstrFile);
+    picks.push_back(PickOf(state));
+    return Answer(state, answer);
+}
+
+bool FakeDialogs::PickSaveFile(OPENFILENAMEW& state) {
+    saves.push_back(PickOf(state));
+    return Answer(state, saveAnswer);
+}
+
 void FakeDialogs::Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) {
     boxes.push_back({text, title, type});
+}
+
+bool FakeDialogs::OpenInBrowser(HWND, const std::wstring& file) {
+    browsed.push_back(file);
+    return true;
 }
 
 std::wstring WindowText(HWND h) {
@@ -32,6 +66,19 @@ std::wstring WindowText(HWND h) {
 }
 
 bool HasStyle(HWND h, LONG style) { return (GetWindowLongW(h, GWL_STYLE) & style) == style; }
+
+std::wstring TipOf(const TfMain& window, HWND control, bool overItsPlace) {
+    // The control knows no length to ask for; a tip is at most a box's length.
+    std::vector<wchar_t> text(4 * kMaxBoxCharacters, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window.handle();
+    tool.uFlags = overItsPlace ? 0 : TTF_IDISHWND;
+    tool.uId = overItsPlace ? static_cast<UINT_PTR>(GetDlgCtrlID(control)) : reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    SendMessageW(window.tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return text.data();
+}
 
 namespace {
 
@@ -115,6 +162,15 @@ WindowTest::WindowTest() {
            std::to_wstring(made++);
     // The window keeps every save it reads: in this test's folder, not the user's.
     _wputenv_s(L"LOCALAPPDATA", (dir_.path() / "local").wstring().c_str());
+    // And the pages for the browser go to its temporary folder.
+    const fs::path temp = dir_.path() / "temp";
+    fs::create_directories(temp);
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        const wchar_t* value = _wgetenv(name);
+        systemTemp_.emplace_back(name, value != nullptr ? value : L"");
+    }
+    _wputenv_s(L"TMP", temp.wstring().c_str());
+    _wputenv_s(L"TEMP", temp.wstring().c_str());
 }
 
 void WindowTest::SetUp() {
@@ -125,6 +181,8 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     window_.reset();
     RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+    // The next test's folder goes where the system's temporary files go.
+    for (const auto& [name, value] : systemTemp_) _wputenv_s(name.c_str(), value.c_str());
 }
 
 std::unique_ptr<TfMain> WindowTest::NewWindow(const std::string& encoding) {
@@ -162,7 +220,10 @@ std::wstring WindowTest::ExpectedIn(const fs::path& save, const ReportView& view
     const ReportOutput output = ShownOutput(outcome, view, &decode);
     // A picture: the window says which command writes it.
     if (!output.isText()) return WideFromUtf8(PictureNote(view, save));
-    return WideFromUtf8(JoinLines(output.lines, "\r\n"));
+    std::wstring text = WideFromUtf8(JoinLines(output.lines, "\r\n"));
+    // The text area and the clipboard go without a CSV's byte-order mark.
+    if (text.starts_with(L'\xFEFF')) text.erase(0, 1);
+    return text;
 }
 
 void WindowTest::Press(HWND button) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gui_win32/main_window.hpp"
@@ -29,17 +30,34 @@ public:
         UINT type;
     };
 
+    // An open dialog as shown, its texts copied (the window's own go with the call).
+    struct Pick {
+        std::wstring offered, title, initialDir, defaultExtension;
+        std::vector<std::wstring> filter;  // its names and patterns in turn
+        DWORD flags = 0;
+    };
+
     std::optional<std::wstring> answer;  // nothing: the user cancels
     std::vector<std::wstring> offered;   // the name shown at each opening
     OPENFILENAMEW lastState{};
+    std::vector<Pick> picks;                 // each open dialog
+    std::vector<Pick> saves;                 // each save dialog
+    std::optional<std::wstring> saveAnswer;  // nothing: the user cancels
+    std::vector<std::wstring> browsed;       // the pages handed to the browser
     std::vector<Box> boxes;
 
     bool PickFile(OPENFILENAMEW& state) override;
+    bool PickSaveFile(OPENFILENAMEW& state) override;
     void Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) override;
+    bool OpenInBrowser(HWND, const std::wstring& file) override;
 };
 
 std::wstring WindowText(HWND h);
 bool HasStyle(HWND h, LONG style);
+
+// The tip the window's tooltips give `control`; with `overItsPlace` the one
+// the window gives over the control's place (while it is disabled).
+std::wstring TipOf(const TfMain& window, HWND control, bool overItsPlace = false);
 
 std::optional<std::wstring> ClipboardText();
 // The "HTML Format" data up to its NUL, when the clipboard has it.
@@ -84,11 +102,13 @@ protected:
     void PumpFor(DWORD ms);
 
     std::wstring Memo() const { return WindowText(window_->Memo1); }
+    std::wstring Status() const { return WindowText(window_->lblStatus); }
 
     TempDir dir_;
     FakeDialogs dialogs_;
     std::wstring key_;  // under HKEY_CURRENT_USER
     std::unique_ptr<TfMain> window_;
+    std::vector<std::pair<std::wstring, std::wstring>> systemTemp_;  // TMP and TEMP as they were
 };
 
 }  // namespace rostermark::test
