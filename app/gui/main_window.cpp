@@ -701,6 +701,8 @@ void TfMain::FitPicture() {
 // between its full size and the window's width.
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Memo1->viewport() || watched == picView->viewport()) && HandleFileDrag(event)) return true;
+    // Fitted again whenever the view's room changes (also when first shown).
+    if (watched == picView->viewport() && event->type() == QEvent::Resize) FitPicture();
     if (watched == picView->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         pictureFullSize_ = !pictureFullSize_;
