@@ -189,8 +189,11 @@ Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool 
         if (!outcome.earlierFailure.empty()) shown.earlierFailure = DisplayDetail(outcome.earlierFailure, &decode_);
         if (!output.isText()) {
             shown.bytes = output.bytes;
-            // The windows show no pictures yet: the text area says how to get one.
-            if (!asFile) shown.text = PictureNote(view, file_ ? *file_ : std::filesystem::path());
+            if (asFile) return shown;
+            shown.picture = output.mediaType == FormatOf(Format::Png).mediaType
+                                ? output.bytes
+                                : ShownOutput(outcome, {Format::Png, view.options}, &decode_).bytes;
+            shown.text = PictureNote(view, file_ ? *file_ : std::filesystem::path());
             return shown;
         }
         shown.text = JoinLines(output.lines, eol);

@@ -37,6 +37,9 @@ struct Shown {
     std::string mediaType;
     std::string text;
     std::vector<std::uint8_t> bytes;
+    // Report in a picture format, in a window: the picture as PNG, to show
+    // and copy (an SVG is drawn as PNG for the screen).
+    std::vector<std::uint8_t> picture;
     bool isHtml = false;     // the text is an HTML page (for the clipboard's rich form)
     std::string detail;      // Error: what failed and where, safe to show (one line of UTF-8)
     // Report: what the reader should know of it, each safe to show (one line of UTF-8).
@@ -49,8 +52,8 @@ struct Shown {
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
-// What the text area says for a picture format: the command that writes it
-// for `saveFile`. The windows show no pictures themselves yet.
+// What the text area says for a picture format, where a window cannot show
+// the picture: the command that writes it for `saveFile`.
 std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile);
 
 // What the text area shows of the saved game.

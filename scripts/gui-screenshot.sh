@@ -4,8 +4,9 @@
 # with the Name, Nation and Killed columns, compared with the earlier save
 # beside the saved game (when there is one), following the saved game. With
 # "history", the History view of the played campaign instead, every one of
-# its saves kept first, as BUILD_DIR/gui-history-screenshot.png.
-#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history]
+# its saves kept first, as BUILD_DIR/gui-history-screenshot.png. With
+# "picture", the report as the PNG card, as BUILD_DIR/gui-picture-screenshot.png.
+#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history|picture]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +16,9 @@ view="${3:-report}"
 if [ "$view" = history ]; then
   save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
   out="$build/gui-history-screenshot.png"
+elif [ "$view" = picture ]; then
+  save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+  out="$build/gui-picture-screenshot.png"
 else
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/gui-screenshot.png"
@@ -36,6 +40,8 @@ mkdir -p "$work/config/Rostermark" "$work/data"
 if [ "$view" = history ]; then
   "$build/bin/rostermark" keep --archive "$work/data/rostermark/archive" "$(dirname "$save")"/*.SAV >/dev/null
   printf '[General]\nFormat=markdown\nName=1\nKilled=1\nHistory=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
+elif [ "$view" = picture ]; then
+  printf '[General]\nFormat=png\nName=1\nKilled=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
 else
   earlier="$(dirname "$save")/EARLIER.SAV"
   [ -e "$earlier" ] || earlier=""

@@ -18,12 +18,15 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -115,6 +118,17 @@ QString DraggedFile(const QMimeData* mime) {
 // The text as it is, and an HTML page also as HTML, so that a rich-text
 // editor pastes its tables.
 void PutOnClipboard(const Shown& shown) {
+    if (!shown.picture.empty()) {
+        // An image, which any program takes; an SVG also as itself.
+        auto* mime = new QMimeData;  // the clipboard takes it
+        mime->setImageData(QImage::fromData(shown.picture.data(), static_cast<int>(shown.picture.size()), "PNG"));
+        if (shown.mediaType == FormatOf(Format::Svg).mediaType)
+            mime->setData(QStringLiteral("image/svg+xml"),
+                          QByteArray(reinterpret_cast<const char*>(shown.bytes.data()),
+                                     static_cast<qsizetype>(shown.bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        return;
+    }
     const QString text = QString::fromStdString(shown.text);
     if (!shown.isHtml) {
         QGuiApplication::clipboard()->setText(text);
@@ -168,6 +182,17 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->viewport()->installEventFilter(this);
+
+    picView = Named(new QScrollArea(this), "picView");
+    picLabel = Named(new QLabel, "picLabel");
+    picLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picView->setWidget(picLabel);
+    picView->setBackgroundRole(QPalette::Base);
+    // Always there, so that fitting the width does not change the width.
+    picView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    picView->setToolTip(QStringLiteral("Click for the full size; click again to fit the window"));
+    picView->viewport()->installEventFilter(this);
+    picView->hide();
 
     QCheckBox** boxes[] = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
     for (std::size_t i = 0; i < design::kOptionBoxes.size(); ++i)
@@ -506,6 +531,18 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         ShowFollowing();
     }
     lastReport_.reset();
+    // The picture view stands in for the text area while a picture is shown.
+    const bool picture = shown.kind == Shown::Kind::Report && !shown.picture.empty();
+    picView->setVisible(picture);  // first: a hidden view has not its size yet
+    Memo1->setVisible(!picture);
+    if (picture) {
+        picture_.loadFromData(shown.picture.data(), static_cast<uint>(shown.picture.size()), "PNG");
+        FitPicture();
+    } else {
+        picture_ = QPixmap();
+        picLabel->clear();
+        pictureFullSize_ = false;
+    }
     const QString detail = QString::fromStdString(shown.detail);  // made safe to show already
     const QString text = QString::fromStdString(shown.text);
     switch (shown.kind) {
@@ -605,6 +642,8 @@ void TfMain::PlaceAll() {
     static_assert(std::size(controls) == design::kControlCount);
     for (std::size_t c = 0; c < design::kControlCount; ++c) controls[c]->setGeometry(PlaceOf(layout.controls[c]));
     Memo1->setGeometry(PlaceOf(layout.memo));
+    picView->setGeometry(PlaceOf(layout.memo));
+    FitPicture();
     lblStatus->setGeometry(PlaceOf(layout.status));
     ShowEarlier();
     ShowStatus();
@@ -646,10 +685,30 @@ void TfMain::dropEvent(QDropEvent* event) {
     if (!HandleFileDrag(event)) event->ignore();
 }
 
-// A file dropped on the text area runs the report too; dragged text still
-// goes into the text.
+void TfMain::FitPicture() {
+    if (picture_.isNull()) return;
+    const int room = picView->viewport()->width();
+    // Never drawn larger than it is; smaller only to fit the width.
+    const QPixmap shown = pictureFullSize_ || picture_.width() <= room
+                              ? picture_
+                              : picture_.scaledToWidth(std::max(room, 1), Qt::SmoothTransformation);
+    picLabel->setPixmap(shown);
+    picLabel->resize(shown.size());
+}
+
+// A file dropped on the text area or the picture runs the report too;
+// dragged text still goes into the text. A click on the picture switches
+// between its full size and the window's width.
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1->viewport() && HandleFileDrag(event)) return true;
+    if ((watched == Memo1->viewport() || watched == picView->viewport()) && HandleFileDrag(event)) return true;
+    // Fitted again whenever the view's room changes (also when first shown).
+    if (watched == picView->viewport() && event->type() == QEvent::Resize) FitPicture();
+    if (watched == picView->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pictureFullSize_ = !pictureFullSize_;
+        FitPicture();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 
 namespace rostermark {
@@ -72,6 +74,10 @@ public:
 
     QPushButton* Button1;
     QPlainTextEdit* Memo1;
+    // In Memo1's place for a picture format: the picture, fitted to the
+    // window's width or (after a click) at its full size.
+    QScrollArea* picView;
+    QLabel* picLabel;
     QCheckBox* cbName;
     QCheckBox* cbNation;
     QCheckBox* cbOverstr;
@@ -154,6 +160,8 @@ private:
     window_design::Measures Measure() const;
     // Every control where the layout puts it for the window's size.
     void PlaceAll();
+    // The picture shown, fitted to picView's width unless at full size.
+    void FitPicture();
     // Takes a drag or drop that carries a local file; false for anything else.
     bool HandleFileDrag(QEvent* event);
 
@@ -169,6 +177,8 @@ private:
     window_design::Measures measures_;
     TemporaryPages pages_;
     QString saveFolder_;  // where the last report was saved
+    QPixmap picture_;     // the picture shown in picView, at its full size
+    bool pictureFullSize_ = false;
 };
 
 }  // namespace rostermark

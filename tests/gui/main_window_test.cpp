@@ -30,7 +30,10 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -374,8 +377,8 @@ private slots:
         QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!w.Memo1->isReadOnly());
 
-        // Tab order: the button, the text area, the boxes left to right, then
-        // the controls beyond the design.
+        // Tab order: the button, the text area (or the picture in its place),
+        // the boxes left to right, then the controls beyond the design.
         QList<QWidget*> order;
         QWidget* next = w.Button1;
         do {
@@ -383,7 +386,7 @@ private slots:
                 order << next;
             next = next->nextInFocusChain();
         } while (next != w.Button1);
-        const QList<QWidget*> designed = {w.Button1, w.Memo1,  w.cbName,   w.cbNation,
+        const QList<QWidget*> designed = {w.Button1, w.Memo1, w.picView, w.cbName, w.cbNation,
                                           w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
                                           w.btnHistory, w.btnCompare, w.btnDropEarlier};
         QCOMPARE(order, designed);
@@ -1343,6 +1346,45 @@ private slots:
             QTest::mouseClick(w.btnHistory, Qt::LeftButton);
         }
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // A picture format shows the picture in the text area's place, fitted to
+    // its width until a click shows it at full size; the clipboard holds the
+    // image (and an SVG as itself too). A text format brings the text back.
+    void showsPictures() {
+        Window win;
+        TfMain& w = win.w;
+        w.resize(600, 500);  // narrower than the 800 px picture
+        win.Run(PathText(game_));
+        QVERIFY(w.Memo1->isVisible());
+        QVERIFY(!w.picView->isVisible());
+
+        for (const Format format : {Format::Png, Format::Svg}) {
+            win.Choose(format);
+            QVERIFY(w.picView->isVisible());
+            QVERIFY(!w.Memo1->isVisible());
+            const QPixmap fitted = w.picLabel->pixmap();
+            QCOMPARE(fitted.width(), w.picView->viewport()->width());
+            const QImage copied = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+            QCOMPARE(copied.width(), 800);
+            QVERIFY(copied.height() > fitted.height());
+            const bool svg = QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml"));
+            QCOMPARE(svg, format == Format::Svg);
+
+            QTest::mouseClick(w.picView->viewport(), Qt::LeftButton);
+            QCOMPARE(w.picLabel->pixmap().width(), 800);
+            QTest::mouseClick(w.picView->viewport(), Qt::LeftButton);
+            QCOMPARE(w.picLabel->pixmap().width(), w.picView->viewport()->width());
+        }
+        // Wider than the picture: never drawn larger than it is.
+        w.resize(1100, 600);
+        QCOMPARE(w.picLabel->pixmap().width(), 800);
+
+        win.Choose(Format::Aligned);
+        QVERIFY(w.Memo1->isVisible());
+        QVERIFY(!w.picView->isVisible());
+        QVERIFY(w.picLabel->pixmap().isNull());
+        QCOMPARE(Clipboard(), MemoText(w));
     }
 
     // "Save As…" writes the page shown in its format, with its extension, as
