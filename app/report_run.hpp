@@ -50,6 +50,10 @@ struct RunRequest {
     // The game's code page for file names that come from game files (see
     // LoadGame); windows-1252 when none is given.
     const TextDecoder* names = nullptr;
+    // The saved game's campaign map in its roster (Roster::campaignMap), for
+    // the formats that draw it (DrawsCampaignMap): the titles of every
+    // scenario on it are read too.
+    bool campaignMap = false;
 };
 
 struct RunOutcome {
@@ -92,8 +96,9 @@ struct BuiltRun {
     std::string changesFailure;  // why the rosters could not be compared
 };
 
-// Reads the saved game and builds its roster. Never throws.
-SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names);
+// Reads the saved game and builds its roster, with its campaign map when
+// `campaignMap` (see RunRequest). Never throws.
+SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names, bool campaignMap = false);
 
 // The same for an earlier save to compare `shown` with. Players keep old
 // saves in folders of their own: one on disk whose folder's parent holds no
@@ -117,10 +122,19 @@ RunOutcome ReportRun(const RunRequest& request);
 struct MapOutcome {
     std::optional<ReportOutput> output;
     std::string detail;
+    // With an archive: why the path played is not drawn, when its saves are
+    // kept but their history could not be told, and the kept files the
+    // history left out ("FILE: why").
+    std::string pathFailure;
+    std::vector<std::string> leftOut;
 };
 
 // Reads the saved game's campaign and draws its map in `format`; titles and
-// file names are decoded with `decode`. Never throws.
-MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode);
+// file names are decoded with `decode`. With `archive` (a saved game on
+// disk), the path played is drawn too: the scenarios of the run the saved
+// game belongs to, as its history tells them from the saves kept there. No
+// save of the campaign kept, the map is the saved game's alone. Never throws.
+MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode,
+                  const std::filesystem::path& archive = {});
 
 }  // namespace rostermark

@@ -85,7 +85,12 @@ bool CarriesEveryColumn(Format format);
 
 // What the command's help says of --format: "classic (the default), aligned
 // (columns padded for a monospace font), bbcode, ... or json".
-std::string FormatsHelp(bool pictures = true);
+std::string FormatsHelp();
+
+// The formats that carry pictures within their text (the HTML page: the
+// campaign map of the report, the charts and the map of the history); a run
+// for them reads the campaign map too.
+bool DrawsCampaignMap(Format format);
 
 // The columns whose lookups a report in `format` with `options` makes.
 Columns ColumnsFor(Format format, const Options& options);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "report/campaign_map.hpp"
 #include "report/change_texts.hpp"
 #include "report/document.hpp"
 #include "report/escape.hpp"
@@ -79,6 +80,14 @@ constexpr std::string_view kStyle[] = {
     "    font-weight: 600; }",
     "  .units td:first-child::before { content: none; }",
     "  .units td:empty, .changed td:empty { display: none; } }",
+    // Pictures drawn inline: the charts to the width of the page, two to a
+    // row where they fit; the map at its own size, scrolling.
+    ".figures { display: flex; flex-wrap: wrap; gap: .8rem 1.5rem; margin: .4rem 0 1rem; }",
+    "figure { margin: 0; }",
+    "figure svg { display: block; }",
+    ".figures figure { flex: 1 1 18rem; max-width: 600px; }",
+    ".figures svg { width: 100%; height: auto; }",
+    "figcaption { margin-top: .25rem; color: var(--muted); font-size: .85rem; }",
     "footer { margin-top: 2rem; color: var(--muted); font-size: .85rem; }",
     "footer p { margin: .2rem 0; }",
     "@media print {",
@@ -92,6 +101,7 @@ constexpr std::string_view kStyle[] = {
     "  .units th { width: auto; }",
     "  .facts li { border: 1px solid var(--line); }",
     "  h2, h3 { break-after: avoid; }",
+    "  figure { break-inside: avoid; }",
     "  tr { break-inside: avoid; } }",
 };
 
@@ -112,6 +122,45 @@ std::vector<std::string> PageStart(const std::string& title) {
 }
 
 constexpr std::string_view kPageEnd[] = {"</main>", "</body>", "</html>"};
+
+// An SVG document as an element of the page: its lines without the XML
+// declaration, which HTML does not take.
+void AddSvg(std::vector<std::string>& lines, std::string_view svg) {
+    constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (svg.starts_with(kDeclaration)) svg.remove_prefix(kDeclaration.size());
+    while (!svg.empty()) {
+        const std::size_t end = svg.find('\n');
+        lines.emplace_back(svg.substr(0, end));
+        svg.remove_prefix(end == std::string_view::npos ? svg.size() : end + 1);
+    }
+}
+
+// The figures of a section: the charts side by side, then each that keeps
+// its own size in a box that scrolls.
+void AddFigures(std::vector<std::string>& lines, const std::vector<DocumentFigure>& figures) {
+    const auto caption = [&](const DocumentFigure& f) {
+        if (!f.caption.empty()) lines.push_back(Concat({"<figcaption>", HtmlText(f.caption), "</figcaption>"}));
+    };
+    bool open = false;
+    for (const DocumentFigure& f : figures) {
+        if (!f.fitsPage) continue;
+        if (!open) lines.emplace_back("<div class=\"figures\">");
+        open = true;
+        lines.emplace_back("<figure>");
+        AddSvg(lines, f.svg);
+        caption(f);
+        lines.emplace_back("</figure>");
+    }
+    if (open) lines.emplace_back("</div>");
+    for (const DocumentFigure& f : figures) {
+        if (f.fitsPage) continue;
+        lines.emplace_back("<figure><div class=\"scroll\">");
+        AddSvg(lines, f.svg);
+        lines.emplace_back("</div>");
+        caption(f);
+        lines.emplace_back("</figure>");
+    }
+}
 
 // A cell with its classes (none when empty).
 std::string CellWithClasses(std::string_view tag, const std::string& classes,
@@ -151,6 +200,7 @@ class Html final : public ReportWriter {
 public:
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
+        map_ = roster.campaignMap;
         columns_.assign(columns.begin(), columns.end());
         lines_ = PageStart(Concat({"Roster: ", HtmlText(roster.standing.scenarioTitle)}));
     }
@@ -281,6 +331,11 @@ public:
 
     ReportOutput Finish() override {
         if (begun_) {  // not for the answer without units
+            if (map_) {
+                lines_.emplace_back("<h2>Campaign map</h2>");
+                const ReportOutput map = WriteCampaignMap(*map_, MapFormat::Svg);
+                AddFigures(lines_, {{"", std::string(map.bytes.begin(), map.bytes.end()), false}});
+            }
             lines_.emplace_back("<footer>");
             for (std::string& line : footer_) lines_.push_back(std::move(line));
             lines_.emplace_back("</footer>");
@@ -303,6 +358,7 @@ private:
     }
 
     bool begun_ = false;
+    std::shared_ptr<const CampaignMap> map_;  // drawn at the end, when the roster has it
     std::vector<TableColumn> columns_;
     std::string head_;
     std::vector<std::string> footer_;
@@ -319,6 +375,7 @@ std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
     for (const DocumentSection& section : d.sections) {
         lines.push_back(Concat({"<h2>", HtmlText(section.title), "</h2>"}));
         for (const std::string& note : section.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+        AddFigures(lines, section.figures);
         if (section.columns.empty()) continue;
         lines.emplace_back("<div class=\"scroll\"><table>");
         std::string head = "<thead><tr>";
