@@ -6,7 +6,6 @@
 #include <new>
 
 #include "archive/archive.hpp"
-#include "gamedata/game_data.hpp"
 #include "gamedata/game_files.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -39,45 +38,34 @@ SaveInput SaveInput::InMemory(const GameFiles& folder, std::string name,
 
 namespace {
 
-// The roster of a saved game in `folder`, with its campaign map when asked.
-Roster ReadWithMap(const GameFiles& folder, GameFile& save, const TextDecoder* names, bool campaignMap) {
-    if (!campaignMap) return ReadRoster(folder, save, names);
-    const std::unique_ptr<GameData> game = LoadGame(folder, save, names);
-    Roster roster = BuildRoster(*game);
-    roster.campaignMap = std::make_shared<CampaignMap>(MapOfGame(folder, *game, names));
-    return roster;
-}
-
 // Read against `gameDir`, or the folder of its own when none is given; with
 // `copy`, from the file's bytes read into it whole.
 Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names,
-                    const std::filesystem::path* gameDir, std::vector<std::uint8_t>* copy, bool campaignMap) {
+                    const std::filesystem::path* gameDir, std::vector<std::uint8_t>* copy) {
     const std::filesystem::path file = DiskName(saveFile);
     // Opened first, so that a mistyped name is what the error names.
     BinaryGameFile save(file);
     const GameFolder folder(gameDir != nullptr ? *gameDir : GameDir(file));
     if (copy == nullptr || save.size() > kMaxSnapshotSize) {
         if (copy != nullptr) copy->clear();
-        return ReadWithMap(folder, save, names, campaignMap);
+        return ReadRoster(folder, save, names);
     }
     copy->resize(static_cast<std::size_t>(save.size()));
     copy->resize(save.ReadAtMost(*copy));
     MemoryGameFile read(save.name(), *copy);
-    return ReadWithMap(folder, read, names, campaignMap);
+    return ReadRoster(folder, read, names);
 }
 
-SaveRoster Read(const SaveInput& input, const TextDecoder* names, const std::filesystem::path* gameDir,
-                bool campaignMap) {
+SaveRoster Read(const SaveInput& input, const TextDecoder* names, const std::filesystem::path* gameDir) {
     SaveRoster save;
     save.failure = Failure([&] {
         save.name = input.folder == nullptr ? PathText(DiskName(input.file)) : input.name;
         try {
             if (input.folder == nullptr) {
-                save.roster =
-                    std::make_shared<Roster>(ReadFromDisk(input.file, names, gameDir, input.copy, campaignMap));
+                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, gameDir, input.copy));
             } else {
                 MemoryGameFile file(input.name, input.bytes);
-                save.roster = std::make_shared<Roster>(ReadWithMap(*input.folder, file, names, campaignMap));
+                save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));
             }
             save.loaded = true;
         } catch (const RosterError& e) {
@@ -139,13 +127,13 @@ std::optional<RunOutcome> Stop(const SaveRoster& save, Columns columns) {
 
 }  // namespace
 
-SaveRoster ReadSaveRoster(const SaveInput& input, const TextDecoder* names, bool campaignMap) {
-    return Read(input, names, nullptr, campaignMap);
+SaveRoster ReadSaveRoster(const SaveInput& input, const TextDecoder* names) {
+    return Read(input, names, nullptr);
 }
 
 SaveRoster ReadEarlierRoster(const SaveInput& earlier, const SaveInput& shown, const TextDecoder* names) {
     const std::optional<std::filesystem::path> shownGame = ShownGameFor(earlier, shown);
-    SaveRoster save = Read(earlier, names, shownGame ? &*shownGame : nullptr, false);
+    SaveRoster save = Read(earlier, names, shownGame ? &*shownGame : nullptr);
     save.readWithShownGame = shownGame.has_value();
     return save;
 }
@@ -189,7 +177,7 @@ RunOutcome OutcomeFor(const BuiltRun& run, Columns columns) {
 
 RunOutcome ReportRun(const RunRequest& request) {
     BuiltRun run;
-    run.current = ReadSaveRoster(request.save, request.names, request.campaignMap);
+    run.current = ReadSaveRoster(request.save, request.names);
     RunOutcome outcome = OutcomeFor(run, request.columns);
     // The earlier save is read only for a report that goes on to it.
     if (outcome.kind != RunOutcome::Kind::Report || !request.earlier) return outcome;

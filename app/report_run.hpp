@@ -50,10 +50,6 @@ struct RunRequest {
     // The game's code page for file names that come from game files (see
     // LoadGame); windows-1252 when none is given.
     const TextDecoder* names = nullptr;
-    // The saved game's campaign map in its roster (Roster::campaignMap), for
-    // the formats that draw it (DrawsCampaignMap): the titles of every
-    // scenario on it are read too.
-    bool campaignMap = false;
 };
 
 struct RunOutcome {
@@ -96,9 +92,8 @@ struct BuiltRun {
     std::string changesFailure;  // why the rosters could not be compared
 };
 
-// Reads the saved game and builds its roster, with its campaign map when
-// `campaignMap` (see RunRequest). Never throws.
-SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names, bool campaignMap = false);
+// Reads the saved game and builds its roster. Never throws.
+SaveRoster ReadSaveRoster(const SaveInput& save, const TextDecoder* names);
 
 // The same for an earlier save to compare `shown` with. Players keep old
 // saves in folders of their own: one on disk whose folder's parent holds no

@@ -21,24 +21,17 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
 
 }  // namespace
 
-std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile, Page page,
-                        const std::filesystem::path& archive) {
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
     const FormatInfo& format = FormatOf(view.format);
-    const bool history = page == Page::History;
-    std::string command = Concat({"rostermark ", history ? "history " : "", "--format ", format.name});
+    std::string command = Concat({"rostermark --format ", format.name});
     const Options& o = view.options;
-    // The options choose the card's columns; the history's charts have none.
-    if (!history)
-        for (const auto& [on, flag] : {std::pair{o.Name, " --name"}, std::pair{o.Nation, " --nation"},
-                                       std::pair{o.Overstr, " --overstr"}, std::pair{o.Killed, " --killed"}})
-            if (on) command += flag;
+    for (const auto& [on, flag] : {std::pair{o.Name, " --name"}, std::pair{o.Nation, " --nation"},
+                                   std::pair{o.Overstr, " --overstr"}, std::pair{o.Killed, " --killed"}})
+        if (on) command += flag;
     if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
-    if (history && !archive.empty() && archive != DefaultArchiveFolder())
-        command += Concat({" --archive \"", PathText(archive), "\""});
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
-    command += Concat({" \"", name, "\" > ", history ? "history." : "roster.", format.extension});
-    return Concat({"The ", format.title, history ? " of the history" : "", " is written by the command:\r\n", command,
-                   "\r\n"});
+    command += Concat({" \"", name, "\" > roster.", format.extension});
+    return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
 }
 
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
@@ -55,8 +48,7 @@ Shown ReportSession::Reload() {
     historyFailure_.clear();
     historyLeftOut_.clear();
     std::vector<std::uint8_t> bytes;
-    // With the campaign map, so that the HTML page is drawn without reading again.
-    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_, true);
+    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
     Keep(bytes);
     if (earlier_) {
@@ -134,7 +126,6 @@ Shown ReportSession::DrawHistory(bool fromFiles) {
         request.save = *file_;
         request.archive = archive_;
         request.names = &decode_;  // no columns: the saved game's own failures are told below
-        request.campaignMap = true;  // for the HTML page, whenever it is chosen
         HistoryOutcome outcome = HistoryRun(request);
         history_ = std::move(outcome.history);
         historyFailure_ = std::move(outcome.detail);
@@ -151,16 +142,16 @@ Shown ReportSession::DrawHistory(bool fromFiles) {
     Shown shown;
     shown.fromFiles = fromFiles;
     shown.kind = Shown::Kind::Report;
-    ReportOutput output = ShownHistory(*history_, view_, &decode_);
+    if (FormatOf(view_.format).kind != OutputKind::Text) {
+        // The history is told in words and tables: a picture format shows the way back.
+        shown.text = Concat({"The history is written in the text formats: choose one of them to see it, or "
+                             "press History again for the ", FormatOf(view_.format).title, " of the report.\r\n"});
+        return shown;
+    }
+    const ReportOutput output = ShownHistory(*history_, view_, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
-    if (!output.isText()) {
-        shown.bytes = std::move(output.bytes);
-        // The windows show no pictures yet: the text area says how to get one.
-        shown.text = PictureNote(view_, *file_, Page::History, archive_);
-        return shown;
-    }
     shown.text = JoinLines(output.lines, "\r\n");
     return shown;
 }

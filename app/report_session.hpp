@@ -32,8 +32,7 @@ struct Shown {
     // Report and NoCoreUnits: the output's kind and media type; text output
     // is UTF-8 in `text`, every line of a report followed by CR LF (the
     // answer without units has none after its last line); other output is
-    // the file's bytes in `bytes` (a picture of the report or of the
-    // history), and `text` says which command writes it (PictureNote).
+    // the file's bytes in `bytes`.
     OutputKind output = OutputKind::Text;
     std::string mediaType;
     std::string text;
@@ -45,14 +44,12 @@ struct Shown {
     bool fromFiles = false;  // read from the files (a redraw is not)
 };
 
+// What the text area says for a picture format: the command that writes it
+// for `saveFile`. The windows show no pictures themselves yet.
+std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile);
+
 // What the text area shows of the saved game.
 enum class Page { Report, History };
-
-// What the text area says for a picture format: the command that writes it
-// for `saveFile` (the history's charts from `archive`, named when it is not
-// the default one). The windows show no pictures themselves yet.
-std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile, Page page = Page::Report,
-                        const std::filesystem::path& archive = {});
 
 class ReportSession {
 public:

@@ -51,19 +51,25 @@ struct Series {
 
 // What a chart draws, and the table it draws it from.
 struct ChartData {
-    enum class Kind { Lines, Bars, Stacked };
+    // Grouped: the series' bars side by side in each slot, from 0 either way.
+    enum class Kind { Lines, Bars, Stacked, Grouped };
     Kind kind = Kind::Lines;
     std::vector<Series> series;
-    std::vector<std::string> titles;  // of the scenarios, under their numbers
+    std::vector<std::string> labels;  // under each slot: the scenario's number, a group's name
+    std::vector<std::string> titles;  // under the labels where there is room (the scenarios'); may be none
     std::vector<Column> columns;
     std::vector<std::vector<Cell>> rows;
+
+    std::size_t slots() const { return labels.size(); }
 };
 
 ChartData DataOf(const History& h, HistoryChart chart) {
     ChartData d;
     const std::size_t n = h.scenarios.size();
-    for (const HistoryScenario& s : h.scenarios)
-        d.titles.push_back(drawing::CutText(OneLineText(s.title), kChartTitleLength));
+    for (std::size_t p = 0; p < n; ++p) {
+        d.labels.push_back(Number(static_cast<std::int64_t>(p + 1)));
+        d.titles.push_back(drawing::CutText(OneLineText(h.scenarios[p].title), kChartTitleLength));
+    }
     const auto each = [&](const std::function<std::int64_t(const HistoryScenario&)>& value) {
         std::vector<std::int64_t> values;
         for (const HistoryScenario& s : h.scenarios) values.push_back(value(s));
@@ -120,6 +126,42 @@ ChartData DataOf(const History& h, HistoryChart chart) {
     return d;
 }
 
+// "Then: Barbarossa 1941, turn 12".
+std::string StandingName(const char* when, const Standing& s) {
+    return Concat({when, ": ", drawing::CutText(OneLineText(s.scenarioTitle), kChartTitleLength), ", turn ",
+                   Number(s.turn)});
+}
+
+ChartData DataOf(const Comparison& c, ChangesChart chart) {
+    ChartData d;
+    d.kind = ChartData::Kind::Grouped;
+    switch (chart) {
+        case ChangesChart::PrestigeAndArmy:
+            d.labels = {"Prestige", "Army value"};
+            d.series = {{StandingName("Then", c.before), picture::kMuted, {c.before.prestige, c.before.armyValue}},
+                        {StandingName("Now", c.after), kArmy, {c.after.prestige, c.after.armyValue}}};
+            break;
+        case ChangesChart::Units:
+            d.kind = ChartData::Kind::Bars;
+            d.labels = {"Joined", "Gone", "Changed"};
+            d.series = {{"Units", kArmy,
+                         {static_cast<std::int64_t>(c.joined.size()), static_cast<std::int64_t>(c.gone.size()),
+                          static_cast<std::int64_t>(c.changed.size())}}};
+            break;
+        case ChangesChart::KillsAndLosses: {
+            Series killed{"Killed since", kArmy, {}}, lost{"Lost since", picture::kAccent, {}};
+            for (std::size_t k = 0; k < kCategories.size(); ++k) {
+                d.labels.emplace_back(kCategories[k]);
+                killed.values.push_back(c.killedSince[k]);
+                lost.values.push_back(c.lostSince[k]);
+            }
+            d.series = {std::move(killed), std::move(lost)};
+            break;
+        }
+    }
+    return d;
+}
+
 // Where a chart is drawn: from x, `width` pixels wide, at the scale of m.
 struct Frame {
     Metrics m;
@@ -150,9 +192,11 @@ Axis AxisOf(std::int64_t least, std::int64_t most) {
     return a;
 }
 
-// The legend's entries laid out in lines within the frame.
+// The legend's entries laid out in lines within the frame, each name cut
+// to the frame's width.
 struct LegendEntry {
     const Series* series;
+    std::string name;
     double x;
     std::size_t line;
 };
@@ -161,15 +205,17 @@ std::vector<LegendEntry> LegendOf(const Frame& f, const ChartData& d) {
     std::vector<LegendEntry> entries;
     if (d.series.size() < 2) return entries;  // one series: the chart's title names it
     const Metrics& m = f.m;
+    const double swatch = 15 * m.s;  // the colour's square and the space after it
     double x = f.x;
     std::size_t line = 0;
     for (const Series& s : d.series) {
-        const double w = 10 * m.s + 5 * m.s + drawing::TextWidth(s.name, m.small(), Weight::Regular);
+        std::string name = drawing::FitText(s.name, f.width - swatch, m.small(), Weight::Regular);
+        const double w = swatch + drawing::TextWidth(name, m.small(), Weight::Regular);
         if (x > f.x && x + w > f.x + f.width) {
             x = f.x;
             ++line;
         }
-        entries.push_back({&s, x, line});
+        entries.push_back({&s, std::move(name), x, line});
         x += w + 16 * m.s;
     }
     return entries;
@@ -198,17 +244,18 @@ Slots SlotsOf(const Frame& f, const ChartData& d, const Axis& axis) {
     Slots s;
     s.left = f.x + labels + 6 * m.s;
     s.width = std::max(f.x + f.width - s.left, 1.0);
-    const std::size_t n = std::max<std::size_t>(d.rows.size(), 1);
+    const std::size_t n = std::max<std::size_t>(d.slots(), 1);
     s.slot = s.width / static_cast<double>(n);
-    const double number = drawing::TextWidth(Number(static_cast<std::int64_t>(n)), m.small(), Weight::Regular) + 6 * m.s;
-    s.every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(number / s.slot)));
-    s.titles = s.every == 1 && s.slot >= 50 * m.s;
+    double label = 0;
+    for (const std::string& l : d.labels) label = std::max(label, drawing::TextWidth(l, m.small(), Weight::Bold));
+    s.every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil((label + 6 * m.s) / s.slot)));
+    s.titles = !d.titles.empty() && s.every == 1 && s.slot >= 50 * m.s;
     return s;
 }
 
 Axis AxisOf(const ChartData& d) {
     std::int64_t least = 0, most = 0;
-    const std::size_t n = d.rows.size();
+    const std::size_t n = d.slots();
     for (std::size_t i = 0; i < n; ++i) {
         if (d.kind == ChartData::Kind::Stacked) {
             std::int64_t total = 0;
@@ -221,7 +268,7 @@ Axis AxisOf(const ChartData& d) {
             most = std::max(most, s.values[i]);
         }
     }
-    if (d.kind != ChartData::Kind::Lines) least = 0;  // bars grow from 0
+    if (d.kind == ChartData::Kind::Bars || d.kind == ChartData::Kind::Stacked) least = 0;  // they grow from 0
     return AxisOf(least, most);
 }
 
@@ -237,7 +284,7 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
     for (const LegendEntry& e : LegendOf(f, d)) {
         const double top = y + static_cast<double>(e.line) * 18 * m.s;
         c.Fill(Path::RoundedRectangle(e.x, top + 3 * m.s, 10 * m.s, 10 * m.s, 2 * m.s), e.series->color);
-        c.Text(e.series->name, {e.x + 15 * m.s, top + 12 * m.s},
+        c.Text(e.name, {e.x + 15 * m.s, top + 12 * m.s},
                TextStyle{m.small(), Weight::Regular, picture::kInk, Anchor::Start});
     }
     const Axis axis = AxisOf(d);
@@ -248,6 +295,14 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
         return bottom - static_cast<double>(v - axis.lo) / static_cast<double>(axis.hi - axis.lo) * height;
     };
     const auto xOf = [&](std::size_t i) { return slots.left + (static_cast<double>(i) + 0.5) * slots.slot; };
+    // A bar's figure over it, where it fits; over the 0 line for one that
+    // hangs below it, as under it could meet the labels.
+    const auto figure = [&](std::int64_t v, double x, double room) {
+        const std::string text = Number(v);
+        if (drawing::TextWidth(text, m.small(), Weight::Bold) > room) return;
+        const double at = yOf(std::max<std::int64_t>(v, 0)) - 4 * m.s;
+        c.Text(text, {x, at}, TextStyle{m.small(), Weight::Bold, picture::kInk, Anchor::Middle});
+    };
 
     for (std::int64_t t = axis.lo; t <= axis.hi; t += axis.step) {
         const double at = yOf(t);
@@ -256,7 +311,7 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
                TextStyle{m.small(), Weight::Regular, picture::kMuted, Anchor::End});
     }
 
-    const std::size_t n = d.rows.size();
+    const std::size_t n = d.slots();
     const double bar = slots.slot >= 3 * m.s ? std::min(slots.slot * 0.62, 44 * m.s) : slots.slot * 0.9;
     switch (d.kind) {
         case ChartData::Kind::Lines:
@@ -267,7 +322,7 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
                     if (i == 0) line.MoveTo(p);
                     else line.LineTo(p);
                 }
-                c.StrokePath(line, {2 * m.s, s.color, drawing::LineCap::Round, {}});
+                if (n > 1) c.StrokePath(line, {2 * m.s, s.color, drawing::LineCap::Round, {}});
                 // Points where there is room for them, and always a single one.
                 if (slots.slot < 8 * m.s && n > 1) continue;
                 const double r = 3.5 * m.s;
@@ -289,19 +344,31 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
                                s.color);
                     total += v;
                 }
-                // The bar's figure over it, where it fits.
-                const std::string figure = Number(total);
-                if (drawing::TextWidth(figure, m.small(), Weight::Bold) <= slots.slot - 2 * m.s)
-                    c.Text(figure, {xOf(i), yOf(total) - 4 * m.s},
-                           TextStyle{m.small(), Weight::Bold, picture::kInk, Anchor::Middle});
+                figure(total, xOf(i), slots.slot - 2 * m.s);
             }
             break;
+        case ChartData::Kind::Grouped: {
+            const double k = static_cast<double>(std::max<std::size_t>(d.series.size(), 1));
+            const double each = std::min(slots.slot * 0.8 / k, 40 * m.s);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < d.series.size(); ++j) {
+                    const std::int64_t v = d.series[j].values[i];
+                    const double x = xOf(i) + (static_cast<double>(j) - k / 2) * each;
+                    const double from = yOf(0), to = yOf(v);
+                    if (v != 0)
+                        c.Fill(Path::Rectangle(x + 0.5 * m.s, std::min(from, to), each - m.s, std::abs(to - from)),
+                               d.series[j].color);
+                    figure(v, x + each / 2, each + 2 * m.s);
+                }
+            break;
+        }
     }
 
-    // The scenarios' numbers under the plot, and their titles where there is room.
+    // The slots' labels under the plot, and the titles where there is room.
     for (std::size_t i = 0; i < n; i += slots.every) {
-        c.Text(Number(static_cast<std::int64_t>(i + 1)), {xOf(i), bottom + 14 * m.s},
-               TextStyle{m.small(), Weight::Bold, picture::kInk, Anchor::Middle});
+        c.Text(drawing::FitText(d.labels[i], slots.slot * static_cast<double>(slots.every) - 4 * m.s, m.small(),
+                                Weight::Bold),
+               {xOf(i), bottom + 14 * m.s}, TextStyle{m.small(), Weight::Bold, picture::kInk, Anchor::Middle});
         if (!slots.titles) continue;
         c.Text(drawing::FitText(d.titles[i], slots.slot - 6 * m.s, 10 * m.s, Weight::Regular), {xOf(i), bottom + 27 * m.s},
                TextStyle{10 * m.s, Weight::Regular, picture::kMuted, Anchor::Middle});
@@ -487,18 +554,39 @@ std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Ba
     return Picture(history, std::clamp(width, kMinPictureWidth, kMaxPictureWidth)).Draw(backend);
 }
 
-std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart chart, drawing::Backend backend,
-                                           int width) {
+namespace {
+
+std::vector<std::uint8_t> DrawAlone(const ChartData& data, drawing::Backend backend, int width) {
     width = std::clamp(width, kMinPictureWidth, kMaxPictureWidth);
     Frame f;
     f.m.s = std::max(1.0, width / 800.0);
     f.x = 12 * f.m.s;
     f.width = width - 2 * f.x;
-    const ChartData data = DataOf(history, chart);
     const double height = ChartHeight(f, data) + 2 * f.x;
     const auto canvas = drawing::MakeCanvas(backend, width, static_cast<int>(std::ceil(height)), picture::kPaper);
     DrawChart(*canvas, f, f.x, data);
     return canvas->Finish();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart chart, drawing::Backend backend,
+                                           int width) {
+    return DrawAlone(DataOf(history, chart), backend, width);
+}
+
+std::string_view ChartTitle(ChangesChart chart) {
+    switch (chart) {
+        case ChangesChart::PrestigeAndArmy: return "Prestige and army value, then and now";
+        case ChangesChart::Units: return "Units joined, gone and changed";
+        case ChangesChart::KillsAndLosses: break;
+    }
+    return "Kills and losses since, by category";
+}
+
+std::vector<std::uint8_t> DrawChangesChart(const Comparison& changes, ChangesChart chart, drawing::Backend backend,
+                                           int width) {
+    return DrawAlone(DataOf(changes, chart), backend, width);
 }
 
 }  // namespace rostermark

@@ -5,7 +5,8 @@
 // as bars stacked by category. The history as a picture (the png and svg
 // formats of `rostermark history`) is the four charts one below the other,
 // each with the table it was drawn from below it; the HTML page shows the
-// charts alone beside its own tables.
+// charts alone beside its own tables. The changes between two saves (the
+// report's --since) are drawn the same way, for the HTML report.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "drawing/canvas.hpp"
+#include "report/comparison.hpp"
 #include "report/history.hpp"
 
 namespace rostermark {
@@ -39,6 +41,21 @@ std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Ba
 
 // One chart alone, without heading or table, `width` pixels wide.
 std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart chart, drawing::Backend backend,
+                                           int width);
+
+// The changes since an earlier save as charts: prestige and army value then
+// and now, the units joined, gone and changed, the kills and losses since
+// by category.
+enum class ChangesChart { PrestigeAndArmy, Units, KillsAndLosses };
+inline constexpr ChangesChart kChangesCharts[] = {ChangesChart::PrestigeAndArmy, ChangesChart::Units,
+                                                  ChangesChart::KillsAndLosses};
+
+// "Prestige and army value, then and now", "Units joined, gone and changed",
+// "Kills and losses since, by category".
+std::string_view ChartTitle(ChangesChart chart);
+
+// One of them, `width` pixels wide. REQUIRES: the comparison's texts in UTF-8.
+std::vector<std::uint8_t> DrawChangesChart(const Comparison& changes, ChangesChart chart, drawing::Backend backend,
                                            int width);
 
 }  // namespace rostermark

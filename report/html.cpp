@@ -5,14 +5,16 @@
 // (data-label); the other tables scroll sideways. On paper the tables wrap. Every game text goes through
 // HtmlText.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
-#include "report/campaign_map.hpp"
 #include "report/change_texts.hpp"
 #include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
+#include "report/history_charts.hpp"
+#include "report/history_report.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -80,14 +82,6 @@ constexpr std::string_view kStyle[] = {
     "    font-weight: 600; }",
     "  .units td:first-child::before { content: none; }",
     "  .units td:empty, .changed td:empty { display: none; } }",
-    // Pictures drawn inline: the charts to the width of the page, two to a
-    // row where they fit; the map at its own size, scrolling.
-    ".figures { display: flex; flex-wrap: wrap; gap: .8rem 1.5rem; margin: .4rem 0 1rem; }",
-    "figure { margin: 0; }",
-    "figure svg { display: block; }",
-    ".figures figure { flex: 1 1 18rem; max-width: 600px; }",
-    ".figures svg { width: 100%; height: auto; }",
-    "figcaption { margin-top: .25rem; color: var(--muted); font-size: .85rem; }",
     "footer { margin-top: 2rem; color: var(--muted); font-size: .85rem; }",
     "footer p { margin: .2rem 0; }",
     "@media print {",
@@ -101,9 +95,32 @@ constexpr std::string_view kStyle[] = {
     "  .units th { width: auto; }",
     "  .facts li { border: 1px solid var(--line); }",
     "  h2, h3 { break-after: avoid; }",
-    "  figure { break-inside: avoid; }",
     "  tr { break-inside: avoid; } }",
 };
+
+// The rules of pictures drawn inline, in the pages that have them: the charts
+// to the width of the page, two to a row where they fit; the map at its own
+// size, scrolling.
+constexpr std::string_view kFigureStyle[] = {
+    ".figures { display: flex; flex-wrap: wrap; gap: .8rem 1.5rem; margin: .4rem 0 1rem; }",
+    "figure { margin: 0; }",
+    "figure svg { display: block; }",
+    ".figures figure { flex: 1 1 28rem; max-width: 600px; }",
+    ".figures svg { width: 100%; height: auto; }",
+    "figcaption { margin-top: .25rem; color: var(--muted); font-size: .85rem; }",
+    "@media print { figure { break-inside: avoid; } }",
+};
+
+// The rules of the figures added to a page's style (as the page's last).
+void AddFigureStyle(std::vector<std::string>& lines) {
+    const auto end = std::find(lines.begin(), lines.end(), "</style>");
+    lines.insert(end, std::begin(kFigureStyle), std::end(kFigureStyle));
+}
+
+bool HasFigures(const Document& d) {
+    return std::any_of(d.sections.begin(), d.sections.end(),
+                       [](const DocumentSection& s) { return !s.figures.empty(); });
+}
 
 // A page's lines up to its <main>, with `title` (already HTML) in its head.
 std::vector<std::string> PageStart(const std::string& title) {
@@ -200,7 +217,6 @@ class Html final : public ReportWriter {
 public:
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
-        map_ = roster.campaignMap;
         columns_.assign(columns.begin(), columns.end());
         lines_ = PageStart(Concat({"Roster: ", HtmlText(roster.standing.scenarioTitle)}));
     }
@@ -298,6 +314,13 @@ public:
         lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(c, ", "), "</b></li>"}));
         lines_.emplace_back("</ul>");
         AddCountsTable({"Killed since", c.killedSince}, {"Lost since", c.lostSince});
+        std::vector<DocumentFigure> charts;
+        for (ChangesChart chart : kChangesCharts) {
+            const std::vector<std::uint8_t> svg = DrawChangesChart(c, chart, drawing::Backend::Svg, kPageChartWidth);
+            charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
+        }
+        AddFigureStyle(lines_);
+        AddFigures(lines_, charts);
     }
 
     void BeginChanged() override {
@@ -331,11 +354,6 @@ public:
 
     ReportOutput Finish() override {
         if (begun_) {  // not for the answer without units
-            if (map_) {
-                lines_.emplace_back("<h2>Campaign map</h2>");
-                const ReportOutput map = WriteCampaignMap(*map_, MapFormat::Svg);
-                AddFigures(lines_, {{"", std::string(map.bytes.begin(), map.bytes.end()), false}});
-            }
             lines_.emplace_back("<footer>");
             for (std::string& line : footer_) lines_.push_back(std::move(line));
             lines_.emplace_back("</footer>");
@@ -358,7 +376,6 @@ private:
     }
 
     bool begun_ = false;
-    std::shared_ptr<const CampaignMap> map_;  // drawn at the end, when the roster has it
     std::vector<TableColumn> columns_;
     std::string head_;
     std::vector<std::string> footer_;
@@ -370,6 +387,7 @@ std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_uniq
 
 std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
     std::vector<std::string> lines = PageStart(HtmlText(d.title));
+    if (HasFigures(d)) AddFigureStyle(lines);
     lines.push_back(Concat({"<h1>", HtmlText(d.title), "</h1>"}));
     for (const std::string& note : d.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
     for (const DocumentSection& section : d.sections) {

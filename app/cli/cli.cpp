@@ -313,7 +313,6 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         request.save = SaveInput::OnDisk(PathFromText(cl.saveFile));
         request.columns = chosen.view.columns();
         request.names = chosen.decoder();
-        request.campaignMap = DrawsCampaignMap(chosen.view.format);
         if (!cl.since.empty()) request.earlier = SaveInput::OnDisk(PathFromText(cl.since));
         RunOutcome outcome = ReportRun(request);
         if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());

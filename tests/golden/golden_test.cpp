@@ -16,6 +16,7 @@
 #include "app/report_text.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
+#include "report/formats.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample_game.hpp"
@@ -186,6 +187,7 @@ TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
     request.archive = archive.path();
     request.columns = view.columns();
     request.names = &decode;
+    request.campaignMap = DrawsCampaignMap(GetParam().format);  // as the command reads it
     const HistoryOutcome outcome = HistoryRun(request);
     ASSERT_TRUE(outcome.history) << outcome.detail;
     EXPECT_THAT(outcome.leftOut, testing::IsEmpty());
