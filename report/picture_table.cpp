@@ -34,6 +34,14 @@ std::vector<double> ColumnWidths(const TableBox& box, const std::vector<Column>&
     }
     double fixed = 0, flexible = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) (columns[i].numeric ? fixed : flexible) += natural[i];
+    // Numbers too long for the table (counters that wrapped) are cut too,
+    // leaving the texts at least a third of the width.
+    const double most = flexible > 0 ? box.width * 2 / 3 : box.width;
+    if (fixed > most) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].numeric) natural[i] *= most / fixed;
+        fixed = most;
+    }
     const double room = box.width - fixed;
     std::vector<double> widths = natural;
     if (flexible <= 0) {
