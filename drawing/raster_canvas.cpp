@@ -147,6 +147,7 @@ public:
     }
 
     void Fill(const Path& path, Color color) override {
+        if (FillRectangle(path, color)) return;
         std::vector<FT_Vector> points;
         std::vector<char> tags;
         std::vector<short> ends;
@@ -346,6 +347,44 @@ private:
         Raster* canvas;
         Color color;
     };
+
+    // A rectangle along the axes (Path::Rectangle), filled here: the
+    // rasteriser's sweep costs a tall picture of tables several times what
+    // its rows do. Each pixel is covered by the share of it the rectangle
+    // overlaps, in the rasteriser's 26.6 units.
+    bool FillRectangle(const Path& path, Color color) {
+        const auto& s = path.segments();
+        if (s.size() != 5 || s[0].kind != Path::Kind::Move || s[4].kind != Path::Kind::Close) return false;
+        for (int k = 1; k < 4; ++k)
+            if (s[k].kind != Path::Kind::Line) return false;
+        const Point a = s[0].p[0], b = s[1].p[0], c = s[2].p[0], d = s[3].p[0];
+        const bool across = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+        const bool down = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+        if (!across && !down) return false;
+        const FT_Pos x0 = Fixed(std::min(a.x, c.x)), x1 = Fixed(std::max(a.x, c.x));
+        const FT_Pos y0 = Fixed(std::min(a.y, c.y)), y1 = Fixed(std::max(a.y, c.y));
+        const long px0 = std::max<long>(0, x0 >> 6), px1 = std::min<long>(width(), (x1 + 63) >> 6);
+        const long py0 = std::max<long>(0, y0 >> 6), py1 = std::min<long>(height(), (y1 + 63) >> 6);
+        const auto share = [](FT_Pos from, FT_Pos to, long pixel) {
+            return std::max<FT_Pos>(0, std::min<FT_Pos>(to, (pixel + 1) * 64) - std::max<FT_Pos>(from, pixel * 64));
+        };
+        for (long y = py0; y < py1; ++y) {
+            const FT_Pos cy = share(y0, y1, y);
+            for (long x = px0; x < px1; ++x) {
+                const FT_Pos coverage = share(x0, x1, x) * cy;  // of 64 x 64
+                if (coverage == 64 * 64 && color.a == 255) {
+                    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
+                                                static_cast<std::size_t>(x)) * 3];
+                    p[0] = color.r;
+                    p[1] = color.g;
+                    p[2] = color.b;
+                } else if (coverage > 0) {
+                    Blend(x, y, color, static_cast<unsigned>((coverage * 255 + 2048) / 4096));
+                }
+            }
+        }
+        return true;
+    }
 
     static void OnSpans(int y, int count, const FT_Span* spans, void* user) {
         const auto* s = static_cast<Spans*>(user);
