@@ -121,10 +121,9 @@ class Raster final : public Canvas {
 public:
     Raster(int width, int height, Color background)
         : Canvas(width, height),
-          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-        if (background.r == background.g && background.g == background.b) {
-            std::fill(pixels_.begin(), pixels_.end(), background.r);
-        } else {
+          // A grey paper (white, as every picture's) written once, not zeroed first.
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, background.r) {
+        if (background.r != background.g || background.g != background.b) {
             for (std::size_t i = 0; i < pixels_.size(); i += 3) {
                 pixels_[i] = background.r;
                 pixels_[i + 1] = background.g;
@@ -368,20 +367,27 @@ private:
         const auto share = [](FT_Pos from, FT_Pos to, long pixel) {
             return std::max<FT_Pos>(0, std::min<FT_Pos>(to, (pixel + 1) * 64) - std::max<FT_Pos>(from, pixel * 64));
         };
+        // The pixels covered whole along a row: from the first whole pixel to the last.
+        const long inner0 = std::max<long>(px0, (x0 + 63) >> 6), inner1 = std::min<long>(px1, x1 >> 6);
         for (long y = py0; y < py1; ++y) {
             const FT_Pos cy = share(y0, y1, y);
-            for (long x = px0; x < px1; ++x) {
+            const auto edge = [&](long x) {
                 const FT_Pos coverage = share(x0, x1, x) * cy;  // of 64 x 64
-                if (coverage == 64 * 64 && color.a == 255) {
-                    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
-                                                static_cast<std::size_t>(x)) * 3];
-                    p[0] = color.r;
-                    p[1] = color.g;
-                    p[2] = color.b;
-                } else if (coverage > 0) {
-                    Blend(x, y, color, static_cast<unsigned>((coverage * 255 + 2048) / 4096));
-                }
+                if (coverage > 0) Blend(x, y, color, static_cast<unsigned>((coverage * 255 + 2048) / 4096));
+            };
+            if (cy < 64 || color.a != 255 || inner0 >= inner1) {
+                for (long x = px0; x < px1; ++x) edge(x);
+                continue;
             }
+            for (long x = px0; x < inner0; ++x) edge(x);
+            std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
+                                        static_cast<std::size_t>(inner0)) * 3];
+            for (long x = inner0; x < inner1; ++x, p += 3) {
+                p[0] = color.r;
+                p[1] = color.g;
+                p[2] = color.b;
+            }
+            for (long x = inner1; x < px1; ++x) edge(x);
         }
         return true;
     }
