@@ -10,7 +10,10 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 #include <stdexcept>
 #include <vector>
@@ -117,18 +120,56 @@ std::vector<std::vector<Point>> Dashed(const Path& path, const std::vector<doubl
     return out;
 }
 
+// An allocator whose elements are left as they come when made (the paper is
+// written over them at once).
+template <typename T>
+struct Uninitialised : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <typename U>
+    explicit Uninitialised(const Uninitialised<U>&) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class Raster final : public Canvas {
 public:
     Raster(int width, int height, Color background)
         : Canvas(width, height),
-          // A grey paper (white, as every picture's) written once, not zeroed first.
-          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, background.r) {
-        if (background.r != background.g || background.g != background.b) {
-            for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-                pixels_[i] = background.r;
-                pixels_[i + 1] = background.g;
-                pixels_[i + 2] = background.b;
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+        // The paper, the pixels' first value, in slices of whole pixels on a
+        // few threads for a tall picture: each page of its megabytes is first
+        // touched with a fault of its own (some 10 ms for a history's charts
+        // on a virtual machine), and the faults of threads are taken at once.
+        constexpr std::size_t kSlice = std::size_t{3} << 20;
+        const std::size_t slices = (pixels_.size() + kSlice - 1) / kSlice;
+        std::atomic<std::size_t> next{0};
+        const auto paper = [&] {
+            for (std::size_t k; (k = next++) < slices;) {
+                std::uint8_t* p = pixels_.data() + k * kSlice;
+                std::uint8_t* const end = pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice);
+                for (; p < end; p += 3) {
+                    p[0] = background.r;
+                    p[1] = background.g;
+                    p[2] = background.b;
+                }
             }
+        };
+        {
+            const std::size_t threads =
+                std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, slices});
+            std::vector<std::jthread> helpers;
+            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(paper);
+            paper();
         }
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
         for (Weight w : {Weight::Regular, Weight::Bold}) {
@@ -426,7 +467,7 @@ private:
         FT_Outline_Render(library_, &outline, &params);
     }
 
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels_;
     FT_Library library_ = nullptr;
     FT_Face faces_[2] = {nullptr, nullptr};
     FT_Stroker stroker_ = nullptr;
