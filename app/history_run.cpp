@@ -17,6 +17,7 @@
 #include "platform/game_file.hpp"
 #include "platform/memory.hpp"
 #include "platform/paths.hpp"
+#include "report/campaign_map.hpp"
 
 namespace rostermark {
 
@@ -106,7 +107,10 @@ HistoryOutcome Tell(const HistoryRequest& request) {
     Roster save;
     try {
         MemoryGameFile in(PathText(file), saveBytes);
-        save = ReadRoster(loader, in);
+        const std::unique_ptr<GameData> game = loader.Load(in);
+        save = BuildRoster(*game);
+        if (request.campaignMap)
+            save.campaignMap = std::make_shared<CampaignMap>(MapOfGame(folder, *game, request.names));
     } catch (const RosterError& e) {
         RaiseShownFailure(e.failuresBefore(), request.columns);
         throw;

@@ -21,6 +21,9 @@ struct HistoryRequest {
     Columns columns;                // whose lookups the chosen format makes of the saved game
     // The game's code page for file names from game files; windows-1252 when none.
     const TextDecoder* names = nullptr;
+    // The campaign map with the path played, in History::map (the formats
+    // that draw it read the scenarios' titles for it).
+    bool campaignMap = false;
 };
 
 struct HistoryOutcome {

@@ -117,10 +117,19 @@ RunOutcome ReportRun(const RunRequest& request);
 struct MapOutcome {
     std::optional<ReportOutput> output;
     std::string detail;
+    // With an archive: why the path played is not drawn, when its saves are
+    // kept but their history could not be told, and the kept files the
+    // history left out ("FILE: why").
+    std::string pathFailure;
+    std::vector<std::string> leftOut;
 };
 
 // Reads the saved game's campaign and draws its map in `format`; titles and
-// file names are decoded with `decode`. Never throws.
-MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode);
+// file names are decoded with `decode`. With `archive` (a saved game on
+// disk), the path played is drawn too: the scenarios of the run the saved
+// game belongs to, as its history tells them from the saves kept there. No
+// save of the campaign kept, the map is the saved game's alone. Never throws.
+MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode,
+                  const std::filesystem::path& archive = {});
 
 }  // namespace rostermark

@@ -1,6 +1,7 @@
 #include "app/report_text.hpp"
 
 #include "platform/codepage.hpp"
+#include "report/formats.hpp"
 #include "report/history_report.hpp"
 
 namespace rostermark {
@@ -36,6 +37,15 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
         return output;
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };
+    if (FormatOf(view.format).kind == OutputKind::Bytes) {
+        // The charts show the scenarios alone: the units' texts, most of a
+        // long run's, need no converting.
+        History scenarios;
+        scenarios.campaign = history.campaign;
+        scenarios.scenarios = history.scenarios;
+        scenarios.points = history.points;
+        return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
+    }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);
 }
 

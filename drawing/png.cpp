@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 namespace rostermark::drawing {
 
@@ -89,6 +91,78 @@ bool Palette(std::span<const std::uint8_t> pixels, std::vector<std::uint32_t>& c
     return true;
 }
 
+// Full colour rows, filtered with Sub (each byte less the one a pixel to its
+// left) and deflated in strips on up to eight threads: a tall picture holds
+// millions of bytes. Each strip is raw deflate ending on a whole byte (an
+// empty stored block), as pigz joins its pieces; its rows fixed by the
+// image's size alone, so that the file is the same on any number of cores.
+std::vector<std::uint8_t> PackedStrips(std::size_t w, std::size_t h, std::size_t channels,
+                                       std::span<const std::uint8_t> pixels) {
+    const std::size_t stride = w * channels;
+    const std::size_t rows = std::max<std::size_t>(1, (std::size_t{1} << 19) / (stride + 1));
+    const std::size_t count = (h + rows - 1) / rows;
+    struct Strip {
+        std::vector<std::uint8_t> packed;
+        uLong adler = 1;
+        std::size_t length = 0;
+    };
+    std::vector<Strip> strips(count);
+    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        std::vector<std::uint8_t> row(stride + 1);
+        for (std::size_t k; (k = next++) < count;) {
+            z_stream z{};
+            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+                failed = true;
+                return;
+            }
+            Strip& strip = strips[k];
+            const std::size_t last = std::min(h, (k + 1) * rows);
+            for (std::size_t y = k * rows; y < last; ++y) {
+                const std::uint8_t* line = pixels.data() + y * stride;
+                row[0] = 1;
+                for (std::size_t x = 0; x < stride; ++x)
+                    row[x + 1] = static_cast<std::uint8_t>(line[x] - (x >= channels ? line[x - channels] : 0));
+                strip.adler = adler32(strip.adler, row.data(), static_cast<uInt>(row.size()));
+                strip.length += row.size();
+                z.next_in = row.data();
+                z.avail_in = static_cast<uInt>(row.size());
+                const int flush = y + 1 < last ? Z_NO_FLUSH : k + 1 < count ? Z_SYNC_FLUSH : Z_FINISH;
+                for (;;) {
+                    std::uint8_t buffer[1 << 15];
+                    z.next_out = buffer;
+                    z.avail_out = sizeof buffer;
+                    const int status = deflate(&z, flush);
+                    if (status == Z_STREAM_ERROR) failed = true;
+                    strip.packed.insert(strip.packed.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+                    if (status == Z_STREAM_ERROR || (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0))
+                        break;
+                }
+            }
+            deflateEnd(&z);
+        }
+    };
+    {
+        const std::size_t threads =
+            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, count});
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }
+    if (failed) throw std::runtime_error("the PNG image could not be compressed");
+    // The zlib stream: its header (deflate, a 32 KiB window, the fastest
+    // level), the strips, the Adler-32 of every filtered byte.
+    std::vector<std::uint8_t> out = {0x78, 0x01};
+    uLong adler = 1;
+    for (const Strip& strip : strips) {
+        out.insert(out.end(), strip.packed.begin(), strip.packed.end());
+        adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.length));
+    }
+    PutBE32(out, static_cast<std::uint32_t>(adler));
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
@@ -117,26 +191,21 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
                                      static_cast<std::uint8_t>(c)});
         Chunk(out, "PLTE", plte);
     }
-    // zlib's level: a palette's indexes are a third of the bytes and pack
-    // well at level 4 (level 6 takes a quarter longer for 5 % less); full
-    // colour is packed at level 1, several times as fast for a few per cent
-    // more.
-    RowDeflater deflater(palette ? 4 : 1);
-    const std::size_t stride = palette ? w : w * static_cast<std::size_t>(channels);
-    std::vector<std::uint8_t> row(stride + 1);
+    if (!palette) {
+        // Full colour is packed at zlib's level 1, several times as fast as
+        // the default for a few per cent more.
+        Chunk(out, "IDAT", PackedStrips(w, h, static_cast<std::size_t>(channels), pixels));
+        Chunk(out, "IEND", {});
+        return out;
+    }
+    // A palette's indexes are a third of the bytes and pack well at level 4
+    // (level 6 takes a quarter longer for 5 % less).
+    RowDeflater deflater(4);
+    std::vector<std::uint8_t> row(w + 1);
     for (std::size_t y = 0; y < h; ++y) {
-        if (palette) {
-            // Indexes pack best unfiltered.
-            row[0] = 0;
-            std::copy_n(indexes.begin() + static_cast<std::ptrdiff_t>(y * w), w, row.begin() + 1);
-        } else {
-            // The Sub filter: each byte less the one a pixel to its left.
-            const auto c = static_cast<std::size_t>(channels);
-            const std::uint8_t* line = pixels.data() + y * stride;
-            row[0] = 1;
-            for (std::size_t x = 0; x < stride; ++x)
-                row[x + 1] = static_cast<std::uint8_t>(line[x] - (x >= c ? line[x - c] : 0));
-        }
+        // Indexes pack best unfiltered.
+        row[0] = 0;
+        std::copy_n(indexes.begin() + static_cast<std::ptrdiff_t>(y * w), w, row.begin() + 1);
         deflater.Add(row.data(), row.size(), y + 1 == h);
     }
     Chunk(out, "IDAT", deflater.packed());

@@ -10,7 +10,10 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 #include <stdexcept>
 #include <vector>
@@ -117,19 +120,56 @@ std::vector<std::vector<Point>> Dashed(const Path& path, const std::vector<doubl
     return out;
 }
 
+// An allocator whose elements are left as they come when made (the paper is
+// written over them at once).
+template <typename T>
+struct Uninitialised : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <typename U>
+    explicit Uninitialised(const Uninitialised<U>&) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class Raster final : public Canvas {
 public:
     Raster(int width, int height, Color background)
         : Canvas(width, height),
           pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-        if (background.r == background.g && background.g == background.b) {
-            std::fill(pixels_.begin(), pixels_.end(), background.r);
-        } else {
-            for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-                pixels_[i] = background.r;
-                pixels_[i + 1] = background.g;
-                pixels_[i + 2] = background.b;
+        // The paper, the pixels' first value, in slices of whole pixels on a
+        // few threads for a tall picture: each page of its megabytes is first
+        // touched with a fault of its own (some 10 ms for a history's charts
+        // on a virtual machine), and the faults of threads are taken at once.
+        constexpr std::size_t kSlice = std::size_t{3} << 20;
+        const std::size_t slices = (pixels_.size() + kSlice - 1) / kSlice;
+        std::atomic<std::size_t> next{0};
+        const auto paper = [&] {
+            for (std::size_t k; (k = next++) < slices;) {
+                std::uint8_t* p = pixels_.data() + k * kSlice;
+                std::uint8_t* const end = pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice);
+                for (; p < end; p += 3) {
+                    p[0] = background.r;
+                    p[1] = background.g;
+                    p[2] = background.b;
+                }
             }
+        };
+        {
+            const std::size_t threads =
+                std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, slices});
+            std::vector<std::jthread> helpers;
+            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(paper);
+            paper();
         }
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
         for (Weight w : {Weight::Regular, Weight::Bold}) {
@@ -147,6 +187,7 @@ public:
     }
 
     void Fill(const Path& path, Color color) override {
+        if (FillRectangle(path, color)) return;
         std::vector<FT_Vector> points;
         std::vector<char> tags;
         std::vector<short> ends;
@@ -347,6 +388,51 @@ private:
         Color color;
     };
 
+    // A rectangle along the axes (Path::Rectangle), filled here: the
+    // rasteriser's sweep costs a tall picture of tables several times what
+    // its rows do. Each pixel is covered by the share of it the rectangle
+    // overlaps, in the rasteriser's 26.6 units.
+    bool FillRectangle(const Path& path, Color color) {
+        const auto& s = path.segments();
+        if (s.size() != 5 || s[0].kind != Path::Kind::Move || s[4].kind != Path::Kind::Close) return false;
+        for (int k = 1; k < 4; ++k)
+            if (s[k].kind != Path::Kind::Line) return false;
+        const Point a = s[0].p[0], b = s[1].p[0], c = s[2].p[0], d = s[3].p[0];
+        const bool across = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+        const bool down = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+        if (!across && !down) return false;
+        const FT_Pos x0 = Fixed(std::min(a.x, c.x)), x1 = Fixed(std::max(a.x, c.x));
+        const FT_Pos y0 = Fixed(std::min(a.y, c.y)), y1 = Fixed(std::max(a.y, c.y));
+        const long px0 = std::max<long>(0, x0 >> 6), px1 = std::min<long>(width(), (x1 + 63) >> 6);
+        const long py0 = std::max<long>(0, y0 >> 6), py1 = std::min<long>(height(), (y1 + 63) >> 6);
+        const auto share = [](FT_Pos from, FT_Pos to, long pixel) {
+            return std::max<FT_Pos>(0, std::min<FT_Pos>(to, (pixel + 1) * 64) - std::max<FT_Pos>(from, pixel * 64));
+        };
+        // The pixels covered whole along a row: from the first whole pixel to the last.
+        const long inner0 = std::max<long>(px0, (x0 + 63) >> 6), inner1 = std::min<long>(px1, x1 >> 6);
+        for (long y = py0; y < py1; ++y) {
+            const FT_Pos cy = share(y0, y1, y);
+            const auto edge = [&](long x) {
+                const FT_Pos coverage = share(x0, x1, x) * cy;  // of 64 x 64
+                if (coverage > 0) Blend(x, y, color, static_cast<unsigned>((coverage * 255 + 2048) / 4096));
+            };
+            if (cy < 64 || color.a != 255 || inner0 >= inner1) {
+                for (long x = px0; x < px1; ++x) edge(x);
+                continue;
+            }
+            for (long x = px0; x < inner0; ++x) edge(x);
+            std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
+                                        static_cast<std::size_t>(inner0)) * 3];
+            for (long x = inner0; x < inner1; ++x, p += 3) {
+                p[0] = color.r;
+                p[1] = color.g;
+                p[2] = color.b;
+            }
+            for (long x = inner1; x < px1; ++x) edge(x);
+        }
+        return true;
+    }
+
     static void OnSpans(int y, int count, const FT_Span* spans, void* user) {
         const auto* s = static_cast<Spans*>(user);
         Raster& c = *s->canvas;
@@ -381,7 +467,7 @@ private:
         FT_Outline_Render(library_, &outline, &params);
     }
 
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels_;
     FT_Library library_ = nullptr;
     FT_Face faces_[2] = {nullptr, nullptr};
     FT_Stroker stroker_ = nullptr;

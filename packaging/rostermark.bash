@@ -22,13 +22,17 @@ _rostermark() {
                     windows-1253 windows-1254 windows-1257' -- "$cur"))
                 return
                 ;;
+            --archive)
+                _filedir -d
+                return
+                ;;
             -h | --help | --version)
                 return
                 ;;
         esac
         $split && return
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '--format --encoding --eol -h --help --version' -- "$cur"))
+            COMPREPLY=($(compgen -W '--archive --format --encoding --eol -h --help --version' -- "$cur"))
             return
         fi
         _filedir
@@ -41,10 +45,8 @@ _rostermark() {
 
     case $prev in
         --format)
-            # The history is written in the text formats; the report also as a picture.
-            local formats='classic aligned bbcode bbcode-code markdown html csv json'
-            [[ $word == history ]] || formats+=' png svg'
-            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            COMPREPLY=($(compgen -W 'classic aligned bbcode bbcode-code markdown html csv json
+                png svg' -- "$cur"))
             return
             ;;
         --width)
@@ -78,7 +80,7 @@ _rostermark() {
         case $word in
             keep) COMPREPLY=($(compgen -W '--archive -h --help --version' -- "$cur")) ;;
             history) COMPREPLY=($(compgen -W '--archive --name --nation --overstr --killed
-                --ezboard --format --encoding --eol -h --help --version' -- "$cur")) ;;
+                --ezboard --format --width --encoding --eol -h --help --version' -- "$cur")) ;;
             *) COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
                 --format --width --since --encoding --eol -h --help --version' -- "$cur")) ;;
         esac

@@ -10,6 +10,7 @@
 #include "drawing/canvas.hpp"
 #include "drawing/font.hpp"
 #include "drawing/graph_layout.hpp"
+#include "gamedata/game_data.hpp"
 #include "gamedata/saved_game.hpp"
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
@@ -193,19 +194,27 @@ CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState
     return map;
 }
 
-CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextDecoder* decode) {
+CampaignMap MapOfGame(const GameFiles& folder, const GameData& game, const TextDecoder* names) {
+    return BuildCampaignMap(*game.Campaign, game.Save.campaignState, [&](std::size_t index) {
+        return ScenarioTitle(folder, *game.Campaign, index, names);
+    });
+}
+
+CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextDecoder* names) {
     auto saved = std::make_unique<SavedGame>();
     ReadSavedGame(save, *saved);
     auto campaign = std::make_unique<CampaignImage>();
-    ReadCampaign(folder, saved->campaignState, saved->source, *campaign, decode);
-    const auto shown = [&](std::string text) { return decode ? (*decode)(text) : text; };
-    CampaignMap map = BuildCampaignMap(*campaign, saved->campaignState, [&](std::size_t index) {
-        return shown(ScenarioTitle(folder, *campaign, index, decode));
+    ReadCampaign(folder, saved->campaignState, saved->source, *campaign, names);
+    return BuildCampaignMap(*campaign, saved->campaignState, [&](std::size_t index) {
+        return ScenarioTitle(folder, *campaign, index, names);
     });
-    map.campaignFile = shown(map.campaignFile);
-    for (MapScenario& s : map.scenarios)
-        if (!s.titleRead) s.title = shown(s.title);
-    return map;
+}
+
+CampaignMap ConvertTexts(const CampaignMap& map, const TextConverter& convert) {
+    CampaignMap out = map;
+    out.campaignFile = convert(map.campaignFile);
+    for (MapScenario& s : out.scenarios) s.title = convert(s.title);
+    return out;
 }
 
 namespace {
@@ -226,6 +235,7 @@ constexpr Color kMuted = Rgb(0x5d6672);
 constexpr Color kAccent = Rgb(0x8a3b22);
 constexpr Color kBroken = Rgb(0xb3261e);
 constexpr Color kWin = Rgb(0x2e7d32);
+constexpr Color kPlayed = Rgb(0x3d5a80);
 
 enum class NodeLook { Scenario, Current, Played, Win, Loss, Broken };
 
@@ -239,6 +249,7 @@ struct GraphNode {
 struct GraphEdge {
     std::string id, tail, head, label;
     bool dashed = false, ahead = false, broken = false;
+    bool played = false;  // along the path played
     // An arrow that loops back is drawn beside the graph, not laid out by
     // Graphviz: such arrows would stretch the layout over the whole
     // campaign, and its time with it.
@@ -280,10 +291,51 @@ std::string_view FaultText(ArrowFault f) {
     return "";
 }
 
+// The path played as steps, each from a scenario to the next, and the
+// arrow it took: the arrow of its outcome to that scenario, else any arrow
+// to it (the outcome was not told), else none (the saves between were not
+// kept, or the campaign file was changed since).
+struct Step {
+    std::size_t number = 0;  // from 1
+    std::uint16_t from = 0, to = 0;
+    std::optional<Outcome> outcome;
+    std::optional<std::size_t> arrow;  // in map.arrows
+};
+
+std::vector<Step> StepsOf(const CampaignMap& map) {
+    std::vector<Step> steps;
+    for (std::size_t k = 1; k < map.played.size(); ++k) {
+        Step step{k, map.played[k - 1].index, map.played[k].index, map.played[k - 1].outcome, std::nullopt};
+        const MapEnd to{MapEnd::Kind::Scenario, step.to};
+        for (int pass = 0; pass < 2 && !step.arrow; ++pass)
+            for (std::size_t a = 0; a < map.arrows.size() && !step.arrow; ++a) {
+                const MapArrow& arrow = map.arrows[a];
+                if (arrow.from != step.from || !(arrow.to == to)) continue;
+                const bool ofOutcome = step.outcome && std::find(arrow.outcomes.begin(), arrow.outcomes.end(),
+                                                                 *step.outcome) != arrow.outcomes.end();
+                if (ofOutcome || pass == 1) step.arrow = a;
+            }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// "1", "2, 5": the steps at which a scenario was played.
+std::string StepNumbers(const std::vector<std::size_t>& numbers) {
+    std::string text;
+    for (std::size_t n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+    return text;
+}
+
 Graph GraphOf(const CampaignMap& map) {
     Graph g;
-    const auto played = [&](std::uint16_t i) {
-        return std::find(map.played.begin(), map.played.end(), i) != map.played.end();
+    // A path is drawn from two scenarios on: one alone is where the save stands.
+    const bool path = map.played.size() > 1;
+    const auto playedAt = [&](std::uint16_t i) {
+        std::vector<std::size_t> at;
+        for (std::size_t k = 0; k < map.played.size(); ++k)
+            if (map.played[k].index == i) at.push_back(k + 1);
+        return at;
     };
     for (const MapScenario& s : map.scenarios) {
         const std::string index = std::to_string(s.index);
@@ -293,12 +345,14 @@ Graph GraphOf(const CampaignMap& map) {
                                        current ? "no scenario \xC2\xB7 saved here" : "no scenario", NodeLook::Broken));
             continue;
         }
+        const std::vector<std::size_t> played = playedAt(s.index);
         std::string note = Concat({"record ", index, " \xC2\xB7 cap ", std::to_string(s.cap)});
         if (!s.titleRead) note += " \xC2\xB7 no title";
+        if (path && !played.empty()) note += Concat({" \xC2\xB7 played ", StepNumbers(played)});
         if (current) note += " \xC2\xB7 saved here";
         const NodeLook look = current       ? NodeLook::Current
                               : !s.titleRead ? NodeLook::Broken
-                              : played(s.index) ? NodeLook::Played
+                              : !played.empty() ? NodeLook::Played
                                                 : NodeLook::Scenario;
         g.nodes.push_back(MakeNode(Concat({"s", index}), s.title, note, look));
     }
@@ -317,6 +371,7 @@ Graph GraphOf(const CampaignMap& map) {
         g.nodes.push_back(MakeNode(Concat({"x", std::to_string(m)}), Concat({"No record ", std::to_string(m)}),
                                    "outside the 50 records", NodeLook::Broken));
 
+    const std::vector<Step> steps = path ? StepsOf(map) : std::vector<Step>{};
     for (std::size_t k = 0; k < map.arrows.size(); ++k) {
         const MapArrow& a = map.arrows[k];
         GraphEdge e;
@@ -326,10 +381,37 @@ Graph GraphOf(const CampaignMap& map) {
         for (Outcome o : a.outcomes) e.label += (e.label.empty() ? "" : ", ") + std::string(OutcomeLabel(o));
         if (a.alternative) e.label += Concat({" if ", std::to_string(a.condition)});
         if (a.fault != ArrowFault::None) e.label += Concat({" \xC2\xB7 ", FaultText(a.fault)});
+        // Played along it: which of its outcomes, when it carries more than one.
+        std::vector<Outcome> outcomes;
+        for (const Step& step : steps) {
+            if (step.arrow != k) continue;
+            e.played = true;
+            if (a.outcomes.size() > 1 && step.outcome &&
+                std::find(outcomes.begin(), outcomes.end(), *step.outcome) == outcomes.end())
+                outcomes.push_back(*step.outcome);
+        }
+        if (e.played) e.label += " \xC2\xB7 played";
+        for (std::size_t i = 0; i < outcomes.size(); ++i)
+            e.label += Concat({i == 0 ? " " : ", ", OutcomeLabel(outcomes[i])});
         e.dashed = a.alternative || a.fault != ArrowFault::None;
         e.broken = a.fault != ArrowFault::None;
         e.ahead = a.ahead;
         e.loop = a.loop;
+        g.edges.push_back(std::move(e));
+    }
+    // Steps along no arrow of the campaign: drawn beside the graph, as the
+    // arrows that loop back are, for they may lead back too.
+    for (const Step& step : steps) {
+        if (step.arrow || !map.Scenario(step.from) || !map.Scenario(step.to)) continue;
+        GraphEdge e;
+        e.id = Concat({"p", std::to_string(step.number)});
+        e.tail = Concat({"s", std::to_string(step.from)});
+        e.head = Concat({"s", std::to_string(step.to)});
+        e.label = Concat({step.outcome ? Concat({OutcomeLabel(*step.outcome), " \xC2\xB7 "}) : "",
+                          "played, no such arrow"});
+        e.dashed = true;
+        e.played = true;
+        e.loop = true;
         g.edges.push_back(std::move(e));
     }
     return g;
@@ -384,7 +466,8 @@ std::string DotOf(const Graph& g, const CampaignMap& map, bool whole) {
         d += Concat({"  ", e.tail, " -> ", e.head, " [id=", e.id, ", ", label, "=\"", DotText(e.label), "\""});
         if (e.loop) d += ", constraint=false";
         if (e.dashed) d += ", style=dashed";
-        if (e.broken) d += ", color=\"#b3261e\", fontcolor=\"#b3261e\"";
+        if (e.played) d += ", color=\"#3d5a80\", fontcolor=\"#3d5a80\", penwidth=2.5";
+        else if (e.broken) d += ", color=\"#b3261e\", fontcolor=\"#b3261e\"";
         else if (e.ahead) d += ", color=\"#8a3b22\", penwidth=2.5";
         d += "];\n";
     }
@@ -427,8 +510,9 @@ void DrawNode(drawing::Canvas& c, const Place& at, const drawing::PlacedNode& pl
 
 void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& placed, const GraphEdge& e) {
     const double s = at.scale;
-    const Color color = e.broken ? kBroken : e.ahead ? kAccent : kMuted;
-    drawing::Stroke stroke{(e.ahead ? 2.6 : 1.2) * s, color, drawing::LineCap::Butt, {}};
+    const Color color = e.played ? kPlayed : e.broken ? kBroken : e.ahead ? kAccent : kMuted;
+    const bool strong = e.ahead || e.played;
+    drawing::Stroke stroke{(strong ? 2.6 : 1.2) * s, color, drawing::LineCap::Butt, {}};
     if (e.dashed) stroke.dashes = {5 * s, 3 * s};
     if (placed.curve.size() >= 2) {
         Path p;
@@ -459,7 +543,8 @@ void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& pl
         const double h = kNoteSize * 1.3 * s;
         c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), Rgb(0xffffff));
         c.Text(e.label, {centre.x, centre.y + kNoteSize * 0.36 * s},
-               {kNoteSize * s, e.ahead ? Weight::Bold : Weight::Regular, e.broken ? kBroken : e.ahead ? kAccent : kInk,
+               {kNoteSize * s, strong ? Weight::Bold : Weight::Regular, e.played ? kPlayed : e.broken ? kBroken
+                                                                           : e.ahead ? kAccent : kInk,
                 drawing::Anchor::Middle});
     }
 }
@@ -506,6 +591,8 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
     const std::string heading = drawing::CutText(OneLineText(Concat({"Campaign ", map.campaignFile})), 80);
     std::string legend =
         "Thick: what the saved game's outcomes lead to \xC2\xB7 dashed: taken if the condition is met \xC2\xB7 red: broken";
+    if (std::any_of(g.edges.begin(), g.edges.end(), [](const GraphEdge& e) { return e.played; }))
+        legend += " \xC2\xB7 blue: the path played";
     if (!map.currentOnMap)
         legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
     const double headHeight = 50;

@@ -20,12 +20,14 @@
 
 #include "gamedata/campaign.hpp"
 #include "report/output.hpp"
+#include "report/roster.hpp"
 
 namespace rostermark {
 
 class GameFile;
 class GameFiles;
 class TextDecoder;
+struct GameData;
 struct TCampaignState;
 
 // Where an arrow leads.
@@ -64,6 +66,14 @@ struct MapArrow {
     bool loop = false;
 };
 
+// A scenario of the path played, and how it ended: none for the last one
+// (the saved game's) or where the saves kept do not tell.
+struct PlayedScenario {
+    std::uint16_t index = 0;
+    std::optional<Outcome> outcome;
+    bool operator==(const PlayedScenario&) const = default;
+};
+
 struct CampaignMap {
     std::string campaignFile;   // as the saved game names it
     std::size_t current = 0;    // the saved game's scenario
@@ -71,8 +81,9 @@ struct CampaignMap {
     std::vector<MapScenario> scenarios;  // by index
     std::vector<MapArrow> arrows;        // by scenario, outcome and branch
     // The scenarios actually played, in order, when a caller knows them (the
-    // saved game alone does not tell them): drawn as the path taken.
-    std::vector<std::uint16_t> played;
+    // saved game alone does not tell them; the history of its run does):
+    // drawn as the path taken, each step along the arrow of its outcome.
+    std::vector<PlayedScenario> played;
 
     const MapScenario* Scenario(std::uint16_t index) const;
 };
@@ -86,12 +97,19 @@ std::string_view OutcomeLabel(Outcome o);
 CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState& state,
                              const std::function<std::string(std::size_t index)>& title);
 
+// The map of a loaded game: its campaign file as the saved game stands, and
+// the titles of the scenarios on it read from `folder` (file names looked for
+// with `names`, as LoadGame does). Texts are the game's bytes.
+CampaignMap MapOfGame(const GameFiles& folder, const GameData& game, const TextDecoder* names);
+
 // The map of a saved game's campaign: the saved game, its campaign file and
-// the text files of the scenarios on the map. Titles are decoded with
-// `decode` (file names are looked for with it too, as LoadGame does); raw
-// without it. Raises GameError when the saved game or the campaign file
-// cannot be read.
-CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextDecoder* decode);
+// the text files of the scenarios on the map, the texts the game's bytes
+// (file names looked for with `names`). Raises GameError when the saved game
+// or the campaign file cannot be read.
+CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextDecoder* names);
+
+// The map with its texts (titles, the campaign file) passed through `convert`.
+CampaignMap ConvertTexts(const CampaignMap& map, const TextConverter& convert);
 
 enum class MapFormat { Svg, Png, Dot };
 

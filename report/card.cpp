@@ -25,6 +25,7 @@
 #include "report/escape.hpp"
 #include "report/formats.hpp"
 #include "report/labels.hpp"
+#include "report/picture_table.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -36,19 +37,17 @@ using drawing::Canvas;
 using drawing::Color;
 using drawing::Path;
 using drawing::Point;
-using drawing::Rgb;
 using drawing::TextStyle;
 using drawing::Weight;
 
-// The palette of the HTML page.
-constexpr Color kInk = Rgb(0x1f252d);
-constexpr Color kMuted = Rgb(0x5d6672);
-constexpr Color kLine = Rgb(0xd8dde3);
-constexpr Color kHead = Rgb(0xeceff3);
-constexpr Color kStripe = Rgb(0xf7f8fa);
-constexpr Color kAccent = Rgb(0x8a3b22);
-constexpr Color kPaper = Rgb(0xffffff);
-constexpr Color kBox = Rgb(0xf4f5f7);
+using picture::Cell;
+using picture::Column;
+using picture::Metrics;
+using picture::kAccent;
+using picture::kBox;
+using picture::kInk;
+using picture::kMuted;
+using picture::kPaper;
 
 // Longest text a card measures: a longer one is cut first (a title of 10001
 // characters would be cut to the width anyway, but measured whole).
@@ -58,30 +57,6 @@ constexpr std::size_t kLongestText = 300;
 std::string Clean(std::string_view text) { return drawing::CutText(OneLineText(text), kLongestText); }
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
-
-// Sizes in pixels of a card 800 pixels wide; `s` scales them.
-struct Metrics {
-    double s = 1;
-    double margin() const { return 24 * s; }
-    double body() const { return 13 * s; }
-    double cell() const { return 12 * s; }  // table cells: nine columns share 752 pixels
-    double small() const { return 11 * s; }
-    double title() const { return 22 * s; }
-    double heading() const { return 16 * s; }
-    double row() const { return 22 * s; }
-    double pad() const { return 5 * s; }
-};
-
-// A cell: its text, and a mark drawn before it in the accent colour.
-struct Cell {
-    std::string text;
-    std::string mark;
-};
-
-struct Column {
-    std::string title;
-    bool numeric = false;
-};
 
 // One piece of the card from top to bottom: its height and how it draws
 // itself with its top at y.
@@ -387,102 +362,23 @@ private:
         to.push_back({8 * m_.s, [](Canvas&, double) {}});
     }
 
-    double CellWidth(const Cell& cell) const {
-        double w = drawing::TextWidth(cell.text, m_.cell(), Weight::Regular);
-        if (!cell.mark.empty()) w += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
-        return w;
-    }
+    picture::TableBox Box() const { return {m_, m_.margin(), InnerWidth()}; }
 
-    // Each column as wide as its widest text; numbers keep theirs, and the
-    // texts share what is left of the card's width (or what is spare).
     std::vector<double> ColumnWidths(const std::vector<Column>& columns,
                                      const std::vector<std::vector<Cell>>& rows) const {
-        std::vector<double> natural;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            double w = drawing::TextWidth(columns[i].title, m_.small(), Weight::Bold);
-            for (const auto& row : rows)
-                if (i < row.size()) w = std::max(w, CellWidth(row[i]));
-            natural.push_back(w + 2 * m_.pad());
-        }
-        double fixed = 0, flexible = 0;
-        for (std::size_t i = 0; i < columns.size(); ++i) (columns[i].numeric ? fixed : flexible) += natural[i];
-        const double room = InnerWidth() - fixed;
-        std::vector<double> widths = natural;
-        if (flexible <= 0) {
-            // Only numbers: they share the width.
-            const double total = fixed;
-            for (double& w : widths) w = total > 0 ? w * InnerWidth() / total : InnerWidth() / static_cast<double>(widths.size());
-            return widths;
-        }
-        if (flexible <= room) {
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                if (!columns[i].numeric) widths[i] = room * natural[i] / flexible;
-            return widths;
-        }
-        // Too wide: a text column narrower than an even share keeps its
-        // width, and the wider ones share what is left evenly.
-        std::vector<bool> capped(columns.size(), false);
-        double left = std::max(room, 0.0);
-        for (bool again = true; again;) {
-            again = false;
-            std::size_t open = 0;
-            for (std::size_t i = 0; i < columns.size(); ++i) open += !columns[i].numeric && !capped[i];
-            if (open == 0) break;
-            const double share = left / static_cast<double>(open);
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (columns[i].numeric || capped[i] || natural[i] > share) continue;
-                capped[i] = true;
-                left -= natural[i];
-                again = true;
-            }
-            if (!again)
-                for (std::size_t i = 0; i < columns.size(); ++i)
-                    if (!columns[i].numeric && !capped[i]) widths[i] = share;
-        }
-        return widths;
+        return picture::ColumnWidths(Box(), columns, rows);
     }
 
     Block HeadRowBlock(const std::vector<Column>& columns, const std::vector<double>& widths) const {
         return {m_.row(), [this, columns, widths](Canvas& c, double y) {
-                    c.Fill(Path::Rectangle(m_.margin(), y, InnerWidth(), m_.row()), kHead);
-                    double x = m_.margin();
-                    for (std::size_t i = 0; i < columns.size(); ++i) {
-                        const std::string text =
-                            drawing::FitText(columns[i].title, widths[i] - 2 * m_.pad(), m_.small(), Weight::Bold);
-                        const double base = y + m_.row() * 0.5 + m_.small() * 0.36;
-                        if (columns[i].numeric)
-                            Text(c, text, {x + widths[i] - m_.pad(), base}, m_.small(), Weight::Bold, kInk, Anchor::End);
-                        else
-                            Text(c, text, {x + m_.pad(), base}, m_.small(), Weight::Bold, kInk);
-                        x += widths[i];
-                    }
+                    picture::DrawHeadRow(c, Box(), y, columns, widths);
                 }};
     }
 
     Block RowBlock(const std::vector<Column>& columns, const std::vector<double>& widths, const std::vector<Cell>& row,
                    std::size_t index) const {
         return {m_.row(), [this, columns, widths, row, index](Canvas& c, double y) {
-                    if (index % 2 == 1) c.Fill(Path::Rectangle(m_.margin(), y, InnerWidth(), m_.row()), kStripe);
-                    c.Fill(Path::Rectangle(m_.margin(), y + m_.row() - m_.s, InnerWidth(), m_.s), kLine);
-                    const double base = y + m_.row() * 0.5 + m_.cell() * 0.36;
-                    double x = m_.margin();
-                    for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
-                        const Cell& cell = row[i];
-                        const double room = widths[i] - 2 * m_.pad();
-                        if (columns[i].numeric) {
-                            Text(c, drawing::FitText(cell.text, room, m_.cell(), Weight::Regular),
-                                 {x + widths[i] - m_.pad(), base}, m_.cell(), Weight::Regular, kInk, Anchor::End);
-                        } else {
-                            double at = x + m_.pad();
-                            if (!cell.mark.empty()) {
-                                Text(c, cell.mark, {at, base}, m_.cell(), Weight::Bold, kAccent);
-                                at += drawing::TextWidth(Concat({cell.mark, " "}), m_.cell(), Weight::Bold);
-                            }
-                            Text(c, drawing::FitText(cell.text, x + widths[i] - m_.pad() - at, m_.cell(), Weight::Regular),
-                                 {at, base}, m_.cell(), Weight::Regular, kInk);
-                        }
-                        x += widths[i];
-                    }
+                    picture::DrawRow(c, Box(), y, columns, widths, row, index);
                 }};
     }
 

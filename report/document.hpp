@@ -25,6 +25,16 @@ struct DocumentColumn {
     bool numeric = false;  // right-aligned
 };
 
+// A picture of a section, shown by the formats that can carry one (HTML, as
+// inline SVG); the others leave it out.
+struct DocumentFigure {
+    std::string caption;  // none: the picture says what it is itself
+    std::string svg;      // an SVG document
+    // Drawn to the width of the page (a chart), or at its own size in a box
+    // that scrolls (a map, which can be larger than any screen).
+    bool fitsPage = true;
+};
+
 struct DocumentSection {
     std::string title;
     std::vector<std::string> notes;  // lines of text before the table
@@ -32,6 +42,7 @@ struct DocumentSection {
     // A cell per column, each a text of the document's store or of what the
     // document is made from, which must outlive it.
     std::vector<std::vector<std::string_view>> rows;
+    std::vector<DocumentFigure> figures;  // between the notes and the table
 };
 
 struct Document {

@@ -20,11 +20,11 @@ std::string_view FormatName(Format format) { return FormatOf(format).name; }
 std::string_view FormatTitle(Format format) { return FormatOf(format).title; }
 bool WritesGameBytes(Format format) { return FormatOf(format).writesGameBytes; }
 bool CarriesEveryColumn(Format format) { return FormatOf(format).carriesEveryColumn; }
+bool DrawsCampaignMap(Format format) { return format == Format::Html; }
 
-std::string FormatsHelp(bool pictures) {
+std::string FormatsHelp() {
     std::vector<const FormatInfo*> listed;
-    for (const FormatInfo& f : kFormats)
-        if (pictures || f.kind == OutputKind::Text) listed.push_back(&f);
+    for (const FormatInfo& f : kFormats) listed.push_back(&f);
     std::string text;
     for (std::size_t k = 0; k < listed.size(); ++k) {
         if (k > 0) text += k + 1 == listed.size() ? " or " : ", ";

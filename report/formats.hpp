@@ -85,7 +85,12 @@ bool CarriesEveryColumn(Format format);
 
 // What the command's help says of --format: "classic (the default), aligned
 // (columns padded for a monospace font), bbcode, ... or json".
-std::string FormatsHelp(bool pictures = true);
+std::string FormatsHelp();
+
+// The formats that carry pictures within their text (the HTML page: the
+// campaign map of the report, the charts and the map of the history); a run
+// for them reads the campaign map too.
+bool DrawsCampaignMap(Format format);
 
 // Which of the five options change what `format` writes: of a report, or
 // with `history` of a campaign's history. The unit columns are chosen in every

@@ -224,7 +224,27 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
         h.scenarios[unit.firstScenario].joined.push_back(unit.id);
         if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
     }
+    if (const auto& map = run.back()->campaignMap) {
+        auto played = std::make_shared<CampaignMap>(*map);
+        played->played = PlayedPath(h);
+        h.map = std::move(played);
+    }
     return h;
+}
+
+std::vector<PlayedScenario> PlayedPath(const History& history) {
+    std::vector<PlayedScenario> path;
+    for (const HistoryScenario& s : history.scenarios) {
+        PlayedScenario step;
+        step.index = static_cast<std::uint16_t>(s.index);  // the campaign state's u16
+        if (s.outcome) {
+            for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls})
+                // The tally "L" counts the outcome "Ls".
+                if (OutcomeLabel(o) == *s.outcome || (o == Outcome::Ls && *s.outcome == "L")) step.outcome = o;
+        }
+        path.push_back(step);
+    }
+    return path;
 }
 
 History ConvertTexts(const History& history, const TextConverter& convert) {
@@ -254,6 +274,7 @@ History ConvertTexts(const History& history, const TextConverter& convert) {
         for (UnitState& state : u.states) state.unit = MapTexts(state.unit, once);
     }
     out.texts = {std::move(store)};
+    if (history.map) out.map = std::make_shared<CampaignMap>(ConvertTexts(*history.map, convert));
     return out;
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
 #include "report/roster.hpp"
 
@@ -96,6 +97,9 @@ struct History {
     std::vector<HistoryScenario> scenarios;
     std::vector<HistoryUnit> units;  // by id
     std::size_t points = 0;          // snapshots in the run, the saved game included
+    // The campaign map of the run's saved game with the path played, when
+    // its roster was read with the map.
+    std::shared_ptr<const CampaignMap> map;
 
     // The units gone, in the order they went; the ten with most kills.
     std::vector<const HistoryUnit*> Memorial() const;
@@ -107,6 +111,10 @@ struct History {
 History BuildHistory(const std::vector<const Roster*>& run);
 // The same with the matches of each point with the next, as Run holds them.
 History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches);
+
+// The scenarios of the history in order, each with the outcome that led on
+// from it, as the campaign map draws the path played.
+std::vector<PlayedScenario> PlayedPath(const History& history);
 
 // The history with every game text passed through `convert`.
 History ConvertTexts(const History& history, const TextConverter& convert);

@@ -7,6 +7,7 @@
 
 #include "report/escape.hpp"
 #include "report/formats.hpp"
+#include "report/history_charts.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -79,7 +80,7 @@ private:
 };
 
 DocumentSection Course(const History& h, Cells& cells) {
-    DocumentSection s{"Course of the campaign", {}, {}, {}};
+    DocumentSection s{"Course of the campaign", {}, {}, {}, {}};
     for (const char* title : {"Scenario", "Outcome", "Last turn", "Prestige", "Army value", "Core units", "Killed",
                               "Lost", "Joined", "Gone"})
         s.columns.push_back({title, std::string_view(title) != "Scenario" && std::string_view(title) != "Outcome"});
@@ -95,7 +96,7 @@ DocumentSection Course(const History& h, Cells& cells) {
 }
 
 DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bool kills) {
-    DocumentSection s{title, {}, {{"Scenario", false}}, {}};
+    DocumentSection s{title, {}, {{"Scenario", false}}, {}, {}};
     for (std::string_view category : kCategories) s.columns.push_back({std::string(category), true});
     for (std::size_t p = 0; p < h.scenarios.size(); ++p) {
         std::vector<std::string_view> row = {cells.Scenario(p)};
@@ -107,7 +108,7 @@ DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bo
 
 DocumentSection Careers(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Careers", {}, {{"Unit", false}, {"Class", false}, {"Joined in", false},
-                                       {"Best scenario", false}, {"Kills", true}, {"Fate", false}}, {}};
+                                       {"Best scenario", false}, {"Kills", true}, {"Fate", false}}, {}, {}};
     for (const HistoryUnit& u : h.units) {
         const std::string_view best =
             u.bestScenario ? cells.Own(Concat({cells.Scenario(*u.bestScenario), " (", to_string(u.bestKills), ")"}))
@@ -120,7 +121,7 @@ DocumentSection Careers(const History& h, Cells& cells, const Options& options) 
 
 DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& options) {
     const std::vector<TableColumn> columns = StateColumns(options);
-    DocumentSection s{"Service records", {}, {{"Unit", false}, {"Scenario", false}}, {}};
+    DocumentSection s{"Service records", {}, {{"Unit", false}, {"Scenario", false}}, {}, {}};
     for (const TableColumn& c : columns) s.columns.push_back({std::string(c.title), c.numeric});
     for (const HistoryUnit& u : h.units)
         for (std::size_t k = 0; k < u.states.size(); ++k) {
@@ -137,7 +138,7 @@ DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& op
 
 DocumentSection Memorial(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Memorial", {}, {{"Unit", false}, {"Class", false}, {"Gone in", false}, {"Equipment", false},
-                                        {"Bars", true}, {"Exp.", true}, {"Kills", true}}, {}};
+                                        {"Bars", true}, {"Exp.", true}, {"Kills", true}}, {}, {}};
     const auto gone = h.Memorial();
     if (gone.empty()) s.notes.push_back("No unit was lost.");
     for (const HistoryUnit* u : gone) {
@@ -149,7 +150,7 @@ DocumentSection Memorial(const History& h, Cells& cells, const Options& options)
 }
 
 DocumentSection Aces(const History& h, Cells& cells, const Options& options) {
-    DocumentSection s{"Aces", {}, {{"#", true}, {"Unit", false}, {"Class", false}, {"Kills", true}, {"Fate", false}}, {}};
+    DocumentSection s{"Aces", {}, {{"#", true}, {"Unit", false}, {"Class", false}, {"Kills", true}, {"Fate", false}}, {}, {}};
     const auto aces = h.Aces();
     if (aces.empty()) s.notes.push_back("No unit has a kill yet.");
     for (std::size_t k = 0; k < aces.size(); ++k)
@@ -219,7 +220,18 @@ std::string Counted(std::size_t n, const char* thing) {
 
 }  // namespace
 
-Document HistoryDocument(const History& h, const Options& options) {
+namespace {
+
+std::string SvgText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+DocumentFigure ChartFigure(const History& h, HistoryChart chart) {
+    return {std::string(ChartTitle(chart)),
+            SvgText(DrawHistoryChart(h, chart, drawing::Backend::Svg, kPageChartWidth)), true};
+}
+
+}  // namespace
+
+Document HistoryDocument(const History& h, const Options& options, bool figures) {
     Document d;
     d.title = "Campaign history: " + h.campaign;
     if (h.points == 1) d.notes.emplace_back(kOneSaveNote);
@@ -228,6 +240,16 @@ Document HistoryDocument(const History& h, const Options& options) {
     d.sections.push_back(Course(h, cells));
     d.sections.push_back(ByCategory(h, cells, "Kills by category", true));
     d.sections.push_back(ByCategory(h, cells, "Losses by category", false));
+    if (figures) {
+        d.sections[0].figures = {ChartFigure(h, HistoryChart::PrestigeAndArmy), ChartFigure(h, HistoryChart::CoreUnits)};
+        d.sections[1].figures = {ChartFigure(h, HistoryChart::Kills)};
+        d.sections[2].figures = {ChartFigure(h, HistoryChart::Losses)};
+        if (h.map) {
+            DocumentSection map{"Campaign map", {}, {}, {}, {}};
+            map.figures.push_back({"", SvgText(WriteCampaignMap(*h.map, MapFormat::Svg).bytes), false});
+            d.sections.push_back(std::move(map));
+        }
+    }
     d.sections.push_back(Careers(h, cells, options));
     d.sections.push_back(ServiceRecords(h, cells, options));
     d.sections.push_back(Memorial(h, cells, options));
@@ -236,7 +258,17 @@ Document HistoryDocument(const History& h, const Options& options) {
 }
 
 ReportOutput WriteHistory(const History& history, Format format, const Options& options) {
-    if (format != Format::Json) return WriteDocument(HistoryDocument(history, options), format, options);
+    const FormatInfo& info = FormatOf(format);
+    if (info.kind == OutputKind::Bytes) {
+        ReportOutput output;
+        output.kind = OutputKind::Bytes;
+        output.mediaType = info.mediaType;
+        output.bytes = DrawHistoryPicture(history, format == Format::Png ? drawing::Backend::Png : drawing::Backend::Svg,
+                                          options.width);
+        return output;
+    }
+    if (format != Format::Json)
+        return WriteDocument(HistoryDocument(history, options, DrawsCampaignMap(format)), format, options);
     ReportOutput output;
     output.mediaType = FormatOf(format).mediaType;
     output.lines = HistoryJson(history);

@@ -17,11 +17,20 @@ enum class Format;
 // Name a unit is told by its own name (else by its equipment's), and Nation,
 // Overstr and Killed add their columns to the service records; Ezboard
 // underlines the section titles in the formats that take it. Its cells show
-// the history's texts: the history must outlive it.
-Document HistoryDocument(const History& history, const Options& options);
+// the history's texts: the history must outlive it. With `figures` (the HTML
+// page), the charts stand in the sections they were drawn from, and the
+// campaign map with the path played, when the history has it, in a section
+// of its own. REQUIRES with `figures`: the history's texts in UTF-8.
+Document HistoryDocument(const History& history, const Options& options, bool figures = false);
 
-// The history in `format`. REQUIRES: its texts in the format's encoding, as
-// for the report (the game's bytes for classic and aligned, else UTF-8).
+// The width of the charts in a page: the smallest picture's, which a phone
+// shows at three quarters of its size.
+inline constexpr int kPageChartWidth = kMinPictureWidth;
+
+// The history in `format`: the picture formats draw its charts
+// (DrawHistoryPicture, Options::width wide), the HTML page carries them too.
+// REQUIRES: its texts in the format's encoding, as for the report (the
+// game's bytes for classic and aligned, else UTF-8).
 ReportOutput WriteHistory(const History& history, Format format, const Options& options);
 
 // A history of one saved game alone says how it grows.

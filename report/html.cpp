@@ -5,6 +5,7 @@
 // (data-label); the other tables scroll sideways. On paper the tables wrap. Every game text goes through
 // HtmlText.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
+#include "report/history_charts.hpp"
+#include "report/history_report.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -95,6 +98,30 @@ constexpr std::string_view kStyle[] = {
     "  tr { break-inside: avoid; } }",
 };
 
+// The rules of pictures drawn inline, in the pages that have them: the charts
+// to the width of the page, two to a row where they fit; the map at its own
+// size, scrolling.
+constexpr std::string_view kFigureStyle[] = {
+    ".figures { display: flex; flex-wrap: wrap; gap: .8rem 1.5rem; margin: .4rem 0 1rem; }",
+    "figure { margin: 0; }",
+    "figure svg { display: block; }",
+    ".figures figure { flex: 1 1 28rem; max-width: 600px; }",
+    ".figures svg { width: 100%; height: auto; }",
+    "figcaption { margin-top: .25rem; color: var(--muted); font-size: .85rem; }",
+    "@media print { figure { break-inside: avoid; } }",
+};
+
+// The rules of the figures added to a page's style (as the page's last).
+void AddFigureStyle(std::vector<std::string>& lines) {
+    const auto end = std::find(lines.begin(), lines.end(), "</style>");
+    lines.insert(end, std::begin(kFigureStyle), std::end(kFigureStyle));
+}
+
+bool HasFigures(const Document& d) {
+    return std::any_of(d.sections.begin(), d.sections.end(),
+                       [](const DocumentSection& s) { return !s.figures.empty(); });
+}
+
 // A page's lines up to its <main>, with `title` (already HTML) in its head.
 std::vector<std::string> PageStart(const std::string& title) {
     std::vector<std::string> lines = {
@@ -112,6 +139,45 @@ std::vector<std::string> PageStart(const std::string& title) {
 }
 
 constexpr std::string_view kPageEnd[] = {"</main>", "</body>", "</html>"};
+
+// An SVG document as an element of the page: its lines without the XML
+// declaration, which HTML does not take.
+void AddSvg(std::vector<std::string>& lines, std::string_view svg) {
+    constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (svg.starts_with(kDeclaration)) svg.remove_prefix(kDeclaration.size());
+    while (!svg.empty()) {
+        const std::size_t end = svg.find('\n');
+        lines.emplace_back(svg.substr(0, end));
+        svg.remove_prefix(end == std::string_view::npos ? svg.size() : end + 1);
+    }
+}
+
+// The figures of a section: the charts side by side, then each that keeps
+// its own size in a box that scrolls.
+void AddFigures(std::vector<std::string>& lines, const std::vector<DocumentFigure>& figures) {
+    const auto caption = [&](const DocumentFigure& f) {
+        if (!f.caption.empty()) lines.push_back(Concat({"<figcaption>", HtmlText(f.caption), "</figcaption>"}));
+    };
+    bool open = false;
+    for (const DocumentFigure& f : figures) {
+        if (!f.fitsPage) continue;
+        if (!open) lines.emplace_back("<div class=\"figures\">");
+        open = true;
+        lines.emplace_back("<figure>");
+        AddSvg(lines, f.svg);
+        caption(f);
+        lines.emplace_back("</figure>");
+    }
+    if (open) lines.emplace_back("</div>");
+    for (const DocumentFigure& f : figures) {
+        if (f.fitsPage) continue;
+        lines.emplace_back("<figure><div class=\"scroll\">");
+        AddSvg(lines, f.svg);
+        lines.emplace_back("</div>");
+        caption(f);
+        lines.emplace_back("</figure>");
+    }
+}
 
 // A cell with its classes (none when empty).
 std::string CellWithClasses(std::string_view tag, const std::string& classes,
@@ -249,6 +315,13 @@ public:
         lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(c, ", "), "</b></li>"}));
         lines_.emplace_back("</ul>");
         AddCountsTable({"Killed since", c.killedSince}, {"Lost since", c.lostSince});
+        std::vector<DocumentFigure> charts;
+        for (ChangesChart chart : kChangesCharts) {
+            const std::vector<std::uint8_t> svg = DrawChangesChart(c, chart, drawing::Backend::Svg, kPageChartWidth);
+            charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
+        }
+        AddFigureStyle(lines_);
+        AddFigures(lines_, charts);
     }
 
     void BeginChanged() override {
@@ -315,11 +388,13 @@ std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_uniq
 
 std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
     std::vector<std::string> lines = PageStart(HtmlText(d.title));
+    if (HasFigures(d)) AddFigureStyle(lines);
     lines.push_back(Concat({"<h1>", HtmlText(d.title), "</h1>"}));
     for (const std::string& note : d.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
     for (const DocumentSection& section : d.sections) {
         lines.push_back(Concat({"<h2>", HtmlText(section.title), "</h2>"}));
         for (const std::string& note : section.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+        AddFigures(lines, section.figures);
         if (section.columns.empty()) continue;
         lines.emplace_back("<div class=\"scroll\"><table>");
         std::string head = "<thead><tr>";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamedata/game_data.hpp"
+#include "report/campaign_map.hpp"
 #include "platform/error.hpp"
 #include "report/exchange_order.hpp"
 #include "report/labels.hpp"
@@ -268,6 +269,7 @@ Roster ConvertTexts(const Roster& roster, const TextConverter& convert) {
     out.texts = std::move(store);
     out.standing.scenarioTitle = convert(out.standing.scenarioTitle);
     for (OutcomeRow& row : out.outcomes) row.next.title = convert(row.next.title);
+    if (roster.campaignMap) out.campaignMap = std::make_shared<CampaignMap>(ConvertTexts(*roster.campaignMap, convert));
     return out;
 }
 

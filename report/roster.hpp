@@ -23,6 +23,7 @@
 
 namespace rostermark {
 
+struct CampaignMap;
 struct GameData;
 class GameFile;
 class GameFiles;
@@ -179,6 +180,10 @@ struct Roster {
     std::optional<GameError> titleFailure;
     // Lookups of columns that not every report shows, in the order met.
     std::vector<ColumnFailure> failures;
+
+    // The campaign map as the saved game stands, when the roster was read
+    // with it (the formats that draw it); its texts are the roster's kind.
+    std::shared_ptr<const CampaignMap> campaignMap;
 
     std::int32_t vhPrestige = 0;      // scaled by the prestige percentage
     std::int32_t allHexPrestige = 0;  // scaled

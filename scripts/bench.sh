@@ -7,7 +7,8 @@
 #    files it reads, with hyperfine: rounds of both in turn, the medians of
 #    all their runs;
 #  - the history of a run of 200 kept saves of the largest game against `cat`
-#    of the files it reads, and its peak memory;
+#    of the files it reads, and its peak memory; the same history drawn as
+#    charts (PNG and SVG), as whole processes;
 #  - the Qt window: from the dialog's answer to the report shown (built when
 #    the window is).
 # Exits non-zero when a figure misses its target.
@@ -67,6 +68,16 @@ mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*
 echo
 echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
 python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
+
+# The same history as charts: the run read as above, then its 50 scenarios
+# drawn with their tables (a picture 800 pixels wide and some 5800 high).
+charts=()
+for format in png svg; do
+  charts+=("$game/rostermark history --archive $run/archive --format $format $run/game/SAVE/GAME1.SAV")
+done
+echo
+echo "== the history of the same saves as charts, $rounds rounds"
+python3 scripts/whole-run.py "$rounds" 100 "${charts[@]}" || missed+=("history charts")
 
 if [ "$gui" = ON ]; then
   echo

@@ -2,9 +2,10 @@
 # The Windows programs: cross-builds rostermark.exe, rostermark-gui.exe and the
 # test suites with mingw-w64 (x86-64) into build-win, then under Wine on a
 # virtual screen runs every suite through CTest, compares the command's report
-# of the sample game and its pictures (card and campaign map) byte for byte
-# with the Linux build's (build-winref), and drives a whole run of the window
-# through its dialog seam.
+# of the sample game and its pictures (card and campaign map), and the history
+# of the played campaign as charts, as a page and as the map of the path
+# played, byte for byte with the Linux build's (build-winref), and drives a
+# whole run of the window through its dialog seam.
 #   scripts/test-windows.sh        (JOBS=N to choose the build's parallelism)
 set -euo pipefail
 
@@ -71,6 +72,13 @@ echo "== the pictures of the sample game: Windows and Linux"
 # zlib release); should two builds ever differ, their pixels may differ by at
 # most 8 in a channel, and the difference is reported.
 win_earlier="$(timeout 60 winepath -w "$root/examples/sample-game/SAVE/EARLIER.SAV")"
+# No default archive of the real home is read: the map looks for the path
+# played in it.
+export XDG_DATA_HOME="$work/data"
+# The played campaign's saves kept in an archive both programs read.
+played="$root/examples/played-campaign/SAVE"
+"$ref/bin/rostermark" keep --archive "$work/archive" "$played"/*.SAV >/dev/null
+win_archive="$(timeout 60 winepath -w "$work/archive")"
 pictures=(
   "card.png|${options[*]} --format png"
   "card.svg|${options[*]} --format svg"
@@ -80,14 +88,27 @@ pictures=(
   "map.png|map --format png"
   "map.svg|map --format svg"
   "map.dot|map --format dot --eol lf"
+  "history.svg|history --archive @ARCHIVE@ --format svg|played"
+  "history.png|history --archive @ARCHIVE@ --format png|played"
+  "history-1200.svg|history --archive @ARCHIVE@ --format svg --width 1200|played"
+  "history.html|history --archive @ARCHIVE@ --format html --eol lf|played"
+  "played-map.svg|map --archive @ARCHIVE@ --format svg|played"
+  "played-map.dot|map --archive @ARCHIVE@ --format dot --eol lf|played"
 )
 for picture in "${pictures[@]}"; do
-  name="${picture%%|*}"
-  read -r -a args <<<"${picture#*|}"
+  IFS='|' read -r name command game <<<"$picture"
+  read -r -a args <<<"$command"
   linux_args=("${args[@]/@EARLIER@/$root/examples/sample-game/SAVE/EARLIER.SAV}")
+  linux_args=("${linux_args[@]/@ARCHIVE@/$work/archive}")
   windows_args=("${args[@]/@EARLIER@/$win_earlier}")
-  "$ref/bin/rostermark" "${linux_args[@]}" "$sample" >"$work/linux-$name"
-  timeout 120 wine "$win/bin/rostermark.exe" "${windows_args[@]}" "$win_sample" >"$work/windows-$name"
+  windows_args=("${windows_args[@]/@ARCHIVE@/$win_archive}")
+  linux_save="$sample" windows_save="$win_sample"
+  if [ "$game" = played ]; then
+    linux_save="$played/GAME1.SAV"
+    windows_save="$(timeout 60 winepath -w "$linux_save")"
+  fi
+  "$ref/bin/rostermark" "${linux_args[@]}" "$linux_save" >"$work/linux-$name"
+  timeout 120 wine "$win/bin/rostermark.exe" "${windows_args[@]}" "$windows_save" >"$work/windows-$name"
   [ -s "$work/windows-$name" ] || { echo "rostermark.exe wrote no $name" >&2; exit 1; }
   if cmp -s "$work/linux-$name" "$work/windows-$name"; then
     echo "$name: $(wc -c <"$work/windows-$name") bytes, identical"

@@ -51,21 +51,19 @@ constexpr const char* kWords =
     "      keeps a copy of each saved game in the archive of its campaign\n"
     "  rostermark history [--archive DIR] [OPTIONS] SAVEFILE\n"
     "      the story of the campaign run the saved game belongs to, from the copies kept\n"
-    "  rostermark map [--format svg|png|dot] SAVEFILE\n"
+    "  rostermark map [--archive DIR] [--format svg|png|dot] SAVEFILE\n"
     "      the saved game's campaign as a graph of its scenarios and outcomes\n"
     "A saved game named keep, history or map is given as ./keep, ./history or ./map.";
 
-// `pictures`: the png and svg formats are among the choices.
-void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHelp, bool pictures) {
+void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHelp) {
     app.add_flag("--name", o.options.Name, "show each unit's name");
     app.add_flag("--nation", o.options.Nation, "show each unit's nation");
     app.add_flag("--overstr", o.options.Overstr, "show strength above 10");
     app.add_flag("--killed", o.options.Killed, "show each unit's kills");
     app.add_flag("--ezboard", o.options.Ezboard, "underline class headers with [u]...[/u]");
     std::vector<std::string> formats;
-    for (const FormatInfo& f : kFormats)
-        if (pictures || f.kind == OutputKind::Text) formats.emplace_back(f.name);
-    app.add_option("--format", o.format, formatHelp + FormatsHelp(pictures))
+    for (const FormatInfo& f : kFormats) formats.emplace_back(f.name);
+    app.add_option("--format", o.format, formatHelp + FormatsHelp())
         ->default_str("classic")
         ->type_name("NAME")
         ->check(CLI::IsMember(formats));
@@ -80,6 +78,23 @@ void DescribeOutput(CLI::App& app, OutputChoice& o, const std::string& formatHel
     app.add_option("--eol", o.eol, "line ends of the output")
         ->default_str(kNativeEol)
         ->check(CLI::IsMember({"lf", "crlf"}));
+}
+
+void DescribeWidth(CLI::App& app, int& width, const std::string& what) {
+    app.add_option("--width", width, "the width of the " + what + ", in pixels")
+        ->default_str(std::to_string(kDefaultPictureWidth))
+        ->type_name("PX")
+        ->check(CLI::Range(kMinPictureWidth, kMaxPictureWidth));
+}
+
+// The archive's folder: --archive DIR, else the default one.
+void DescribeArchive(CLI::App& app, std::string& archive) {
+    app.add_option("--archive", archive, "the archive's folder (default: " + DefaultArchiveFolder().string() + ")")
+        ->type_name("DIR");
+}
+
+std::filesystem::path ArchiveFolder(const std::string& archive) {
+    return archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
 }
 
 void DescribeSaveFile(CLI::App& app, std::string& saveFile, const char* what) {
@@ -103,11 +118,8 @@ void Describe(CLI::App& app, CommandLine& cl) {
         "army value and prestige, what each outcome of the current scenario leads to, and "
         "kill and loss totals. The game's files are read from the parent of the saved "
         "game's folder.");
-    DescribeOutput(app, cl.output, "how the report is written: ", true);
-    app.add_option("--width", cl.width, "the width of the png and svg pictures, in pixels")
-        ->default_str(std::to_string(kDefaultPictureWidth))
-        ->type_name("PX")
-        ->check(CLI::Range(kMinPictureWidth, kMaxPictureWidth));
+    DescribeOutput(app, cl.output, "how the report is written: ");
+    DescribeWidth(app, cl.width, "png and svg pictures");
     app.add_option("--since", cl.since,
                    "after the report, what changed since an earlier save of the same campaign")
         ->type_name("EARLIER.SAV")
@@ -174,13 +186,11 @@ int RunKeep(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                  "rostermark keep"};
     std::string archive;
     std::vector<std::string> saves;
-    app.add_option("--archive", archive, "the archive's folder (default: " +
-                                             DefaultArchiveFolder().string() + ")")
-        ->type_name("DIR");
+    DescribeArchive(app, archive);
     app.add_option("SAVEFILE", saves, "the saved games")->required();
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
-    const std::filesystem::path root = archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
+    const std::filesystem::path root = ArchiveFolder(archive);
     if (root.empty()) {
         err << "rostermark keep: no home folder for the archive; give --archive DIR\n";
         return kExitUsage;
@@ -208,9 +218,11 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "the campaign's start with its prestige cap, an arrow for each outcome (BV, V, TV, Ls; "
                  "dashed where a condition chooses it), the ends Win and Loss, and the scenario the game "
                  "was saved in, with the arrows its outcomes take drawn stronger. Broken arrows (loops, "
-                 "missing or empty records) are drawn in red.",
+                 "missing or empty records) are drawn in red. When saves of the campaign are kept in the "
+                 "archive, the path played up to the saved game is drawn in blue with its outcomes.",
                  "rostermark map"};
-    std::string format = "svg", encoding = kDefaultEncoding, eol = kNativeEol, saveFile;
+    std::string format = "svg", encoding = kDefaultEncoding, eol = kNativeEol, saveFile, archive;
+    DescribeArchive(app, archive);
     std::vector<std::string> formats;
     for (const MapFormatInfo& f : kMapFormats) formats.emplace_back(f.name);
     app.add_option("--format", format, "svg (the default), png, or dot (the graph for Graphviz)")
@@ -228,8 +240,15 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
     const TextDecoder decode(encoding);
-    MapOutcome outcome = MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *MapFormatNamed(format), &decode);
+    MapOutcome outcome =
+        MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *MapFormatNamed(format), &decode, ArchiveFolder(archive));
+    for (const std::string& leftOut : outcome.leftOut)
+        WriteOutput(err, "rostermark map: left out " + DisplayDetail(leftOut, &decode) + "\n", true);
     if (!outcome.output) return Failed(err, outcome.detail, &decode);
+    if (!outcome.pathFailure.empty())
+        WriteOutput(err, "rostermark map: the path played is not drawn: " + DisplayDetail(outcome.pathFailure, &decode) +
+                             "\n",
+                    true);
     return WriteReportOutput(out, err, std::move(*outcome.output), eol == "crlf" ? "\r\n" : "\n", true)
                ? kExitReport
                : kExitError;
@@ -240,25 +259,29 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Writes the story of the campaign run the saved game belongs to, from the copies "
                  "of its saves kept in the archive: the course of its scenarios, the career of "
-                 "every core unit, the memorial of the units lost and the aces.",
+                 "every core unit, the memorial of the units lost and the aces. As png or svg: charts "
+                 "of prestige and army value, core units, kills and losses per scenario, each with its "
+                 "table.",
                  "rostermark history"};
     OutputChoice o;
     std::string archive, saveFile;
-    app.add_option("--archive", archive, "the archive's folder (default: " +
-                                             DefaultArchiveFolder().string() + ")")
-        ->type_name("DIR");
-    DescribeOutput(app, o, "how the history is written: ", false);
+    int width = kDefaultPictureWidth;
+    DescribeArchive(app, archive);
+    DescribeOutput(app, o, "how the history is written: ");
+    DescribeWidth(app, width, "png and svg charts");
     DescribeSaveFile(app, saveFile, "the saved game, the run's last point");
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
     Output chosen;
     if (auto status = Choose(o, "rostermark history", chosen, err)) return *status;
+    chosen.view.options.width = width;
 
     HistoryRequest request;
     request.save = PathFromText(saveFile);
-    request.archive = archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
+    request.archive = ArchiveFolder(archive);
     request.columns = chosen.view.columns();
     request.names = chosen.decoder();
+    request.campaignMap = DrawsCampaignMap(chosen.view.format);
     const HistoryOutcome outcome = HistoryRun(request);
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);

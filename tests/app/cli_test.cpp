@@ -503,7 +503,10 @@ TEST_F(ArchiveCommandTest, KeepAndHistoryCommandLines) {
     EXPECT_EQ(Command({"history", "--archive", archive_}).status, kExitUsage);
     EXPECT_EQ(Command({"history", "--archive", archive_, save_, save_}).status, kExitUsage);
     EXPECT_EQ(Command({"history", "--format", "pdf", save_}).status, kExitUsage);
-    EXPECT_EQ(Command({"history", "--format", "png", save_}).status, kExitUsage);  // told in words and tables
+    for (const char* width : {"479", "2001", "wide"})
+        EXPECT_EQ(Command({"history", "--archive", archive_, "--format", "png", "--width", width, save_}).status,
+                  kExitUsage)
+            << width;
     for (const char* word : {"keep", "history"}) {
         const Result help = Command({word, "--help"});
         EXPECT_EQ(help.status, kExitReport) << word;
@@ -541,6 +544,25 @@ TEST_F(ArchiveCommandTest, HistoryNamesWhatItLeavesOutAndFailsLikeTheReport) {
     EXPECT_EQ(failed.status, kExitError);
     EXPECT_THAT(failed.out, IsEmpty());
     EXPECT_THAT(failed.err, AllOf(StartsWith("Error! Check your e-file!"), HasSubstr("equip97.eqp")));
+}
+
+// The picture formats draw the charts, at the width asked for; the text
+// formats are told as before.
+TEST_F(ArchiveCommandTest, HistoryDrawsItsChartsInThePictureFormats) {
+    ASSERT_EQ(Command({"keep", "--archive", archive_, save_}).status, kExitReport);
+    const Result svg = Command({"history", "--archive", archive_, "--format", "svg", save_});
+    ASSERT_EQ(svg.status, kExitReport) << svg.err;
+    EXPECT_THAT(svg.out, AllOf(StartsWith("<?xml"), HasSubstr("width=\"800\""), HasSubstr(">CAMPAIGN HISTORY</text>"),
+                               HasSubstr(">Caf\xC3\xA9</text>"), HasSubstr(">Prestige and army value</text>"),
+                               HasSubstr(">Losses by category</text>")));
+    EXPECT_THAT(svg.err, IsEmpty());
+    const Result wide = Command({"history", "--archive", archive_, "--format", "svg", "--width", "1200", save_});
+    EXPECT_THAT(wide.out, HasSubstr("width=\"1200\""));
+    const Result png = Command({"history", "--archive", archive_, "--format", "png", save_});
+    ASSERT_EQ(png.status, kExitReport) << png.err;
+    EXPECT_EQ(png.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_THAT(Command({"history", "--archive", archive_, "--format", "markdown", save_}).out,
+                Not(HasSubstr("<svg")));
 }
 
 TEST_F(ArchiveCommandTest, ASaveNamedLikeAWordIsGivenWithItsFolder) {

@@ -16,6 +16,7 @@
 #include "app/report_text.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
+#include "report/formats.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample_game.hpp"
@@ -186,6 +187,7 @@ TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
     request.archive = archive.path();
     request.columns = view.columns();
     request.names = &decode;
+    request.campaignMap = DrawsCampaignMap(GetParam().format);  // as the command reads it
     const HistoryOutcome outcome = HistoryRun(request);
     ASSERT_TRUE(outcome.history) << outcome.detail;
     EXPECT_THAT(outcome.leftOut, testing::IsEmpty());
@@ -234,6 +236,33 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoldenHistoryTest,
                                          GoldenFormat{Format::Csv, "history.csv"},
                                          GoldenFormat{Format::Json, "history.json"}),
                          GoldenName);
+
+// The map of the played campaign with its saves kept: the path played, each
+// step along the arrow its outcome took; without them, no path.
+TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
+    const test::TempDir archive;
+    const Archive kept(archive.path());
+    for (const auto& entry : fs::directory_iterator(kPlayedCampaign / "SAVE")) kept.Keep(entry.path());
+    const TextDecoder decode(kDefaultEncoding);
+    const SaveInput save = SaveInput::OnDisk(kPlayedCampaign / "SAVE" / "GAME1.SAV");
+    const MapOutcome played = MapRun(save, MapFormat::Dot, &decode, archive.path());
+    ASSERT_TRUE(played.output) << played.detail;
+    EXPECT_THAT(played.pathFailure, testing::IsEmpty());
+    const std::string dot = JoinLines(played.output->lines, "\n");
+    for (const char* step : {"s0 -> s1 [id=a0, label=\"BV \xC2\xB7 played\"",
+                             "s1 -> s2 [id=a3, label=\"BV, V, TV \xC2\xB7 played V\"",
+                             "s2 -> s4 [id=a6, label=\"V, TV \xC2\xB7 played V\"",
+                             "s5 -> s7 [id=a13, label=\"V, TV \xC2\xB7 played V\""})
+        EXPECT_THAT(dot, testing::HasSubstr(step));
+    EXPECT_THAT(dot, testing::HasSubstr("record 7 \xC2\xB7 cap 3500 \xC2\xB7 played 6 \xC2\xB7 saved here"));
+    // The scenario the path left behind (Marita, record 3) is not on it.
+    EXPECT_THAT(dot, testing::HasSubstr("record 3 \xC2\xB7 cap 2200\""));
+
+    const test::TempDir none;
+    const MapOutcome alone = MapRun(save, MapFormat::Dot, &decode, none.path());
+    ASSERT_TRUE(alone.output) << alone.detail;
+    EXPECT_THAT(JoinLines(alone.output->lines, "\n"), testing::Not(testing::HasSubstr("played")));
+}
 
 TEST(LargestGame, SavedGameFitsTheImageWithEveryOtherTableFull) {
     const writer::GameSpec game = sample::LargestGame();

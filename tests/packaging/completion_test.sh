@@ -98,7 +98,9 @@ expect "rostermark keep --archive GAMES S" SAVE
 expect "rostermark history --a" --archive
 expect "rostermark history --s"
 expect "rostermark history --format m" markdown
-expect "rostermark history --format s"
+expect "rostermark history --format s" svg
+expect "rostermark history --w" --width
+expect "rostermark map --archive " GAMES SAVE
 expect "rostermark --format s" svg
 expect "rostermark-gui --o" --open
 expect "rostermark-gui --encoding windows-1251" windows-1251

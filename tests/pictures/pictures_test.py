@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """The pictures as other programs read them.
 
-    pictures_test.py ROSTERMARK MAKE_SAMPLE_GAME SAMPLE_SAVE EARLIER_SAVE SHOTS
+    pictures_test.py ROSTERMARK MAKE_SAMPLE_GAME SAMPLE_SAVE EARLIER_SAVE SHOTS PLAYED_SAVES
 
 Draws the sample game's card (PNG and SVG, with and without the changes,
-at three widths) and its campaign map, and the card and map of the largest
-game the tables hold; then reads them with Debian's readers: the SVG with
+at three widths) and its campaign map, the card and map of the largest
+game the tables hold, and the played campaign's history as charts, as an
+HTML page and as the map of the path played (its saves kept in an archive
+of the test's own), and the charts of a run of 200 kept saves; then reads
+them with Debian's readers: the SVG with
 Python's XML parser, the PNG with pypng (python3-png) and pngcheck, and the
 SVG once more as headless Chromium draws it, which must give the same
 picture as the PNG but for the fonts' anti-aliasing and hinting. The
 pictures and Chromium's screenshots are left in SHOTS to be looked at.
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -113,8 +117,11 @@ def compare_with_browser(name, svg_data, png_data):
     check(share <= 0.02, f"{name}: {share:.2%} of the pixels differ from chromium's drawing (at most 2 %)")
 
 
-rostermark, make_sample_game, sample, earlier, shots = sys.argv[1:6]
+rostermark, make_sample_game, sample, earlier, shots, played = sys.argv[1:7]
 os.makedirs(shots, exist_ok=True)
+# The map looks for the path played in the default archive: never the home's.
+home = tempfile.TemporaryDirectory()
+os.environ["XDG_DATA_HOME"] = home.name
 options = ["--name", "--nation", "--overstr", "--killed"]
 
 # The sample game's card.
@@ -166,6 +173,64 @@ with tempfile.TemporaryDirectory() as folder:
     check(width <= 10000 and height <= 10000 and (width, height) == (int(root.get("width")), int(root.get("height"))),
           f"the largest map is {width}x{height}")
     keep("largest-map.svg", largest_map)
+
+# The played campaign's history: its charts, its page and the map of its path.
+archive = os.path.join(home.name, "kept")
+saves = sorted(os.path.join(played, f) for f in os.listdir(played))
+run("keep", "--archive", archive, *saves)
+last = os.path.join(played, "GAME1.SAV")
+history_svg = run("history", "--archive", archive, "--format", "svg", last)
+root, texts = read_svg("history.svg", history_svg)
+for shown in ("CAMPAIGN HISTORY", "GERMAN39.CAM", "6 scenarios, 10 saves", "Prestige and army value",
+              "Core units", "Kills by category", "Losses by category", "1. Poland 1939", "6. Stalingrad 1942",
+              "Army value", "INF", "Total", "1880", "current"):
+    check(shown in texts, f"history.svg shows {shown!r}")
+check(all(t.strip() for t in texts), "history.svg: every text element holds text")
+history_png = run("history", "--archive", archive, "--format", "png", last)
+width, height, rows = read_png("history.png", history_png)
+check((width, height) == (800, int(root.get("height"))), f"history.png is {width}x{height}, as the SVG")
+compare_with_browser("history", history_svg, history_png)
+for w in ("480", "2000"):
+    width, height, _ = read_png(f"history-{w}.png", run("history", "--archive", archive, "--width", w,
+                                                        "--format", "png", last))
+    check(width == int(w) and height <= 10000, f"history --width {w}: {width}x{height}")
+
+# The page: each inline picture is an SVG document of its own, the map's
+# with the path played.
+page = run("history", "--archive", archive, "--format", "html", last).decode()
+keep("history.html", page.encode())
+inline = []
+at = page.find("<svg ")
+while at >= 0:
+    end = page.index("</svg>", at) + len("</svg>")
+    inline.append(ET.fromstring(page[at:end]))
+    at = page.find("<svg ", end)
+check(len(inline) == 5, f"the history's page holds {len(inline)} pictures (four charts and the map)")
+captions = ["Prestige and army value", "Core units", "Kills by category", "Losses by category"]
+check(all(f"<figcaption>{c}</figcaption>" in page for c in captions), "the page's charts have their captions")
+map_texts = ["".join(t.itertext()) for t in inline[-1].iter(SVG + "text")] if inline else []
+check(any("played 6" in t for t in map_texts), "the page's map tells where the path played went")
+
+played_svg = run("map", "--archive", archive, last)
+_, texts = read_svg("played-map.svg", played_svg)
+for shown in ("record 0 \u00b7 cap 900 \u00b7 played 1", "BV \u00b7 played", "V, TV \u00b7 played V"):
+    check(shown in texts, f"played-map.svg shows {shown!r}")
+check(any("blue: the path played" in t for t in texts), "played-map.svg's legend tells the blue path")
+compare_with_browser("played-map", played_svg, run("map", "--archive", archive, "--format", "png", last))
+_, texts = read_svg("unplayed-map.svg", run("map", "--archive", os.path.join(home.name, "none"), last))
+check(not any("played" in t for t in texts), "without kept saves the map draws no path")
+
+# The charts of a run of 200 kept saves: the tables stop within 10000 pixels.
+with tempfile.TemporaryDirectory() as folder:
+    subprocess.run([make_sample_game, "--largest-run", folder], check=True, capture_output=True)
+    kept = os.path.join(folder, "kept")
+    run("keep", "--archive", kept, *sorted(glob.glob(os.path.join(folder, "SAVE", "*.SAV"))))
+    largest_run = os.path.join(folder, "SAVE", "GAME1.SAV")
+    long_svg = run("history", "--archive", kept, "--format", "svg", largest_run)
+    root, texts = read_svg("history-200.svg", long_svg)
+    check(int(root.get("height")) <= 10000, f"the charts of 200 saves are {root.get('height')} pixels high")
+    width, height, _ = read_png("history-200.png", run("history", "--archive", kept, "--format", "png", largest_run))
+    check((width, height) == (800, int(root.get("height"))), f"history-200.png is {width}x{height}, as the SVG")
 
 print(f"pictures: {checked - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -195,7 +195,7 @@ TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
     EXPECT_THAT(Svg(map), HasSubstr("the saved game&#39;s scenario 60 is outside the records"));
 
     EXPECT_THAT(MapDot(map), Not(HasSubstr("#3d5a80")));
-    map.played = {0};
+    map.played = {PlayedScenario{0, std::nullopt}};
     const std::string dot = MapDot(map);
     const std::size_t s0 = dot.find("  s0 [");
     ASSERT_NE(s0, std::string::npos);

@@ -115,7 +115,14 @@ std::vector<std::string> Structure(Format format, const std::vector<std::string>
     switch (format) {
         case Format::BBCode:
         case Format::BBCodeCode: return AllMatches(text, bbcodeTag);
-        case Format::Html: return AllMatches(text, htmlTag);
+        case Format::Html: {
+            // The inline pictures place their shapes by the texts' widths:
+            // where they are is not structure, what they are is.
+            static const std::regex place(R"re(="[-0-9.MLCZ ]*")re");
+            std::vector<std::string> tags = AllMatches(text, htmlTag);
+            for (std::string& tag : tags) tag = std::regex_replace(tag, place, "=\"\"");
+            return tags;
+        }
         case Format::Markdown: return MarkdownStructure(lines);
         case Format::Csv: {
             std::vector<std::string> shape;
