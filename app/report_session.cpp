@@ -35,6 +35,15 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
     return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
 }
 
+std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
+    const FormatInfo& format = FormatOf(view.format);
+    std::string command = Concat({"rostermark history --format ", format.name});
+    if (view.options.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(view.options.width)});
+    const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
+    command += Concat({" \"", name, "\" > history.", format.extension});
+    return Concat({"The charts of the history, as ", format.title, ", are written by the command:\r\n", command, "\r\n"});
+}
+
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
 Shown ReportSession::Open(const std::filesystem::path& saveFile) {
@@ -126,7 +135,7 @@ void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol) {
+Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol, bool asFile) {
     if (!history_ && historyFailure_.empty()) {
         HistoryRequest request;
         request.save = *file_;
@@ -147,16 +156,21 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
     if (!history_) return Failure(historyFailure_, decode_, false);
     Shown shown;
     shown.kind = Shown::Kind::Report;
-    if (FormatOf(view.format).kind != OutputKind::Text) {
-        // The history is told in words and tables: a picture format shows the way back.
-        shown.text = Concat({"The history is written in the text formats: choose one of them to see it, or "
-                             "press History again for the ", FormatOf(view.format).title, " of the report.\r\n"});
-        return shown;
-    }
     const ReportOutput output = ShownHistory(*history_, view, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
+    if (!output.isText()) {
+        // The charts: as the report's card, a PNG to show, and the command for
+        // a window that shows no pictures.
+        shown.bytes = output.bytes;
+        if (asFile) return shown;
+        shown.picture = output.mediaType == FormatOf(Format::Png).mediaType
+                            ? output.bytes
+                            : ShownHistory(*history_, {Format::Png, view.options}, &decode_).bytes;
+        shown.text = HistoryPictureNote(view, file_ ? *file_ : std::filesystem::path());
+        return shown;
+    }
     shown.text = JoinLines(output.lines, eol);
     return shown;
 }
@@ -175,7 +189,7 @@ Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool 
     if (!run_.current.loaded) return {};
     Shown shown;
     if (page_ == Page::History) {
-        shown = WriteHistory(view, eol);
+        shown = WriteHistory(view, eol, asFile);
     } else {
         const RunOutcome outcome = OutcomeFor(run_, view.columns());
         if (outcome.kind == RunOutcome::Kind::Error) return Failure(outcome.detail, decode_, false);

@@ -55,6 +55,8 @@ struct Shown {
 // What the text area says for a picture format, where a window cannot show
 // the picture: the command that writes it for `saveFile`.
 std::string PictureNote(const ReportView& view, const std::filesystem::path& saveFile);
+// The same for the charts of the history.
+std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile);
 
 // What the text area shows of the saved game.
 enum class Page { Report, History };
@@ -165,7 +167,7 @@ public:
 private:
     Shown Draw(bool fromFiles);
     Shown Write(const ReportView& view, const std::string& eol, bool asFile);
-    Shown WriteHistory(const ReportView& view, const std::string& eol);
+    Shown WriteHistory(const ReportView& view, const std::string& eol, bool asFile);
     void Keep(const std::vector<std::uint8_t>& bytes);
 
     TextDecoder decode_;

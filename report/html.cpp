@@ -321,6 +321,7 @@ public:
             charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
         }
         AddFigureStyle(lines_);
+        *changesAt_ += std::size(kFigureStyle);  // the style's rules went in above the changes
         AddFigures(lines_, charts);
     }
 

@@ -853,7 +853,7 @@ void TfMain::SaveAs() {
     if ((file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) ||
         (picture && file.bytes.empty())) {
         status_.Said(picture && file.kind == Shown::Kind::Report
-                         ? "Nothing to save: the history is written in the text formats"
+                         ? "Nothing to save: no picture was drawn"
                          : "Nothing to save: the report could not be written");
         ShowStatus();
         return;

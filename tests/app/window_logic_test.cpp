@@ -498,7 +498,18 @@ TEST_F(SessionTest, HistoryPage) {
     EXPECT_THAT(history.text, StartsWith("Campaign history: CAMPAIGN.CAM\r\n"));
     EXPECT_THAT(history.text, HasSubstr("Caf\xC3\xA9"));
     EXPECT_EQ(session_.SetView({Format::Json, {}}).text.substr(0, 1), "{");
-    EXPECT_THAT(session_.SetView({Format::Png, {}}).text, StartsWith("The history is written in the text formats"));
+    // The charts: a PNG to show (an SVG drawn as PNG too), the command for a
+    // window that shows no pictures, and the file as the command writes it.
+    for (const Format format : {Format::Png, Format::Svg}) {
+        const Shown charts = session_.SetView({format, {}});
+        EXPECT_THAT(charts.text, StartsWith("The charts of the history, as "));
+        EXPECT_THAT(charts.text, HasSubstr("rostermark history --format " + std::string(FormatOf(format).name)));
+        ASSERT_GT(charts.picture.size(), 8u);
+        EXPECT_EQ(std::string(charts.picture.begin(), charts.picture.begin() + 4), "\x89PNG");
+        EXPECT_EQ(session_.AsFile(format, "\n").bytes, charts.bytes);
+    }
+    const std::vector<std::uint8_t> svg = session_.AsFile(Format::Svg, "\n").bytes;
+    EXPECT_THAT(std::string(svg.begin(), svg.end()), HasSubstr("<svg"));
     EXPECT_EQ(session_.SetView({Format::Json, {}}).text.substr(0, 1), "{");
     EXPECT_EQ(session_.SetPage(Page::Report).text.substr(0, 1), "{");  // the report, in JSON
     EXPECT_EQ(session_.SetPage(Page::Report).kind, Kind::Unchanged);
