@@ -1653,9 +1653,16 @@ private slots:
     }
 
     // The error box is as wide as a path in its detail needs, so that the
-    // path is not broken inside a name (a box wraps after '-' and '/').
+    // path is not broken inside a name (a box wraps at spaces, after '-' and '/').
+    void errorBoxFitsAPath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dashes") << QStringLiteral(
+            "/home/player/games/a-campaign-of-many-words/SAVE/the-save-before-the-big-battle.SAV");
+        QTest::newRow("spaces") << QStringLiteral(
+            "/home/player/.wine/drive_c/Program Files (x86)/Game/SAVE/Moscow before the winter.SAV");
+    }
     void errorBoxFitsAPath() {
-        const QString path = QStringLiteral("/home/player/games/a-campaign-of-many-words/SAVE/the-save-before-the-big-battle.SAV");
+        QFETCH(QString, path);
         QtDialogs dialogs;
         int labelWidth = 0, pathWidth = 0;
         WhenDialogShows([&](QDialog* shown) {
