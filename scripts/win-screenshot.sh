@@ -5,7 +5,8 @@
 # saved as BUILD_DIR/win-screenshot.png (BUILD_DIR: a cross build, build-win by
 # default). With "history", the History view of the played campaign instead,
 # every one of its saves kept first, as BUILD_DIR/win-history-screenshot.png.
-#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history]
+# With "picture", the report as the PNG card, as BUILD_DIR/win-picture-screenshot.png.
+#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history|picture]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +16,9 @@ view="${3:-report}"
 if [ "$view" = history ]; then
   save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
   out="$build/win-history-screenshot.png"
+elif [ "$view" = picture ]; then
+  save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
+  out="$build/win-picture-screenshot.png"
 else
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/win-screenshot.png"
@@ -47,6 +51,10 @@ if [ "$view" = history ]; then
   remember Name 1
   remember Killed 1
   remember History 1
+elif [ "$view" = picture ]; then
+  remember Format png
+  remember Name 1
+  remember Killed 1
 else
   remember Format bbcode
   remember Name 1
@@ -64,7 +72,10 @@ for _ in $(seq 150); do
 done
 sleep 2   # the report and the first paint
 xwd -root -silent >"$work/screen.xwd"
-# The window sits at 148,101 and is 954 x 332 (its client area 946 x 305);
-# keep a margin around it.
-convert "xwd:$work/screen.xwd" -crop 1002x380+124+77 +repage "$out"
+# The window alone, where and as large as it opened.
+geometry="$(timeout 30 xwininfo -name "Rostermark v3.3" | awk '
+  /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+  /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+  END {print w "x" h "+" x "+" y}')"
+convert "xwd:$work/screen.xwd" -crop "$geometry" +repage "$out"
 echo "saved $out"

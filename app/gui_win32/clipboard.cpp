@@ -75,15 +75,33 @@ std::string CfHtml(std::string_view page) {
     return Header(start, start + html.size(), fragment, fragment + (to - from)) + html;
 }
 
-bool PutOnClipboard(HWND owner, const std::wstring& text, const std::string* htmlPage) {
-    // Another program may hold the clipboard for a moment.
+namespace {
+
+// Another program may hold the clipboard for a moment.
+bool OpenAndEmpty(HWND owner) {
     bool open = false;
     for (int attempt = 0; attempt < 20 && !open; ++attempt) {
         open = OpenClipboard(owner) != FALSE;
         if (!open) Sleep(10);
     }
-    if (!open) return false;
-    EmptyClipboard();
+    if (open) EmptyClipboard();
+    return open;
+}
+
+}  // namespace
+
+bool PutPictureOnClipboard(HWND owner, std::span<const std::uint8_t> dib, std::span<const std::uint8_t> png,
+                           std::span<const std::uint8_t> svg) {
+    if (!OpenAndEmpty(owner)) return false;
+    Offer(CF_DIB, Copy(dib.data(), dib.size()));
+    Offer(RegisterClipboardFormatW(L"PNG"), Copy(png.data(), png.size()));
+    if (!svg.empty()) Offer(RegisterClipboardFormatW(L"image/svg+xml"), Copy(svg.data(), svg.size()));
+    CloseClipboard();
+    return true;
+}
+
+bool PutOnClipboard(HWND owner, const std::wstring& text, const std::string* htmlPage) {
+    if (!OpenAndEmpty(owner)) return false;
     Offer(CF_UNICODETEXT, Copy(text.c_str(), (text.size() + 1) * sizeof(wchar_t)));
     if (htmlPage != nullptr) {
         const std::string data = CfHtml(*htmlPage);

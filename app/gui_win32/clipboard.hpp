@@ -1,9 +1,12 @@
 #pragma once
 // The clipboard as the window fills it: the report as Unicode text and, for
-// an HTML report, the page in the "HTML Format" that rich-text editors paste.
+// an HTML report, the page in the "HTML Format" that rich-text editors paste;
+// a picture as a bitmap and as its file.
 
 #include <windows.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,5 +22,11 @@ std::string CfHtml(std::string_view page);
 // Replaces the clipboard's content with `text` and, when `htmlPage` is given,
 // the page in the HTML format too. False when the clipboard could not be had.
 bool PutOnClipboard(HWND owner, const std::wstring& text, const std::string* htmlPage);
+
+// Replaces the clipboard's content with a picture: its bitmap (CF_DIB, see
+// DibOf), its PNG in the registered "PNG" format, and an SVG, when given, in
+// "image/svg+xml". False when the clipboard could not be had.
+bool PutPictureOnClipboard(HWND owner, std::span<const std::uint8_t> dib, std::span<const std::uint8_t> png,
+                           std::span<const std::uint8_t> svg);
 
 }  // namespace rostermark

@@ -57,6 +57,7 @@ enum ControlId : int {
     kLblFollowingId,
     kBtnHistoryId,
     kLblStatusId,
+    kPicViewId,
 };
 
 int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -358,6 +359,7 @@ void TfMain::CreateComponents() {
                      WS_HSCROLL | WS_VSCROLL,
                  kMemo1Id);
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // no length limit
+    picView_.Create(handle_, kPicViewId, instance_);  // in the text area's place, shown for pictures
     std::array<HWND*, 5> boxes = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i)
         *boxes[i] = make(0, L"BUTTON", WideFromUtf8(design::kOptionBoxes[i].caption), shown | BS_AUTOCHECKBOX,
@@ -511,7 +513,8 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
         tool.rect = {r.left, r.top, r.right(), r.bottom()};
         SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    for (const auto& [control, r] : {std::pair{Memo1, layout.memo}, std::pair{lblStatus, layout.status}})
+    for (const auto& [control, r] :
+         {std::pair{Memo1, layout.memo}, std::pair{picView_.handle(), layout.memo}, std::pair{lblStatus, layout.status}})
         SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
@@ -725,6 +728,7 @@ void TfMain::Show(const Shown& shown, bool following) {
     // says itself there.
     status_.Stepped(shown, false);
     ShowStatus();
+    ShowPicture(shown);
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
         return;
@@ -831,7 +835,35 @@ void TfMain::ShowOptions() {
     }
 }
 
+void TfMain::ShowPicture(const Shown& shown) {
+    picturePng_.clear();
+    pictureSvg_.clear();
+    bool picture = false;
+    if (shown.kind == Shown::Kind::Report && !shown.picture.empty()) {
+        try {
+            picView_.Show(DecodePng(shown.picture));
+            picturePng_ = shown.picture;
+            if (shown.mediaType == FormatOf(Format::Svg).mediaType) pictureSvg_ = shown.bytes;
+            picture = true;
+        } catch (const std::exception& e) {
+            // The text area's note says how to get the picture instead.
+            status_.Said(std::string("The picture cannot be shown: ") + e.what());
+        }
+    }
+    if (!picture) picView_.Clear();
+    ShowWindow(picView_.handle(), picture ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(Memo1, picture ? SW_HIDE : SW_SHOWNA);
+    if (picture && GetFocus() == Memo1) SetFocus(picView_.handle());
+    if (!picture && GetFocus() == picView_.handle()) SetFocus(Memo1);
+}
+
 void TfMain::CopyReport() {
+    if (!picturePng_.empty()) {
+        const bool copied = PutPictureOnClipboard(handle_, DibOf(picView_.pixels()), picturePng_, pictureSvg_);
+        status_.Said(copied ? kCopiedStatus : "not copied: another program holds the clipboard");
+        ShowStatus();
+        return;
+    }
     if (!report_) return;
     bool copied = false;
     if (reportIsHtml_) {

@@ -15,6 +15,7 @@
 
 #include "app/gui_win32/dialogs.hpp"
 #include "app/gui_win32/file_watch.hpp"
+#include "app/gui_win32/picture_view.hpp"
 #include "platform/utf8.hpp"
 #include "app/report_session.hpp"
 #include "app/version.hpp"
@@ -113,6 +114,9 @@ public:
     HWND lblEarlier = nullptr;
     HWND lblFollowing = nullptr;
     HWND lblStatus = nullptr;  // below the text area: the save shown, the last step, the saves kept
+    // In Memo1's place for a picture format: the picture, fitted or at full size.
+    const PictureView& picView() const { return picView_; }
+    PictureView& picView() { return picView_; }
     HWND tips = nullptr;       // the tooltips of the option boxes, the mark and the status line
     // The open dialog's state; lpstrFile keeps the last chosen name.
     OPENFILENAMEW OD_RMK{};
@@ -139,6 +143,8 @@ private:
     void ShowOptions();
     // The text area from line `line` on, as far as it goes.
     void ScrollToLine(std::size_t line);
+    // The picture view in the text area's place when `shown` is a picture.
+    void ShowPicture(const Shown& shown);
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
     void ViewChanged();
@@ -190,6 +196,11 @@ private:
     // holds it, and the page again when it is HTML.
     std::optional<std::wstring> report_;
     bool reportIsHtml_ = false;
+    PictureView picView_;
+    // The picture shown, as the clipboard takes it: its PNG, and its SVG
+    // when the format is SVG. Empty while text is shown.
+    std::vector<std::uint8_t> picturePng_;
+    std::vector<std::uint8_t> pictureSvg_;
     FolderWatch watch_;       // the nearest folder above the followed file
     FolderWatch aboveWatch_;  // the folder above that one: its folder names
     std::filesystem::path watchedFolder_;

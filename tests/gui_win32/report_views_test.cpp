@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,6 +15,7 @@
 #include <commctrl.h>
 
 #include "app/gui_win32/clipboard.hpp"
+#include "app/gui_win32/picture_view.hpp"
 #include "app/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
@@ -45,12 +47,18 @@ TEST_F(WindowTest, FormatAndOptionsRedrawFromWhatIsLoaded) {
     for (const FormatInfo& info : kFormats) {
         const Format format = info.format;
         const std::string title(FormatTitle(format));
+        // A picture's clipboard is its image (see ShowsPicturesAndCopiesThemAsImages).
+        const bool text = info.kind == OutputKind::Text;
         Choose(format);
         EXPECT_EQ(Memo(), plain[format]) << title;
-        EXPECT_EQ(ClipboardText(), Memo()) << title;
+        if (text) {
+            EXPECT_EQ(ClipboardText(), Memo()) << title;
+        }
         Tick(window_->cbName);
         EXPECT_EQ(Memo(), named[format]) << title;
-        EXPECT_EQ(ClipboardText(), Memo()) << title;
+        if (text) {
+            EXPECT_EQ(ClipboardText(), Memo()) << title;
+        }
         Tick(window_->cbName);
     }
     EXPECT_TRUE(dialogs_.boxes.empty());
@@ -390,6 +398,69 @@ void Command(const TfMain& window, int command) {
 // "Save As…" writes the page shown in its format, with its extension, as the
 // command writes it: a CSV with its byte-order mark, which the text area and
 // the clipboard go without; a picture as its bytes.
+bool Shows(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// A picture format shows the picture in the text area's place, fitted to its
+// width until a click shows it at full size; the clipboard holds its bitmap
+// and its PNG (an SVG also as itself). A text format brings the text back.
+TEST_F(WindowTest, ShowsPicturesAndCopiesThemAsImages) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    PictureView& view = window_->picView();
+    EXPECT_FALSE(Shows(view.handle()));
+    SetWindowPos(window_->handle(), nullptr, 0, 0, 640, 560, SWP_NOMOVE | SWP_NOZORDER);  // narrower than 800 px
+    const UINT pngFormat = RegisterClipboardFormatW(L"PNG");
+    const UINT svgFormat = RegisterClipboardFormatW(L"image/svg+xml");
+    for (const Format format : {Format::Png, Format::Svg}) {
+        const std::string title(FormatTitle(format));
+        Choose(format);
+        EXPECT_TRUE(Shows(view.handle())) << title;
+        EXPECT_FALSE(Shows(window_->Memo1)) << title;
+        ASSERT_EQ(view.pixels().width, 800) << title;
+        RECT client{};
+        GetClientRect(view.handle(), &client);
+        ASSERT_LT(client.right, 800) << title;
+        EXPECT_EQ(view.shownWidth(), client.right) << title;
+
+        const auto dib = ClipboardBytes(CF_DIB);
+        ASSERT_TRUE(dib && dib->size() >= sizeof(BITMAPINFOHEADER)) << title;
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, dib->data(), sizeof header);
+        EXPECT_EQ(header.biWidth, 800) << title;
+        EXPECT_EQ(header.biHeight, view.pixels().height) << title;
+        EXPECT_EQ(dib->size(), sizeof header + std::size_t{800} * 4 * static_cast<std::size_t>(header.biHeight));
+        const auto png = ClipboardBytes(pngFormat);
+        ASSERT_TRUE(png && png->size() > 8) << title;
+        EXPECT_EQ(std::string(png->begin(), png->begin() + 4), "\x89PNG") << title;
+        const auto svg = ClipboardBytes(svgFormat);
+        EXPECT_EQ(svg.has_value(), format == Format::Svg) << title;
+        if (svg) {
+            EXPECT_THAT(std::string(svg->begin(), svg->end()), HasSubstr("<svg")) << title;
+        }
+
+        SendMessageW(view.handle(), WM_LBUTTONUP, 0, 0);
+        EXPECT_TRUE(view.fullSize()) << title;
+        EXPECT_EQ(view.shownWidth(), 800) << title;
+        SendMessageW(view.handle(), WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(view.shownWidth(), client.right) << title;
+    }
+    Choose(Format::Aligned);
+    EXPECT_FALSE(Shows(view.handle()));
+    EXPECT_TRUE(Shows(window_->Memo1));
+    EXPECT_EQ(view.pixels().width, 0);
+    EXPECT_EQ(ClipboardText(), Memo());
+}
+
+// The decoder refuses what is not a PNG; the bitmap turns the rows over.
+TEST(Pictures, DecodeRefusesWhatIsNotAPngAndTheBitmapIsBottomUp) {
+    const std::vector<std::uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    EXPECT_THROW(DecodePng(junk), std::exception);
+    Pixels two{1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const std::vector<std::uint8_t> dib = DibOf(two);
+    ASSERT_EQ(dib.size(), sizeof(BITMAPINFOHEADER) + 8);
+    EXPECT_EQ(std::vector<std::uint8_t>(dib.end() - 8, dib.end()), (std::vector<std::uint8_t>{5, 6, 7, 8, 1, 2, 3, 4}));
+}
+
 TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     Command(*window_, kSaveAsCommand);  // nothing shown: nothing to save
     EXPECT_TRUE(dialogs_.saves.empty());

@@ -106,6 +106,19 @@ std::optional<std::wstring> ClipboardText() {
     return text;
 }
 
+std::optional<std::vector<std::uint8_t>> ClipboardBytes(UINT format) {
+    if (!OpenClipboardSoon()) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const auto* p = static_cast<const std::uint8_t*>(GlobalLock(data))) {
+            bytes.emplace(p, p + GlobalSize(data));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
 std::optional<std::string> ClipboardHtml() {
     const UINT format = RegisterClipboardFormatW(L"HTML Format");
     if (!OpenClipboardSoon()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,8 @@ bool HasStyle(HWND h, LONG style);
 std::wstring TipOf(const TfMain& window, HWND control, bool overItsPlace = false);
 
 std::optional<std::wstring> ClipboardText();
+// The clipboard's data in `format`; nothing when it has none.
+std::optional<std::vector<std::uint8_t>> ClipboardBytes(UINT format);
 // The "HTML Format" data up to its NUL, when the clipboard has it.
 std::optional<std::string> ClipboardHtml();
 void SetClipboardText(const std::wstring& text);
