@@ -203,14 +203,14 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     EXPECT_EQ(WindowText(window_->lblFollowing), L"Following");
     EXPECT_FALSE(HasStyle(window_->lblFollowing, WS_VISIBLE));
 
-    // Tab order: the button, the text area, the five boxes, then the new
-    // controls; the labels take no focus.
+    // Tab order: the button, the text area (or the picture in its place),
+    // the five boxes, then the new controls; the labels take no focus.
     std::vector<HWND> order, stops;
     for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
         order.push_back(c);
         if (HasStyle(c, WS_TABSTOP)) stops.push_back(c);
     }
-    const std::vector<HWND> tabbed = {window_->Button1,   window_->Memo1,    window_->cbName,
+    const std::vector<HWND> tabbed = {window_->Button1,   window_->Memo1,    window_->picView().handle(), window_->cbName,
                                       window_->cbNation,  window_->cbOverstr, window_->cbKill,
                                       window_->cbEz,      window_->cbFormat, window_->btnHistory,
                                       window_->btnCompare, window_->btnDropEarlier};
