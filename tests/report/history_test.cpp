@@ -35,7 +35,7 @@ protected:
         SaveLoader loader(folder, nullptr);
         rosters_ = new std::map<std::string, Roster>;
         std::vector<std::string> names = {game.saveName};
-        for (const auto& [name, spec] : game.otherSaves) names.push_back(name);
+        for (const auto& [name, written] : game.otherSaves) names.push_back(name);
         for (const std::string& name : names) {
             BinaryGameFile file(save.parent_path() / name);
             rosters_->emplace(name, ReadRoster(loader, file));
