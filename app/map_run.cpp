@@ -30,26 +30,42 @@ void AddPathPlayed(CampaignMap& map, const std::filesystem::path& save, const st
 
 }  // namespace
 
-MapOutcome MapRun(const SaveInput& input, MapFormat format, const TextDecoder* decode,
-                  const std::filesystem::path& archive) {
-    MapOutcome outcome;
-    outcome.detail = Failure([&] {
+MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std::filesystem::path& archive) {
+    MapReading reading;
+    reading.detail = Failure([&] {
         const auto read = [&](const GameFiles& folder, GameFile& save) {
             return ReadCampaignMap(folder, save, decode);
         };
         CampaignMap map;
+        MapOutcome path;
         if (input.folder == nullptr) {
             map = ReadOnDisk(input.file, read);
             // Without the path the map is still drawn; the failure is told beside it.
-            const std::string failed = Failure([&] { AddPathPlayed(map, input.file, archive, decode, outcome); });
-            if (!failed.empty()) outcome.pathFailure = failed;
+            const std::string failed = Failure([&] { AddPathPlayed(map, input.file, archive, decode, path); });
+            if (!failed.empty()) path.pathFailure = failed;
         } else {
             MemoryGameFile file(input.name, input.bytes);
             map = read(*input.folder, file);
         }
         if (decode != nullptr) map = ConvertTexts(map, [decode](std::string_view text) { return (*decode)(text); });
-        outcome.output = WriteCampaignMap(map, format);
+        reading.map = std::make_shared<const CampaignMap>(std::move(map));
+        reading.pathFailure = std::move(path.pathFailure);
+        reading.leftOut = std::move(path.leftOut);
     });
+    return reading;
+}
+
+MapOutcome MapRun(const SaveInput& input, MapFormat format, const TextDecoder* decode,
+                  const std::filesystem::path& archive) {
+    MapReading reading = ReadMap(input, decode, archive);
+    MapOutcome outcome;
+    outcome.detail = std::move(reading.detail);
+    outcome.pathFailure = std::move(reading.pathFailure);
+    outcome.leftOut = std::move(reading.leftOut);
+    if (reading.map) {
+        const std::string failed = Failure([&] { outcome.output = WriteCampaignMap(*reading.map, format); });
+        if (!failed.empty()) outcome.detail = failed;
+    }
     return outcome;
 }
 

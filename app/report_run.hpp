@@ -113,9 +113,10 @@ RunOutcome OutcomeFor(const BuiltRun& run, Columns columns);
 // The whole run. Never throws: any failure becomes an Error outcome.
 RunOutcome ReportRun(const RunRequest& request);
 
-// The campaign map of a saved game: its output, or the detail of what failed.
-struct MapOutcome {
-    std::optional<ReportOutput> output;
+// The campaign map of a saved game as read, its texts UTF-8 (or the game's
+// bytes without a decoder), or the detail of what failed.
+struct MapReading {
+    std::shared_ptr<const CampaignMap> map;
     std::string detail;
     // With an archive: why the path played is not drawn, when its saves are
     // kept but their history could not be told, and the kept files the
@@ -124,11 +125,22 @@ struct MapOutcome {
     std::vector<std::string> leftOut;
 };
 
-// Reads the saved game's campaign and draws its map in `format`; titles and
-// file names are decoded with `decode`. With `archive` (a saved game on
-// disk), the path played is drawn too: the scenarios of the run the saved
-// game belongs to, as its history tells them from the saves kept there. No
-// save of the campaign kept, the map is the saved game's alone. Never throws.
+// Reads the saved game's campaign for its map; titles and file names are
+// decoded with `decode`. With `archive` (a saved game on disk), the path
+// played is on the map too: the scenarios of the run the saved game belongs
+// to, as its history tells them from the saves kept there. No save of the
+// campaign kept, the map is the saved game's alone. Never throws.
+MapReading ReadMap(const SaveInput& save, const TextDecoder* decode, const std::filesystem::path& archive = {});
+
+// The campaign map of a saved game: its output, or the detail of what failed.
+struct MapOutcome {
+    std::optional<ReportOutput> output;
+    std::string detail;
+    std::string pathFailure;  // as in MapReading
+    std::vector<std::string> leftOut;
+};
+
+// The map ReadMap reads, drawn in `format`. Never throws.
 MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode,
                   const std::filesystem::path& archive = {});
 

@@ -2,8 +2,10 @@
 
 #include "app/display_text.hpp"
 #include "app/history_run.hpp"
+#include "app/run_steps.hpp"
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
+#include "report/document.hpp"
 #include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
 
@@ -44,6 +46,22 @@ std::string HistoryPictureNote(const ReportView& view, const std::filesystem::pa
     return Concat({"The charts of the history, as ", format.title, ", are written by the command:\r\n", command, "\r\n"});
 }
 
+Format MapPictureFormat(Format chosen) { return chosen == Format::Svg ? Format::Svg : Format::Png; }
+
+Format PageFormat(Format chosen, Page page) { return page == Page::Map ? MapPictureFormat(chosen) : chosen; }
+
+std::string MapPictureNote(Format chosen, const std::filesystem::path& saveFile) {
+    const FormatInfo& format = FormatOf(MapPictureFormat(chosen));
+    const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
+    return Concat({"The campaign map, as ", format.title, ", is written by the command:\r\nrostermark map --format ",
+                   format.name, " \"", name, "\" > map.", format.extension, "\r\n"});
+}
+
+Options OptionsOnPage(Format format, Page page) {
+    if (page == Page::Map) return Options{.Name = false, .Nation = false, .Overstr = false, .Killed = false, .Ezboard = false};
+    return OptionsThatApply(format, page == Page::History);
+}
+
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
 Shown ReportSession::Open(const std::filesystem::path& saveFile) {
@@ -57,6 +75,8 @@ Shown ReportSession::Reload() {
     history_.reset();
     historyFailure_.clear();
     historyLeftOut_.clear();
+    map_.reset();
+    mapLeftOut_.clear();
     std::vector<std::uint8_t> bytes;
     run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
@@ -104,7 +124,11 @@ Shown ReportSession::DropEarlier() {
 }
 
 void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
-    if (folder != archive_) history_.reset();
+    if (folder != archive_) {
+        history_.reset();
+        historyFailure_.clear();
+        map_.reset();
+    }
     archive_ = std::move(folder);
     keep_ = keep;
     if (!keep_) keepStatus_.clear();
@@ -141,6 +165,7 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
         request.save = *file_;
         request.archive = archive_;
         request.names = &decode_;  // no columns: the saved game's own failures are told below
+        request.campaignMap = true;  // the HTML page draws it, as the command's does
         HistoryOutcome outcome = HistoryRun(request);
         history_ = std::move(outcome.history);
         historyFailure_ = std::move(outcome.detail);
@@ -175,6 +200,40 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
     return shown;
 }
 
+Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bool asFile) {
+    if (!map_) {
+        map_ = ReadMap(SaveInput::OnDisk(*file_), &decode_, archive_);
+        mapLeftOut_.clear();
+        for (const std::string& leftOut : map_->leftOut) mapLeftOut_.push_back(DisplayDetail(leftOut, &decode_));
+    }
+    if (!map_->map) return Failure(map_->detail, decode_, false);
+    Shown shown;
+    shown.kind = Shown::Kind::Report;
+    if (!map_->pathFailure.empty())
+        shown.warnings.push_back("the path played is not drawn: " + DisplayDetail(map_->pathFailure, &decode_));
+    const std::string failed = rostermark::Failure([&] {
+        // The browser's page: the map in the page of the other HTML output.
+        if (asFile && view.format == Format::Html) {
+            const ReportOutput page = WriteDocument(MapDocument(*map_->map), Format::Html, view.options);
+            shown.output = page.kind;
+            shown.mediaType = page.mediaType;
+            shown.isHtml = true;
+            shown.text = JoinLines(page.lines, eol);
+            return;
+        }
+        const Format format = MapPictureFormat(view.format);
+        const ReportOutput picture = WriteCampaignMap(*map_->map, format == Format::Svg ? MapFormat::Svg : MapFormat::Png);
+        shown.output = picture.kind;
+        shown.mediaType = picture.mediaType;
+        shown.bytes = picture.bytes;
+        if (asFile) return;
+        shown.picture = format == Format::Png ? picture.bytes : WriteCampaignMap(*map_->map, MapFormat::Png).bytes;
+        shown.text = MapPictureNote(view.format, *file_);
+    });
+    if (!failed.empty()) return Failure(failed, decode_, false);
+    return shown;
+}
+
 Shown ReportSession::Draw(bool fromFiles) {
     Shown shown = Write(view_, "\r\n", false);
     shown.fromFiles = fromFiles;
@@ -188,6 +247,7 @@ Shown ReportSession::AsFile(Format format, const std::string& eol) {
 Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool asFile) {
     if (!run_.current.loaded) return {};
     Shown shown;
+    if (page_ == Page::Map) return WriteMap(view, eol, asFile);
     if (page_ == Page::History) {
         shown = WriteHistory(view, eol, asFile);
     } else {
@@ -228,13 +288,21 @@ std::string ReportSession::ShownSave() const {
     return text;
 }
 
+const std::vector<std::string>& ReportSession::leftOut() const {
+    static const std::vector<std::string> none;
+    if (page_ == Page::History) return historyLeftOut_;
+    if (page_ == Page::Map) return mapLeftOut_;
+    return none;
+}
+
 std::string OptionTip(std::size_t box, Format format, Page page) {
     const bool history = page == Page::History;
-    const Options applies = OptionsThatApply(format, history);
+    const Options applies = OptionsOnPage(format, page);
     const bool ezboard = box == 4;
     const bool used = ezboard ? applies.Ezboard : applies.Name;
     std::string tip = window_design::kOptionBoxes.at(box).tip;
     if (used) return tip;
+    if (page == Page::Map) return tip + "\n(not on the campaign map)";
     const std::string title(FormatTitle(format));
     if (ezboard) return tip + "\n(not in " + title + ", whose headers are its own)";
     if (history) return tip + "\n(not in the history's " + title + ", which has a layout of its own)";
@@ -246,11 +314,18 @@ std::string SameSaveRefusal(const std::filesystem::path& shown) {
            " is the saved game shown. Choose an earlier save of the same campaign to compare it with.";
 }
 
+std::filesystem::path PageStem(const std::filesystem::path& save, Page page) {
+    std::filesystem::path stem = save.stem();
+    if (stem.empty()) stem = "report";
+    if (page == Page::History) stem += "-history";
+    if (page == Page::Map) stem += "-map";
+    return stem;
+}
+
 std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page) {
-    std::filesystem::path name = save.stem();
-    if (name.empty()) name = "report";
-    name += page == Page::History ? "-history." : ".";
-    name += std::string(FormatOf(format).extension);
+    std::filesystem::path name = PageStem(save, page);
+    name += ".";
+    name += std::string(FormatOf(PageFormat(format, page)).extension);
     return name;
 }
 
@@ -276,10 +351,11 @@ std::vector<std::string> StatusLine::Parts(const ReportSession& session, bool wh
     for (const std::string& note : notes_) add(note);
     add(event_);
     add(session.keepStatus());
-    const auto& leftOut = session.historyLeftOut();
-    if (session.page() == Page::History && !leftOut.empty()) {
+    const auto& leftOut = session.leftOut();
+    if (!leftOut.empty()) {
         const std::size_t n = leftOut.size();
-        parts.push_back("history without " + std::to_string(n) + " kept file" + (n == 1 ? "" : "s") +
+        parts.push_back((session.page() == Page::Map ? "path played without " : "history without ") +
+                        std::to_string(n) + " kept file" + (n == 1 ? "" : "s") +
                         (whole ? ":" : " (" + leftOut.front() + ")"));
         if (whole) parts.insert(parts.end(), leftOut.begin(), leftOut.end());
     }

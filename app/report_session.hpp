@@ -4,8 +4,8 @@
 // to show for the chosen format and options. Changing the format or the
 // options redraws from the rosters, reading and building nothing; Open,
 // Reload and SetEarlier read saved games. It keeps each version of the saved
-// game it reads ("Keep every save"), and shows either the report or the
-// history of the campaign run from the kept saves.
+// game it reads ("Keep every save"), and shows the report, the history of
+// the campaign run from the kept saves, or the campaign's map.
 
 #include <cstdint>
 #include <filesystem>
@@ -58,8 +58,21 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
 // The same for the charts of the history.
 std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile);
 
-// What the text area shows of the saved game.
-enum class Page { Report, History };
+// What the text area shows of the saved game: its report, the history of its
+// campaign run, or the map of its campaign.
+enum class Page { Report, History, Map };
+
+// The map is a picture whatever the format: an SVG when that is the format
+// chosen, a PNG for every other.
+Format MapPictureFormat(Format chosen);
+// The format the page shown is written in when `chosen` is: the map's
+// picture on the map, `chosen` on the others.
+Format PageFormat(Format chosen, Page page);
+// The same for the map: the command that writes it for `saveFile`.
+std::string MapPictureNote(Format chosen, const std::filesystem::path& saveFile);
+
+// The options that change `format` on `page` (none change the map).
+Options OptionsOnPage(Format format, Page page);
 
 class ReportSession;
 
@@ -94,8 +107,11 @@ std::string OptionTip(std::size_t box, Format format, Page page);
 // What the compare dialog says when the saved game shown is chosen.
 std::string SameSaveRefusal(const std::filesystem::path& shown);
 
-// The name "Save as" offers: the saved game's with the format's extension
-// ("GAME1.md", "GAME1-history.md" for the history).
+// The name of a file of `page` of the saved game, without its extension:
+// "GAME1", "GAME1-history", "GAME1-map".
+std::filesystem::path PageStem(const std::filesystem::path& save, Page page);
+// The name "Save as" offers: the page's with the extension of the format it
+// is written in ("GAME1.md", "GAME1-history.md", "GAME1-map.png").
 std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page);
 
 // A report saved as a file has the line ends of the system's text files, as
@@ -150,7 +166,8 @@ public:
 
     // The page shown, in `format` with the view's options, as a file holds
     // it: each line followed by `eol`, a CSV with its byte-order mark (the
-    // text area and the clipboard go without). Reads and builds nothing.
+    // text area and the clipboard go without). Reads and builds nothing. The
+    // map is its picture in PageFormat(format), or in HTML a page holding it.
     Shown AsFile(Format format, const std::string& eol);
 
     // The saved game shown, for the status line: "GAME1.SAV: Moscow 1941,
@@ -161,13 +178,16 @@ public:
     // kept, or why the last version could not be; empty before any or when
     // nothing is kept.
     const std::string& keepStatus() const { return keepStatus_; }
-    // The kept files the history left out, each "FILE: why", for the status.
-    const std::vector<std::string>& historyLeftOut() const { return historyLeftOut_; }
+    // The kept files the page shown left out (the history's, or those of the
+    // history that draws the map's path played), each "FILE: why", for the
+    // status; none on the report.
+    const std::vector<std::string>& leftOut() const;
 
 private:
     Shown Draw(bool fromFiles);
     Shown Write(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteHistory(const ReportView& view, const std::string& eol, bool asFile);
+    Shown WriteMap(const ReportView& view, const std::string& eol, bool asFile);
     void Keep(const std::vector<std::uint8_t>& bytes);
 
     TextDecoder decode_;
@@ -183,6 +203,9 @@ private:
     std::shared_ptr<const History> history_;
     std::string historyFailure_;
     std::vector<std::string> historyLeftOut_;
+    // The campaign map of the saved game as last read; none until it is shown.
+    std::optional<MapReading> map_;
+    std::vector<std::string> mapLeftOut_;
 };
 
 }  // namespace rostermark

@@ -7,7 +7,7 @@ namespace rostermark::window_design {
 namespace {
 
 // Groups of the toolbar that move to another row together: the designed
-// button and boxes, the view (format and History), the comparison, the mark.
+// button and boxes, the view (format, History and Map), the comparison, the mark.
 constexpr std::array<std::size_t, 5> kGroupStarts = {kButton1Control, kFormatControl, kCompareControl,
                                                      kFollowMarkControl, kControlCount};
 constexpr int kLeastGap = 3;     // between two controls whose designed places touch or overlap
@@ -114,6 +114,7 @@ Rect DesignedPlace(Control control) {
         case kButton1Control: return kButton1;
         case kFormatControl: return kFormatChoice;
         case kHistoryControl: return kHistoryButton;
+        case kMapControl: return kMapButton;
         case kCompareControl: return kCompareButton;
         case kDropEarlierControl: return kDropEarlier;
         case kEarlierLabelControl: return kEarlierLabel;

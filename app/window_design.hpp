@@ -67,21 +67,26 @@ inline constexpr Rect kFormatChoice{408, 10, 84, 21};
 inline constexpr const char* kHistoryButtonName = "btnHistory";
 inline constexpr const char* kHistoryCaption = "History";
 inline constexpr Rect kHistoryButton{498, 8, 62, 25};
+// The same for the campaign's map, drawn as a picture; pressing one of the
+// two lets the other up.
+inline constexpr const char* kMapButtonName = "btnMap";
+inline constexpr const char* kMapCaption = "Map";
+inline constexpr Rect kMapButton{563, 8, 50, 25};
 inline constexpr const char* kCompareButtonName = "btnCompare";
 inline constexpr const char* kCompareCaption = "Compare with\u2026";
-inline constexpr Rect kCompareButton{566, 8, 97, 25};
+inline constexpr Rect kCompareButton{619, 8, 97, 25};
 inline constexpr const char* kDropEarlierName = "btnDropEarlier";
 inline constexpr const char* kDropEarlierCaption = "\u00d7";  // drops the earlier save
-inline constexpr Rect kDropEarlier{666, 8, 25, 25};
+inline constexpr Rect kDropEarlier{719, 8, 25, 25};
 inline constexpr const char* kEarlierLabelName = "lblEarlier";  // "since EARLIER.SAV"
-inline constexpr Rect kEarlierLabel{698, 13, 140, 17};
+inline constexpr Rect kEarlierLabel{751, 13, 140, 17};
 inline constexpr const char* kFollowMarkName = "lblFollowing";  // shown while following the file
 inline constexpr const char* kFollowMarkCaption = "Following";
-inline constexpr Rect kFollowMark{842, 13, 100, 17};
+inline constexpr Rect kFollowMark{895, 13, 100, 17};
 // The mark is bold, in this green (0xRRGGBB), in both windows; its tip is not.
 inline constexpr std::uint32_t kFollowMarkColor = 0x1a7f37;
 // The client area's width as designed with the controls beyond the design.
-inline constexpr int kOpenClientWidth = 946;
+inline constexpr int kOpenClientWidth = 999;
 
 // The status line below the text area, across the window: the saved game
 // shown, what became of the last step, the saves kept. The text area ends
@@ -113,6 +118,7 @@ enum Control : std::size_t {
     kNameBox,  // the five option boxes follow in their order
     kFormatControl = kNameBox + kOptionBoxes.size(),
     kHistoryControl,
+    kMapControl,
     kCompareControl,
     kDropEarlierControl,
     kEarlierLabelControl,

@@ -42,7 +42,7 @@ bool WindowSettings::operator==(const WindowSettings& other) const {
         if (options.*e.flag != other.options.*e.flag) return false;
     return lastFile == other.lastFile && earlierFile == other.earlierFile && format == other.format &&
            keepSaves == other.keepSaves && archiveFolder == other.archiveFolder &&
-           showHistory == other.showHistory;
+           showHistory == other.showHistory && showMap == other.showMap;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& s) {
@@ -53,6 +53,7 @@ std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSet
         {"KeepEverySave", s.keepSaves ? "1" : "0"},
         {"ArchiveFolder", s.archiveFolder},
         {"History", s.showHistory ? "1" : "0"},
+        {"Map", s.showMap ? "1" : "0"},
     };
     for (const OptionEntry& e : kOptionEntries) entries.emplace_back(e.name, s.options.*e.flag ? "1" : "0");
     return entries;
@@ -70,6 +71,7 @@ WindowSettings SettingsFrom(
     if (auto v = stored("KeepEverySave"); v && (*v == "0" || *v == "1")) s.keepSaves = *v == "1";
     if (auto v = stored("ArchiveFolder"); v && FitsThePlatform(*v)) s.archiveFolder = *v;
     if (auto v = stored("History"); v && (*v == "0" || *v == "1")) s.showHistory = *v == "1";
+    if (auto v = stored("Map"); v && (*v == "0" || *v == "1")) s.showMap = *v == "1";
     return s;
 }
 

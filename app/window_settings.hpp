@@ -1,7 +1,7 @@
 #pragma once
 // What the windows remember between launches: the last saved game, the
 // earlier save of a comparison, the five options and the format, whether
-// every save is kept and where, and whether the history is shown. Each window
+// every save is kept and where, and whether the history or the map is shown. Each window
 // stores these entries where its system keeps such things (Qt's settings,
 // the Windows registry); the names and texts are the same for both.
 
@@ -24,6 +24,7 @@ struct WindowSettings {
     bool keepSaves = true;        // "Keep every save"
     std::string archiveFolder;    // UTF-8; empty: the usual folder
     bool showHistory = false;     // the History view rather than the report
+    bool showMap = false;         // the Map view (rather than either)
 
     bool operator==(const WindowSettings&) const;
 };

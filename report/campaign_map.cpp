@@ -15,6 +15,7 @@
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "report/document.hpp"
 #include "report/escape.hpp"
 #include "report/unit_columns.hpp"
 
@@ -641,6 +642,20 @@ ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format) {
     output.kind = OutputKind::Bytes;
     output.bytes = DrawMap(map, g, format == MapFormat::Png ? drawing::Backend::Png : drawing::Backend::Svg);
     return output;
+}
+
+DocumentSection MapSection(const CampaignMap& map) {
+    DocumentSection section{"Campaign map", {}, {}, {}, {}};
+    const std::vector<std::uint8_t> svg = WriteCampaignMap(map, MapFormat::Svg).bytes;
+    section.figures.push_back({"", std::string(svg.begin(), svg.end()), false});
+    return section;
+}
+
+Document MapDocument(const CampaignMap& map) {
+    Document d;
+    d.title = "Campaign map: " + map.campaignFile;
+    d.sections.push_back(MapSection(map));
+    return d;
 }
 
 }  // namespace rostermark

@@ -27,6 +27,8 @@ namespace rostermark {
 class GameFile;
 class GameFiles;
 class TextDecoder;
+struct Document;
+struct DocumentSection;
 struct GameData;
 struct TCampaignState;
 
@@ -134,5 +136,11 @@ std::string MapDot(const CampaignMap& map);
 // The map in `format`: DOT as text lines, a picture as its file's bytes.
 // A map too large for 10000 pixels on a side is drawn smaller.
 ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format);
+
+// The map as a section of a document ("Campaign map", the picture as SVG at
+// its own size), and as a document of its own, titled by its campaign file.
+// REQUIRES: the map's texts in UTF-8.
+DocumentSection MapSection(const CampaignMap& map);
+Document MapDocument(const CampaignMap& map);
 
 }  // namespace rostermark

@@ -244,11 +244,7 @@ Document HistoryDocument(const History& h, const Options& options, bool figures)
         d.sections[0].figures = {ChartFigure(h, HistoryChart::PrestigeAndArmy), ChartFigure(h, HistoryChart::CoreUnits)};
         d.sections[1].figures = {ChartFigure(h, HistoryChart::Kills)};
         d.sections[2].figures = {ChartFigure(h, HistoryChart::Losses)};
-        if (h.map) {
-            DocumentSection map{"Campaign map", {}, {}, {}, {}};
-            map.figures.push_back({"", SvgText(WriteCampaignMap(*h.map, MapFormat::Svg).bytes), false});
-            d.sections.push_back(std::move(map));
-        }
+        if (h.map) d.sections.push_back(MapSection(*h.map));
     }
     d.sections.push_back(Careers(h, cells, options));
     d.sections.push_back(ServiceRecords(h, cells, options));

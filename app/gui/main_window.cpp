@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextBlock>
@@ -204,6 +205,9 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     btnHistory = Named(new QPushButton(QString::fromUtf8(design::kHistoryCaption), this), design::kHistoryButtonName);
     btnHistory->setCheckable(true);
     btnHistory->setToolTip(QStringLiteral("Show the history of the campaign from the saves kept"));
+    btnMap = Named(new QPushButton(QString::fromUtf8(design::kMapCaption), this), design::kMapButtonName);
+    btnMap->setCheckable(true);
+    btnMap->setToolTip(QStringLiteral("Show the map of the campaign, with the path played from the saves kept"));
     btnCompare = Named(new QPushButton(QString::fromUtf8(design::kCompareCaption), this), design::kCompareButtonName);
     btnCompare->setToolTip(QString::fromUtf8(design::kCompareTitle));
     btnDropEarlier =
@@ -251,7 +255,16 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     for (QCheckBox* box : {cbName, cbNation, cbOverstr, cbKill, cbEz})
         connect(box, &QCheckBox::toggled, this, &TfMain::ViewChanged);
     connect(cbFormat, &QComboBox::currentIndexChanged, this, &TfMain::ViewChanged);
-    connect(btnHistory, &QPushButton::toggled, this, &TfMain::PageChanged);
+    // One page at a time: pressing History or Map lets the other up.
+    for (QPushButton* pressed : {btnHistory, btnMap})
+        connect(pressed, &QPushButton::toggled, this, [this, pressed](bool down) {
+            QPushButton* other = pressed == btnHistory ? btnMap : btnHistory;
+            if (down && other->isChecked()) {
+                const QSignalBlocker quiet(other);
+                other->setChecked(false);
+            }
+            PageChanged();
+        });
     connect(actKeepSaves, &QAction::toggled, this, &TfMain::KeepingChanged);
     connect(btnCompare, &QPushButton::clicked, this, &TfMain::CompareClick);
     connect(btnDropEarlier, &QPushButton::clicked, this, &TfMain::DropEarlierClick);
@@ -296,10 +309,14 @@ void TfMain::Restore() {
     OD_RMK->setFileName(QString::fromStdString(remembered.lastFile));
     actKeepSaves->setChecked(remembered.keepSaves);
     archiveFolder_ = QString::fromStdString(remembered.archiveFolder);
-    btnHistory->setChecked(remembered.showHistory);
+    {
+        const QSignalBlocker quietHistory(btnHistory), quietMap(btnMap);
+        btnMap->setChecked(remembered.showMap);
+        btnHistory->setChecked(remembered.showHistory && !remembered.showMap);
+    }
     session_->SetArchive(archiveFolder_.isEmpty() ? DefaultArchiveFolder() : PathOf(archiveFolder_),
                          remembered.keepSaves);
-    session_->SetPage(remembered.showHistory ? Page::History : Page::Report);
+    session_->SetPage(CurrentPage());
     // An earlier save that is gone since would fail every report until dropped.
     const QString earlier = QString::fromStdString(remembered.earlierFile);
     if (!earlier.isEmpty() && QFileInfo(earlier).isFile()) {
@@ -321,7 +338,13 @@ void TfMain::Store() {
     now.keepSaves = actKeepSaves->isChecked();
     now.archiveFolder = archiveFolder_.toStdString();
     now.showHistory = btnHistory->isChecked();
+    now.showMap = btnMap->isChecked();
     WriteWindowSettings(*settings_, now);
+}
+
+Page TfMain::CurrentPage() const {
+    if (btnMap->isChecked()) return Page::Map;
+    return btnHistory->isChecked() ? Page::History : Page::Report;
 }
 
 ReportView TfMain::CurrentView() const {
@@ -415,14 +438,14 @@ void TfMain::DropEarlierClick() {
 void TfMain::PageChanged() {
     Store();
     ShowOptions();
-    Show(session_->SetPage(btnHistory->isChecked() ? Page::History : Page::Report), Asker::Person);
+    Show(session_->SetPage(CurrentPage()), Asker::Person);
     ShowStatus();
 }
 
 void TfMain::ShowOptions() {
     const Format format = CurrentView().format;
-    const Page page = btnHistory->isChecked() ? Page::History : Page::Report;
-    const Options applies = OptionsThatApply(format, page == Page::History);
+    const Page page = CurrentPage();
+    const Options applies = OptionsOnPage(format, page);
     const bool used[] = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
     QCheckBox* boxes[] = {cbName, cbNation, cbOverstr, cbKill, cbEz};
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
@@ -455,7 +478,8 @@ void TfMain::CopyReport() {
 
 void TfMain::SaveAs() {
     if (!session_->file()) return;
-    const Format format = CurrentView().format;
+    const Format shownFormat = CurrentView().format;
+    const Format format = PageFormat(shownFormat, session_->page());
     const Shown file = session_->AsFile(format, kFileLineEnd);
     if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) {
         status_.Said("Nothing to save: the report could not be written");
@@ -464,7 +488,7 @@ void TfMain::SaveAs() {
     }
     const FormatInfo& info = FormatOf(format);
     if (saveFolder_.isEmpty()) saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = FromUtf8(PathText(SaveAsName(*session_->file(), format, session_->page())));
+    const QString name = FromUtf8(PathText(SaveAsName(*session_->file(), shownFormat, session_->page())));
     const QString suffix = QString::fromUtf8(info.extension.data(), static_cast<qsizetype>(info.extension.size()));
     const FilePick pick{.title = QString::fromUtf8(design::kSaveAsTitle),
                         .filters = {QStringLiteral("%1 files (*.%2)").arg(QString::fromUtf8(info.title.data(),
@@ -502,8 +526,7 @@ void TfMain::OpenInBrowser() {
         ShowStatus();
         return;
     }
-    std::filesystem::path stem = session_->file()->stem();
-    if (session_->page() == Page::History) stem += "-history";
+    const std::filesystem::path stem = PageStem(*session_->file(), session_->page());
     try {
         const std::filesystem::path written = pages_.Write(stem, page.text);
         const QString file = QString::fromStdString(PathText(written));
@@ -622,6 +645,7 @@ design::Measures TfMain::Measure() const {
         m.needed[design::kNameBox + i] = {boxes[i]->sizeHint().width(), boxes[i]->sizeHint().height()};
     m.needed[design::kFormatControl] = {cbFormat->sizeHint().width(), cbFormat->sizeHint().height()};
     m.needed[design::kHistoryControl] = button(btnHistory);
+    m.needed[design::kMapControl] = button(btnMap);
     m.needed[design::kCompareControl] = button(btnCompare);
     m.needed[design::kDropEarlierControl] = button(btnDropEarlier);
     m.needed[design::kEarlierLabelControl] = {0, lblEarlier->fontMetrics().height()};
@@ -637,8 +661,8 @@ design::Measures TfMain::Measure() const {
 
 void TfMain::PlaceAll() {
     const design::Layout layout = design::LayOut(measures_, {width(), height()});
-    QWidget* controls[] = {Button1, cbName,     cbNation,       cbOverstr,  cbKill,       cbEz,
-                           cbFormat, btnHistory, btnCompare, btnDropEarlier, lblEarlier, lblFollowing};
+    QWidget* controls[] = {Button1,  cbName,     cbNation, cbOverstr,  cbKill,         cbEz,       cbFormat,
+                           btnHistory, btnMap, btnCompare, btnDropEarlier, lblEarlier, lblFollowing};
     static_assert(std::size(controls) == design::kControlCount);
     for (std::size_t c = 0; c < design::kControlCount; ++c) controls[c]->setGeometry(PlaceOf(layout.controls[c]));
     Memo1->setGeometry(PlaceOf(layout.memo));

@@ -85,6 +85,7 @@ public:
     QCheckBox* cbEz;
     QComboBox* cbFormat;
     QPushButton* btnHistory;  // down: the text area shows the campaign's history
+    QPushButton* btnMap;      // down: the campaign's map, in the picture's place
     QPushButton* btnCompare;
     QPushButton* btnDropEarlier;
     QLabel* lblEarlier;
@@ -142,6 +143,7 @@ private:
     enum class Asker { Person, Follower };
 
     ReportView CurrentView() const;
+    Page CurrentPage() const;
     void ViewChanged();
     void Show(const Shown& shown, Asker asker);
     // The text area from line `line` on, as far as it goes.

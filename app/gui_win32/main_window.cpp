@@ -58,6 +58,7 @@ enum ControlId : int {
     kBtnHistoryId,
     kLblStatusId,
     kPicViewId,
+    kBtnMapId,
 };
 
 int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -323,7 +324,10 @@ void TfMain::OnCommand(int id, int code) {
         ViewChanged();
     } else if (id == kCbFormatId && code == CBN_SELCHANGE) {
         ViewChanged();
-    } else if (id == kBtnHistoryId && code == BN_CLICKED) {
+    } else if ((id == kBtnHistoryId || id == kBtnMapId) && code == BN_CLICKED) {
+        // One page at a time: pressing History or Map lets the other up.
+        const HWND pressed = id == kBtnHistoryId ? btnHistory : btnMap;
+        if (Checked(pressed)) SetChecked(pressed == btnHistory ? btnMap : btnHistory, false);
         PageChanged();
     } else if (id == kKeepSavesCommand) {
         KeepingChanged(!session_.keeping());
@@ -372,6 +376,7 @@ void TfMain::CreateComponents() {
 
     btnHistory = make(0, L"BUTTON", WideFromUtf8(design::kHistoryCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE,
                       kBtnHistoryId);
+    btnMap = make(0, L"BUTTON", WideFromUtf8(design::kMapCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE, kBtnMapId);
     btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON, kBtnCompareId);
     btnDropEarlier = make(0, L"BUTTON", WideFromUtf8(design::kDropEarlierCaption),
                           shown | BS_PUSHBUTTON | WS_DISABLED, kBtnDropEarlierId);
@@ -389,6 +394,7 @@ void TfMain::CreateComponents() {
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance_,
                            nullptr);
     SetTip(btnHistory, "Show the history of the campaign from the saves kept");
+    SetTip(btnMap, "Show the map of the campaign, with the path played from the saves kept");
     SetTip(btnCompare, design::kCompareTitle);
     SetTip(btnDropEarlier, "Stop comparing with the earlier save", true);
 }
@@ -457,6 +463,7 @@ design::Measures TfMain::Measure() const {
         widest = std::max(widest, static_cast<int>(extent(font_, WideFromUtf8(format.title)).cx));
     m.needed[design::kFormatControl] = {widest + MetricFor(SM_CXVSCROLL, dpi_) + scaled(10), text + comboFrame_};
     m.needed[design::kHistoryControl] = button(btnHistory);
+    m.needed[design::kMapControl] = button(btnMap);
     m.needed[design::kCompareControl] = button(btnCompare);
     m.needed[design::kDropEarlierControl] = button(btnDropEarlier);
     m.needed[design::kEarlierLabelControl] = {0, text};
@@ -489,8 +496,8 @@ void TfMain::LayOut(int clientWidth, int clientHeight) {
     if (!measured_) return;
     const design::Layout layout = design::LayOut(measures_, {clientWidth, clientHeight});
     const std::array<HWND, design::kControlCount> controls = {
-        Button1, cbName, cbNation, cbOverstr, cbKill, cbEz, cbFormat, btnHistory, btnCompare, btnDropEarlier,
-        lblEarlier, lblFollowing};
+        Button1, cbName, cbNation, cbOverstr, cbKill, cbEz, cbFormat, btnHistory, btnMap, btnCompare,
+        btnDropEarlier, lblEarlier, lblFollowing};
     for (std::size_t c = 0; c < controls.size(); ++c) {
         const design::Rect& r = layout.controls[c];
         int height = r.height;
@@ -594,6 +601,11 @@ bool TfMain::ProcessMessages(DWORD waitMs) {
         DispatchMessageW(&msg);
     }
     return true;
+}
+
+Page TfMain::CheckedPage() const {
+    if (Checked(btnMap)) return Page::Map;
+    return Checked(btnHistory) ? Page::History : Page::Report;
 }
 
 ReportView TfMain::CheckedView() const {
@@ -770,7 +782,7 @@ void TfMain::Show(const Shown& shown, bool following) {
 
 void TfMain::PageChanged() {
     ShowOptions();
-    Show(session_.SetPage(Checked(btnHistory) ? Page::History : Page::Report), false);
+    Show(session_.SetPage(CheckedPage()), false);
     ShowStatus();
     StoreSettings();
 }
@@ -823,8 +835,8 @@ void TfMain::ShowStatus() {
 
 void TfMain::ShowOptions() {
     const Format format = CheckedView().format;
-    const Page page = Checked(btnHistory) ? Page::History : Page::Report;
-    const Options applies = OptionsThatApply(format, page == Page::History);
+    const Page page = CheckedPage();
+    const Options applies = OptionsOnPage(format, page);
     const std::array<bool, 5> used = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
     const std::array<HWND, 5> boxes = {cbName, cbNation, cbOverstr, cbKill, cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -878,7 +890,8 @@ void TfMain::CopyReport() {
 
 void TfMain::SaveAs() {
     if (!session_.file()) return;
-    const Format format = CheckedView().format;
+    const Format chosen = CheckedView().format;
+    const Format format = PageFormat(chosen, session_.page());
     const FormatInfo& info = FormatOf(format);
     const Shown file = session_.AsFile(format, kFileLineEnd);
     const bool picture = info.kind != OutputKind::Text;
@@ -895,7 +908,7 @@ void TfMain::SaveAs() {
         if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) == S_OK)
             saveFolder_ = documents;
     }
-    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), format, session_.page())).wstring();
+    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), chosen, session_.page())).wstring();
     const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
     std::copy_n(offered.begin(), n, saveName_.begin());
     saveName_[n] = L'\0';
@@ -952,8 +965,7 @@ void TfMain::OpenInBrowser() {
         ShowStatus();
         return;
     }
-    fs::path stem = session_.file()->stem();
-    if (session_.page() == Page::History) stem += "-history";
+    const fs::path stem = PageStem(*session_.file(), session_.page());
     try {
         const fs::path written = pages_.Write(stem, page.text);
         status_.Said(dialogs_.OpenInBrowser(handle_, written.wstring())
@@ -1033,6 +1045,7 @@ void TfMain::StoreSettings() const {
     settings.keepSaves = session_.keeping();
     settings.archiveFolder = Utf8FromWide(archiveFolder_.wstring());
     settings.showHistory = Checked(btnHistory);
+    settings.showMap = Checked(btnMap);
     WriteSettings(settingsKey_, settings);
 }
 
@@ -1051,8 +1064,9 @@ void TfMain::RestoreSettings() {
     session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
     archiveFolder_ = fs::path(WideFromUtf8(settings.archiveFolder));
     session_.SetArchive(archiveFolder_.empty() ? DefaultArchiveFolder() : archiveFolder_, settings.keepSaves);
-    SetChecked(btnHistory, settings.showHistory);
-    session_.SetPage(settings.showHistory ? Page::History : Page::Report);
+    SetChecked(btnMap, settings.showMap);
+    SetChecked(btnHistory, settings.showHistory && !settings.showMap);
+    session_.SetPage(CheckedPage());
     RememberFileName(WideFromUtf8(settings.lastFile));
     // An earlier save that has gone since is forgotten.
     std::error_code ec;

@@ -109,6 +109,7 @@ public:
     HWND cbEz = nullptr;
     HWND cbFormat = nullptr;
     HWND btnHistory = nullptr;  // pushed in: the text area shows the campaign's history
+    HWND btnMap = nullptr;      // pushed in: the campaign's map, in the picture's place
     HWND btnCompare = nullptr;
     HWND btnDropEarlier = nullptr;
     HWND lblEarlier = nullptr;
@@ -152,6 +153,7 @@ private:
     void DropEarlierClick();
     void RunAgain();
     ReportView CheckedView() const;
+    Page CheckedPage() const;
     void ShowView(const ReportView& view);
     // Shows a step's outcome. While following, nothing modal opens: "No core
     // units" and an error show in the text area alone.

@@ -14,6 +14,7 @@
 #include "app/window_files.hpp"
 #include "app/window_settings.hpp"
 #include "platform/codepage.hpp"
+#include "platform/game_file.hpp"
 #include "tests/support/app_game.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -183,19 +184,18 @@ TEST_F(SessionTest, OptionsThatApplyAreTheOnesThatChangeTheText) {
     ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
     const std::array<bool Options::*, 5> options = {&Options::Name, &Options::Nation, &Options::Overstr,
                                                     &Options::Killed, &Options::Ezboard};
-    for (const Page page : {Page::Report, Page::History}) {
+    for (const Page page : {Page::Report, Page::History, Page::Map}) {
         session_.SetPage(page);
         for (const FormatInfo& f : kFormats) {
-            const Options applies = OptionsThatApply(f.format, page == Page::History);
-            const std::string plain = session_.SetView({f.format, {}}).text;
+            const Options applies = OptionsOnPage(f.format, page);
+            const Shown plain = session_.SetView({f.format, {}});
             for (bool Options::*option : options) {
                 Options one;
                 one.*option = true;
                 const Shown shown = session_.SetView({f.format, one});
                 ASSERT_EQ(shown.kind, Kind::Report) << f.name << shown.detail;
-                EXPECT_EQ(shown.text != plain, applies.*option)
-                    << f.name << (page == Page::History ? " history, option " : " report, option ")
-                    << (&option - options.data());
+                EXPECT_EQ(shown.text != plain.text || shown.bytes != plain.bytes, applies.*option)
+                    << f.name << " page " << static_cast<int>(page) << ", option " << (&option - options.data());
             }
         }
     }
@@ -515,6 +515,91 @@ TEST_F(SessionTest, HistoryPage) {
     EXPECT_EQ(session_.SetPage(Page::Report).kind, Kind::Unchanged);
 }
 
+// The map page draws the campaign's map whatever the format: an SVG when
+// that is chosen, a PNG otherwise, the very bytes of the command; in HTML a
+// page that holds it. It is read when first shown and told apart from the
+// report: a map that cannot be read fails the map alone.
+TEST_F(SessionTest, MapPage) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const TextDecoder decode("windows-1252");
+    const auto command = [&](MapFormat format) {
+        const MapOutcome map = MapRun(SaveInput::OnDisk(save_), format, &decode, archive);
+        EXPECT_TRUE(map.output) << map.detail;
+        return map.output ? map.output->bytes : std::vector<std::uint8_t>{};
+    };
+    const std::vector<std::uint8_t> png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+    const Shown map = session_.SetPage(Page::Map);
+    ASSERT_EQ(map.kind, Kind::Report) << map.detail;
+    EXPECT_EQ(map.mediaType, "image/png");
+    EXPECT_EQ(map.bytes, png);
+    EXPECT_EQ(map.picture, png);
+    EXPECT_EQ(map.text, "The campaign map, as PNG, is written by the command:\r\n"
+                        "rostermark map --format png \"GAME1.SAV\" > map.png\r\n");
+    for (const Format format : {Format::Classic, Format::Json, Format::Png})
+        EXPECT_EQ(session_.SetView({format, {.Name = true}}).bytes, png) << FormatName(format);
+    const Shown drawn = session_.SetView({Format::Svg, {}});
+    EXPECT_EQ(drawn.mediaType, "image/svg+xml");
+    EXPECT_EQ(drawn.bytes, svg);
+    EXPECT_EQ(drawn.picture, png);  // what the window shows
+    EXPECT_EQ(session_.AsFile(Format::Svg, "\n").bytes, svg);
+    EXPECT_EQ(session_.AsFile(Format::Png, "\n").bytes, png);
+    const Shown page = session_.AsFile(Format::Html, "\n");
+    ASSERT_EQ(page.kind, Kind::Report);
+    EXPECT_TRUE(page.isHtml);
+    EXPECT_THAT(page.text, StartsWith("<!DOCTYPE html>\n"));
+    EXPECT_THAT(page.text, HasSubstr("Campaign map: CAMPAIGN.CAM"));
+    EXPECT_THAT(page.text, HasSubstr("<svg"));
+    EXPECT_THAT(page.text, HasSubstr(">Orel</text>"));
+
+    // Read once: gone since, it is still drawn until the saved game is read again.
+    const fs::path campaign = dir_.path() / "SCENARIO" / "CAMPAIGN.CAM";
+    fs::rename(campaign, dir_.path() / "CAMPAIGN.OLD");
+    EXPECT_EQ(session_.SetView({Format::Png, {}}).bytes, png);
+    EXPECT_EQ(session_.Reload().kind, Kind::Error);
+    fs::rename(dir_.path() / "CAMPAIGN.OLD", campaign);
+    ASSERT_EQ(session_.Reload().kind, Kind::Report);
+    EXPECT_EQ(session_.SetView({Format::Json, {}}).bytes, png);
+    EXPECT_EQ(session_.SetPage(Page::Report).text.substr(0, 1), "{");
+}
+
+// What is left out of the history, and of the history that draws the map's
+// path, is told on those pages and not on the report.
+TEST_F(SessionTest, StatusLineNamesTheFilesThePageLeftOut) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    writer::WriteFile(archive / "CAMPAIGN.CAM" / "junk.sav", writer::Bytes{'x'});
+    ASSERT_EQ(session_.Reload().kind, Kind::Report);
+    StatusLine status;
+    EXPECT_THAT(status.Text(session_), Not(HasSubstr("without")));
+    const std::string junk = PathText(archive / "CAMPAIGN.CAM" / "junk.sav") + ": not a saved game";
+    for (const auto& [page, words] : {std::pair{Page::History, "history without 1 kept file ("},
+                                      std::pair{Page::Map, "path played without 1 kept file ("}}) {
+        status.Stepped(session_.SetPage(page), true);
+        EXPECT_THAT(status.Text(session_), HasSubstr(words + junk));
+        EXPECT_THAT(status.Tip(session_), HasSubstr("kept file:\n" + junk));
+    }
+    status.Stepped(session_.SetPage(Page::Report), true);
+    EXPECT_THAT(status.Text(session_), Not(HasSubstr("without")));
+}
+
+TEST(WindowPages, SaveAsOffersThePagesNameAndTheExtensionItIsWrittenIn) {
+    const struct {
+        Format format;
+        Page page;
+        const char* name;
+    } cases[] = {
+        {Format::Csv, Page::Report, "GAME1.csv"},          {Format::Markdown, Page::History, "GAME1-history.md"},
+        {Format::Png, Page::History, "GAME1-history.png"}, {Format::Markdown, Page::Map, "GAME1-map.png"},
+        {Format::Svg, Page::Map, "GAME1-map.svg"},         {Format::Html, Page::Map, "GAME1-map.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveAsName("/games/SAVE/GAME1.SAV", c.format, c.page).string(), c.name) << c.name;
+    EXPECT_EQ(SaveAsName("", Format::Classic, Page::Map).string(), "report-map.png");
+}
+
 TEST(ReportSession, RefusesAnUnknownCodePage) {
     EXPECT_THROW(ReportSession("no-such-code-page"), std::exception);
 }
@@ -530,6 +615,7 @@ TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
     s.keepSaves = false;
     s.archiveFolder = "/archive";
     s.showHistory = true;
+    s.showMap = true;
     std::map<std::string, std::string> store;
     for (const auto& [name, text] : SettingsEntries(s)) store[name] = text;
     auto from = [&store](const std::string& name) -> std::optional<std::string> {

@@ -350,13 +350,14 @@ private slots:
             {w.cbEz, "cbEz", w.cbEz->text()},
             {w.cbFormat, "cbFormat", w.cbFormat->currentText()},
             {w.btnHistory, "btnHistory", w.btnHistory->text()},
+            {w.btnMap, "btnMap", w.btnMap->text()},
             {w.btnCompare, "btnCompare", w.btnCompare->text()},
             {w.btnDropEarlier, "btnDropEarlier", w.btnDropEarlier->text()},
             {w.lblEarlier, "lblEarlier", w.lblEarlier->text()},
             {w.lblFollowing, "lblFollowing", w.lblFollowing->text()},
         };
         const char* captions[] = {"Load Saved Game", "Name", "Nation", "Overstr", "Killed", "Ezboard", "Classic",
-                                  "History", "Compare with\u2026", "\u00d7", "", "Following"};
+                                  "History", "Map", "Compare with\u2026", "\u00d7", "", "Following"};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             QCOMPARE(parts[i].widget->objectName(), QString::fromLatin1(parts[i].name));
             QCOMPARE(parts[i].caption, QString::fromUtf8(captions[i]));
@@ -388,9 +389,10 @@ private slots:
         } while (next != w.Button1);
         const QList<QWidget*> designed = {w.Button1, w.Memo1, w.picView, w.cbName, w.cbNation,
                                           w.cbOverstr, w.cbKill, w.cbEz,   w.cbFormat,
-                                          w.btnHistory, w.btnCompare, w.btnDropEarlier};
+                                          w.btnHistory, w.btnMap, w.btnCompare, w.btnDropEarlier};
         QCOMPARE(order, designed);
         QVERIFY(!w.btnHistory->isChecked());
+        QVERIFY(!w.btnMap->isChecked());
         QVERIFY(w.actKeepSaves->isChecked());  // every save is kept unless turned off
 
         w.show();
