@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -51,6 +52,7 @@
 #include "app/report_run.hpp"
 #include "app/report_session.hpp"
 #include "app/window_design.hpp"
+#include "archive/archive.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 #include "tools/game_writer.hpp"
@@ -1023,6 +1025,68 @@ private slots:
         QVERIFY(win.dialogs.boxes.empty());
     }
 
+    // The Map button shows the campaign's map as a picture, in any format;
+    // it and History are never down together. The clipboard and "Save as"
+    // hold the command's very bytes: PNG, or SVG when that is chosen.
+    void mapView() {
+        const fs::path save = FreshGame();
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        const QString report = MemoText(w);
+        const auto command = [&](MapFormat format) {
+            const TextDecoder decode(kDefaultEncoding);
+            const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
+            return map.output ? QByteArray(reinterpret_cast<const char*>(map.output->bytes.data()),
+                                           static_cast<qsizetype>(map.output->bytes.size()))
+                              : QByteArray();
+        };
+        const QByteArray png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+        QVERIFY(png.startsWith("\x89PNG"));
+
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);
+        QVERIFY(w.btnMap->isChecked());
+        QVERIFY(w.picView->isVisible());
+        QVERIFY(!w.Memo1->isVisible());
+        for (QCheckBox* box : {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz}) QVERIFY(!box->isEnabled());
+        const QImage drawn = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData())
+                     .convertToFormat(QImage::Format_RGB32),
+                 drawn);
+
+        const fs::path out = Folder("maps");
+        fs::create_directories(out);
+        for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, "GAME1-map.png"},
+                                                  std::tuple{Format::Svg, svg, "GAME1-map.svg"}}) {
+            win.Choose(format);
+            QVERIFY(w.picView->isVisible());
+            win.dialogs.saveAnswers.push_back(PathText(out / name));
+            w.actSaveAs->trigger();
+            QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QString::fromLatin1(name));
+            QFile file(PathText(out / name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml")), svg);
+        w.actOpenInBrowser->trigger();
+        QCOMPARE(QFileInfo(win.dialogs.browsed.back()).fileName(), QStringLiteral("GAME1-map.html"));
+
+        // History lets Map up, and Map History; up again, the report is back.
+        win.Choose(Format::Classic);
+        QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+        QVERIFY(w.btnHistory->isChecked());
+        QVERIFY(!w.btnMap->isChecked());
+        QVERIFY(w.Memo1->isVisible());
+        QVERIFY(MemoText(w).startsWith(QStringLiteral("Campaign history: ")));
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);
+        QVERIFY(!w.btnHistory->isChecked());
+        QVERIFY(w.picView->isVisible());
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);
+        QVERIFY(w.Memo1->isVisible());
+        QCOMPARE(MemoText(w), report);
+        QVERIFY(win.dialogs.boxes.empty());
+    }
+
     // The path is followed, not the file it once led to: after each step the
     // next save the game writes in place is redrawn. A path that leads to
     // something other than a regular file shows as an error while it does,
@@ -1262,23 +1326,25 @@ private slots:
         win.Run(PathText(game_));
         struct Case {
             Format format;
-            bool history;
+            Page page;
             std::array<bool, 5> enabled;
         };
         const Case cases[] = {
-            {Format::Classic, false, {true, true, true, true, true}},
-            {Format::Aligned, false, {true, true, true, true, true}},
-            {Format::BBCodeCode, false, {true, true, true, true, false}},
-            {Format::Markdown, false, {true, true, true, true, false}},
-            {Format::Csv, false, {false, false, false, false, false}},
-            {Format::Json, false, {false, false, false, false, false}},
-            {Format::Csv, true, {true, true, true, true, false}},  // the history's CSV follows the columns
-            {Format::Json, true, {false, false, false, false, false}},
+            {Format::Classic, Page::Report, {true, true, true, true, true}},
+            {Format::Aligned, Page::Report, {true, true, true, true, true}},
+            {Format::BBCodeCode, Page::Report, {true, true, true, true, false}},
+            {Format::Markdown, Page::Report, {true, true, true, true, false}},
+            {Format::Csv, Page::Report, {false, false, false, false, false}},
+            {Format::Json, Page::Report, {false, false, false, false, false}},
+            {Format::Classic, Page::Map, {false, false, false, false, false}},
+            {Format::Csv, Page::History, {true, true, true, true, false}},  // the history's CSV follows the columns
+            {Format::Json, Page::History, {false, false, false, false, false}},
         };
         for (const Case& c : cases) {
-            if (w.btnHistory->isChecked() != c.history) QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            if (w.btnHistory->isChecked() != (c.page == Page::History)) QTest::mouseClick(w.btnHistory, Qt::LeftButton);
+            if (w.btnMap->isChecked() != (c.page == Page::Map)) QTest::mouseClick(w.btnMap, Qt::LeftButton);
             win.Choose(c.format);
-            const QString what = QString::fromUtf8(FormatTitle(c.format)) + (c.history ? " history" : "");
+            const QString what = QString::fromUtf8(FormatTitle(c.format)) + " page " + QString::number(int(c.page));
             for (std::size_t b = 0; b < 5; ++b) {
                 QVERIFY2(boxes[b]->isEnabled() == c.enabled[b], qPrintable(what + ": " + boxes[b]->text()));
                 QVERIFY2(boxes[b]->toolTip().contains(QString::fromUtf8(tips[b])), qPrintable(boxes[b]->toolTip()));
