@@ -40,7 +40,10 @@ static lt_symlist_t builtins[] = {
     {NULL, NULL},
 };
 
-/* Graphviz's warnings are not the user's business: the caller checks the result. */
+/* Graphviz's warnings are not the user's business: the caller checks the
+   result. Every level goes to this handler: a level below the one set is kept
+   instead in a temporary file, open for the rest of the run (on Windows a
+   file left in the user's temporary folder until the program ends). */
 static int Quiet(char* message) {
     (void)message;
     return 0;
@@ -48,7 +51,7 @@ static int Quiet(char* message) {
 
 int rostermark_layout_dot(const char* dot, const rostermark_layout_sink* sink, double box[4]) {
     agseterrf(Quiet);
-    agseterr(AGMAX);
+    agseterr(AGWARN);
     GVC_t* gvc = gvContextPlugins(builtins, 0);
     if (gvc == NULL) return -1;
     Agraph_t* g = agmemread(dot);

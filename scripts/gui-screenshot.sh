@@ -6,16 +6,18 @@
 # "history", the History view of the played campaign instead, every one of
 # its saves kept first, as BUILD_DIR/gui-history-screenshot.png. With
 # "picture", the report as the PNG card, as BUILD_DIR/gui-picture-screenshot.png.
-#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history|picture]
+# With "map", the Map view of the played campaign, its saves kept first, as
+# BUILD_DIR/gui-map-screenshot.png.
+#   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history|map|picture]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="$(cd "${1:?usage: gui-screenshot.sh BUILD_DIR [SAVEFILE]}" && pwd)"
 view="${3:-report}"
-if [ "$view" = history ]; then
+if [ "$view" = history ] || [ "$view" = map ]; then
   save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
-  out="$build/gui-history-screenshot.png"
+  out="$build/gui-$view-screenshot.png"
 elif [ "$view" = picture ]; then
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/gui-picture-screenshot.png"
@@ -37,9 +39,13 @@ XvfbStart 1280x800x24 120
 # so that the user's own stay as they are.
 # The saves it keeps go to a data folder of its own too.
 mkdir -p "$work/config/Rostermark" "$work/data"
-if [ "$view" = history ]; then
+if [ "$view" = history ] || [ "$view" = map ]; then
   "$build/bin/rostermark" keep --archive "$work/data/rostermark/archive" "$(dirname "$save")"/*.SAV >/dev/null
-  printf '[General]\nFormat=markdown\nName=1\nKilled=1\nHistory=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
+  if [ "$view" = map ]; then
+    printf '[General]\nFormat=png\nMap=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
+  else
+    printf '[General]\nFormat=markdown\nName=1\nKilled=1\nHistory=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
+  fi
 elif [ "$view" = picture ]; then
   printf '[General]\nFormat=png\nName=1\nKilled=1\n' >"$work/config/Rostermark/rostermark-gui.conf"
 else

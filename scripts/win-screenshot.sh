@@ -6,16 +6,18 @@
 # default). With "history", the History view of the played campaign instead,
 # every one of its saves kept first, as BUILD_DIR/win-history-screenshot.png.
 # With "picture", the report as the PNG card, as BUILD_DIR/win-picture-screenshot.png.
-#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history|picture]
+# With "map", the Map view of the played campaign, its saves kept first, as
+# BUILD_DIR/win-map-screenshot.png.
+#   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history|map|picture]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="$(cd "${1:-$root/build-win}" && pwd)"
 view="${3:-report}"
-if [ "$view" = history ]; then
+if [ "$view" = history ] || [ "$view" = map ]; then
   save="${2:-$root/examples/played-campaign/SAVE/GAME1.SAV}"
-  out="$build/win-history-screenshot.png"
+  out="$build/win-$view-screenshot.png"
 elif [ "$view" = picture ]; then
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/win-picture-screenshot.png"
@@ -42,15 +44,20 @@ timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/d
 remember() {
   timeout 60 wine reg add 'HKCU\Software\Rostermark' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
 }
-if [ "$view" = history ]; then
+if [ "$view" = history ] || [ "$view" = map ]; then
   # Kept where the window keeps them: the prefix's own local application data.
   saves=()
   for s in "$(dirname "$save")"/*.SAV; do saves+=("$(timeout 60 winepath -w "$s")"); done
   timeout 120 wine "$build/bin/rostermark.exe" keep "${saves[@]}" >/dev/null 2>&1
-  remember Format markdown
-  remember Name 1
-  remember Killed 1
-  remember History 1
+  if [ "$view" = map ]; then
+    remember Format png
+    remember Map 1
+  else
+    remember Format markdown
+    remember Name 1
+    remember Killed 1
+    remember History 1
+  fi
 elif [ "$view" = picture ]; then
   remember Format png
   remember Name 1

@@ -890,8 +890,8 @@ void TfMain::CopyReport() {
 
 void TfMain::SaveAs() {
     if (!session_.file()) return;
-    const Format chosen = CheckedView().format;
-    const Format format = PageFormat(chosen, session_.page());
+    const Format shownFormat = CheckedView().format;
+    const Format format = PageFormat(shownFormat, session_.page());
     const FormatInfo& info = FormatOf(format);
     const Shown file = session_.AsFile(format, kFileLineEnd);
     const bool picture = info.kind != OutputKind::Text;
@@ -908,7 +908,7 @@ void TfMain::SaveAs() {
         if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) == S_OK)
             saveFolder_ = documents;
     }
-    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), chosen, session_.page())).wstring();
+    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), shownFormat, session_.page())).wstring();
     const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
     std::copy_n(offered.begin(), n, saveName_.begin());
     saveName_[n] = L'\0';

@@ -721,6 +721,16 @@ private slots:
         QVERIFY(expected.contains(QStringLiteral("Changes since ")));  // the earlier save remembered
         QCOMPARE(MemoText(w), expected);
         QCOMPARE(w.followedFile(), PathText(game_));
+
+        // The page shown is remembered too: the map opens with the next window.
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);
+        settings.sync();
+        QSettings again(file, QSettings::IniFormat);
+        Window next(kDefaultEncoding, &again);
+        QVERIFY(next.w.btnMap->isChecked());
+        QVERIFY(!next.w.btnHistory->isChecked());
+        QTest::keyClick(&next.w, Qt::Key_F5);
+        QVERIFY(next.w.picView->isVisible());
     }
 
     void brokenSettingsAreIgnored() {

@@ -70,6 +70,15 @@ TEST_F(WindowTest, SettingsSurviveANewWindow) {
     EXPECT_EQ(dialogs_.offered.back(), save.wstring());
     window_->RunReport(save.wstring());
     EXPECT_EQ(Memo(), ExpectedIn(save, {Format::Markdown, {.Name = true, .Ezboard = true}}, &earlier));
+
+    // The page shown is remembered too: the map opens with the next window.
+    Tick(window_->btnMap);
+    window_.reset();
+    window_ = NewWindow();
+    EXPECT_TRUE(IsChecked(window_->btnMap));
+    EXPECT_FALSE(IsChecked(window_->btnHistory));
+    window_->RunReport(save.wstring());
+    EXPECT_TRUE(GetWindowLongPtrW(window_->picView().handle(), GWL_STYLE) & WS_VISIBLE);
 }
 
 TEST_F(WindowTest, BrokenOrStaleSettingsAreIgnored) {

@@ -94,6 +94,7 @@ std::array<Part, design::kControlCount> ToolbarOf(const TfMain& w) {
              {w.cbEz, "cbEz"},
              {w.cbFormat, design::kFormatChoiceName},
              {w.btnHistory, design::kHistoryButtonName},
+             {w.btnMap, design::kMapButtonName},
              {w.btnCompare, design::kCompareButtonName},
              {w.btnDropEarlier, design::kDropEarlierName},
              {w.lblEarlier, design::kEarlierLabelName},
@@ -194,6 +195,9 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     EXPECT_EQ(WindowText(window_->btnHistory), L"History");
     EXPECT_TRUE(HasStyle(window_->btnHistory, BS_PUSHLIKE));
     EXPECT_EQ(SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(WindowText(window_->btnMap), L"Map");
+    EXPECT_TRUE(HasStyle(window_->btnMap, BS_PUSHLIKE));
+    EXPECT_EQ(SendMessageW(window_->btnMap, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_TRUE(window_->keepingSaves());  // every save is kept unless turned off
 
     // The comparison: nothing to drop yet; the following mark hidden.
@@ -213,7 +217,7 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
     const std::vector<HWND> tabbed = {window_->Button1,   window_->Memo1,    window_->picView().handle(), window_->cbName,
                                       window_->cbNation,  window_->cbOverstr, window_->cbKill,
                                       window_->cbEz,      window_->cbFormat, window_->btnHistory,
-                                      window_->btnCompare, window_->btnDropEarlier};
+                                      window_->btnMap,    window_->btnCompare, window_->btnDropEarlier};
     EXPECT_EQ(stops, tabbed);
     std::vector<HWND> all = tabbed;
     all.push_back(window_->lblEarlier);

@@ -10,13 +10,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/picture_view.hpp"
+#include "app/report_run.hpp"
 #include "app/window_design.hpp"
+#include "archive/archive.hpp"
+#include "platform/codepage.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -335,26 +339,27 @@ TEST_F(WindowTest, OptionBoxesTellWhatTheyDoAndWhenNot) {
     ClickFor(Write(SmallGame()));
     struct Case {
         Format format;
-        bool history;
+        Page page;
         std::array<bool, 5> enabled;
     };
     const Case cases[] = {
-        {Format::Classic, false, {true, true, true, true, true}},
-        {Format::Aligned, false, {true, true, true, true, true}},
-        {Format::BBCodeCode, false, {true, true, true, true, false}},
-        {Format::Markdown, false, {true, true, true, true, false}},
-        {Format::Csv, false, {false, false, false, false, false}},
-        {Format::Json, false, {false, false, false, false, false}},
-        {Format::Csv, true, {true, true, true, true, false}},  // the history's CSV follows the columns
-        {Format::Json, true, {false, false, false, false, false}},
+        {Format::Classic, Page::Report, {true, true, true, true, true}},
+        {Format::Aligned, Page::Report, {true, true, true, true, true}},
+        {Format::BBCodeCode, Page::Report, {true, true, true, true, false}},
+        {Format::Markdown, Page::Report, {true, true, true, true, false}},
+        {Format::Csv, Page::Report, {false, false, false, false, false}},
+        {Format::Json, Page::Report, {false, false, false, false, false}},
+        {Format::Classic, Page::Map, {false, false, false, false, false}},
+        {Format::Csv, Page::History, {true, true, true, true, false}},  // the history's CSV follows the columns
+        {Format::Json, Page::History, {false, false, false, false, false}},
     };
     for (const Case& c : cases) {
-        if ((SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.history)
-            Tick(window_->btnHistory);
+        for (const auto& [button, page] : {std::pair{window_->btnHistory, Page::History}, std::pair{window_->btnMap, Page::Map}})
+            if ((SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED) != (c.page == page)) Tick(button);
         Choose(c.format);
         for (std::size_t b = 0; b < boxes.size(); ++b) {
-            SCOPED_TRACE(std::string(FormatTitle(c.format)) + (c.history ? " history, " : ", ") +
-                         design::kOptionBoxes[b].name);
+            SCOPED_TRACE(std::string(FormatTitle(c.format)) + " page " + std::to_string(static_cast<int>(c.page)) +
+                         ", " + design::kOptionBoxes[b].name);
             EXPECT_EQ(IsWindowEnabled(boxes[b]) != FALSE, c.enabled[b]);
             const std::wstring tip = TipOf(*window_, boxes[b]);
             EXPECT_THAT(tip, HasSubstr(tips[b]));
@@ -509,6 +514,69 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     EXPECT_EQ(dialogs_.saves.back().defaultExtension, L"png");
     EXPECT_THAT(FileText(out / "roster.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(Memo(), StartsWith(L"The PNG is written by the command:"));
+}
+
+// The Map button shows the campaign's map as a picture in any format; it and
+// History are never down together. "Save As…" and the clipboard hold the
+// command's very bytes: PNG, or SVG when that is chosen.
+TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    const std::wstring report = Memo();
+    const auto command = [&](MapFormat format) {
+        const TextDecoder decode("cp1252");
+        const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
+        EXPECT_TRUE(map.output) << map.detail;
+        return map.output ? std::string(map.output->bytes.begin(), map.output->bytes.end()) : std::string();
+    };
+    const std::string png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+    const auto down = [](HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+
+    Tick(window_->btnMap);
+    EXPECT_TRUE(down(window_->btnMap));
+    EXPECT_TRUE(Shows(window_->picView().handle()));
+    EXPECT_FALSE(Shows(window_->Memo1));
+    for (HWND box : {window_->cbName, window_->cbNation, window_->cbOverstr, window_->cbKill, window_->cbEz})
+        EXPECT_FALSE(IsWindowEnabled(box));
+    EXPECT_THAT(TipOf(*window_, window_->cbName, true), HasSubstr(L"(not on the campaign map)"));
+    const UINT pngFormat = RegisterClipboardFormatW(L"PNG");
+    const UINT svgFormat = RegisterClipboardFormatW(L"image/svg+xml");
+    const auto text = [](const std::optional<std::vector<std::uint8_t>>& bytes) {
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+    };
+    EXPECT_EQ(text(ClipboardBytes(pngFormat)), png);
+    // Laying the map out leaves nothing in the temporary folder, open or not.
+    for (const auto& entry : fs::directory_iterator(dir_ / "temp"))
+        EXPECT_NE(entry.path().extension(), fs::path(L".tmp")) << entry.path();
+
+    const fs::path out = dir_ / "maps";
+    fs::create_directories(out);
+    for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, L"GAME1-map.png"},
+                                              std::tuple{Format::Svg, svg, L"GAME1-map.svg"}}) {
+        Choose(format);
+            EXPECT_TRUE(Shows(window_->picView().handle()));
+        dialogs_.saveAnswer = (out / name).wstring();
+        Command(*window_, kSaveAsCommand);
+        EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(name));
+        EXPECT_EQ(FileText(out / name), bytes);
+    }
+    EXPECT_EQ(text(ClipboardBytes(svgFormat)), svg);
+    Command(*window_, kOpenInBrowserCommand);
+    ASSERT_FALSE(dialogs_.browsed.empty());
+    EXPECT_EQ(fs::path(dialogs_.browsed.back()).filename(), fs::path(L"GAME1-map.html"));
+
+    Choose(Format::Classic);
+    Tick(window_->btnHistory);
+    EXPECT_TRUE(down(window_->btnHistory));
+    EXPECT_FALSE(down(window_->btnMap));
+    EXPECT_THAT(Memo(), StartsWith(L"Campaign history: "));
+    Tick(window_->btnMap);
+    EXPECT_FALSE(down(window_->btnHistory));
+    EXPECT_TRUE(Shows(window_->picView().handle()));
+    Tick(window_->btnMap);
+    EXPECT_TRUE(Shows(window_->Memo1));
+    EXPECT_EQ(Memo(), report);
+    EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
 // "Open in Browser" writes the page shown, as HTML, to a folder of its own
