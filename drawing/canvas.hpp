@@ -7,6 +7,7 @@
 // that what the drawing code lays out is what comes out.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,6 +110,15 @@ inline constexpr int kMaxPictureSide = 10000;
 // `background`, written as SVG (text as <text>) or as a PNG image.
 std::unique_ptr<Canvas> SvgCanvas(int width, int height, Color background);
 std::unique_ptr<Canvas> RasterCanvas(int width, int height, Color background);
+
+// A PNG of width x height filled with `background` and drawn by `draw`, on
+// a few threads for a tall picture: `draw` is called once for each band of
+// rows, each time with a canvas of the whole picture that keeps only that
+// band, so it must draw the same each time and change nothing it shares.
+// The pixels are those of one canvas drawn whole (each pixel sees every
+// drawing step, in order).
+std::vector<std::uint8_t> DrawPngInBands(int width, int height, Color background,
+                                         const std::function<void(Canvas&)>& draw);
 
 enum class Backend { Svg, Png };
 std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background);

@@ -10,6 +10,7 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -143,9 +144,12 @@ struct Uninitialised : std::allocator<T> {
 
 class Raster final : public Canvas {
 public:
+    // The whole picture, in pixels of its own.
     Raster(int width, int height, Color background)
         : Canvas(width, height),
-          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3),
+          rows_(pixels_.data()),
+          bottom_(height) {
         // The paper, the pixels' first value, in slices of whole pixels on a
         // few threads for a tall picture: each page of its megabytes is first
         // touched with a fault of its own (some 10 ms for a history's charts
@@ -154,15 +158,9 @@ public:
         const std::size_t slices = (pixels_.size() + kSlice - 1) / kSlice;
         std::atomic<std::size_t> next{0};
         const auto paper = [&] {
-            for (std::size_t k; (k = next++) < slices;) {
-                std::uint8_t* p = pixels_.data() + k * kSlice;
-                std::uint8_t* const end = pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice);
-                for (; p < end; p += 3) {
-                    p[0] = background.r;
-                    p[1] = background.g;
-                    p[2] = background.b;
-                }
-            }
+            for (std::size_t k; (k = next++) < slices;)
+                Paper(pixels_.data() + k * kSlice, pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice),
+                      background);
         };
         {
             const std::size_t threads =
@@ -171,6 +169,26 @@ public:
             for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(paper);
             paper();
         }
+        Start();
+    }
+
+    // The rows from `top` to `bottom` of a picture of width x height, kept in
+    // `rows` (the first of them there); whatever is drawn elsewhere is left out.
+    Raster(int width, int height, Color background, std::uint8_t* rows, int top, int bottom)
+        : Canvas(width, height), rows_(rows), top_(top), bottom_(bottom) {
+        Paper(rows, rows + static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top) * 3, background);
+        Start();
+    }
+
+    static void Paper(std::uint8_t* p, std::uint8_t* end, Color background) {
+        for (; p < end; p += 3) {
+            p[0] = background.r;
+            p[1] = background.g;
+            p[2] = background.b;
+        }
+    }
+
+    void Start() {
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
         for (Weight w : {Weight::Regular, Weight::Bold}) {
             const std::span<const std::uint8_t> file = FontFile(w);
@@ -179,6 +197,12 @@ public:
                 throw std::runtime_error("the embedded font cannot be read");
         }
         if (FT_Stroker_New(library_, &stroker_) != 0) throw std::runtime_error("FreeType cannot stroke");
+    }
+
+    // The pixel at (x, y), a row this canvas keeps.
+    std::uint8_t* At(long x, long y) {
+        return rows_ + ((static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(width())) +
+                        static_cast<std::size_t>(x)) * 3;
     }
 
     ~Raster() override {
@@ -290,6 +314,8 @@ public:
         }
         // The baseline on a whole pixel, where the hinting expects it.
         const long baseline = std::lround(at.y);
+        // No glyph of the font reaches three ems from its baseline.
+        if (baseline + 3 * style.size < top_ || baseline - 3 * style.size >= bottom_) return;
         FT_Face face = faces_[static_cast<int>(style.weight)];
         const FT_F26Dot6 size = Fixed(style.size);
         ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
@@ -307,7 +333,7 @@ public:
             image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
             return;
         const long x0 = std::max(0L, std::lround(x)), x1 = std::min<long>(width(), std::lround(x + w));
-        const long y0 = std::max(0L, std::lround(y)), y1 = std::min<long>(height(), std::lround(y + h));
+        const long y0 = std::max<long>(top_, std::lround(y)), y1 = std::min<long>(bottom_, std::lround(y + h));
         for (long py = y0; py < y1; ++py) {
             const long sy = std::clamp<long>(static_cast<long>((py + 0.5 - y) / h * image.height), 0, image.height - 1);
             for (long px = x0; px < x1; ++px) {
@@ -360,7 +386,7 @@ private:
     void Blit(const Coverage& g, long x, long y, Color color) {
         for (int r = 0; r < g.rows; ++r) {
             const long py = y + r;
-            if (py < 0 || py >= height()) continue;
+            if (py < top_ || py >= bottom_) continue;
             for (int c = 0; c < g.width; ++c) {
                 const std::uint8_t a = g.alpha[static_cast<std::size_t>(r) * g.width + c];
                 if (a != 0) Blend(x + c, py, color, a);
@@ -372,12 +398,11 @@ private:
     // The opacity is kept to 16 steps: text stays smooth, and a card keeps
     // to few enough colours for a small palette image.
     void Blend(long x, long y, Color color, unsigned coverage) {
-        if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+        if (x < 0 || y < top_ || x >= width() || y >= bottom_) return;
         const unsigned exact = (coverage * color.a + 127) / 255;
         const unsigned a = (exact + 8) / 17 * 17;  // 0, 17, ..., 255
         if (a == 0) return;
-        std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
-                                    static_cast<std::size_t>(x)) * 3];
+        std::uint8_t* p = At(x, y);
         const std::uint8_t src[3] = {color.r, color.g, color.b};
         for (int k = 0; k < 3; ++k)
             p[k] = static_cast<std::uint8_t>((src[k] * a + p[k] * (255 - a) + 127) / 255);
@@ -404,7 +429,7 @@ private:
         const FT_Pos x0 = Fixed(std::min(a.x, c.x)), x1 = Fixed(std::max(a.x, c.x));
         const FT_Pos y0 = Fixed(std::min(a.y, c.y)), y1 = Fixed(std::max(a.y, c.y));
         const long px0 = std::max<long>(0, x0 >> 6), px1 = std::min<long>(width(), (x1 + 63) >> 6);
-        const long py0 = std::max<long>(0, y0 >> 6), py1 = std::min<long>(height(), (y1 + 63) >> 6);
+        const long py0 = std::max<long>(top_, y0 >> 6), py1 = std::min<long>(bottom_, (y1 + 63) >> 6);
         const auto share = [](FT_Pos from, FT_Pos to, long pixel) {
             return std::max<FT_Pos>(0, std::min<FT_Pos>(to, (pixel + 1) * 64) - std::max<FT_Pos>(from, pixel * 64));
         };
@@ -421,8 +446,7 @@ private:
                 continue;
             }
             for (long x = px0; x < inner0; ++x) edge(x);
-            std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
-                                        static_cast<std::size_t>(inner0)) * 3];
+            std::uint8_t* p = At(inner0, y);
             for (long x = inner0; x < inner1; ++x, p += 3) {
                 p[0] = color.r;
                 p[1] = color.g;
@@ -437,14 +461,13 @@ private:
         const auto* s = static_cast<Spans*>(user);
         Raster& c = *s->canvas;
         const long row = c.height() - 1 - y;
-        if (row < 0 || row >= c.height()) return;
+        if (row < c.top_ || row >= c.bottom_) return;
         for (int i = 0; i < count; ++i) {
             const long x0 = std::max<long>(spans[i].x, 0);
             const long x1 = std::min<long>(spans[i].x + spans[i].len, c.width());
             if (spans[i].coverage == 255 && s->color.a == 255) {
                 // Covered whole by an opaque colour, as most of a fill is: the colour itself.
-                std::uint8_t* p = &c.pixels_[(static_cast<std::size_t>(row) * static_cast<std::size_t>(c.width()) +
-                                              static_cast<std::size_t>(x0)) * 3];
+                std::uint8_t* p = c.At(x0, row);
                 for (long x = x0; x < x1; ++x, p += 3) {
                     p[0] = s->color.r;
                     p[1] = s->color.g;
@@ -463,11 +486,14 @@ private:
         params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
         params.gray_spans = OnSpans;
         params.user = &spans;
-        params.clip_box = {0, 0, width(), height()};
+        // FreeType's rows count from the bottom.
+        params.clip_box = {0, height() - bottom_, width(), height() - top_};
         FT_Outline_Render(library_, &outline, &params);
     }
 
-    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels_;
+    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels_;  // the whole picture's, when kept here
+    std::uint8_t* rows_ = nullptr;                                   // the row `top_`
+    int top_ = 0, bottom_ = 0;
     FT_Library library_ = nullptr;
     FT_Face faces_[2] = {nullptr, nullptr};
     FT_Stroker stroker_ = nullptr;
@@ -478,6 +504,36 @@ private:
 
 std::unique_ptr<Canvas> RasterCanvas(int width, int height, Color background) {
     return std::make_unique<Raster>(width, height, background);
+}
+
+std::vector<std::uint8_t> DrawPngInBands(int width, int height, Color background,
+                                         const std::function<void(Canvas&)>& draw) {
+    constexpr int kLeastBand = 512;  // rows: a shorter picture is not worth a thread
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels(w * h * 3);
+    const int bands = static_cast<int>(std::clamp<unsigned>(
+        std::min(std::max(1u, std::thread::hardware_concurrency()), 8u), 1u,
+        static_cast<unsigned>(std::max(1, height / kLeastBand))));
+    std::vector<std::string> failures(static_cast<std::size_t>(bands));
+    const auto band = [&](int k) {
+        // Evenly split: the pixels are the same whatever the split.
+        const int top = static_cast<int>(std::int64_t{height} * k / bands);
+        const int bottom = static_cast<int>(std::int64_t{height} * (k + 1) / bands);
+        try {
+            Raster canvas(width, height, background, pixels.data() + static_cast<std::size_t>(top) * w * 3, top, bottom);
+            draw(canvas);
+        } catch (const std::exception& e) {
+            failures[static_cast<std::size_t>(k)] = e.what();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int k = 1; k < bands; ++k) helpers.emplace_back(band, k);
+        band(0);
+    }
+    for (const std::string& failure : failures)
+        if (!failure.empty()) throw std::runtime_error(failure);
+    return EncodePng(width, height, 3, {pixels.data(), pixels.size()});
 }
 
 }  // namespace rostermark::drawing

@@ -604,20 +604,24 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
     const double scale = std::min(1.0, drawing::kMaxPictureSide / std::max(width, height));
     const int w = std::clamp(static_cast<int>(std::ceil(width * scale)), 1, drawing::kMaxPictureSide);
     const int h = std::clamp(static_cast<int>(std::ceil(height * scale)), 1, drawing::kMaxPictureSide);
-    const auto canvas = drawing::MakeCanvas(backend, w, h, Rgb(0xffffff));
-    canvas->Text(heading, {kMargin * scale, (kMargin + 15) * scale}, {15 * scale, Weight::Bold, kInk});
-    canvas->Text(legend, {kMargin * scale, (kMargin + 35) * scale}, {kNoteSize * scale, Weight::Regular, kMuted});
-
     const Place at{scale, (kMargin + (width - 2 * kMargin - right) / 2) * scale, (kMargin + headHeight) * scale};
     std::map<std::string, const GraphEdge*> edges;
     for (const GraphEdge& e : g.edges) edges[e.id] = &e;
-    for (const auto* placed : {&layout.edges, &loops})
-        for (const drawing::PlacedEdge& p : *placed) {
-            const auto e = edges.find(p.id);
-            if (e != edges.end()) DrawEdge(*canvas, at, p, *e->second);
-        }
-    for (const GraphNode& n : g.nodes)
-        if (const drawing::PlacedNode* placed = layout.Node(n.name)) DrawNode(*canvas, at, *placed, n);
+    const auto draw = [&](drawing::Canvas& canvas) {
+        canvas.Text(heading, {kMargin * scale, (kMargin + 15) * scale}, {15 * scale, Weight::Bold, kInk});
+        canvas.Text(legend, {kMargin * scale, (kMargin + 35) * scale}, {kNoteSize * scale, Weight::Regular, kMuted});
+        for (const auto* placed : {&layout.edges, &loops})
+            for (const drawing::PlacedEdge& p : *placed) {
+                const auto e = edges.find(p.id);
+                if (e != edges.end()) DrawEdge(canvas, at, p, *e->second);
+            }
+        for (const GraphNode& n : g.nodes)
+            if (const drawing::PlacedNode* placed = layout.Node(n.name)) DrawNode(canvas, at, *placed, n);
+    };
+    // A large map's pixels are drawn on a few threads.
+    if (backend == drawing::Backend::Png) return drawing::DrawPngInBands(w, h, Rgb(0xffffff), draw);
+    const auto canvas = drawing::MakeCanvas(backend, w, h, Rgb(0xffffff));
+    draw(*canvas);
     return canvas->Finish();
 }
 

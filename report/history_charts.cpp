@@ -464,13 +464,18 @@ public:
 
         double height = 0;
         for (const Block& b : blocks) height += b.height;
-        const int h = static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide)));
-        const auto canvas = drawing::MakeCanvas(backend, width_, std::max(h, 1), picture::kPaper);
-        double y = 0;
-        for (const Block& b : blocks) {
-            b.draw(*canvas, y);
-            y += b.height;
-        }
+        const int h = std::max(1, static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide))));
+        const auto drawAll = [&blocks](Canvas& canvas) {
+            double y = 0;
+            for (const Block& b : blocks) {
+                b.draw(canvas, y);
+                y += b.height;
+            }
+        };
+        // A run's charts are tall: their pixels are drawn on a few threads.
+        if (backend == drawing::Backend::Png) return drawing::DrawPngInBands(width_, h, picture::kPaper, drawAll);
+        const auto canvas = drawing::MakeCanvas(backend, width_, h, picture::kPaper);
+        drawAll(*canvas);
         return canvas->Finish();
     }
 

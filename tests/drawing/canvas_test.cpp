@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "drawing/canvas.hpp"
@@ -78,6 +79,31 @@ TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
     EXPECT_EQ(h.colorType, 3) << "few colours: a palette";
     EXPECT_EQ(draw(), png);
     EXPECT_NE(Text(png).find("IEND"), std::string::npos);
+}
+
+// A tall picture drawn in bands of rows on several threads is the picture
+// drawn whole, byte for byte: shapes, strokes, text and images that cross
+// the bands' edges included. What the drawing raises reaches the caller.
+TEST(DrawPngInBands, GivesThePngOfTheWholeCanvas) {
+    const auto draw = [](Canvas& c) {
+        for (int y = -60; y < 4096; y += 256) {  // every band's edge crossed
+            c.Fill(Path::RoundedRectangle(10, y + 10, 200, 60, 8), Rgb(0xf4f5f7 - static_cast<std::uint32_t>(y & 0xff)));
+            Path curve;
+            curve.MoveTo({20, y + 100.0}).CubicTo({60, y + 80.0}, {120, y + 420.0}, {280, y + 100.0});
+            c.StrokePath(curve, {2.5, Rgb(0x1f252d), LineCap::Round, y % 512 == 0 ? std::vector<double>{6, 3} : std::vector<double>{}});
+            c.Text("Taifun: Moscow gjpqy", {20, y + 60.5}, {40, Weight::Bold, Rgb(0x8a3b22), Anchor::Start});
+            c.Fill(Path::Rectangle(230.25, y + 30.5, 40, 300), Color{0x20, 0x60, 0xa0, 128});
+        }
+        Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}};
+        c.DrawImage(image, 250, 400, 40, 900);
+    };
+    auto whole = RasterCanvas(300, 4096, Rgb(0xffffff));
+    draw(*whole);
+    const std::vector<std::uint8_t> png = whole->Finish();
+    EXPECT_EQ(DrawPngInBands(300, 4096, Rgb(0xffffff), draw), png);
+    EXPECT_EQ(HeaderOf(png).height, 4096u);
+    EXPECT_THROW(DrawPngInBands(300, 4096, Rgb(0xffffff), [](Canvas&) { throw std::runtime_error("no room"); }),
+                 std::runtime_error);
 }
 
 TEST(EncodePng, WritesFullColourPastTwoHundredAndFiftySixColours) {
