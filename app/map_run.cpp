@@ -13,16 +13,16 @@ namespace {
 // saves of its campaign are kept, so that without them the map is the
 // saved game's alone and nothing else is read.
 void AddPathPlayed(CampaignMap& map, const std::filesystem::path& save, const std::filesystem::path& archive,
-                   const TextDecoder* decode, MapOutcome& outcome) {
+                   const TextDecoder* decode, MapReading& reading) {
     if (archive.empty() || Archive(archive).Snapshots(map.campaignFile).snapshots.empty()) return;
     HistoryRequest request;
     request.save = save;
     request.archive = archive;
     request.names = decode;
     const HistoryOutcome history = HistoryRun(request);
-    outcome.leftOut = history.leftOut;
+    reading.leftOut = history.leftOut;
     if (!history.history) {
-        outcome.pathFailure = history.detail;
+        reading.pathFailure = history.detail;
         return;
     }
     if (history.history->points > 1) map.played = PlayedPath(*history.history);
@@ -37,20 +37,17 @@ MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std:
             return ReadCampaignMap(folder, save, decode);
         };
         CampaignMap map;
-        MapOutcome path;
         if (input.folder == nullptr) {
             map = ReadOnDisk(input.file, read);
             // Without the path the map is still drawn; the failure is told beside it.
-            const std::string failed = Failure([&] { AddPathPlayed(map, input.file, archive, decode, path); });
-            if (!failed.empty()) path.pathFailure = failed;
+            const std::string failed = Failure([&] { AddPathPlayed(map, input.file, archive, decode, reading); });
+            if (!failed.empty()) reading.pathFailure = failed;
         } else {
             MemoryGameFile file(input.name, input.bytes);
             map = read(*input.folder, file);
         }
         if (decode != nullptr) map = ConvertTexts(map, [decode](std::string_view text) { return (*decode)(text); });
         reading.map = std::make_shared<const CampaignMap>(std::move(map));
-        reading.pathFailure = std::move(path.pathFailure);
-        reading.leftOut = std::move(path.leftOut);
     });
     return reading;
 }

@@ -58,7 +58,7 @@ std::string MapPictureNote(Format chosen, const std::filesystem::path& saveFile)
 }
 
 Options OptionsOnPage(Format format, Page page) {
-    if (page == Page::Map) return Options{.Name = false, .Nation = false, .Overstr = false, .Killed = false, .Ezboard = false};
+    if (page == Page::Map) return {};
     return OptionsThatApply(format, page == Page::History);
 }
 

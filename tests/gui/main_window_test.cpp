@@ -54,6 +54,7 @@
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "tests/support/classic_run.hpp"
+#include "tests/support/option_box_cases.hpp"
 #include "platform/codepage.hpp"
 #include "tools/game_writer.hpp"
 
@@ -1331,33 +1332,17 @@ private slots:
         Window win;
         TfMain& w = win.w;
         QCheckBox* boxes[] = {w.cbName, w.cbNation, w.cbOverstr, w.cbKill, w.cbEz};
-        const char* tips[] = {"own name", "nation", "above the normal 10", "kills", "underlined"};
         w.cbName->setChecked(true);
         win.Run(PathText(game_));
-        struct Case {
-            Format format;
-            Page page;
-            std::array<bool, 5> enabled;
-        };
-        const Case cases[] = {
-            {Format::Classic, Page::Report, {true, true, true, true, true}},
-            {Format::Aligned, Page::Report, {true, true, true, true, true}},
-            {Format::BBCodeCode, Page::Report, {true, true, true, true, false}},
-            {Format::Markdown, Page::Report, {true, true, true, true, false}},
-            {Format::Csv, Page::Report, {false, false, false, false, false}},
-            {Format::Json, Page::Report, {false, false, false, false, false}},
-            {Format::Classic, Page::Map, {false, false, false, false, false}},
-            {Format::Csv, Page::History, {true, true, true, true, false}},  // the history's CSV follows the columns
-            {Format::Json, Page::History, {false, false, false, false, false}},
-        };
-        for (const Case& c : cases) {
+        for (const test::OptionBoxCase& c : test::kOptionBoxCases) {
             if (w.btnHistory->isChecked() != (c.page == Page::History)) QTest::mouseClick(w.btnHistory, Qt::LeftButton);
             if (w.btnMap->isChecked() != (c.page == Page::Map)) QTest::mouseClick(w.btnMap, Qt::LeftButton);
             win.Choose(c.format);
             const QString what = QString::fromUtf8(FormatTitle(c.format)) + " page " + QString::number(int(c.page));
             for (std::size_t b = 0; b < 5; ++b) {
                 QVERIFY2(boxes[b]->isEnabled() == c.enabled[b], qPrintable(what + ": " + boxes[b]->text()));
-                QVERIFY2(boxes[b]->toolTip().contains(QString::fromUtf8(tips[b])), qPrintable(boxes[b]->toolTip()));
+                QVERIFY2(boxes[b]->toolTip().contains(QString::fromUtf8(test::kOptionBoxTipWords[b])),
+                         qPrintable(boxes[b]->toolTip()));
                 QVERIFY2(boxes[b]->toolTip().contains(QStringLiteral("\n(")) == !c.enabled[b],
                          qPrintable(boxes[b]->toolTip()));
             }

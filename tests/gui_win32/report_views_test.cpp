@@ -23,6 +23,7 @@
 #include "platform/codepage.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
+#include "tests/support/option_box_cases.hpp"
 
 namespace rostermark::test {
 namespace {
@@ -333,27 +334,9 @@ TEST_F(WindowTest, TheChangesComeIntoView) {
 TEST_F(WindowTest, OptionBoxesTellWhatTheyDoAndWhenNot) {
     const std::array<HWND, 5> boxes = {window_->cbName, window_->cbNation, window_->cbOverstr, window_->cbKill,
                                        window_->cbEz};
-    const std::array<const wchar_t*, 5> tips = {L"own name", L"nation", L"above the normal 10", L"kills",
-                                                L"underlined"};
     Tick(window_->cbName);
     ClickFor(Write(SmallGame()));
-    struct Case {
-        Format format;
-        Page page;
-        std::array<bool, 5> enabled;
-    };
-    const Case cases[] = {
-        {Format::Classic, Page::Report, {true, true, true, true, true}},
-        {Format::Aligned, Page::Report, {true, true, true, true, true}},
-        {Format::BBCodeCode, Page::Report, {true, true, true, true, false}},
-        {Format::Markdown, Page::Report, {true, true, true, true, false}},
-        {Format::Csv, Page::Report, {false, false, false, false, false}},
-        {Format::Json, Page::Report, {false, false, false, false, false}},
-        {Format::Classic, Page::Map, {false, false, false, false, false}},
-        {Format::Csv, Page::History, {true, true, true, true, false}},  // the history's CSV follows the columns
-        {Format::Json, Page::History, {false, false, false, false, false}},
-    };
-    for (const Case& c : cases) {
+    for (const OptionBoxCase& c : kOptionBoxCases) {
         for (const auto& [button, page] : {std::pair{window_->btnHistory, Page::History}, std::pair{window_->btnMap, Page::Map}})
             if ((SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED) != (c.page == page)) Tick(button);
         Choose(c.format);
@@ -362,7 +345,7 @@ TEST_F(WindowTest, OptionBoxesTellWhatTheyDoAndWhenNot) {
                          ", " + design::kOptionBoxes[b].name);
             EXPECT_EQ(IsWindowEnabled(boxes[b]) != FALSE, c.enabled[b]);
             const std::wstring tip = TipOf(*window_, boxes[b]);
-            EXPECT_THAT(tip, HasSubstr(tips[b]));
+            EXPECT_THAT(tip, HasSubstr(WideFromUtf8(kOptionBoxTipWords[b])));
             EXPECT_EQ(tip.find(L"\n(") != std::wstring::npos, !c.enabled[b]) << testing::PrintToString(tip);
             // The same over its place, where the window has the mouse while it is disabled.
             EXPECT_EQ(TipOf(*window_, boxes[b], true), tip);
