@@ -6,15 +6,15 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
-CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
-                 python3 python3-html5lib cmark-gfm locales $(PICTURE_PACKAGES) $(PICTURE_CHECKS)
 # The pictures: FreeType and Graphviz are built from Debian's source packages
 # (apt-get source, which needs dpkg-dev; bison and flex make Graphviz's
 # parsers), the font and zlib come from packages.
 PICTURE_PACKAGES := dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev
 # Their readers in the tests: pypng, pngcheck and headless Chromium.
 PICTURE_CHECKS := python3-png pngcheck chromium
+CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
+                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
+                 python3 python3-html5lib cmark-gfm locales $(PICTURE_PACKAGES) $(PICTURE_CHECKS)
 # The man pages, and the checks of the completion and the desktop metadata.
 DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
 
