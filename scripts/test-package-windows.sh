@@ -27,9 +27,13 @@ source "$here/wine-session.sh"
 SessionStart
 
 echo "== files"
-printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" \
-  "$name/rostermark.exe" >"$work/expected"
-unzip -Z1 "$zip" | sort >"$work/files"
+{
+  printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe"
+  for part in cli11 fonts-dejavu freetype graphviz mingw-w64 nlohmann-json zlib; do
+    echo "$name/LICENSES/$part.txt"
+  done
+} | sort >"$work/expected"
+unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/files"
 diff -u "$work/expected" "$work/files" || fail "the zip's files differ from the list above"
 unzip -q "$zip" -d "$work/unpacked"
 folder="$work/unpacked/$name"
@@ -37,7 +41,7 @@ for exe in rostermark rostermark-gui; do
   file "$folder/$exe.exe" | grep "PE32+ executable.*x86-64" >/dev/null \
     || fail "$exe.exe is not an x86-64 Windows program"
 done
-pass "files: one folder $name with the 4 expected, both programs x86-64"
+pass "files: one folder $name with the $(wc -l <"$work/expected") expected, both programs x86-64"
 
 # Every line ends with CR LF: as many CR LF as LF, no CR elsewhere.
 crlf_only() {
@@ -51,12 +55,14 @@ crlf_only "$folder/README.txt" || fail "README.txt has line ends other than CR L
 crlf_only "$folder/LICENSE.txt" || fail "LICENSE.txt has line ends other than CR LF"
 sed 's/$/\r/' "$root/LICENSE" | cmp - <(head -c "$(($(wc -c <"$root/LICENSE") + $(wc -l <"$root/LICENSE")))" \
   "$folder/LICENSE.txt") || fail "LICENSE.txt does not start with the licence"
-for part in "DejaVu Sans" "FreeType 2" "Graphviz" "zlib"; do
-  grep -q "^== $part" "$folder/LICENSE.txt" || fail "LICENSE.txt lacks the licence of $part"
+for notice in "$folder"/LICENSES/*.txt; do
+  crlf_only "$notice" || fail "$(basename "$notice") has line ends other than CR LF"
 done
+python3 "$root/tests/packaging/notices_test.py" "$win" "$root" zip "$folder" \
+  "$win/packaging/program-parts.txt" rostermark rostermark-gui || fail "the zip lacks notices"
 head -1 "$folder/README.txt" | grep -q "^Rostermark ${version%.*} for Windows"$'\r'"$" \
   || fail "README.txt does not start with the version: $(head -1 "$folder/README.txt")"
-pass "README.txt and LICENSE.txt (the licences: ours, the font's, FreeType's, Graphviz's, zlib's) with CR LF line ends"
+pass "README.txt, LICENSE.txt and LICENSES/ with CR LF line ends, a notice of every work built in"
 
 WineSessionStart
 cd "$folder"
@@ -67,7 +73,7 @@ echo "== rostermark.exe from the unpacked folder"
 timeout 120 wine rostermark.exe --name --nation --overstr --killed --ezboard --encoding raw \
   "$win_sample" >"$work/report.txt" || fail "rostermark.exe failed"
 cmp "$work/report.txt" "$golden" || fail "rostermark.exe's report differs from $golden"
-[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r')" = "rostermark ${version%.*}" ] \
+[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r' | head -1)" = "rostermark ${version%.*}" ] \
   || fail "rostermark.exe --version"
 timeout 60 wine rostermark.exe --help | tr -d '\r' >"$work/help.txt"
 # README.txt names every option of the command.

@@ -76,21 +76,21 @@ pass "files: the $(wc -l <"$work/files") expected, all owned by root"
 echo "== unpacked into $work/root"
 dpkg -x "$deb" "$work/root"
 usr="$work/root/usr"
-head -c "$(wc -c <"$root/LICENSE")" "$usr/share/doc/rostermark/copyright" | cmp - "$root/LICENSE" \
-  || fail "copyright does not start with the licence"
-for part in "DejaVu Sans" "FreeType 2" "Graphviz"; do
-  grep -q "^== $part" "$usr/share/doc/rostermark/copyright" || fail "copyright lacks the licence of $part"
-done
+# Every work built into the programs has its notice in the copyright file as
+# installed.
+python3 "$root/tests/packaging/notices_test.py" "$tree" "$root" deb \
+  "$usr/share/doc/rostermark/copyright" "$tree/packaging/program-parts.txt" rostermark rostermark-gui \
+  || fail "the copyright file lacks notices"
 zcat "$usr/share/doc/rostermark/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
   || fail "the changelog's newest entry is not $version"
-pass "copyright is LICENSE and the licences of the font, FreeType and Graphviz; changelog's newest entry is $version"
+pass "copyright: ours and a notice of every work built in; changelog's newest entry is $version"
 
 "$usr/bin/rostermark" --name --nation --overstr --killed --ezboard --encoding raw --eol crlf \
   "$sample" \
   >"$work/report.txt" || fail "the installed command failed"
 cmp "$work/report.txt" "$golden" || fail "the installed command's report differs from $golden"
-[ "$("$usr/bin/rostermark" --version)" = "rostermark ${version%.*}" ] \
+[ "$("$usr/bin/rostermark" --version | head -1)" = "rostermark ${version%.*}" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
 

@@ -342,7 +342,7 @@ TEST(Command, HelpAndVersion) {
 
     const Result version = Command({"--version"});
     EXPECT_EQ(version.status, kExitReport);
-    EXPECT_EQ(version.out, "rostermark 3.3\n");
+    EXPECT_THAT(version.out, StartsWith("rostermark 3.3\nThe licences of the works it carries: "));
 }
 
 // A report longer than one piece of output comes out whole: every line once,
