@@ -70,7 +70,7 @@ def depfile_paths(path, cwd):
 def compiled_files(target, folder):
     files = set()
     objects = os.path.join(folder, "CMakeFiles", target + ".dir")
-    for depfile in glob.glob(os.path.join(objects, "**", "*.o.d"), recursive=True):
+    for depfile in glob.glob(os.path.join(objects, "**", "*.o*.d"), recursive=True):
         files.update(depfile_paths(depfile, folder))
     return files
 
@@ -138,7 +138,7 @@ def read_notices(kind, where):
     if kind == "deb":
         files = [where]
     else:
-        files = [os.path.join(where, "LICENSE.txt")] + sorted(glob.glob(os.path.join(where, "LICENSES", "*.txt")))
+        files = sorted(glob.glob(os.path.join(where, "LICENSES", "*.txt")))
     found = []
     for name in files:
         with open(name, encoding="utf-8") as f:
