@@ -1,6 +1,8 @@
 #include "app/window_design.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace rostermark::window_design {
 
@@ -155,6 +157,27 @@ Size OpenClient(const Measures& m, Size room) {
     width = std::max(least.width, std::min(width, room.width));
     const int height = HeightFor(m, LayOutToolbar(m, width).bottom, kOpenReportLines);
     return {width, std::max(least.height, std::min(height, room.height))};
+}
+
+KeyChord ReadKeys(std::string_view text) {
+    KeyChord chord;
+    const std::string_view whole = text;
+    auto take = [&text](std::string_view prefix) {
+        if (text.substr(0, prefix.size()) != prefix) return false;
+        text.remove_prefix(prefix.size());
+        return true;
+    };
+    chord.ctrl = take("Ctrl+");
+    chord.shift = take("Shift+");
+    if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z') {
+        chord.letter = text[0];
+    } else if (text.size() >= 2 && text.size() <= 3 && text[0] == 'F' && text[1] >= '1' && text[1] <= '9' &&
+               (text.size() == 2 || (text[1] == '1' && text[2] >= '0' && text[2] <= '2'))) {
+        chord.function = text.size() == 2 ? text[1] - '0' : 10 + (text[2] - '0');
+    } else {
+        throw std::invalid_argument("not a key: " + std::string(whole));
+    }
+    return chord;
 }
 
 }  // namespace rostermark::window_design

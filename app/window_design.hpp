@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace rostermark::window_design {
 
@@ -100,6 +101,25 @@ inline constexpr const char* kKeepSavesCaption = "Keep every save";
 // Commands beyond the design, on the context menu of both windows.
 inline constexpr const char* kOpenInBrowserCaption = "Open in Browser";
 inline constexpr const char* kSaveAsCaption = "Save As\u2026";
+
+// The keys of the window's commands, the same in both windows: "Ctrl+" and
+// "Shift+" (in that order) before a capital letter or F1 to F12.
+inline constexpr const char* kOpenKeys = "Ctrl+O";
+inline constexpr const char* kRunAgainKeys = "F5";
+inline constexpr const char* kCopyReportKeys = "Ctrl+Shift+C";
+inline constexpr const char* kSaveAsKeys = "Ctrl+S";
+inline constexpr const char* kOpenInBrowserKeys = "Ctrl+B";
+
+// One of the key texts above, read: a letter ('A' to 'Z') or a function key
+// (1 to 12), the other one 0.
+struct KeyChord {
+    bool ctrl = false;
+    bool shift = false;
+    char letter = 0;
+    int function = 0;
+};
+// Throws std::invalid_argument for a text not of that form.
+KeyChord ReadKeys(std::string_view text);
 
 // Titles of the dialogs, the same in both windows.
 inline constexpr const char* kCompareTitle = "Compare with an earlier save";

@@ -228,18 +228,19 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     OD_RMK = new OpenDialog(dialogs_, this);
 
     actOpen = new QAction(QStringLiteral("Load Saved Game"), this);
-    actOpen->setShortcut(QKeySequence::Open);
+    const auto keys = [](const char* text) { return QKeySequence(QString::fromUtf8(text), QKeySequence::PortableText); };
+    actOpen->setShortcut(keys(design::kOpenKeys));
     actRunAgain = new QAction(QStringLiteral("Read Again"), this);
     QList<QKeySequence> again = QKeySequence::keyBindings(QKeySequence::Refresh);
-    if (!again.contains(QKeySequence(Qt::Key_F5))) again.prepend(QKeySequence(Qt::Key_F5));
+    if (!again.contains(keys(design::kRunAgainKeys))) again.prepend(keys(design::kRunAgainKeys));
     actRunAgain->setShortcuts(again);
     actCopyReport = new QAction(QStringLiteral("Copy Report"), this);
-    actCopyReport->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    actCopyReport->setShortcut(keys(design::kCopyReportKeys));
     actCompare = new QAction(QString::fromUtf8(design::kCompareCaption), this);
     actSaveAs = new QAction(QString::fromUtf8(design::kSaveAsCaption), this);
-    actSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actSaveAs->setShortcut(keys(design::kSaveAsKeys));
     actOpenInBrowser = new QAction(QString::fromUtf8(design::kOpenInBrowserCaption), this);
-    actOpenInBrowser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    actOpenInBrowser->setShortcut(keys(design::kOpenInBrowserKeys));
     actKeepSaves = new QAction(QString::fromUtf8(design::kKeepSavesCaption), this);
     actKeepSaves->setCheckable(true);
     actKeepSaves->setChecked(true);

@@ -131,13 +131,20 @@ RECT FrameAround(RECT client, DWORD style, UINT dpi) {
     return client;
 }
 
+ACCEL Accelerator(const char* text, WORD command) {
+    const design::KeyChord chord = design::ReadKeys(text);
+    const BYTE flags = FVIRTKEY | (chord.ctrl ? FCONTROL : 0) | (chord.shift ? FSHIFT : 0);
+    const WORD key = chord.letter != 0 ? static_cast<WORD>(chord.letter) : static_cast<WORD>(VK_F1 + chord.function - 1);
+    return {flags, key, command};
+}
+
 HACCEL CreateKeys() {
     std::array<ACCEL, 5> keys = {{
-        {FVIRTKEY | FCONTROL, 'O', kOpenCommand},
-        {FVIRTKEY, VK_F5, kRunAgainCommand},
-        {FVIRTKEY | FCONTROL | FSHIFT, 'C', kCopyReportCommand},
-        {FVIRTKEY | FCONTROL, 'S', kSaveAsCommand},
-        {FVIRTKEY | FCONTROL, 'B', kOpenInBrowserCommand},
+        Accelerator(design::kOpenKeys, kOpenCommand),
+        Accelerator(design::kRunAgainKeys, kRunAgainCommand),
+        Accelerator(design::kCopyReportKeys, kCopyReportCommand),
+        Accelerator(design::kSaveAsKeys, kSaveAsCommand),
+        Accelerator(design::kOpenInBrowserKeys, kOpenInBrowserCommand),
     }};
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
@@ -798,12 +805,12 @@ HMENU TfMain::NewContextMenu() const {
     if (menu == nullptr) return nullptr;
     // The commands of the Qt window's menu, in its order, with their keys.
     const std::array<std::pair<int, std::string>, 6> commands = {{
-        {kOpenCommand, "Load Saved Game\tCtrl+O"},
-        {kRunAgainCommand, "Read Again\tF5"},
+        {kOpenCommand, std::string("Load Saved Game\t") + design::kOpenKeys},
+        {kRunAgainCommand, std::string("Read Again\t") + design::kRunAgainKeys},
         {kCompareCommand, design::kCompareCaption},
-        {kCopyReportCommand, "Copy Report\tCtrl+Shift+C"},
-        {kSaveAsCommand, std::string(design::kSaveAsCaption) + "\tCtrl+S"},
-        {kOpenInBrowserCommand, std::string(design::kOpenInBrowserCaption) + "\tCtrl+B"},
+        {kCopyReportCommand, std::string("Copy Report\t") + design::kCopyReportKeys},
+        {kSaveAsCommand, std::string(design::kSaveAsCaption) + "\t" + design::kSaveAsKeys},
+        {kOpenInBrowserCommand, std::string(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
     }};
     for (const auto& [id, caption] : commands)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 
 #include "app/report_session.hpp"
 #include "app/window_design.hpp"
@@ -662,6 +663,35 @@ TEST(WindowSettings, PathsLongerThanTheSystemTakesAreIgnored) {
         EXPECT_EQ(s.earlierFile, expected) << path->size() << " bytes";
         EXPECT_EQ(s.archiveFolder, expected) << path->size() << " bytes";
     }
+}
+
+// The key texts both windows bind, read; a text of another form is refused.
+struct KeysCase {
+    const char* text;
+    bool ctrl;
+    bool shift;
+    char letter;
+    int function;
+};
+
+TEST(WindowKeys, ReadsTheKeyTextsOfTheCommands) {
+    const KeysCase cases[] = {
+        {"Ctrl+O", true, false, 'O', 0}, {"F5", false, false, 0, 5},  {"Ctrl+Shift+C", true, true, 'C', 0},
+        {"Shift+F12", false, true, 0, 12}, {"F10", false, false, 0, 10}, {"Z", false, false, 'Z', 0},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const design::KeyChord chord = design::ReadKeys(c.text);
+        EXPECT_EQ(chord.ctrl, c.ctrl);
+        EXPECT_EQ(chord.shift, c.shift);
+        EXPECT_EQ(chord.letter, c.letter);
+        EXPECT_EQ(chord.function, c.function);
+    }
+    for (const char* bad : {"", "Ctrl+", "Shift+Ctrl+C", "ctrl+c", "Ctrl+o", "F0", "F13", "F1x", "Alt+F4", "CC"})
+        EXPECT_THROW(design::ReadKeys(bad), std::invalid_argument) << bad;
+    for (const char* keys : {design::kOpenKeys, design::kRunAgainKeys, design::kCopyReportKeys, design::kSaveAsKeys,
+                             design::kOpenInBrowserKeys})
+        EXPECT_NO_THROW(design::ReadKeys(keys)) << keys;
 }
 
 }  // namespace

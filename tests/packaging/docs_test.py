@@ -2,8 +2,8 @@
 """Checks the documents users read against the programs' own lists: the
 command's words and options (its --help and each word's --help, in the C
 locale), its formats (the --format list of --help), the windows' captions
-(app/window_design.hpp), the file dialog's first filter, and the keys of both
-windows (the Win32 window's accelerator table and the Qt window's shortcuts).
+and the keys both windows bind (app/window_design.hpp), and the file dialog's
+first filter.
 
   docs_test.py SOURCE ROSTERMARK
 """
@@ -111,19 +111,14 @@ def main():
         if not names(description, word):
             fail(f"the AppStream description does not name {word}")
 
-    # The keys of both windows.
+    # The keys of both windows: the table both bind.
     keys = set()
-    accel = read("app", "gui_win32", "main_window.cpp")
-    for mods, key in re.findall(r"\{FVIRTKEY((?: \| F[A-Z]+)*), ('.'|VK_\w+), k\w+Command\}", accel):
-        name = key.strip("'") if key.startswith("'") else key[3:].title()
-        keys.add("+".join([m for f, m in (("FCONTROL", "Ctrl"), ("FSHIFT", "Shift"), ("FALT", "Alt"))
-                           if f in mods] + [name]))
-    for chord in re.findall(r"QKeySequence\(((?:Qt::\w+ \| )*Qt::Key_\w+)\)", qt):
-        parts = [p.strip() for p in chord.split("|")]
-        mods = [m for f, m in (("Qt::CTRL", "Ctrl"), ("Qt::SHIFT", "Shift"), ("Qt::ALT", "Alt")) if f in parts]
-        keys.add("+".join(mods + [parts[-1][len("Qt::Key_"):]]))
-    if "QKeySequence::Open" in qt:
-        keys.add("Ctrl+O")
+    windows_code = {w: read("app", w, "main_window.cpp") for w in ("gui", "gui_win32")}
+    for constant, key in re.findall(r'(k\w+Keys) = "([^"]+)"', design):
+        keys.add(key)
+        for w, code in windows_code.items():
+            if f"design::{constant}" not in code:
+                fail(f"app/{w} does not bind {constant} ({key})")
     if len(keys) < 3:
         fail("the windows' keys were not found")
     for key in sorted(keys):
