@@ -76,6 +76,10 @@ def main():
         for name in formats:
             if not names(text, name):
                 fail(f"{where} does not name the format {name}")
+    synopsis = section(read("packaging", "rostermark.1.scd"), "# SYNOPSIS", r"^# ")
+    for word in words:
+        if f"*rostermark {word}*" not in synopsis:
+            fail(f"rostermark(1) does not give the command word {word} in its SYNOPSIS")
     for name in formats:
         if not names(gui_page, name):
             fail(f"rostermark-gui(1) does not name the format {name}")
