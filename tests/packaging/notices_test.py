@@ -143,7 +143,10 @@ def read_notices(kind, where):
     for name in files:
         with open(name, encoding="utf-8") as f:
             text = f.read().replace("\r\n", "\n")
-        found += [(name, p) for p in dep5.paragraphs(text)]
+        try:
+            found += [(name, p) for p in dep5.paragraphs(text)]
+        except ValueError as e:
+            fail(f"{name} is not in the machine-readable form ({e})")
     return found
 
 
