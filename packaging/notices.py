@@ -89,7 +89,7 @@ def render(paragraph):
 
 class Template:
     """packaging/notices.in: the header of our copyright file, then one
-    paragraph per part (Part, Title, From, Platforms, Comment)."""
+    paragraph per part (Work, Title, From, Platforms, Comment)."""
 
     def __init__(self, path):
         with open(path, encoding="utf-8") as f:
@@ -115,12 +115,12 @@ def source_of_tree(tree):
     return m.group(1), m.group(2)
 
 
-class Part:
-    def __init__(self, spec, trees):
-        self.name = field(spec, "Part")
-        self.title = field(spec, "Title")
-        self.comment = field(spec, "Comment")
-        origin = field(spec, "From")
+class Work:
+    def __init__(self, entry, trees):
+        self.name = field(entry, "Work")
+        self.title = field(entry, "Title")
+        self.comment = field(entry, "Comment")
+        origin = field(entry, "From")
         kind, _, what = origin.partition(":")
         if kind == "package":
             self.copyright = f"/usr/share/doc/{what}/copyright"
@@ -154,7 +154,7 @@ class Notices:
 
     def __init__(self, template, licence_file, platform, trees):
         self.template = template
-        self.parts = [Part(s, trees) for s in template.parts
+        self.parts = [Work(s, trees) for s in template.parts
                       if platform in (field(s, "Platforms") or "deb zip").split()]
         with open(licence_file, encoding="utf-8") as f:
             self.licence = f.read()
@@ -194,7 +194,7 @@ class Notices:
             if i == 0:
                 comment = part.comment.replace("@SOURCE@", part.source).replace("@VERSION@", part.version)
                 paragraph.insert(0, ("Built-From", part.built_from))
-                paragraph.insert(0, ("Part", f"{part.name}: {part.title}"))
+                paragraph.insert(0, ("Work", f"{part.name}: {part.title}"))
                 paragraph.append(("Comment", comment))
             out.append(paragraph)
         return out, needed

@@ -11,7 +11,7 @@ included). Each file is traced to where it came from: our source and build
 folders, a Debian source tree the build fetched (its debian/changelog names
 it), or an installed Debian package (dpkg's file lists) and its source
 package. Every source package compiled or linked in statically must be named
-by a part of the notices ("Built-From: ... source package NAME"), except the
+by a work in the notices ("Built-From: ... source package NAME"), except the
 compiler's runtime and the C library, whose licences ask no notice of the
 programs built with them; a library linked dynamically is a dependency, not a
 part. For a fetched source tree, the paragraph of its debian/copyright that
@@ -270,7 +270,7 @@ def main():
 
     print(f"{kind} package, {', '.join(programs)}: {len(files)} files compiled or linked in")
     for package in sorted(needed):
-        print(f"  part {package}: {len(needed[package])} files, notice in {os.path.basename(named.get(package, 'NONE'))}")
+        print(f"  work {package}: {len(needed[package])} files, notice in {os.path.basename(named.get(package, 'NONE'))}")
     for package in sorted(dynamic):
         print(f"  dependency {package}: {' '.join(sorted(os.path.basename(f) for f in dynamic[package]))}")
     for package in sorted(p for p in parts if p in TOOLCHAIN):
