@@ -85,8 +85,12 @@ TEST_F(SessionTest, ReloadReadsTheSavedGameAgain) {
 }
 
 TEST_F(SessionTest, ComparesWithAnEarlierSaveUntilDropped) {
+    writer::SaveSpec on = AppGame().save;
+    on.currentTurn = 2;
+    const fs::path later = dir_.path() / "SAVE" / "GAME2.SAV";
+    writer::WriteFile(later, writer::SaveGameBytes(on));
     EXPECT_EQ(session_.SetEarlier(save_).kind, Kind::Unchanged);  // kept for the first report
-    const Shown compared = session_.Open(save_);
+    const Shown compared = session_.Open(later);
     ASSERT_EQ(compared.kind, Kind::Report) << compared.detail;
     EXPECT_THAT(compared.text, HasSubstr("Changes since Caf\xC3\xA9, turn 0\r\n"));
     const Shown dropped = session_.DropEarlier();

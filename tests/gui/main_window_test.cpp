@@ -132,6 +132,7 @@ GameSpec SmallGame() {
     g.save.campaignFile = g.campaignFileName;
     g.save.scenarioNames = {{0, "Poland 1939"}};
     g.save.currentPrestige = 350;
+    g.save.currentTurn = 3;
     g.save.names1 = {{"M\xFCller", std::nullopt}};
     g.save.leaderAbility = {{1, 3}};
     for (int i = 0; i < 40; ++i) {
@@ -152,6 +153,7 @@ GameSpec SmallGame() {
 SaveSpec EarlierSave() {
     SaveSpec earlier = SmallGame().save;
     earlier.currentPrestige = 120;
+    earlier.currentTurn = 1;
     earlier.units.resize(38);
     for (UnitSpec& u : earlier.units) u.experience = static_cast<std::uint16_t>(u.experience - 50);
     earlier.units[1].kills[0] = 0;
@@ -969,7 +971,7 @@ private slots:
         win.Run(PathText(save));
         QCOMPARE(kept(), std::size_t{1});
         QCOMPARE(w.lblStatus->text(),
-                 QStringLiteral("GAME1.SAV: Poland 1939, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
+                 QStringLiteral("GAME1.SAV: Poland 1939, turn 3; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
         QTest::keyClick(&w, Qt::Key_F5);  // the same bytes: kept already
         QCOMPARE(kept(), std::size_t{1});
 
