@@ -84,12 +84,6 @@ std::string StartAfterDrawing(WindowSettings& settings) {
     std::string page = "the report";
     if (settings.drawing == kHistoryDrawingMark) page = "the history";
     if (settings.drawing == kMapDrawingMark) page = "the campaign map";
-    std::string shown = "it starts on the report";
-    if (settings.drawing == kReportDrawingMark) {
-        page += " in " + std::string(FormatTitle(settings.format));
-        if (settings.format != Format::Classic) shown += " in " + std::string(FormatTitle(Format::Classic));
-        settings.format = Format::Classic;
-    }
 #ifdef _WIN32
     const std::size_t slash = settings.lastFile.find_last_of("/\\:");
 #else
@@ -97,6 +91,12 @@ std::string StartAfterDrawing(WindowSettings& settings) {
 #endif
     const std::string save = slash == std::string::npos ? settings.lastFile : settings.lastFile.substr(slash + 1);
     if (!save.empty()) page += " of " + save;
+    std::string shown = "it starts on the report";
+    if (settings.drawing == kReportDrawingMark && settings.format != Format::Classic) {
+        page += " as " + std::string(FormatTitle(settings.format));
+        shown += " as " + std::string(FormatTitle(Format::Classic));
+        settings.format = Format::Classic;
+    }
     settings.drawing.clear();
     settings.showHistory = false;
     settings.showMap = false;
