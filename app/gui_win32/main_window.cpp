@@ -1,7 +1,6 @@
 #include "app/gui_win32/main_window.hpp"
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <commctrl.h>
 
 #include <algorithm>
