@@ -4,7 +4,10 @@
 #include "app/history_run.hpp"
 #include "app/run_steps.hpp"
 #include "app/window_design.hpp"
+#include "app/window_files.hpp"
+#include "app/window_settings.hpp"
 #include "archive/archive.hpp"
+#include "platform/ascii.hpp"
 #include "report/document.hpp"
 #include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
@@ -20,6 +23,19 @@ Shown Failure(const std::string& detail, const TextDecoder& decode, bool fromFil
     shown.detail = DisplayDetail(detail, &decode);
     shown.fromFiles = fromFiles;
     return shown;
+}
+
+// Why `later` does not continue `earlier` as a run of the history does; empty
+// when it does. Game texts still bytes.
+std::string NotContinued(const Roster& earlier, const Roster& later) {
+    const Standing& was = earlier.standing;
+    const Standing& now = later.standing;
+    const std::string shown = PathText(std::filesystem::path(now.source).filename());
+    if (!EqualIgnoringAsciiCase(was.campaignFile, now.campaignFile))
+        return Concat({shown, " is of the campaign ", now.campaignFile, ", not of ", was.campaignFile});
+    if (!(ProgressOf(was) < ProgressOf(now))) return Concat({shown, " is not further on in the campaign"});
+    if (!Continues(earlier, later)) return Concat({shown, " is another game of ", now.campaignFile});
+    return {};
 }
 
 }  // namespace
@@ -65,11 +81,14 @@ Options OptionsOnPage(Format format, Page page) {
 ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
 Shown ReportSession::Open(const std::filesystem::path& saveFile) {
+    const bool another = !file_ || !SameFile(*file_, saveFile);
     file_ = saveFile;
-    return Reload();
+    return Read(another);
 }
 
-Shown ReportSession::Reload() {
+Shown ReportSession::Reload() { return Read(false); }
+
+Shown ReportSession::Read(bool anotherSave) {
     if (!file_) return {};
     run_ = {};
     history_.reset();
@@ -84,8 +103,21 @@ Shown ReportSession::Reload() {
     // An earlier save that fails now is kept for the next reading; until then
     // the report goes without it, and says why.
     if (earlier_) run_.earlier = ReadEarlierRoster(SaveInput::OnDisk(*earlier_), SaveInput::OnDisk(*file_), &decode_);
+    // Another save that does not continue the earlier one (another game, or
+    // a save picked from another folder) would be told as changes since it.
+    std::string dropped;
+    if (anotherSave && run_.current.roster && run_.earlier && run_.earlier->roster) {
+        const std::string why = NotContinued(*run_.earlier->roster, *run_.current.roster);
+        if (!why.empty()) {
+            dropped = DisplayDetail(Concat({PathText(earlier_->filename()), " (", why, ")"}), &decode_);
+            earlier_.reset();
+            run_.earlier.reset();
+        }
+    }
     CompareSaves(run_);
-    return Draw(true);
+    Shown shown = Draw(true);
+    shown.earlierDropped = std::move(dropped);
+    return shown;
 }
 
 Shown ReportSession::SetView(const ReportView& view) {
@@ -211,26 +243,23 @@ Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bo
     shown.kind = Shown::Kind::Report;
     if (!map_->pathFailure.empty())
         shown.warnings.push_back("the path played is not drawn: " + DisplayDetail(map_->pathFailure, &decode_));
-    const std::string failed = rostermark::Failure([&] {
-        // The browser's page: the map in the page of the other HTML output.
-        if (asFile && view.format == Format::Html) {
-            const ReportOutput page = WriteDocument(MapDocument(*map_->map), Format::Html, view.options);
-            shown.output = page.kind;
-            shown.mediaType = page.mediaType;
-            shown.isHtml = true;
-            shown.text = JoinLines(page.lines, eol);
-            return;
-        }
-        const Format format = MapPictureFormat(view.format);
-        const ReportOutput picture = WriteCampaignMap(*map_->map, format == Format::Svg ? MapFormat::Svg : MapFormat::Png);
-        shown.output = picture.kind;
-        shown.mediaType = picture.mediaType;
-        shown.bytes = picture.bytes;
-        if (asFile) return;
-        shown.picture = format == Format::Png ? picture.bytes : WriteCampaignMap(*map_->map, MapFormat::Png).bytes;
-        shown.text = MapPictureNote(view.format, *file_);
-    });
-    if (!failed.empty()) return Failure(failed, decode_, false);
+    // The browser's page: the map in the page of the other HTML output.
+    if (asFile && view.format == Format::Html) {
+        const ReportOutput page = WriteDocument(MapDocument(*map_->map), Format::Html, view.options);
+        shown.output = page.kind;
+        shown.mediaType = page.mediaType;
+        shown.isHtml = true;
+        shown.text = JoinLines(page.lines, eol);
+        return shown;
+    }
+    const Format format = MapPictureFormat(view.format);
+    const ReportOutput picture = WriteCampaignMap(*map_->map, format == Format::Svg ? MapFormat::Svg : MapFormat::Png);
+    shown.output = picture.kind;
+    shown.mediaType = picture.mediaType;
+    shown.bytes = picture.bytes;
+    if (asFile) return shown;
+    shown.picture = format == Format::Png ? picture.bytes : WriteCampaignMap(*map_->map, MapFormat::Png).bytes;
+    shown.text = MapPictureNote(view.format, *file_);
     return shown;
 }
 
@@ -246,6 +275,21 @@ Shown ReportSession::AsFile(Format format, const std::string& eol) {
 
 Shown ReportSession::Write(const ReportView& view, const std::string& eol, bool asFile) {
     if (!run_.current.loaded) return {};
+    if (mark_) mark_(page_);
+    Shown shown;
+    // A page that cannot be drawn is that page's failure, never the window's.
+    const std::string failed = rostermark::Failure([&] {
+        if (probe_) probe_(page_);
+        shown = WritePage(view, eol, asFile);
+    });
+    if (mark_) mark_(std::nullopt);
+    if (failed.empty()) return shown;
+    shown = Failure(failed, decode_, false);
+    shown.drawing = true;
+    return shown;
+}
+
+Shown ReportSession::WritePage(const ReportView& view, const std::string& eol, bool asFile) {
     Shown shown;
     if (page_ == Page::Map) return WriteMap(view, eol, asFile);
     if (page_ == Page::History) {
@@ -322,6 +366,39 @@ std::filesystem::path PageStem(const std::filesystem::path& save, Page page) {
     return stem;
 }
 
+std::filesystem::path SaveAsFolder(const std::filesystem::path& lastUsed, const std::filesystem::path& save) {
+    std::error_code ec;
+    if (!lastUsed.empty() && std::filesystem::is_directory(lastUsed, ec)) return lastUsed;
+    const std::filesystem::path own = std::filesystem::absolute(save, ec).parent_path();
+    if (!ec && !own.empty() && std::filesystem::is_directory(own, ec)) return own;
+    return {};
+}
+
+std::string NothingToSave(const Shown& file, Format format) {
+    if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits)
+        return "Nothing to save: the report could not be written";
+    if (FormatOf(format).kind != OutputKind::Text && file.bytes.empty()) return "Nothing to save: no picture was drawn";
+    return {};
+}
+
+std::string BrowserFailure(const std::filesystem::path& page) {
+    return "The browser could not be started for " + DisplayDetail(PathText(page), nullptr);
+}
+
+std::string ErrorPageText(const std::string& detail) { return Concat({kErrorMessage, "\r\n", detail, "\r\n"}); }
+
+std::string DrawingMarkOf(Page page) {
+    switch (page) {
+    case Page::History:
+        return kHistoryDrawingMark;
+    case Page::Map:
+        return kMapDrawingMark;
+    case Page::Report:
+        break;
+    }
+    return kReportDrawingMark;
+}
+
 std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page) {
     std::filesystem::path name = PageStem(save, page);
     name += ".";
@@ -335,6 +412,8 @@ void StatusLine::Stepped(const Shown& shown, bool copied) {
     if (shown.kind == Shown::Kind::Unchanged) return;
     notes_.clear();
     event_.clear();
+    if (shown.drawing) notes_.push_back("not drawn: " + shown.detail);
+    if (!shown.earlierDropped.empty()) notes_.push_back("no longer compared with " + shown.earlierDropped);
     if (!shown.earlierFailure.empty()) notes_.push_back("not compared: " + shown.earlierFailure);
     for (const std::string& warning : shown.warnings) notes_.push_back("warning: " + warning);
     if (copied) event_ = kCopiedStatus;

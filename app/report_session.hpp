@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct Shown {
         Report,       // `text` in the text area and on the clipboard
         NoCoreUnits,  // `text` (the format's answer) in the text area; the clipboard stays
         Error,        // an empty text area and the error box with `detail`
+                      // (with `drawing`, the error on the page and in the status line)
     };
     Kind kind = Kind::Unchanged;
     // Report and NoCoreUnits: the output's kind and media type; text output
@@ -42,11 +44,18 @@ struct Shown {
     std::vector<std::uint8_t> picture;
     bool isHtml = false;     // the text is an HTML page (for the clipboard's rich form)
     std::string detail;      // Error: what failed and where, safe to show (one line of UTF-8)
+    // Error: the saved game read well, but its page could not be drawn. The
+    // window says so on the page (ErrorPageText) and in the status line, and
+    // opens no box: the next format, option or page may draw.
+    bool drawing = false;
     // Report: what the reader should know of it, each safe to show (one line of UTF-8).
     std::vector<std::string> warnings;
     // Report: why the earlier save is not compared with (it cannot be read
     // or compared); the report is then without the changes. Safe to show.
     std::string earlierFailure;
+    // The earlier save compared with until this step, dropped because the
+    // saved game opened does not continue it, and why. Safe to show.
+    std::string earlierDropped;
     // Report with the changes: the line of `text` that heads them.
     std::optional<std::size_t> changesLine;
     bool fromFiles = false;  // read from the files (a redraw is not)
@@ -114,6 +123,29 @@ std::filesystem::path PageStem(const std::filesystem::path& save, Page page);
 // is written in ("GAME1.md", "GAME1-history.md", "GAME1-map.png").
 std::filesystem::path SaveAsName(const std::filesystem::path& save, Format format, Page page);
 
+// The folder "Save as" offers: the last one saved into while it still
+// exists, else the saved game's own folder; empty when neither exists (the
+// dialog then starts where the system chooses).
+std::filesystem::path SaveAsFolder(const std::filesystem::path& lastUsed, const std::filesystem::path& save);
+
+// Why "Save as" writes nothing of `file`, which AsFile gave for `format`: a
+// report that could not be written, or a picture format without a picture.
+// Empty when there is something to save.
+std::string NothingToSave(const Shown& file, Format format);
+
+// The status line's word when the browser could not be started for the
+// page written at `page`; the path is made safe to show.
+std::string BrowserFailure(const std::filesystem::path& page);
+
+// The text area's text for an error shown without a box (while following
+// the saved game, or a page that could not be drawn): the error message and
+// the detail, each line followed by CR LF as the report's lines are.
+std::string ErrorPageText(const std::string& detail);
+
+// The name a page's drawing mark stores ("report", "history", "map"; see
+// WindowSettings::drawing).
+std::string DrawingMarkOf(Page page);
+
 // A report saved as a file has the line ends of the system's text files, as
 // the command writes them.
 #ifdef _WIN32
@@ -143,6 +175,11 @@ public:
     const Roster* roster() const { return run_.current.roster.get(); }
 
     // Reads `saveFile` (and the earlier save, when one is set) and shows it.
+    // Opening a save other than the one shown (or the first, as a window does
+    // at its start with the comparison it remembers), the earlier save is
+    // dropped when the save does not continue it as a run of the history
+    // continues: another campaign, another game of it, or not further on.
+    // `earlierDropped` then says why.
     Shown Open(const std::filesystem::path& saveFile);
     // Reads the saved game shown last again (F5, or the game wrote it anew).
     Shown Reload();
@@ -183,9 +220,21 @@ public:
     // status; none on the report.
     const std::vector<std::string>& leftOut() const;
 
+    // Told, before each page is drawn, which page (so that a window can mark
+    // it in its settings, where a window that dies drawing it finds it at its
+    // next start), and nothing once the drawing is over, whether it drew or
+    // failed.
+    void SetDrawingMark(std::function<void(std::optional<Page>)> mark) { mark_ = std::move(mark); }
+    // Called as a page starts to draw, inside the drawing: what it raises
+    // fails the drawing as a drawing that fails does. Tests stand in a
+    // drawing that fails with it, and look at what is marked meanwhile.
+    void SetDrawingProbe(std::function<void(Page)> probe) { probe_ = std::move(probe); }
+
 private:
+    Shown Read(bool anotherSave);
     Shown Draw(bool fromFiles);
     Shown Write(const ReportView& view, const std::string& eol, bool asFile);
+    Shown WritePage(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteHistory(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteMap(const ReportView& view, const std::string& eol, bool asFile);
     void Keep(const std::vector<std::uint8_t>& bytes);
@@ -206,6 +255,8 @@ private:
     // The campaign map of the saved game as last read; none until it is shown.
     std::optional<MapReading> map_;
     std::vector<std::string> mapLeftOut_;
+    std::function<void(std::optional<Page>)> mark_;
+    std::function<void(Page)> probe_;
 };
 
 }  // namespace rostermark

@@ -42,7 +42,7 @@ bool WindowSettings::operator==(const WindowSettings& other) const {
         if (options.*e.flag != other.options.*e.flag) return false;
     return lastFile == other.lastFile && earlierFile == other.earlierFile && format == other.format &&
            keepSaves == other.keepSaves && archiveFolder == other.archiveFolder &&
-           showHistory == other.showHistory && showMap == other.showMap;
+           showHistory == other.showHistory && showMap == other.showMap && drawing == other.drawing;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& s) {
@@ -54,6 +54,7 @@ std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSet
         {"ArchiveFolder", s.archiveFolder},
         {"History", s.showHistory ? "1" : "0"},
         {"Map", s.showMap ? "1" : "0"},
+        {kDrawingEntry, s.drawing},
     };
     for (const OptionEntry& e : kOptionEntries) entries.emplace_back(e.name, s.options.*e.flag ? "1" : "0");
     return entries;
@@ -72,7 +73,34 @@ WindowSettings SettingsFrom(
     if (auto v = stored("ArchiveFolder"); v && FitsThePlatform(*v)) s.archiveFolder = *v;
     if (auto v = stored("History"); v && (*v == "0" || *v == "1")) s.showHistory = *v == "1";
     if (auto v = stored("Map"); v && (*v == "0" || *v == "1")) s.showMap = *v == "1";
+    if (auto v = stored(kDrawingEntry))
+        for (const char* mark : {kReportDrawingMark, kHistoryDrawingMark, kMapDrawingMark})
+            if (*v == mark) s.drawing = mark;
     return s;
+}
+
+std::string StartAfterDrawing(WindowSettings& settings) {
+    if (settings.drawing.empty()) return {};
+    std::string page = "the report";
+    if (settings.drawing == kHistoryDrawingMark) page = "the history";
+    if (settings.drawing == kMapDrawingMark) page = "the campaign map";
+#ifdef _WIN32
+    const std::size_t slash = settings.lastFile.find_last_of("/\\:");
+#else
+    const std::size_t slash = settings.lastFile.find_last_of('/');
+#endif
+    const std::string save = slash == std::string::npos ? settings.lastFile : settings.lastFile.substr(slash + 1);
+    if (!save.empty()) page += " of " + save;
+    std::string shown = "it starts on the report";
+    if (settings.drawing == kReportDrawingMark && settings.format != Format::Classic) {
+        page += " as " + std::string(FormatTitle(settings.format));
+        shown += " as " + std::string(FormatTitle(Format::Classic));
+        settings.format = Format::Classic;
+    }
+    settings.drawing.clear();
+    settings.showHistory = false;
+    settings.showMap = false;
+    return "The window closed while drawing " + page + " last time; " + shown;
 }
 
 }  // namespace rostermark

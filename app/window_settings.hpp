@@ -25,9 +25,21 @@ struct WindowSettings {
     std::string archiveFolder;    // UTF-8; empty: the usual folder
     bool showHistory = false;     // the History view rather than the report
     bool showMap = false;         // the Map view (rather than either)
+    // The page being drawn: set before a page draws and cleared after it, so
+    // that it is still set at the next start when the window died drawing it.
+    // Empty, or one of the drawing marks below.
+    std::string drawing;
 
     bool operator==(const WindowSettings&) const;
 };
+
+// The drawing marks of the three pages.
+inline constexpr const char* kReportDrawingMark = "report";
+inline constexpr const char* kHistoryDrawingMark = "history";
+inline constexpr const char* kMapDrawingMark = "map";
+// The name of the drawing mark's entry, which a window writes alone, at once
+// (before the drawing it marks), and clears after.
+inline constexpr const char* kDrawingEntry = "Drawing";
 
 // Name and text of each entry, for storing.
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& settings);
@@ -38,5 +50,12 @@ std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSet
 // Windows): the window saved no such path.
 WindowSettings SettingsFrom(
     const std::function<std::optional<std::string>(const std::string& name)>& stored);
+
+// A window that died while drawing a page starts on the report, so that no
+// saved game can close it at every start: `settings` as read, with the mark
+// cleared and the report's page chosen (in the classic format, which draws
+// no picture, when the report itself died drawing). Returns what to tell the
+// player; empty when no drawing was marked.
+std::string StartAfterDrawing(WindowSettings& settings);
 
 }  // namespace rostermark

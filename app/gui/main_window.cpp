@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -250,6 +249,13 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Restore();
+    // Marked in the settings, on disk, before each page draws: a window that
+    // dies drawing one starts on the report next time (see Restore).
+    session_->SetDrawingMark([this](std::optional<Page> page) {
+        if (settings_ == nullptr) return;
+        settings_->setValue(QString::fromLatin1(kDrawingEntry), page ? FromUtf8(DrawingMarkOf(*page)) : QString());
+        settings_->sync();
+    });
 
     // Connected after Restore(), which sets the boxes without storing them again.
     connect(Button1, &QPushButton::clicked, this, &TfMain::Button1Click);
@@ -300,6 +306,7 @@ TfMain::~TfMain() = default;
 void TfMain::Restore() {
     WindowSettings remembered;
     if (settings_ != nullptr) remembered = ReadWindowSettings(*settings_);
+    const std::string died = StartAfterDrawing(remembered);
     cbName->setChecked(remembered.options.Name);
     cbNation->setChecked(remembered.options.Nation);
     cbOverstr->setChecked(remembered.options.Overstr);
@@ -327,6 +334,12 @@ void TfMain::Restore() {
     session_->SetView(CurrentView());
     ShowEarlier();
     ShowFollowing();
+    if (!died.empty()) {
+        Store();  // the mark cleared, the report's page chosen
+        status_.Said(died);
+        ShowStatus();
+        ShowNotice(FromUtf8(died));
+    }
 }
 
 void TfMain::Store() {
@@ -482,13 +495,13 @@ void TfMain::SaveAs() {
     const Format shownFormat = CurrentView().format;
     const Format format = PageFormat(shownFormat, session_->page());
     const Shown file = session_->AsFile(format, kFileLineEnd);
-    if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) {
-        status_.Said("Nothing to save: the report could not be written");
+    if (const std::string nothing = NothingToSave(file, format); !nothing.empty()) {
+        status_.Said(nothing);
         ShowStatus();
         return;
     }
     const FormatInfo& info = FormatOf(format);
-    if (saveFolder_.isEmpty()) saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::filesystem::path folder = SaveAsFolder(PathOf(saveFolder_), PathOf(shownFile_));
     const QString name = FromUtf8(PathText(SaveAsName(*session_->file(), shownFormat, session_->page())));
     const QString suffix = QString::fromUtf8(info.extension.data(), static_cast<qsizetype>(info.extension.size()));
     const FilePick pick{.title = QString::fromUtf8(design::kSaveAsTitle),
@@ -496,13 +509,13 @@ void TfMain::SaveAs() {
                                                                                              static_cast<qsizetype>(info.title.size())),
                                                                          suffix),
                                     QStringLiteral("All files (*)")},
-                        .offered = QDir(saveFolder_).filePath(name),
+                        .offered = folder.empty() ? name : QDir(FromUtf8(PathText(folder))).filePath(name),
                         .suffix = suffix};
     const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);
     if (!chosen) return;
     try {
         // A picture is its bytes; text is written as the command writes it.
-        if (!file.bytes.empty()) {
+        if (info.kind != OutputKind::Text) {
             ReplaceFile(PathOf(*chosen), file.bytes);
         } else {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
@@ -531,7 +544,7 @@ void TfMain::OpenInBrowser() {
     try {
         const std::filesystem::path written = pages_.Write(stem, page.text);
         const QString file = QString::fromStdString(PathText(written));
-        status_.Said(dialogs_.openInBrowser(file) ? "opened in the browser" : "The browser could not be started for " + PathText(written));
+        status_.Said(dialogs_.openInBrowser(file) ? std::string("opened in the browser") : BrowserFailure(written));
     } catch (const std::exception& e) {
         status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
     }
@@ -567,16 +580,23 @@ void TfMain::Show(const Shown& shown, Asker asker) {
         picLabel->clear();
         pictureFullSize_ = false;
     }
-    const QString detail = QString::fromStdString(shown.detail);  // made safe to show already
+    // The earlier save the saved game opened does not continue: the status
+    // line says why, and it is not remembered either.
+    if (!shown.earlierDropped.empty()) {
+        earlierFile_.clear();
+        ShowEarlier();
+        Store();
+    }
     const QString text = QString::fromStdString(shown.text);
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
         return;
     case Shown::Kind::Error:
-        if (asker == Asker::Follower) {
-            // No box pops up over the game while the player is in it; the
-            // next save that reads well replaces this.
-            Memo1->setPlainText(QString::fromLatin1(kErrorMessage) + QLatin1Char('\n') + detail);
+        if (asker == Asker::Follower || shown.drawing) {
+            // No box pops up over the game while the player is in it, nor for
+            // a page that did not draw (the status line says it too); the next
+            // step that draws replaces this.
+            Memo1->setPlainText(FromUtf8(ErrorPageText(shown.detail)));  // made safe to show already
             emit Drawn();
             return;
         }

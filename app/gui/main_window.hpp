@@ -122,6 +122,8 @@ public:
 
     // The saved game followed on disk; empty when none.
     QString followedFile() const;
+    // The session behind the window: what it shows comes from there.
+    ReportSession& session() { return *session_; }
     // The pages opened in the browser.
     const TemporaryPages& pages() const { return pages_; }
 

@@ -1,7 +1,6 @@
 #include "app/gui_win32/main_window.hpp"
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -215,6 +214,9 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     ApplyDpi(DpiOf(handle_));
     session_.SetArchive(DefaultArchiveFolder(), true);  // unless the settings say otherwise
     RestoreSettings();
+    // Marked before each page draws: a window that dies drawing one starts on
+    // the report next time (see RestoreSettings).
+    session_.SetDrawingMark([this](std::optional<Page> page) { MarkDrawing(page); });
     ShowOptions();
     ShowStatus();
     const SIZE open = FrameSize(design::OpenClient(measures_, Room()));
@@ -747,6 +749,12 @@ void TfMain::Show(const Shown& shown, bool following) {
     // says itself there.
     status_.Stepped(shown, false);
     ShowStatus();
+    // The earlier save the saved game opened does not continue: the status
+    // line says why, and it is not remembered either.
+    if (!shown.earlierDropped.empty()) {
+        ShowEarlier();
+        StoreSettings();
+    }
     ShowPicture(shown);
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
@@ -772,12 +780,11 @@ void TfMain::Show(const Shown& shown, bool following) {
         // A box lays its text out at once: a long detail keeps its start and end.
         const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" +
                                                   ElidedText(shown.detail, kMaxBoxCharacters));
-        if (following) {
-            // No box pops up over the game: the text area says it until the
-            // game writes the file again.
-            SetWindowTextW(Memo1, WideFromUtf8(std::string(kErrorMessage) + "\r\n" + shown.detail +
-                                               "\r\n")
-                                      .c_str());
+        if (following || shown.drawing) {
+            // No box pops up over the game, nor for a page that did not draw
+            // (the status line says it too): the text area says it until the
+            // next step that draws.
+            SetWindowTextW(Memo1, WideFromUtf8(ErrorPageText(shown.detail)).c_str());
             return;
         }
         SetWindowTextW(Memo1, L"");
@@ -902,20 +909,13 @@ void TfMain::SaveAs() {
     const FormatInfo& info = FormatOf(format);
     const Shown file = session_.AsFile(format, kFileLineEnd);
     const bool picture = info.kind != OutputKind::Text;
-    if ((file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits) ||
-        (picture && file.bytes.empty())) {
-        status_.Said(picture && file.kind == Shown::Kind::Report
-                         ? "Nothing to save: no picture was drawn"
-                         : "Nothing to save: the report could not be written");
+    if (const std::string nothing = NothingToSave(file, format); !nothing.empty()) {
+        status_.Said(nothing);
         ShowStatus();
         return;
     }
-    if (saveFolder_.empty()) {
-        wchar_t documents[MAX_PATH] = {};
-        if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) == S_OK)
-            saveFolder_ = documents;
-    }
-    const std::wstring offered = (fs::path(saveFolder_) / SaveAsName(*session_.file(), shownFormat, session_.page())).wstring();
+    const fs::path folder = SaveAsFolder(fs::path(saveFolder_), *session_.file());
+    const std::wstring offered = (folder / SaveAsName(*session_.file(), shownFormat, session_.page())).wstring();
     const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
     std::copy_n(offered.begin(), n, saveName_.begin());
     saveName_[n] = L'\0';
@@ -977,7 +977,7 @@ void TfMain::OpenInBrowser() {
         const fs::path written = pages_.Write(stem, page.text);
         status_.Said(dialogs_.OpenInBrowser(handle_, written.wstring())
                          ? std::string("opened in the browser")
-                         : "The browser could not be started for " + DisplayDetail(PathText(written), nullptr));
+                         : BrowserFailure(written));
     } catch (const std::exception& e) {
         status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
     }
@@ -1056,9 +1056,22 @@ void TfMain::StoreSettings() const {
     WriteSettings(settingsKey_, settings);
 }
 
+void TfMain::MarkDrawing(std::optional<Page> page) const {
+    if (settingsKey_.empty()) return;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, settingsKey_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    const std::wstring value = page ? WideFromUtf8(DrawingMarkOf(*page)) : std::wstring();
+    RegSetValueExW(key, WideFromUtf8(kDrawingEntry).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 void TfMain::RestoreSettings() {
     if (settingsKey_.empty()) return;
-    const WindowSettings settings = ReadSettings(settingsKey_);
+    WindowSettings settings = ReadSettings(settingsKey_);
+    const std::string died = StartAfterDrawing(settings);
     SetChecked(cbName, settings.options.Name);
     SetChecked(cbNation, settings.options.Nation);
     SetChecked(cbOverstr, settings.options.Overstr);
@@ -1084,6 +1097,11 @@ void TfMain::RestoreSettings() {
         std::copy_n(name.begin(), std::min(name.size(), earlierName_.size() - 1), earlierName_.begin());
     }
     ShowEarlier();
+    if (!died.empty()) {
+        StoreSettings();  // the mark cleared, the report's page chosen
+        status_.Said(died);
+        SetWindowTextW(Memo1, WideFromUtf8(died).c_str());
+    }
 }
 
 void TfMain::DropFiles(HDROP drop) {

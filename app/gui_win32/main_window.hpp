@@ -94,6 +94,8 @@ public:
     HMENU NewContextMenu() const;
     // The pages opened in the browser.
     const TemporaryPages& pages() const { return pages_; }
+    // The session behind the window: what it shows comes from there.
+    ReportSession& session() { return session_; }
     // Writes the page shown in its format where the save dialog says.
     void SaveAs();
     // Opens the page shown, in its HTML form, in the browser.
@@ -175,6 +177,8 @@ private:
     void Settled();
     void StoreSettings() const;
     void RestoreSettings();
+    // The drawing mark, written alone (see WindowSettings::drawing).
+    void MarkDrawing(std::optional<Page> page) const;
 
     Dialogs& dialogs_;
     ReportSession session_;

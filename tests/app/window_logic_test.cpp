@@ -86,8 +86,12 @@ TEST_F(SessionTest, ReloadReadsTheSavedGameAgain) {
 }
 
 TEST_F(SessionTest, ComparesWithAnEarlierSaveUntilDropped) {
+    writer::SaveSpec on = AppGame().save;
+    on.currentTurn = 2;
+    const fs::path later = dir_.path() / "SAVE" / "GAME2.SAV";
+    writer::WriteFile(later, writer::SaveGameBytes(on));
     EXPECT_EQ(session_.SetEarlier(save_).kind, Kind::Unchanged);  // kept for the first report
-    const Shown compared = session_.Open(save_);
+    const Shown compared = session_.Open(later);
     ASSERT_EQ(compared.kind, Kind::Report) << compared.detail;
     EXPECT_THAT(compared.text, HasSubstr("Changes since Caf\xC3\xA9, turn 0\r\n"));
     const Shown dropped = session_.DropEarlier();
@@ -264,9 +268,15 @@ TEST_F(SessionTest, StatusLineTellsTheSaveTheStepAndTheSavesKept) {
     EXPECT_THAT(status.Text(session_), HasSubstr("; not compared: "));
     EXPECT_THAT(status.Text(session_), HasSubstr("NONE.SAV"));
     EXPECT_EQ(status.Tip(session_), [&] {
-        std::string text = status.Text(session_);
-        for (std::size_t at; (at = text.find("; ")) != std::string::npos;) text.replace(at, 2, "\n");
-        return text;
+        const std::string text = status.Text(session_);
+        std::string lines;
+        for (std::size_t at = 0;;) {
+            const std::size_t end = text.find("; ", at);
+            lines.append(text, at, end == std::string::npos ? std::string::npos : end - at);
+            if (end == std::string::npos) return lines;
+            lines += '\n';
+            at = end + 2;
+        }
     }());
 }
 
@@ -435,6 +445,188 @@ TEST_F(SessionTest, ComparesWithASaveKeptElsewhereAndWarnsWhenItIsFurtherOn) {
     ASSERT_EQ(compared.warnings.size(), 1u);
     EXPECT_THAT(compared.warnings[0], StartsWith("the earlier save LATER.SAV (Caf\xC3\xA9, turn 5, "));
     EXPECT_THAT(session_.DropEarlier().warnings, testing::IsEmpty());
+}
+
+// Opening another save while comparing keeps the earlier save only when the
+// save opened continues it as a run of the history does; else the report
+// would tell changes across two games or campaigns. So also at a window's
+// start, with the comparison it remembered, and whether saves are kept or not.
+TEST_F(SessionTest, AnotherSaveThatDoesNotContinueTheEarlierOneDropsIt) {
+    const fs::path folder = save_.parent_path();
+    const auto write = [&](const char* name, std::uint16_t turn, std::int32_t kills) {
+        writer::SaveSpec spec = AppGame().save;
+        spec.currentTurn = turn;
+        spec.kills[0] = kills;
+        writer::WriteFile(folder / name, writer::SaveGameBytes(spec));
+        return folder / name;
+    };
+    const fs::path earlier = write("EARLIER.SAV", 2, 10);
+    const fs::path start = write("START.SAV", 3, 10);
+    writer::GameSpec elsewhere = AppGame();
+    elsewhere.campaignFileName = "OTHER.CAM";
+    elsewhere.save.campaignFile = "OTHER.CAM";
+    elsewhere.save.currentTurn = 5;
+    elsewhere.save.kills[0] = 12;
+    struct Case {
+        const char* what;
+        fs::path save;
+        const char* why;  // empty: it continues the earlier save
+    };
+    const std::vector<Case> cases = {
+        {"continues", write("GOES-ON.SAV", 4, 12), ""},
+        {"another game: fewer kills than the earlier save", write("NEW-GAME.SAV", 5, 3),
+         "NEW-GAME.SAV is another game of CAMPAIGN.CAM"},
+        {"at the same turn", write("SAME-TURN.SAV", 2, 10), "SAME-TURN.SAV is not further on in the campaign"},
+        {"before it", write("BEFORE.SAV", 1, 4), "BEFORE.SAV is not further on in the campaign"},
+        {"another campaign", writer::WriteGameFolder(dir_.path() / "elsewhere", elsewhere),
+         "GAME1.SAV is of the campaign OTHER.CAM, not of CAMPAIGN.CAM"},
+    };
+    for (const Case& c : cases) {
+        for (const bool restart : {false, true}) {
+            for (const bool keep : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (restart ? ", at a start" : ", after another") +
+                             (keep ? ", keeping" : ""));
+                ReportSession session("windows-1252");
+                session.SetArchive(dir_.path() / "archive", keep);
+                if (restart) {
+                    session.SetEarlier(earlier);  // remembered: read with the first save opened
+                } else {
+                    ASSERT_EQ(session.Open(start).kind, Kind::Report);
+                    ASSERT_THAT(session.SetEarlier(earlier).text, HasSubstr("Changes since Caf\xC3\xA9, turn 2\r\n"));
+                }
+                const Shown opened = session.Open(c.save);
+                ASSERT_EQ(opened.kind, Kind::Report) << opened.detail;
+                StatusLine status;
+                status.Stepped(opened, false);
+                if (std::string(c.why).empty()) {
+                    EXPECT_EQ(session.earlier(), earlier);
+                    EXPECT_EQ(opened.earlierDropped, "");
+                    EXPECT_THAT(opened.text, HasSubstr("Changes since Caf\xC3\xA9, turn 2\r\n"));
+                    continue;
+                }
+                EXPECT_EQ(session.earlier(), std::nullopt);
+                EXPECT_EQ(opened.earlierDropped, std::string("EARLIER.SAV (") + c.why + ")");
+                EXPECT_THAT(opened.text, Not(HasSubstr("Changes since")));
+                EXPECT_THAT(opened.warnings, testing::IsEmpty());
+                EXPECT_THAT(status.Text(session), HasSubstr("; no longer compared with EARLIER.SAV (" + std::string(c.why)));
+                // Said once: the next step has nothing to compare.
+                status.Stepped(session.SetView({Format::Markdown, {}}), false);
+                EXPECT_THAT(status.Text(session), Not(HasSubstr("EARLIER.SAV")));
+            }
+        }
+    }
+
+    // A comparison chosen for the save shown is the player's, whatever the
+    // two saves are; reading that save again keeps it.
+    ASSERT_EQ(session_.Open(folder / "NEW-GAME.SAV").kind, Kind::Report);
+    ASSERT_THAT(session_.SetEarlier(earlier).text, HasSubstr("Changes since"));
+    const Shown again = session_.Reload();
+    EXPECT_EQ(again.earlierDropped, "");
+    EXPECT_THAT(again.text, HasSubstr("Changes since"));
+    EXPECT_EQ(session_.earlier(), earlier);
+    // The same file opened again is the save shown read again.
+    EXPECT_THAT(session_.Open(folder / "NEW-GAME.SAV").text, HasSubstr("Changes since"));
+}
+
+// A page whose drawing fails is that page's error: on the page and in the
+// status line, with no box, and the next page or format draws again. Each
+// drawing is marked before it starts and unmarked after, drawn or failed.
+TEST_F(SessionTest, APageThatCannotBeDrawnIsAnErrorOfThatPage) {
+    std::vector<std::optional<Page>> marks;
+    std::vector<std::optional<Page>> markedWhileDrawing;
+    session_.SetDrawingMark([&](std::optional<Page> page) { marks.push_back(page); });
+    session_.SetDrawingProbe([&](Page page) {
+        markedWhileDrawing.push_back(marks.empty() ? std::nullopt : marks.back());
+        if (page == Page::Map) throw GameError("map", "the stroker ran out of room");
+    });
+    session_.SetArchive(dir_.path() / "archive", false);
+    EXPECT_EQ(session_.SetPage(Page::History).kind, Kind::Unchanged);  // nothing read yet: nothing drawn
+    EXPECT_TRUE(marks.empty());
+    session_.SetPage(Page::Report);
+
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    EXPECT_EQ(marks, (std::vector<std::optional<Page>>{Page::Report, std::nullopt}));
+    marks.clear();
+    const Shown failed = session_.SetPage(Page::Map);
+    EXPECT_EQ(failed.kind, Kind::Error);
+    EXPECT_TRUE(failed.drawing);
+    EXPECT_EQ(failed.detail, "map: the stroker ran out of room");
+    EXPECT_EQ(marks, (std::vector<std::optional<Page>>{Page::Map, std::nullopt}));
+    EXPECT_EQ(markedWhileDrawing.back(), Page::Map);
+    EXPECT_EQ(ErrorPageText(failed.detail), "Error! Check your e-file!\r\nmap: the stroker ran out of room\r\n");
+    StatusLine status;
+    status.Stepped(failed, false);
+    EXPECT_EQ(status.Text(session_), "GAME1.SAV: Caf\xC3\xA9, turn 0; not drawn: map: the stroker ran out of room");
+    // Saving or opening the page fails the same way, and says so.
+    EXPECT_EQ(NothingToSave(session_.AsFile(Format::Png, "\n"), Format::Png),
+              "Nothing to save: the report could not be written");
+    EXPECT_TRUE(session_.SetView({Format::Svg, {}}).drawing);
+
+    const Shown back = session_.SetPage(Page::History);
+    EXPECT_EQ(back.kind, Kind::Report) << back.detail;
+    EXPECT_FALSE(back.drawing);
+    EXPECT_EQ(marks.back(), std::nullopt);
+    // A saved game that cannot be read is not a drawing's failure.
+    const Shown unread = session_.Open(dir_.path() / "SAVE" / "NONE.SAV");
+    EXPECT_EQ(unread.kind, Kind::Error);
+    EXPECT_FALSE(unread.drawing);
+}
+
+// "Save as" offers the folder it saved into last while that is there, else
+// the saved game's own: never one that does not exist.
+TEST(WindowFiles, SaveAsOffersAFolderThatExists) {
+    TempDir dir;
+    const fs::path save = dir.path() / "game" / "SAVE" / "GAME1.SAV";
+    fs::create_directories(save.parent_path());
+    const fs::path last = dir.path() / "reports";
+    EXPECT_EQ(SaveAsFolder({}, save), save.parent_path());
+    EXPECT_EQ(SaveAsFolder(dir.path() / "Documents", save), save.parent_path());  // no such folder
+    fs::create_directories(last);
+    EXPECT_EQ(SaveAsFolder(last, save), last);
+    writer::WriteFile(dir.path() / "file", writer::Bytes{'x'});
+    EXPECT_EQ(SaveAsFolder(dir.path() / "file", save), save.parent_path());  // a file, not a folder
+    fs::remove_all(dir.path() / "game");
+    EXPECT_EQ(SaveAsFolder(dir.path() / "gone", save), fs::path());
+}
+
+// What "Save as" refuses, alike in both windows: a report that could not be
+// written, and a picture format that brought no picture (which would be an
+// empty file).
+TEST(WindowFiles, NothingToSave) {
+    Shown text;
+    text.kind = Kind::Report;
+    text.text = "Current scenario: x\r\n";
+    Shown picture = text;
+    picture.bytes = {0x89, 'P', 'N', 'G'};
+    Shown blank = text;
+    blank.text.clear();
+    Shown none;
+    none.kind = Kind::NoCoreUnits;
+    none.text = "No core units";
+    Shown failed;
+    failed.kind = Kind::Error;
+    const struct {
+        const Shown* file;
+        Format format;
+        std::string said;
+    } cases[] = {
+        {&text, Format::Markdown, ""},
+        {&none, Format::Json, ""},
+        {&picture, Format::Png, ""},
+        {&picture, Format::Svg, ""},
+        {&text, Format::Png, "Nothing to save: no picture was drawn"},
+        {&blank, Format::Svg, "Nothing to save: no picture was drawn"},
+        {&failed, Format::Png, "Nothing to save: the report could not be written"},
+        {&failed, Format::Classic, "Nothing to save: the report could not be written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NothingToSave(*c.file, c.format), c.said) << FormatName(c.format);
+}
+
+// A page the browser could not open is named as every path the status line
+// shows: nothing in it can drive the line.
+TEST(WindowFiles, BrowserFailureShowsThePathSafely) {
+    EXPECT_EQ(BrowserFailure("/tmp/pages/GAME\x1b[2J.html"),
+              "The browser could not be started for /tmp/pages/GAME\\x1b[2J.html");
 }
 
 TEST_F(SessionTest, NoCoreUnitsAndErrorsFromFiles) {
@@ -638,6 +830,65 @@ TEST(WindowSettings, SurviveTheirEntriesAndIgnoreBrokenOnes) {
     EXPECT_TRUE(broken.options.Ezboard);
     EXPECT_EQ(broken.lastFile, s.lastFile);
     EXPECT_EQ(SettingsFrom([](const std::string&) { return std::nullopt; }), WindowSettings{});
+}
+
+// A window that died drawing a page finds the page's mark at its next start:
+// it starts on the report (in the classic format, which draws nothing, when
+// the report's picture was the page), tells why, and the mark is gone.
+TEST(WindowSettings, AWindowThatDiedDrawingStartsOnTheReport) {
+    const struct {
+        const char* mark;
+        Format format;
+        bool history, map;
+        Format startsIn;
+        const char* said;
+    } cases[] = {
+        {"map", Format::Markdown, false, true, Format::Markdown,
+         "The window closed while drawing the campaign map of GAME1.SAV last time; it starts on the report"},
+        {"history", Format::Png, true, false, Format::Png,
+         "The window closed while drawing the history of GAME1.SAV last time; it starts on the report"},
+        {"report", Format::Png, false, false, Format::Classic,
+         "The window closed while drawing the report of GAME1.SAV as PNG last time; it starts on the report as Classic"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> store;
+        WindowSettings s;
+        s.lastFile = "/games/SAVE/GAME1.SAV";
+        s.format = c.format;
+        s.showHistory = c.history;
+        s.showMap = c.map;
+        for (const auto& [name, text] : SettingsEntries(s)) store[name] = text;
+        EXPECT_EQ(store.at("Drawing"), "");  // not drawing
+        store["Drawing"] = c.mark;
+        WindowSettings read = SettingsFrom([&store](const std::string& name) -> std::optional<std::string> {
+            const auto found = store.find(name);
+            if (found == store.end()) return std::nullopt;
+            return found->second;
+        });
+        EXPECT_EQ(read.drawing, c.mark);
+        EXPECT_EQ(StartAfterDrawing(read), c.said) << c.mark;
+        EXPECT_EQ(read.drawing, "");
+        EXPECT_FALSE(read.showHistory);
+        EXPECT_FALSE(read.showMap);
+        EXPECT_EQ(read.format, c.startsIn) << c.mark;
+        EXPECT_EQ(read.lastFile, s.lastFile);
+        EXPECT_EQ(StartAfterDrawing(read), "");  // once
+    }
+    // A mark the window does not write is none.
+    const WindowSettings odd = SettingsFrom([](const std::string& name) -> std::optional<std::string> {
+        if (name == "Drawing") return "picture";
+        if (name == "Map") return "1";
+        return std::nullopt;
+    });
+    EXPECT_EQ(odd.drawing, "");
+    WindowSettings kept = odd;
+    EXPECT_EQ(StartAfterDrawing(kept), "");
+    EXPECT_TRUE(kept.showMap);
+    for (const Page page : {Page::Report, Page::History, Page::Map}) {
+        WindowSettings marked;
+        marked.drawing = DrawingMarkOf(page);
+        EXPECT_NE(StartAfterDrawing(marked), "");
+    }
 }
 
 // A path longer than the system takes was not saved by the window: a huge one

@@ -56,6 +56,7 @@
 #include "tests/support/classic_run.hpp"
 #include "tests/support/option_box_cases.hpp"
 #include "platform/codepage.hpp"
+#include "platform/error.hpp"
 #include "tools/game_writer.hpp"
 
 namespace rostermark {
@@ -97,9 +98,10 @@ struct FakeDialogs final : Dialogs {
         queue.pop_front();
         return answer;
     }
+    bool browserStarts = true;                       // false: the system cannot start one
     bool openInBrowser(const QString& file) override {
         browsed << file;
-        return true;
+        return browserStarts;
     }
     void showError(QWidget*, const QString& text, const QString& detail) override {
         boxes.push_back({"Error", text, detail});
@@ -132,6 +134,7 @@ GameSpec SmallGame() {
     g.save.campaignFile = g.campaignFileName;
     g.save.scenarioNames = {{0, "Poland 1939"}};
     g.save.currentPrestige = 350;
+    g.save.currentTurn = 3;
     g.save.names1 = {{"M\xFCller", std::nullopt}};
     g.save.leaderAbility = {{1, 3}};
     for (int i = 0; i < 40; ++i) {
@@ -152,6 +155,7 @@ GameSpec SmallGame() {
 SaveSpec EarlierSave() {
     SaveSpec earlier = SmallGame().save;
     earlier.currentPrestige = 120;
+    earlier.currentTurn = 1;
     earlier.units.resize(38);
     for (UnitSpec& u : earlier.units) u.experience = static_cast<std::uint16_t>(u.experience - 50);
     earlier.units[1].kills[0] = 0;
@@ -969,7 +973,7 @@ private slots:
         win.Run(PathText(save));
         QCOMPARE(kept(), std::size_t{1});
         QCOMPARE(w.lblStatus->text(),
-                 QStringLiteral("GAME1.SAV: Poland 1939, turn 0; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
+                 QStringLiteral("GAME1.SAV: Poland 1939, turn 3; copied to the clipboard; 1 save of CAMPAIGN.CAM kept"));
         QTest::keyClick(&w, Qt::Key_F5);  // the same bytes: kept already
         QCOMPARE(kept(), std::size_t{1});
 
@@ -1240,6 +1244,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(MemoText(win.w).startsWith(QStringLiteral("Error! Check your e-file!")),
                                  kRedrawWaitMs);
         QVERIFY2(MemoText(win.w).contains(QStringLiteral("GAME1.SAV")), qPrintable(MemoText(win.w)));
+        // Two lines, each ended as the report's lines are.
+        QVERIFY2(MemoText(win.w).endsWith(QStringLiteral("\r\n")) && MemoText(win.w).count(QStringLiteral("\r\n")) == 2,
+                 qPrintable(MemoText(win.w)));
         QVERIFY(win.dialogs.boxes.empty());
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
         QCOMPARE(win.w.followedFile(), PathText(save));
@@ -1498,6 +1505,174 @@ private slots:
         QFile picture(PathText(out / "roster.png"));
         QVERIFY(picture.open(QIODevice::ReadOnly));
         QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
+    // "Save As…" offers a folder that is there: the one saved into last
+    // while it is, else the saved game's, whatever the system's documents
+    // folder is (or is not).
+    void saveAsOffersAFolderThatExists() {
+        const fs::path save = FreshGame();
+        const QString folder = PathText(save.parent_path());
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        w.actSaveAs->trigger();  // cancelled
+        QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
+        QCOMPARE(win.dialogs.saves[0].offered, QDir(folder).filePath(QStringLiteral("GAME1.txt")));
+
+        const fs::path out = Folder("saved-once");
+        fs::create_directories(out);
+        win.dialogs.saveAnswers.push_back(PathText(out / "roster.txt"));
+        w.actSaveAs->trigger();
+        QVERIFY(QFileInfo::exists(PathText(out / "roster.txt")));
+        w.actSaveAs->trigger();
+        QCOMPARE(win.dialogs.saves.back().offered, QDir(PathText(out)).filePath(QStringLiteral("GAME1.txt")));
+        fs::remove_all(out);  // gone since
+        w.actSaveAs->trigger();
+        QCOMPARE(win.dialogs.saves.back().offered, QDir(folder).filePath(QStringLiteral("GAME1.txt")));
+        QVERIFY(win.dialogs.boxes.empty());
+    }
+
+    // A browser that cannot be started is said in the status line with the
+    // page's path made safe, as every path there is.
+    void aBrowserThatCannotStartIsSaidSafely() {
+        GameSpec game = SmallGame();
+        game.saveName = "GAME\x01.SAV";
+        const fs::path save = FreshGame(game);
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        QVERIFY(win.dialogs.boxes.empty());
+        win.dialogs.browserStarts = false;
+        w.actOpenInBrowser->trigger();
+        QCOMPARE(win.dialogs.browsed.size(), 1);
+        const QString said = w.lblStatus->toolTip();
+        QVERIFY2(said.contains(QStringLiteral("The browser could not be started for ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("GAME\\x01.html")), qPrintable(said));
+        for (const QChar c : said) QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n'), qPrintable(said));
+    }
+
+    // A page whose drawing fails shows the error on the page and in the
+    // status line, with no box; the report and every other page still draw.
+    // While it draws, the page is marked in the settings file on disk.
+    void aPageThatCannotBeDrawnIsAnErrorOnThePage() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ArchiveFolder"), store.filePath(QStringLiteral("archive")));
+        Window win(kDefaultEncoding, &settings);
+        TfMain& w = win.w;
+        win.Run(PathText(game_));
+        const QString report = MemoText(w);
+        const auto onDisk = [&file] {
+            QFile stored(file);
+            return stored.open(QIODevice::ReadOnly) ? QString::fromUtf8(stored.readAll()) : QString();
+        };
+        QString markedWhileDrawing;
+        w.session().SetDrawingProbe([&](Page page) {
+            markedWhileDrawing = onDisk();
+            if (page == Page::Map) throw GameError("map", "the stroker ran out of room");
+        });
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);
+        QVERIFY2(markedWhileDrawing.contains(QStringLiteral("Drawing=map\n")), qPrintable(markedWhileDrawing));
+        QCOMPARE(MemoText(w), QStringLiteral("Error! Check your e-file!\r\nmap: the stroker ran out of room\r\n"));
+        QVERIFY(w.Memo1->isVisible());
+        QVERIFY(!w.picView->isVisible());
+        QVERIFY2(w.lblStatus->toolTip().contains(QStringLiteral("not drawn: map: the stroker ran out of room")),
+                 qPrintable(w.lblStatus->toolTip()));
+        QVERIFY(win.dialogs.boxes.empty());
+        QVERIFY2(onDisk().contains(QStringLiteral("Drawing=\n")), qPrintable(onDisk()));
+        QVERIFY(w.btnMap->isChecked());
+
+        QTest::mouseClick(w.btnMap, Qt::LeftButton);  // the report again
+        QCOMPARE(MemoText(w), report);
+        QVERIFY(!w.lblStatus->toolTip().contains(QStringLiteral("not drawn")));
+        QVERIFY(markedWhileDrawing.contains(QStringLiteral("Drawing=report\n")));
+    }
+
+    // A window that died drawing a page (its mark still in the settings)
+    // starts on the report and says why, so that no saved game can close the
+    // window at every start; the mark is gone then.
+    void aWindowThatDiedDrawingStartsOnTheReport() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        {
+            QSettings died(file, QSettings::IniFormat);
+            died.setValue(QStringLiteral("LastFile"), PathText(game_));
+            died.setValue(QStringLiteral("ArchiveFolder"), store.filePath(QStringLiteral("archive")));
+            died.setValue(QStringLiteral("Map"), QStringLiteral("1"));
+            died.setValue(QStringLiteral("Drawing"), QStringLiteral("map"));
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        Window win(kDefaultEncoding, &settings);
+        TfMain& w = win.w;
+        QVERIFY(!w.btnMap->isChecked());
+        QVERIFY(!w.btnHistory->isChecked());
+        const QString said = QStringLiteral(
+            "The window closed while drawing the campaign map of GAME1.SAV last time; it starts on the report");
+        QCOMPARE(w.Memo1->toPlainText(), said);
+        QVERIFY2(w.lblStatus->toolTip().contains(said), qPrintable(w.lblStatus->toolTip()));
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("Drawing")).toString(), QString());
+        QCOMPARE(settings.value(QStringLiteral("Map")).toString(), QStringLiteral("0"));
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(MemoText(w), Expected(game_, {}));
+        QVERIFY(win.dialogs.boxes.empty());
+    }
+
+    // Opening a save of another game keeps no comparison with a save of the
+    // first: the status line says why it is dropped, and it is not
+    // remembered either. A window that starts with a comparison remembered
+    // drops it the same way at the first save it reads.
+    void anotherGameDropsTheComparison() {
+        QTemporaryDir store;
+        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
+        GameSpec played = SmallGame();
+        played.save.kills[0] = 8;
+        const fs::path save = FreshGame(played);
+        const fs::path earlier = save.parent_path() / "EARLIER.SAV";
+        SaveSpec before = EarlierSave();
+        before.kills[0] = 5;
+        WriteFile(earlier, SaveGameBytes(before));
+        GameSpec other = SmallGame();  // another game of the campaign, in a folder of its own
+        other.save.currentTurn = 2;
+        other.save.kills[0] = 2;
+        const fs::path another = FreshGame(other);
+        const QString why = QStringLiteral("no longer compared with EARLIER.SAV (GAME1.SAV is another game of CAMPAIGN.CAM)");
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("ArchiveFolder"), store.filePath(QStringLiteral("archive")));
+            Window win(kDefaultEncoding, &settings);
+            TfMain& w = win.w;
+            win.Run(PathText(save));
+            win.Compare(PathText(earlier));
+            QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
+            QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
+
+            win.Run(PathText(another));
+            QCOMPARE(w.lblEarlier->text(), QString());
+            QVERIFY(!w.btnDropEarlier->isEnabled());
+            QCOMPARE(MemoText(w), Expected(another, {}));
+            QVERIFY2(w.lblStatus->toolTip().contains(why), qPrintable(w.lblStatus->toolTip()));
+            QVERIFY(win.dialogs.boxes.empty());
+            settings.sync();
+            QCOMPARE(settings.value(QStringLiteral("EarlierFile")).toString(), QString());
+
+            win.Run(PathText(save));  // nothing to compare with any more
+            QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since ")));
+            win.Compare(PathText(earlier));
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("LastFile"), PathText(another));
+        Window win(kDefaultEncoding, &settings);
+        TfMain& w = win.w;
+        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));  // remembered
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(w.lblEarlier->text(), QString());
+        QCOMPARE(MemoText(w), Expected(another, {}));
+        QVERIFY2(w.lblStatus->toolTip().contains(why), qPrintable(w.lblStatus->toolTip()));
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("EarlierFile")).toString(), QString());
     }
 
     void cancelKeepsReportAndClipboard() {

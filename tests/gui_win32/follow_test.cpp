@@ -33,6 +33,7 @@ bool IsChecked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CH
 
 TEST_F(WindowTest, SettingsSurviveANewWindow) {
     writer::GameSpec game = SmallGame();
+    game.save.currentTurn = 2;  // on from GAME0.SAV, which the comparison needs
     game.otherSaves = {{"GAME0.SAV", SmallGame().save}};
     const fs::path save = Write(game);
     const fs::path earlier = save.parent_path() / "GAME0.SAV";

@@ -21,6 +21,7 @@
 #include "app/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
+#include "platform/error.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 #include "tests/support/option_box_cases.hpp"
@@ -589,6 +590,151 @@ TEST_F(WindowTest, OpenInBrowserWritesAPageOfItsOwn) {
     EXPECT_EQ(fs::path(dialogs_.browsed[1]).filename(), fs::path(L"GAME1-history-2.html"));
     window_.reset();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// The settings' entry `name` as the window stored it; "(none)" without one.
+std::wstring StoredEntry(const std::wstring& key, const wchar_t* name) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return L"(none)";
+    wchar_t value[512] = {};
+    DWORD type = 0, bytes = sizeof value - sizeof(wchar_t);
+    const LSTATUS got = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+    RegCloseKey(opened);
+    return got == ERROR_SUCCESS && type == REG_SZ ? std::wstring(value) : L"(none)";
+}
+
+void StoreEntry(HKEY key, const wchar_t* name, const std::wstring& value) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// A page whose drawing fails shows the error on the page and in the status
+// line, with no box; the report and every other page still draw. While it
+// draws, the page is marked in the registry.
+TEST_F(WindowTest, APageThatCannotBeDrawnIsAnErrorOnThePage) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    const std::wstring report = Memo();
+    std::wstring marked;
+    window_->session().SetDrawingProbe([&](Page page) {
+        marked = StoredEntry(key_, L"Drawing");
+        if (page == Page::Map) throw GameError("map", "the stroker ran out of room");
+    });
+    Tick(window_->btnMap);
+    EXPECT_EQ(marked, L"map");
+    EXPECT_EQ(Memo(), L"Error! Check your e-file!\r\nmap: the stroker ran out of room\r\n");
+    EXPECT_TRUE(Shows(window_->Memo1));
+    EXPECT_FALSE(Shows(window_->picView().handle()));
+    EXPECT_THAT(Status(), HasSubstr(L"; not drawn: map: the stroker ran out of room"));
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_EQ(StoredEntry(key_, L"Drawing"), L"");
+
+    Tick(window_->btnMap);  // the report again
+    EXPECT_EQ(Memo(), report);
+    EXPECT_EQ(marked, L"report");
+    EXPECT_THAT(Status(), Not(HasSubstr(L"not drawn")));
+}
+
+// A window that died drawing a page (its mark still in the registry) starts
+// on the report and says why; the mark is gone then.
+TEST_F(WindowTest, AWindowThatDiedDrawingStartsOnTheReport) {
+    const fs::path save = Write(SmallGame());
+    window_.reset();
+    HKEY key = OpenSettingsKey();
+    StoreEntry(key, L"LastFile", save.wstring());
+    StoreEntry(key, L"Map", L"1");
+    StoreEntry(key, L"Drawing", L"map");
+    RegCloseKey(key);
+    window_ = NewWindow();
+    const auto down = [](HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    EXPECT_FALSE(down(window_->btnMap));
+    EXPECT_FALSE(down(window_->btnHistory));
+    const std::wstring said =
+        L"The window closed while drawing the campaign map of GAME1.SAV last time; it starts on the report";
+    EXPECT_EQ(Memo(), said);
+    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(said));
+    EXPECT_EQ(StoredEntry(key_, L"Drawing"), L"");
+    EXPECT_EQ(StoredEntry(key_, L"Map"), L"0");
+    Command(*window_, kRunAgainCommand);
+    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// Opening a save of another game keeps no comparison with a save of the
+// first: the status line says why it is dropped, and it is not remembered.
+// A window that starts with a comparison remembered drops it the same way.
+TEST_F(WindowTest, AnotherGameDropsTheComparison) {
+    writer::GameSpec played = SmallGame();
+    played.save.currentTurn = 3;
+    played.save.kills[0] = 8;
+    writer::SaveSpec before = SmallGame().save;
+    before.currentTurn = 1;
+    before.kills[0] = 5;
+    played.otherSaves = {{"EARLIER.SAV", before}};
+    const fs::path save = writer::WriteGameFolder(dir_ / "played", played);
+    const fs::path earlier = save.parent_path() / "EARLIER.SAV";
+    writer::GameSpec other = SmallGame();  // another game of the campaign, in a folder of its own
+    other.save.currentTurn = 2;
+    other.save.kills[0] = 2;
+    const fs::path another = writer::WriteGameFolder(dir_ / "another", other);
+    const std::wstring why = L"no longer compared with EARLIER.SAV (GAME1.SAV is another game of CAMPAIGN.CAM)";
+
+    ClickFor(save);
+    CompareWith(earlier);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"since EARLIER.SAV");
+    EXPECT_THAT(Memo(), HasSubstr(L"Changes since "));
+    ClickFor(another);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
+    EXPECT_EQ(Memo(), ExpectedIn(another, {}));
+    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(why));
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_EQ(StoredEntry(key_, L"EarlierFile"), L"");
+
+    window_.reset();
+    HKEY key = OpenSettingsKey();
+    StoreEntry(key, L"EarlierFile", earlier.wstring());
+    RegCloseKey(key);
+    window_ = NewWindow();
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"since EARLIER.SAV");  // remembered
+    Command(*window_, kRunAgainCommand);
+    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
+    EXPECT_EQ(Memo(), ExpectedIn(another, {}));
+    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(why));
+    EXPECT_EQ(StoredEntry(key_, L"EarlierFile"), L"");
+}
+
+// "Save As…" offers a folder that is there: the one saved into last while it
+// is, else the saved game's.
+TEST_F(WindowTest, SaveAsOffersAFolderThatExists) {
+    const fs::path save = Write(SmallGame());
+    ClickFor(save);
+    dialogs_.saveAnswer = std::nullopt;
+    Command(*window_, kSaveAsCommand);
+    ASSERT_EQ(dialogs_.saves.size(), 1u);
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), save.parent_path() / "GAME1.txt");
+    const fs::path out = dir_ / "saved-once";
+    fs::create_directories(out);
+    dialogs_.saveAnswer = (out / "roster.txt").wstring();
+    Command(*window_, kSaveAsCommand);
+    EXPECT_TRUE(fs::exists(out / "roster.txt"));
+    dialogs_.saveAnswer = std::nullopt;
+    Command(*window_, kSaveAsCommand);
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), out / "GAME1.txt");
+    fs::remove_all(out);  // gone since
+    Command(*window_, kSaveAsCommand);
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), save.parent_path() / "GAME1.txt");
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// A browser that cannot be started is said in the status line, naming the page.
+TEST_F(WindowTest, ABrowserThatCannotStartIsSaid) {
+    ClickFor(Write(SmallGame()));
+    dialogs_.browserStarts = false;
+    Command(*window_, kOpenInBrowserCommand);
+    ASSERT_EQ(dialogs_.browsed.size(), 1u);
+    EXPECT_THAT(TipOf(*window_, window_->lblStatus),
+                HasSubstr(L"The browser could not be started for " + dialogs_.browsed[0]));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void FakeDialogs::Message(HWND, const std::wstring& text, const std::wstring& ti
 
 bool FakeDialogs::OpenInBrowser(HWND, const std::wstring& file) {
     browsed.push_back(file);
-    return true;
+    return browserStarts;
 }
 
 std::wstring WindowText(HWND h) {

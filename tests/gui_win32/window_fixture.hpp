@@ -45,6 +45,7 @@ public:
     std::vector<Pick> saves;                 // each save dialog
     std::optional<std::wstring> saveAnswer;  // nothing: the user cancels
     std::vector<std::wstring> browsed;       // the pages handed to the browser
+    bool browserStarts = true;               // false: the system cannot start one
     std::vector<Box> boxes;
 
     bool PickFile(OPENFILENAMEW& state) override;
