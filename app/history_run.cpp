@@ -64,8 +64,10 @@ std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::f
     std::vector<Snapshot> read(paths.size());
     // Fewer are read at once without the cost of a thread; running out of
     // memory, which ends the run, is what an item raises.
+    ParallelShare share;
+    share.perThread = 16;
     ParallelFor(paths.size(), [&](std::size_t k) { read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile); },
-                {.perThread = 16});
+                share);
     return read;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/game_file.hpp"
 #include "report/document.hpp"
 #include "report/escape.hpp"
+#include "report/formats.hpp"
 #include "report/picture_table.hpp"
 #include "report/unit_columns.hpp"
 
@@ -38,11 +39,6 @@ std::string_view OutcomeLabel(Outcome o) {
     return "Ls";
 }
 
-std::optional<MapFormat> MapFormatNamed(std::string_view name) {
-    for (const MapFormatInfo& f : kMapFormats)
-        if (f.name == name) return f.format;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -625,28 +621,39 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
 
 std::string MapDot(const CampaignMap& map) { return DotOf(GraphOf(map), map, true); }
 
-ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format) {
+ReportOutput MapAsDot(const CampaignMap& map, const FormatInfo& format, const Options&) {
     ReportOutput output;
-    for (const MapFormatInfo& f : kMapFormats)
-        if (f.format == format) output.mediaType = f.mediaType;
-    const Graph g = GraphOf(map);
-    if (format == MapFormat::Dot) {
-        const std::string dot = DotOf(g, map, true);
-        std::size_t start = 0;
-        for (std::size_t end = dot.find('\n'); end != std::string::npos; end = dot.find('\n', start)) {
-            output.lines.push_back(dot.substr(start, end - start));
-            start = end + 1;
-        }
-        return output;
+    output.mediaType = format.mediaType;
+    const std::string dot = MapDot(map);
+    std::size_t start = 0;
+    for (std::size_t end = dot.find('\n'); end != std::string::npos; end = dot.find('\n', start)) {
+        output.lines.push_back(dot.substr(start, end - start));
+        start = end + 1;
     }
-    output.kind = OutputKind::Bytes;
-    output.bytes = DrawMap(map, g, format == MapFormat::Png ? drawing::Backend::Png : drawing::Backend::Svg);
     return output;
+}
+
+ReportOutput MapAsPicture(const CampaignMap& map, const FormatInfo& format, const Options&) {
+    ReportOutput output;
+    output.kind = OutputKind::Bytes;
+    output.mediaType = format.mediaType;
+    output.bytes = DrawMap(map, GraphOf(map), format.backend.value());
+    return output;
+}
+
+ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, const Options& options) {
+    return WriteDocument(MapDocument(map), format.format, options);
+}
+
+ReportOutput WriteCampaignMap(const CampaignMap& map, Format format, const Options& options) {
+    const FormatInfo& info = FormatOf(format);
+    if (info.map == nullptr) throw std::logic_error("a map cannot be written as " + std::string(info.name));
+    return info.map(map, info, options);
 }
 
 DocumentSection MapSection(const CampaignMap& map) {
     DocumentSection section{"Campaign map", {}, {}, {}, {}};
-    const std::vector<std::uint8_t> svg = WriteCampaignMap(map, MapFormat::Svg).bytes;
+    const std::vector<std::uint8_t> svg = WriteCampaignMap(map, Format::Svg).bytes;
     section.figures.push_back({"", std::string(svg.begin(), svg.end()), false});
     return section;
 }

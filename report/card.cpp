@@ -453,12 +453,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> PngCardWriter(const Options& options) {
-    return std::make_unique<Card>(options, drawing::Backend::Png);
-}
-
-std::unique_ptr<ReportWriter> SvgCardWriter(const Options& options) {
-    return std::make_unique<Card>(options, drawing::Backend::Svg);
+std::unique_ptr<ReportWriter> CardWriter(const FormatInfo& format, const Options& options) {
+    return std::make_unique<Card>(options, format.backend.value());
 }
 
 }  // namespace rostermark
