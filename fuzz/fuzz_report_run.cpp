@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         if (map.output && (format == Format::Dot ? map.output->lines.empty()
-                                                    : !IsPicture(map.output->bytes, map.output->mediaType)))
+                                                 : !IsPicture(map.output->bytes, map.output->mediaType)))
             std::abort();
     }
 
