@@ -1,7 +1,9 @@
 #pragma once
-// The formats a roster can be written in: one table that the command's help,
-// the windows' lists and the settings read, and the one call that writes.
-// Adding a format is a row here and its writer.
+// The formats a saved game's report, its campaign's history and map can be
+// written in: one table that says everything of a format (the command's
+// help, the windows' lists and the settings read it, the writers are its
+// columns), and the one call that writes a report. Adding a format is a row
+// here and its writers.
 
 #include <array>
 #include <memory>
@@ -105,7 +107,11 @@ ReportOutput MapAsPicture(const CampaignMap& map, const FormatInfo& format, cons
 ReportOutput MapAsDot(const CampaignMap& map, const FormatInfo& format, const Options& options);
 ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, const Options& options);
 
-// Every format, in the order the command's help and the windows' choice list them.
+// Every format, in the order the command's help and the windows' choice list
+// them. Columns: format, name, title, help, kind, media type, extension;
+// writes game bytes, carries every column, takes Ezboard, carries figures;
+// backend, pages; the writers of the report, the history and the map; the
+// document layout.
 inline constexpr std::array<FormatInfo, 11> kFormatTable = {{
     {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt", true, false, true,
      false, std::nullopt, kOnReport | kOnHistory, TextWriter<ClassicWriter>, HistoryAsDocument, nullptr,
