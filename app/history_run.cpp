@@ -1,14 +1,9 @@
 #include "app/history_run.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "archive/archive.hpp"
 #include "gamedata/game_data.hpp"
@@ -16,6 +11,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/memory.hpp"
+#include "platform/parallel.hpp"
 #include "platform/paths.hpp"
 #include "report/campaign_map.hpp"
 
@@ -66,33 +62,12 @@ Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
 std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::filesystem::path>& paths,
                                     const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
     std::vector<Snapshot> read(paths.size());
-    std::atomic<std::size_t> next{0};
-    std::mutex failed;
-    std::exception_ptr failure;  // running out of memory, which ends the run
-    auto work = [&] {
-        for (std::size_t k; (k = next++) < paths.size();) {
-            try {
-                read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile);
-            } catch (...) {
-                const std::lock_guard lock(failed);
-                if (!failure) failure = std::current_exception();
-                next = paths.size();
-            }
-        }
-    };
-    constexpr std::size_t kPerThread = 16;  // fewer are read at once without the cost of a thread
-    const std::size_t threads =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size() / kPerThread});
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: those there are do the work.
-        }
-        work();
-    }
-    if (failure) std::rethrow_exception(failure);
+    // Fewer are read at once without the cost of a thread; running out of
+    // memory, which ends the run, is what an item raises.
+    ParallelShare share;
+    share.perThread = 16;
+    ParallelFor(paths.size(), [&](std::size_t k) { read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile); },
+                share);
     return read;
 }
 

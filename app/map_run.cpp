@@ -52,7 +52,7 @@ MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std:
     return reading;
 }
 
-MapOutcome MapRun(const SaveInput& input, MapFormat format, const TextDecoder* decode,
+MapOutcome MapRun(const SaveInput& input, Format format, const TextDecoder* decode,
                   const std::filesystem::path& archive) {
     MapReading reading = ReadMap(input, decode, archive);
     MapOutcome outcome;

@@ -141,7 +141,7 @@ struct MapOutcome {
 };
 
 // The map ReadMap reads, drawn in `format`. Never throws.
-MapOutcome MapRun(const SaveInput& save, MapFormat format, const TextDecoder* decode,
+MapOutcome MapRun(const SaveInput& save, Format format, const TextDecoder* decode,
                   const std::filesystem::path& archive = {});
 
 }  // namespace rostermark

@@ -243,22 +243,25 @@ Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bo
     shown.kind = Shown::Kind::Report;
     if (!map_->pathFailure.empty())
         shown.warnings.push_back("the path played is not drawn: " + DisplayDetail(map_->pathFailure, &decode_));
-    // The browser's page: the map in the page of the other HTML output.
-    if (asFile && view.format == Format::Html) {
-        const ReportOutput page = WriteDocument(MapDocument(*map_->map), Format::Html, view.options);
+    // A file is the chosen format's map where it has one (the browser's
+    // page: the map in the page of the other HTML output); else, and on the
+    // screen, the map's picture.
+    const FormatInfo& chosen = FormatOf(view.format);
+    if (asFile && chosen.map != nullptr && chosen.kind == OutputKind::Text) {
+        const ReportOutput page = WriteCampaignMap(*map_->map, view.format, view.options);
         shown.output = page.kind;
         shown.mediaType = page.mediaType;
-        shown.isHtml = true;
+        shown.isHtml = page.mediaType == "text/html";
         shown.text = JoinLines(page.lines, eol);
         return shown;
     }
     const Format format = MapPictureFormat(view.format);
-    const ReportOutput picture = WriteCampaignMap(*map_->map, format == Format::Svg ? MapFormat::Svg : MapFormat::Png);
+    const ReportOutput picture = WriteCampaignMap(*map_->map, format);
     shown.output = picture.kind;
     shown.mediaType = picture.mediaType;
     shown.bytes = picture.bytes;
     if (asFile) return shown;
-    shown.picture = format == Format::Png ? picture.bytes : WriteCampaignMap(*map_->map, MapFormat::Png).bytes;
+    shown.picture = format == Format::Png ? picture.bytes : WriteCampaignMap(*map_->map, Format::Png).bytes;
     shown.text = MapPictureNote(view.format, *file_);
     return shown;
 }

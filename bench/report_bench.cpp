@@ -72,7 +72,7 @@ void CardRun(benchmark::State& state, const fs::path& save, Format format) {
 void BM_CardLargest(benchmark::State& state) { CardRun(state, g_save, Format::Png); }
 void BM_CardSample(benchmark::State& state) { CardRun(state, g_sample, Format::Png); }
 
-void MapRunOf(benchmark::State& state, const fs::path& save, MapFormat format) {
+void MapRunOf(benchmark::State& state, const fs::path& save, Format format) {
     const TextDecoder decode(kDefaultEncoding);
     for (auto _ : state) {
         const MapOutcome outcome = MapRun(SaveInput::OnDisk(save), format, &decode);
@@ -84,9 +84,9 @@ void MapRunOf(benchmark::State& state, const fs::path& save, MapFormat format) {
     }
 }
 
-void BM_MapLargestSvg(benchmark::State& state) { MapRunOf(state, g_save, MapFormat::Svg); }
-void BM_MapLargestPng(benchmark::State& state) { MapRunOf(state, g_save, MapFormat::Png); }
-void BM_MapMostArrows(benchmark::State& state) { MapRunOf(state, g_arrows, MapFormat::Png); }
+void BM_MapLargestSvg(benchmark::State& state) { MapRunOf(state, g_save, Format::Svg); }
+void BM_MapLargestPng(benchmark::State& state) { MapRunOf(state, g_save, Format::Png); }
+void BM_MapMostArrows(benchmark::State& state) { MapRunOf(state, g_arrows, Format::Png); }
 
 // The largest game with a campaign whose every outcome and alternative
 // leads to a scenario of its own: 50 records, 400 arrows.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "drawing/png.hpp"
+
 namespace rostermark::drawing {
 
 Path& Path::MoveTo(Point p) {
@@ -52,15 +54,32 @@ Path Path::RoundedRectangle(double x, double y, double w, double h, double r) {
     return p;
 }
 
-std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background) {
+namespace {
+
+void CheckSize(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
         throw std::logic_error(std::string("a picture of ")
                                    .append(std::to_string(width))
                                    .append(" x ")
                                    .append(std::to_string(height))
                                    .append(" pixels is past the limits"));
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background) {
+    CheckSize(width, height);
     if (backend == Backend::Svg) return SvgCanvas(width, height, background);
     return RasterCanvas(width, height, background);
+}
+
+std::vector<std::uint8_t> DrawPicture(Backend backend, int width, int height, Color background,
+                                      const std::function<void(Canvas&)>& draw) {
+    CheckSize(width, height);
+    if (backend == Backend::Png) return DrawPngInBands(width, height, background, draw);
+    const std::unique_ptr<Canvas> canvas = SvgCanvas(width, height, background);
+    draw(*canvas);
+    return canvas->Finish();
 }
 
 }  // namespace rostermark::drawing

@@ -111,16 +111,20 @@ inline constexpr int kMaxPictureSide = 10000;
 std::unique_ptr<Canvas> SvgCanvas(int width, int height, Color background);
 std::unique_ptr<Canvas> RasterCanvas(int width, int height, Color background);
 
-// A PNG of width x height filled with `background` and drawn by `draw`, on
-// a few threads for a tall picture: `draw` is called once for each band of
-// rows, each time with a canvas of the whole picture that keeps only that
-// band, so it must draw the same each time and change nothing it shares.
-// The pixels are those of one canvas drawn whole (each pixel sees every
-// drawing step, in order).
-std::vector<std::uint8_t> DrawPngInBands(int width, int height, Color background,
-                                         const std::function<void(Canvas&)>& draw);
-
 enum class Backend { Svg, Png };
+
+// A canvas of `backend`, for a caller that draws on it and finishes it.
 std::unique_ptr<Canvas> MakeCanvas(Backend backend, int width, int height, Color background);
+
+// The file of a picture of width x height pixels (1 to kMaxPictureSide
+// each) filled with `background` and drawn by `draw`, on `backend`: every
+// picture is made by this one call. A tall PNG is drawn in bands of rows on
+// a few threads: `draw` is then called once for each band, each time with a
+// canvas of the whole picture that keeps only that band, so it must draw the
+// same each time and change nothing it shares. The pixels are those of one
+// canvas drawn whole (each pixel sees every drawing step, in order). What
+// `draw` raises reaches the caller (of the first band that raised).
+std::vector<std::uint8_t> DrawPicture(Backend backend, int width, int height, Color background,
+                                      const std::function<void(Canvas&)>& draw);
 
 }  // namespace rostermark::drawing

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
+
+#include "platform/parallel.hpp"
 
 namespace rostermark::drawing {
 
@@ -107,50 +108,35 @@ std::vector<std::uint8_t> PackedStrips(std::size_t w, std::size_t h, std::size_t
         std::size_t length = 0;
     };
     std::vector<Strip> strips(count);
-    std::atomic<bool> failed{false};
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
+    ParallelFor(count, [&](std::size_t k) {
+        const auto fail = [] { throw std::runtime_error("the PNG image could not be compressed"); };
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail();
+        const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
         std::vector<std::uint8_t> row(stride + 1);
-        for (std::size_t k; (k = next++) < count;) {
-            z_stream z{};
-            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-                failed = true;
-                return;
+        Strip& strip = strips[k];
+        const std::size_t last = std::min(h, (k + 1) * rows);
+        for (std::size_t y = k * rows; y < last; ++y) {
+            const std::uint8_t* line = pixels.data() + y * stride;
+            row[0] = 1;
+            for (std::size_t x = 0; x < stride; ++x)
+                row[x + 1] = static_cast<std::uint8_t>(line[x] - (x >= channels ? line[x - channels] : 0));
+            strip.adler = adler32(strip.adler, row.data(), static_cast<uInt>(row.size()));
+            strip.length += row.size();
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(row.size());
+            const int flush = y + 1 < last ? Z_NO_FLUSH : k + 1 < count ? Z_SYNC_FLUSH : Z_FINISH;
+            for (;;) {
+                std::uint8_t buffer[1 << 15];
+                z.next_out = buffer;
+                z.avail_out = sizeof buffer;
+                const int status = deflate(&z, flush);
+                if (status == Z_STREAM_ERROR) fail();
+                strip.packed.insert(strip.packed.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+                if (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0) break;
             }
-            Strip& strip = strips[k];
-            const std::size_t last = std::min(h, (k + 1) * rows);
-            for (std::size_t y = k * rows; y < last; ++y) {
-                const std::uint8_t* line = pixels.data() + y * stride;
-                row[0] = 1;
-                for (std::size_t x = 0; x < stride; ++x)
-                    row[x + 1] = static_cast<std::uint8_t>(line[x] - (x >= channels ? line[x - channels] : 0));
-                strip.adler = adler32(strip.adler, row.data(), static_cast<uInt>(row.size()));
-                strip.length += row.size();
-                z.next_in = row.data();
-                z.avail_in = static_cast<uInt>(row.size());
-                const int flush = y + 1 < last ? Z_NO_FLUSH : k + 1 < count ? Z_SYNC_FLUSH : Z_FINISH;
-                for (;;) {
-                    std::uint8_t buffer[1 << 15];
-                    z.next_out = buffer;
-                    z.avail_out = sizeof buffer;
-                    const int status = deflate(&z, flush);
-                    if (status == Z_STREAM_ERROR) failed = true;
-                    strip.packed.insert(strip.packed.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-                    if (status == Z_STREAM_ERROR || (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0))
-                        break;
-                }
-            }
-            deflateEnd(&z);
         }
-    };
-    {
-        const std::size_t threads =
-            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, count});
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-        work();
-    }
-    if (failed) throw std::runtime_error("the PNG image could not be compressed");
+    });
     // The zlib stream: its header (deflate, a 32 KiB window, the fastest
     // level), the strips, the Adler-32 of every filtered byte.
     std::vector<std::uint8_t> out = {0x78, 0x01};

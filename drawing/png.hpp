@@ -5,8 +5,11 @@
 // the card's and the map's flat colours and few shades of text make small.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
+
+#include "drawing/canvas.hpp"
 
 namespace rostermark::drawing {
 
@@ -14,5 +17,10 @@ namespace rostermark::drawing {
 // green, blue; 4: with alpha), in rows from the top.
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
                                     std::span<const std::uint8_t> pixels);
+
+// The PNG of DrawPicture: the picture drawn in bands of rows, each on a
+// canvas of its own (raster_canvas.cpp). REQUIRES: a size within the limits.
+std::vector<std::uint8_t> DrawPngInBands(int width, int height, Color background,
+                                         const std::function<void(Canvas&)>& draw);
 
 }  // namespace rostermark::drawing

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <unordered_map>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "drawing/font.hpp"
 #include "drawing/glyphs.hpp"
 #include "drawing/png.hpp"
+#include "platform/parallel.hpp"
 
 namespace rostermark::drawing {
 
@@ -155,20 +154,10 @@ public:
         // touched with a fault of its own (some 10 ms for a history's charts
         // on a virtual machine), and the faults of threads are taken at once.
         constexpr std::size_t kSlice = std::size_t{3} << 20;
-        const std::size_t slices = (pixels_.size() + kSlice - 1) / kSlice;
-        std::atomic<std::size_t> next{0};
-        const auto paper = [&] {
-            for (std::size_t k; (k = next++) < slices;)
-                Paper(pixels_.data() + k * kSlice, pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice),
-                      background);
-        };
-        {
-            const std::size_t threads =
-                std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, slices});
-            std::vector<std::jthread> helpers;
-            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(paper);
-            paper();
-        }
+        ParallelFor((pixels_.size() + kSlice - 1) / kSlice, [&](std::size_t k) {
+            Paper(pixels_.data() + k * kSlice, pixels_.data() + std::min(pixels_.size(), (k + 1) * kSlice),
+                  background);
+        });
         Start();
     }
 
@@ -511,28 +500,15 @@ std::vector<std::uint8_t> DrawPngInBands(int width, int height, Color background
     constexpr int kLeastBand = 512;  // rows: a shorter picture is not worth a thread
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels(w * h * 3);
-    const int bands = static_cast<int>(std::clamp<unsigned>(
-        std::min(std::max(1u, std::thread::hardware_concurrency()), 8u), 1u,
-        static_cast<unsigned>(std::max(1, height / kLeastBand))));
-    std::vector<std::string> failures(static_cast<std::size_t>(bands));
-    const auto band = [&](int k) {
+    const std::size_t bands = std::clamp<std::size_t>(ParallelThreads(), 1, static_cast<std::size_t>(std::max(1, height / kLeastBand)));
+    ParallelFor(bands, [&](std::size_t k) {
         // Evenly split: the pixels are the same whatever the split.
-        const int top = static_cast<int>(std::int64_t{height} * k / bands);
-        const int bottom = static_cast<int>(std::int64_t{height} * (k + 1) / bands);
-        try {
-            Raster canvas(width, height, background, pixels.data() + static_cast<std::size_t>(top) * w * 3, top, bottom);
-            draw(canvas);
-        } catch (const std::exception& e) {
-            failures[static_cast<std::size_t>(k)] = e.what();
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (int k = 1; k < bands; ++k) helpers.emplace_back(band, k);
-        band(0);
-    }
-    for (const std::string& failure : failures)
-        if (!failure.empty()) throw std::runtime_error(failure);
+        const auto top = static_cast<int>(std::int64_t{height} * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(bands));
+        const auto bottom =
+            static_cast<int>(std::int64_t{height} * static_cast<std::int64_t>(k + 1) / static_cast<std::int64_t>(bands));
+        Raster canvas(width, height, background, pixels.data() + static_cast<std::size_t>(top) * w * 3, top, bottom);
+        draw(canvas);
+    });
     return EncodePng(width, height, 3, {pixels.data(), pixels.size()});
 }
 

@@ -145,15 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The campaign map: its graph always, its picture (Graphviz's layout) with the pictures.
     const SaveInput input = SaveInput::InMemory(game, std::string(fuzz::kSaveName), save);
-    for (MapFormat format : {MapFormat::Dot, MapFormat::Svg}) {
-        if (format != MapFormat::Dot && !pictures) continue;
+    for (Format format : {Format::Dot, Format::Svg}) {
+        if (format != Format::Dot && !pictures) continue;
         const MapOutcome map = MapRun(input, format, &decode);
         if (!map.output && !NamesAFileOrALookup(map.detail)) {
             std::fprintf(stderr, "not a refusal of the map: %s\n", map.detail.c_str());
             std::abort();
         }
-        if (map.output && (format == MapFormat::Dot ? map.output->lines.empty()
-                                                    : !IsPicture(map.output->bytes, map.output->mediaType)))
+        if (map.output && (format == Format::Dot ? map.output->lines.empty()
+                                                 : !IsPicture(map.output->bytes, map.output->mediaType)))
             std::abort();
     }
 

@@ -17,6 +17,8 @@
 #include "platform/game_file.hpp"
 #include "report/document.hpp"
 #include "report/escape.hpp"
+#include "report/formats.hpp"
+#include "report/picture_table.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -37,11 +39,6 @@ std::string_view OutcomeLabel(Outcome o) {
     return "Ls";
 }
 
-std::optional<MapFormat> MapFormatNamed(std::string_view name) {
-    for (const MapFormatInfo& f : kMapFormats)
-        if (f.name == name) return f.format;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -223,7 +220,6 @@ namespace {
 using drawing::Color;
 using drawing::Path;
 using drawing::Point;
-using drawing::Rgb;
 using drawing::Weight;
 
 constexpr double kTitleSize = 12;  // a node's first line
@@ -231,12 +227,12 @@ constexpr double kNoteSize = 10;   // its second line, and the arrows' labels
 constexpr double kPadX = 10, kPadY = 7;
 constexpr double kMargin = 20;
 
-constexpr Color kInk = Rgb(0x1f252d);
-constexpr Color kMuted = Rgb(0x5d6672);
-constexpr Color kAccent = Rgb(0x8a3b22);
-constexpr Color kBroken = Rgb(0xb3261e);
-constexpr Color kWin = Rgb(0x2e7d32);
-constexpr Color kPlayed = Rgb(0x3d5a80);
+using picture::kAccent;
+using picture::kInk;
+using picture::kMuted;
+constexpr Color kBroken = picture::kRed;
+constexpr Color kWin = picture::kGreen;
+constexpr Color kPlayed = picture::kBlue;
 
 enum class NodeLook { Scenario, Current, Played, Win, Loss, Broken };
 
@@ -487,15 +483,15 @@ void DrawNode(drawing::Canvas& c, const Place& at, const drawing::PlacedNode& pl
     const Point centre = at(placed.centre);
     const double w = placed.width * s, h = placed.height * s;
     const Path box = Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 6 * s);
-    Color fill = Rgb(0xf4f5f7), border = Rgb(0x8d96a0);
+    Color fill = picture::kBox, border = picture::kGrey;
     double line = 1;
     drawing::Stroke stroke;
     switch (n.look) {
-        case NodeLook::Current: fill = Rgb(0xf7e6df); border = kAccent; line = 2.5; break;
-        case NodeLook::Played: fill = Rgb(0xe6ecf4); border = Rgb(0x3d5a80); break;
-        case NodeLook::Win: fill = Rgb(0xe6f2e6); border = kWin; line = 1.5; break;
-        case NodeLook::Loss: fill = Rgb(0xf9e3e1); border = kBroken; line = 1.5; break;
-        case NodeLook::Broken: fill = Rgb(0xffffff); border = kBroken; line = 1.5; stroke.dashes = {4 * s, 3 * s}; break;
+        case NodeLook::Current: fill = picture::kAccentTint; border = kAccent; line = 2.5; break;
+        case NodeLook::Played: fill = picture::kBlueTint; border = kPlayed; break;
+        case NodeLook::Win: fill = picture::kGreenTint; border = kWin; line = 1.5; break;
+        case NodeLook::Loss: fill = picture::kRedTint; border = kBroken; line = 1.5; break;
+        case NodeLook::Broken: fill = picture::kPaper; border = kBroken; line = 1.5; stroke.dashes = {4 * s, 3 * s}; break;
         case NodeLook::Scenario: break;
     }
     c.Fill(box, fill);
@@ -542,7 +538,7 @@ void DrawEdge(drawing::Canvas& c, const Place& at, const drawing::PlacedEdge& pl
         const Point centre = at(placed.labelCentre);
         const double w = drawing::TextWidth(e.label, kNoteSize, Weight::Regular) * s + 4 * s;
         const double h = kNoteSize * 1.3 * s;
-        c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), Rgb(0xffffff));
+        c.Fill(Path::RoundedRectangle(centre.x - w / 2, centre.y - h / 2, w, h, 3 * s), picture::kPaper);
         c.Text(e.label, {centre.x, centre.y + kNoteSize * 0.36 * s},
                {kNoteSize * s, strong ? Weight::Bold : Weight::Regular, e.played ? kPlayed : e.broken ? kBroken
                                                                            : e.ahead ? kAccent : kInk,
@@ -618,39 +614,46 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
         for (const GraphNode& n : g.nodes)
             if (const drawing::PlacedNode* placed = layout.Node(n.name)) DrawNode(canvas, at, *placed, n);
     };
-    // A large map's pixels are drawn on a few threads.
-    if (backend == drawing::Backend::Png) return drawing::DrawPngInBands(w, h, Rgb(0xffffff), draw);
-    const auto canvas = drawing::MakeCanvas(backend, w, h, Rgb(0xffffff));
-    draw(*canvas);
-    return canvas->Finish();
+    return drawing::DrawPicture(backend, w, h, picture::kPaper, draw);
 }
 
 }  // namespace
 
 std::string MapDot(const CampaignMap& map) { return DotOf(GraphOf(map), map, true); }
 
-ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format) {
+ReportOutput MapAsDot(const CampaignMap& map, const FormatInfo& format, const Options&) {
     ReportOutput output;
-    for (const MapFormatInfo& f : kMapFormats)
-        if (f.format == format) output.mediaType = f.mediaType;
-    const Graph g = GraphOf(map);
-    if (format == MapFormat::Dot) {
-        const std::string dot = DotOf(g, map, true);
-        std::size_t start = 0;
-        for (std::size_t end = dot.find('\n'); end != std::string::npos; end = dot.find('\n', start)) {
-            output.lines.push_back(dot.substr(start, end - start));
-            start = end + 1;
-        }
-        return output;
+    output.mediaType = format.mediaType;
+    const std::string dot = MapDot(map);
+    std::size_t start = 0;
+    for (std::size_t end = dot.find('\n'); end != std::string::npos; end = dot.find('\n', start)) {
+        output.lines.push_back(dot.substr(start, end - start));
+        start = end + 1;
     }
-    output.kind = OutputKind::Bytes;
-    output.bytes = DrawMap(map, g, format == MapFormat::Png ? drawing::Backend::Png : drawing::Backend::Svg);
     return output;
+}
+
+ReportOutput MapAsPicture(const CampaignMap& map, const FormatInfo& format, const Options&) {
+    ReportOutput output;
+    output.kind = OutputKind::Bytes;
+    output.mediaType = format.mediaType;
+    output.bytes = DrawMap(map, GraphOf(map), format.backend.value());
+    return output;
+}
+
+ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, const Options& options) {
+    return WriteDocument(MapDocument(map), format.format, options);
+}
+
+ReportOutput WriteCampaignMap(const CampaignMap& map, Format format, const Options& options) {
+    const FormatInfo& info = FormatOf(format);
+    if (info.map == nullptr) throw std::logic_error("a map cannot be written as " + std::string(info.name));
+    return info.map(map, info, options);
 }
 
 DocumentSection MapSection(const CampaignMap& map) {
     DocumentSection section{"Campaign map", {}, {}, {}, {}};
-    const std::vector<std::uint8_t> svg = WriteCampaignMap(map, MapFormat::Svg).bytes;
+    const std::vector<std::uint8_t> svg = WriteCampaignMap(map, Format::Svg).bytes;
     section.figures.push_back({"", std::string(svg.begin(), svg.end()), false});
     return section;
 }

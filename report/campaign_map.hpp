@@ -31,6 +31,7 @@ struct Document;
 struct DocumentSection;
 struct GameData;
 struct TCampaignState;
+enum class Format;
 
 // Where an arrow leads.
 struct MapEnd {
@@ -113,29 +114,17 @@ CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextD
 // The map with its texts (titles, the campaign file) passed through `convert`.
 CampaignMap ConvertTexts(const CampaignMap& map, const TextConverter& convert);
 
-enum class MapFormat { Svg, Png, Dot };
-
-struct MapFormatInfo {
-    MapFormat format;
-    std::string_view name;
-    std::string_view mediaType;
-};
-inline constexpr MapFormatInfo kMapFormats[] = {
-    {MapFormat::Svg, "svg", "image/svg+xml"},
-    {MapFormat::Png, "png", "image/png"},
-    {MapFormat::Dot, "dot", "text/vnd.graphviz"},
-};
-std::optional<MapFormat> MapFormatNamed(std::string_view name);
-
 // Longest title a node shows, in characters; a longer one ends in "…".
 inline constexpr std::size_t kMapTitleLength = 48;
 
 // The graph in the DOT language: the description Graphviz lays out.
 std::string MapDot(const CampaignMap& map);
 
-// The map in `format`: DOT as text lines, a picture as its file's bytes.
-// A map too large for 10000 pixels on a side is drawn smaller.
-ReportOutput WriteCampaignMap(const CampaignMap& map, MapFormat format);
+// The map in `format`, one that has a map writer: DOT as text lines, a
+// picture as its file's bytes (a map too large for 10000 pixels on a side is
+// drawn smaller), a page as the format's document. The options are the
+// page's (REQUIRES for a page: the map's texts in UTF-8).
+ReportOutput WriteCampaignMap(const CampaignMap& map, Format format, const Options& options = {});
 
 // The map as a section of a document ("Campaign map", the picture as SVG at
 // its own size), and as a document of its own, titled by its campaign file.

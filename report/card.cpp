@@ -40,6 +40,7 @@ using drawing::Point;
 using drawing::TextStyle;
 using drawing::Weight;
 
+using picture::Block;
 using picture::Cell;
 using picture::Column;
 using picture::Metrics;
@@ -57,13 +58,6 @@ constexpr std::size_t kLongestText = 300;
 std::string Clean(std::string_view text) { return drawing::CutText(OneLineText(text), kLongestText); }
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
-
-// One piece of the card from top to bottom: its height and how it draws
-// itself with its top at y.
-struct Block {
-    double height = 0;
-    std::function<void(Canvas&, double y)> draw;
-};
 
 class Card final : public ReportWriter {
 public:
@@ -257,17 +251,7 @@ public:
     ReportOutput Finish() override {
         ReportOutput output;
         output.kind = OutputKind::Bytes;
-        std::vector<Block> blocks = Assemble();
-        double height = 0;
-        for (const Block& b : blocks) height += b.height;
-        const int h = static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide)));
-        const auto canvas = drawing::MakeCanvas(backend_, width_, std::max(h, 1), kPaper);
-        double y = 0;
-        for (const Block& b : blocks) {
-            b.draw(*canvas, y);
-            y += b.height;
-        }
-        output.bytes = canvas->Finish();
+        output.bytes = picture::DrawBlocks(backend_, width_, Assemble());
         return output;
     }
 
@@ -469,12 +453,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> PngCardWriter(const Options& options) {
-    return std::make_unique<Card>(options, drawing::Backend::Png);
-}
-
-std::unique_ptr<ReportWriter> SvgCardWriter(const Options& options) {
-    return std::make_unique<Card>(options, drawing::Backend::Svg);
+std::unique_ptr<ReportWriter> CardWriter(const FormatInfo& format, const Options& options) {
+    return std::make_unique<Card>(options, format.backend.value());
 }
 
 }  // namespace rostermark

@@ -5,14 +5,14 @@
 namespace rostermark {
 
 const FormatInfo& FormatOf(Format format) {
-    for (const FormatInfo& f : kFormats)
+    for (const FormatInfo& f : kFormatTable)
         if (f.format == format) return f;
-    return kFormats[0];
+    return kFormatTable[0];
 }
 
-std::optional<Format> FormatNamed(std::string_view name) {
-    for (const FormatInfo& f : kFormats)
-        if (f.name == name) return f.format;
+std::optional<Format> FormatNamed(std::string_view name, Page page) {
+    for (const FormatInfo& f : kFormatTable)
+        if (f.name == name && f.OfferedOn(page)) return f.format;
     return std::nullopt;
 }
 
@@ -20,7 +20,6 @@ std::string_view FormatName(Format format) { return FormatOf(format).name; }
 std::string_view FormatTitle(Format format) { return FormatOf(format).title; }
 bool WritesGameBytes(Format format) { return FormatOf(format).writesGameBytes; }
 bool CarriesEveryColumn(Format format) { return FormatOf(format).carriesEveryColumn; }
-bool DrawsCampaignMap(Format format) { return format == Format::Html; }
 
 std::string FormatsHelp() {
     std::vector<const FormatInfo*> listed;
@@ -37,8 +36,7 @@ std::string FormatsHelp() {
 Options OptionsThatApply(Format format, bool history) {
     const FormatInfo& info = FormatOf(format);
     const bool columns = history ? info.document != nullptr : !info.carriesEveryColumn;
-    const bool ezboard = format == Format::Classic || format == Format::Aligned;
-    return {.Name = columns, .Nation = columns, .Overstr = columns, .Killed = columns, .Ezboard = ezboard};
+    return {.Name = columns, .Nation = columns, .Overstr = columns, .Killed = columns, .Ezboard = info.takesEzboard};
 }
 
 Columns ColumnsFor(Format format, const Options& options) {
@@ -49,7 +47,7 @@ Columns ColumnsFor(Format format, const Options& options) {
 ReportOutput WriteReport(const Roster& roster, Format format, const Options& options,
                          const Comparison* changes) {
     const FormatInfo& info = FormatOf(format);
-    const std::unique_ptr<ReportWriter> writer = info.writer(options);
+    const std::unique_ptr<ReportWriter> writer = info.report(info, options);
     ReportOutput output = WriteOutline(roster, options, changes, *writer);
     output.mediaType = info.mediaType;
     return output;

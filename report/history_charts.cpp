@@ -21,18 +21,18 @@ using drawing::Canvas;
 using drawing::Color;
 using drawing::Path;
 using drawing::Point;
-using drawing::Rgb;
 using drawing::TextStyle;
 using drawing::Weight;
+using picture::Block;
 using picture::Cell;
 using picture::Column;
 using picture::Metrics;
 
-constexpr Color kArmy = Rgb(0x3d5a80);
+constexpr Color kArmy = picture::kBlue;
 // The categories' colours, in the order of kCategories: AD, AT, ATY, INF,
 // REC, TK, FTR, TB.
-constexpr Color kCategoryColors[8] = {Rgb(0x3d5a80), Rgb(0x8a3b22), Rgb(0xc9a227), Rgb(0x2e7d32),
-                                      Rgb(0x6a4c93), Rgb(0xb3261e), Rgb(0x1b998b), Rgb(0x8d96a0)};
+constexpr Color kCategoryColors[8] = {picture::kBlue,   picture::kAccent, picture::kGold, picture::kGreen,
+                                      picture::kPurple, picture::kRed,    picture::kTeal, picture::kGrey};
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
@@ -377,11 +377,6 @@ void DrawChart(Canvas& c, const Frame& f, double y, const ChartData& d) {
 
 // --- The picture ----------------------------------------------------------------
 
-struct Block {
-    double height = 0;
-    std::function<void(Canvas&, double y)> draw;
-};
-
 // The words of `text` in lines no wider than `width` (a word wider than
 // that alone on its line, cut).
 std::vector<std::string> Wrap(const std::string& text, double width, double size) {
@@ -462,21 +457,7 @@ public:
         }
         blocks.push_back({m_.margin(), [](Canvas&, double) {}});
 
-        double height = 0;
-        for (const Block& b : blocks) height += b.height;
-        const int h = std::max(1, static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide))));
-        const auto drawAll = [&blocks](Canvas& canvas) {
-            double y = 0;
-            for (const Block& b : blocks) {
-                b.draw(canvas, y);
-                y += b.height;
-            }
-        };
-        // A run's charts are tall: their pixels are drawn on a few threads.
-        if (backend == drawing::Backend::Png) return drawing::DrawPngInBands(width_, h, picture::kPaper, drawAll);
-        const auto canvas = drawing::MakeCanvas(backend, width_, h, picture::kPaper);
-        drawAll(*canvas);
-        return canvas->Finish();
+        return picture::DrawBlocks(backend, width_, blocks);
     }
 
 private:
@@ -568,9 +549,8 @@ std::vector<std::uint8_t> DrawAlone(const ChartData& data, drawing::Backend back
     f.x = 12 * f.m.s;
     f.width = width - 2 * f.x;
     const double height = ChartHeight(f, data) + 2 * f.x;
-    const auto canvas = drawing::MakeCanvas(backend, width, static_cast<int>(std::ceil(height)), picture::kPaper);
-    DrawChart(*canvas, f, f.x, data);
-    return canvas->Finish();
+    return drawing::DrawPicture(backend, width, static_cast<int>(std::ceil(height)), picture::kPaper,
+                                [&](Canvas& canvas) { DrawChart(canvas, f, f.x, data); });
 }
 
 }  // namespace

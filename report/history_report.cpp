@@ -1,6 +1,7 @@
 #include "report/history_report.hpp"
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -253,22 +254,33 @@ Document HistoryDocument(const History& h, const Options& options, bool figures)
     return d;
 }
 
-ReportOutput WriteHistory(const History& history, Format format, const Options& options) {
-    const FormatInfo& info = FormatOf(format);
-    if (info.kind == OutputKind::Bytes) {
-        ReportOutput output;
-        output.kind = OutputKind::Bytes;
-        output.mediaType = info.mediaType;
-        output.bytes = DrawHistoryPicture(history, format == Format::Png ? drawing::Backend::Png : drawing::Backend::Svg,
-                                          options.width);
-        return output;
-    }
-    if (format != Format::Json)
-        return WriteDocument(HistoryDocument(history, options, DrawsCampaignMap(format)), format, options);
+ReportOutput HistoryAsDocument(const History& history, const FormatInfo& format, const Options& options) {
     ReportOutput output;
-    output.mediaType = FormatOf(format).mediaType;
+    output.mediaType = format.mediaType;
+    if (format.document != nullptr)
+        output.lines = format.document(HistoryDocument(history, options, format.carriesFigures), options);
+    return output;
+}
+
+ReportOutput HistoryAsJson(const History& history, const FormatInfo& format, const Options&) {
+    ReportOutput output;
+    output.mediaType = format.mediaType;
     output.lines = HistoryJson(history);
     return output;
+}
+
+ReportOutput HistoryAsCharts(const History& history, const FormatInfo& format, const Options& options) {
+    ReportOutput output;
+    output.kind = OutputKind::Bytes;
+    output.mediaType = format.mediaType;
+    output.bytes = DrawHistoryPicture(history, format.backend.value(), options.width);
+    return output;
+}
+
+ReportOutput WriteHistory(const History& history, Format format, const Options& options) {
+    const FormatInfo& info = FormatOf(format);
+    if (info.history == nullptr) throw std::logic_error("a history cannot be written as " + std::string(info.name));
+    return info.history(history, info, options);
 }
 
 }  // namespace rostermark

@@ -1,6 +1,7 @@
 #include "report/picture_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/font.hpp"
 #include "report/unit_columns.hpp"
@@ -118,6 +119,19 @@ void DrawRow(drawing::Canvas& c, const TableBox& box, double y, const std::vecto
         }
         x += widths[i];
     }
+}
+
+std::vector<std::uint8_t> DrawBlocks(drawing::Backend backend, int width, const std::vector<Block>& blocks) {
+    double height = 0;
+    for (const Block& b : blocks) height += b.height;
+    const int h = std::max(1, static_cast<int>(std::ceil(std::min<double>(height, drawing::kMaxPictureSide))));
+    return drawing::DrawPicture(backend, width, h, kPaper, [&blocks](drawing::Canvas& canvas) {
+        double y = 0;
+        for (const Block& b : blocks) {
+            b.draw(canvas, y);
+            y += b.height;
+        }
+    });
 }
 
 }  // namespace rostermark::picture

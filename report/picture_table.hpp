@@ -1,9 +1,12 @@
 #pragma once
-// What the pictures of the report (the card, the history's charts) share, so
-// that they look alike: the palette of the HTML page, the sizes of a picture
-// 800 pixels wide scaled with its width, and tables drawn as the card draws
-// them (a head row, striped rows, numbers right-aligned, texts cut with "…").
+// What the pictures of the report (the card, the history's charts, the
+// campaign map) share, so that they look alike: the palette of the HTML page,
+// the sizes of a picture 800 pixels wide scaled with its width, tables drawn
+// as the card draws them (a head row, striped rows, numbers right-aligned,
+// texts cut with "…"), and a picture made of blocks stacked from the top.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,20 @@ constexpr drawing::Color kStripe = drawing::Rgb(0xf7f8fa);
 constexpr drawing::Color kAccent = drawing::Rgb(0x8a3b22);
 constexpr drawing::Color kPaper = drawing::Rgb(0xffffff);
 constexpr drawing::Color kBox = drawing::Rgb(0xf4f5f7);
+// The colours of series and marks: the accent above, and these.
+constexpr drawing::Color kBlue = drawing::Rgb(0x3d5a80);
+constexpr drawing::Color kGold = drawing::Rgb(0xc9a227);
+constexpr drawing::Color kGreen = drawing::Rgb(0x2e7d32);
+constexpr drawing::Color kPurple = drawing::Rgb(0x6a4c93);
+constexpr drawing::Color kRed = drawing::Rgb(0xb3261e);
+constexpr drawing::Color kTeal = drawing::Rgb(0x1b998b);
+constexpr drawing::Color kGrey = drawing::Rgb(0x8d96a0);
+// Light tints of the accent, the blue, the green and the red, for a box
+// marked with that colour's border.
+constexpr drawing::Color kAccentTint = drawing::Rgb(0xf7e6df);
+constexpr drawing::Color kBlueTint = drawing::Rgb(0xe6ecf4);
+constexpr drawing::Color kGreenTint = drawing::Rgb(0xe6f2e6);
+constexpr drawing::Color kRedTint = drawing::Rgb(0xf9e3e1);
 
 // Sizes in pixels of a picture 800 pixels wide; `s` scales them.
 struct Metrics {
@@ -60,5 +77,17 @@ void DrawHeadRow(drawing::Canvas& c, const TableBox& box, double y, const std::v
                  const std::vector<double>& widths);
 void DrawRow(drawing::Canvas& c, const TableBox& box, double y, const std::vector<Column>& columns,
              const std::vector<double>& widths, const std::vector<Cell>& row, std::size_t index);
+
+// One piece of a picture from top to bottom: its height and how it draws
+// itself with its top at y.
+struct Block {
+    double height = 0;
+    std::function<void(drawing::Canvas&, double y)> draw;
+};
+
+// The picture of `blocks` stacked from the top on paper, `width` pixels
+// wide and as high as they are (at most drawing::kMaxPictureSide: what
+// lies below is left out), as the file of `backend`.
+std::vector<std::uint8_t> DrawBlocks(drawing::Backend backend, int width, const std::vector<Block>& blocks);
 
 }  // namespace rostermark::picture

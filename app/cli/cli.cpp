@@ -224,7 +224,9 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::string format = "svg", encoding = kDefaultEncoding, eol = kNativeEol, saveFile, archive;
     DescribeArchive(app, archive);
     std::vector<std::string> formats;
-    for (const MapFormatInfo& f : kMapFormats) formats.emplace_back(f.name);
+    formats.emplace_back(format);  // the default first, then the others the map is written in
+    for (const FormatInfo& f : kFormatsOn<Page::Map>)
+        if (f.name != format) formats.emplace_back(f.name);
     app.add_option("--format", format, "svg (the default), png, or dot (the graph for Graphviz)")
         ->default_str("svg")
         ->type_name("NAME")
@@ -241,7 +243,8 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
     const TextDecoder decode(encoding);
     MapOutcome outcome =
-        MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *MapFormatNamed(format), &decode, ArchiveFolder(archive));
+        MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *FormatNamed(format, Page::Map), &decode,
+               ArchiveFolder(archive));
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark map: left out " + DisplayDetail(leftOut, &decode) + "\n", true);
     if (!outcome.output) return Failed(err, outcome.detail, &decode);
@@ -281,7 +284,7 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     request.archive = ArchiveFolder(archive);
     request.columns = chosen.view.columns();
     request.names = chosen.decoder();
-    request.campaignMap = DrawsCampaignMap(chosen.view.format);
+    request.campaignMap = FormatOf(chosen.view.format).carriesFigures;
     const HistoryOutcome outcome = HistoryRun(request);
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);

@@ -717,12 +717,12 @@ TEST_F(SessionTest, MapPage) {
     session_.SetArchive(archive, true);
     ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
     const TextDecoder decode("windows-1252");
-    const auto command = [&](MapFormat format) {
+    const auto command = [&](Format format) {
         const MapOutcome map = MapRun(SaveInput::OnDisk(save_), format, &decode, archive);
         EXPECT_TRUE(map.output) << map.detail;
         return map.output ? map.output->bytes : std::vector<std::uint8_t>{};
     };
-    const std::vector<std::uint8_t> png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+    const std::vector<std::uint8_t> png = command(Format::Png), svg = command(Format::Svg);
     const Shown map = session_.SetPage(Page::Map);
     ASSERT_EQ(map.kind, Kind::Report) << map.detail;
     EXPECT_EQ(map.mediaType, "image/png");

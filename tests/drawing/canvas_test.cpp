@@ -81,10 +81,11 @@ TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
     EXPECT_NE(Text(png).find("IEND"), std::string::npos);
 }
 
-// A tall picture drawn in bands of rows on several threads is the picture
-// drawn whole, byte for byte: shapes, strokes, text and images that cross
-// the bands' edges included. What the drawing raises reaches the caller.
-TEST(DrawPngInBands, GivesThePngOfTheWholeCanvas) {
+// A picture is the file of one canvas drawn whole, on either backend. A tall
+// PNG, drawn in bands of rows on several threads, is the picture drawn whole
+// byte for byte: shapes, strokes, text and images that cross the bands' edges
+// included. What the drawing raises reaches the caller as it was raised.
+TEST(DrawPicture, GivesTheFileOfTheWholeCanvas) {
     const auto draw = [](Canvas& c) {
         for (int y = -60; y < 4096; y += 256) {  // every band's edge crossed
             c.Fill(Path::RoundedRectangle(10, y + 10, 200, 60, 8), Rgb(0xf4f5f7 - static_cast<std::uint32_t>(y & 0xff)));
@@ -97,13 +98,32 @@ TEST(DrawPngInBands, GivesThePngOfTheWholeCanvas) {
         Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}};
         c.DrawImage(image, 250, 400, 40, 900);
     };
-    auto whole = RasterCanvas(300, 4096, Rgb(0xffffff));
-    draw(*whole);
-    const std::vector<std::uint8_t> png = whole->Finish();
-    EXPECT_EQ(DrawPngInBands(300, 4096, Rgb(0xffffff), draw), png);
-    EXPECT_EQ(HeaderOf(png).height, 4096u);
-    EXPECT_THROW(DrawPngInBands(300, 4096, Rgb(0xffffff), [](Canvas&) { throw std::runtime_error("no room"); }),
-                 std::runtime_error);
+    for (int height : {4096, 300}) {
+        for (Backend backend : {Backend::Png, Backend::Svg}) {
+            auto whole = MakeCanvas(backend, 300, height, Rgb(0xffffff));
+            draw(*whole);
+            EXPECT_EQ(DrawPicture(backend, 300, height, Rgb(0xffffff), draw), whole->Finish()) << height;
+        }
+        EXPECT_EQ(HeaderOf(DrawPicture(Backend::Png, 300, height, Rgb(0xffffff), draw)).height,
+                  static_cast<std::uint32_t>(height));
+    }
+    struct NoRoom : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    for (Backend backend : {Backend::Png, Backend::Svg}) {
+        std::string raised;
+        try {
+            DrawPicture(backend, 300, 4096, Rgb(0xffffff), [](Canvas& c) {
+                c.Fill(Path::Rectangle(0, 4000, 10, 10), Rgb(0));
+                throw NoRoom("no room");
+            });
+        } catch (const NoRoom& e) {
+            raised = e.what();
+        }
+        EXPECT_EQ(raised, "no room");
+        EXPECT_THROW(DrawPicture(backend, 0, 10, Rgb(0), [](Canvas&) {}), std::logic_error);
+        EXPECT_THROW(DrawPicture(backend, 10, kMaxPictureSide + 1, Rgb(0), [](Canvas&) {}), std::logic_error);
+    }
 }
 
 TEST(EncodePng, WritesFullColourPastTwoHundredAndFiftySixColours) {

@@ -187,7 +187,7 @@ TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
     request.archive = archive.path();
     request.columns = view.columns();
     request.names = &decode;
-    request.campaignMap = DrawsCampaignMap(GetParam().format);  // as the command reads it
+    request.campaignMap = FormatOf(GetParam().format).carriesFigures;  // as the command reads it
     const HistoryOutcome outcome = HistoryRun(request);
     ASSERT_TRUE(outcome.history) << outcome.detail;
     EXPECT_THAT(outcome.leftOut, testing::IsEmpty());
@@ -245,7 +245,7 @@ TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
     for (const auto& entry : fs::directory_iterator(kPlayedCampaign / "SAVE")) kept.Keep(entry.path());
     const TextDecoder decode(kDefaultEncoding);
     const SaveInput save = SaveInput::OnDisk(kPlayedCampaign / "SAVE" / "GAME1.SAV");
-    const MapOutcome played = MapRun(save, MapFormat::Dot, &decode, archive.path());
+    const MapOutcome played = MapRun(save, Format::Dot, &decode, archive.path());
     ASSERT_TRUE(played.output) << played.detail;
     EXPECT_THAT(played.pathFailure, testing::IsEmpty());
     const std::string dot = JoinLines(played.output->lines, "\n");
@@ -259,7 +259,7 @@ TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
     EXPECT_THAT(dot, testing::HasSubstr("record 3 \xC2\xB7 cap 2200\""));
 
     const test::TempDir none;
-    const MapOutcome alone = MapRun(save, MapFormat::Dot, &decode, none.path());
+    const MapOutcome alone = MapRun(save, Format::Dot, &decode, none.path());
     ASSERT_TRUE(alone.output) << alone.detail;
     EXPECT_THAT(JoinLines(alone.output->lines, "\n"), testing::Not(testing::HasSubstr("played")));
 }

@@ -1049,14 +1049,14 @@ private slots:
         TfMain& w = win.w;
         win.Run(PathText(save));
         const QString report = MemoText(w);
-        const auto command = [&](MapFormat format) {
+        const auto command = [&](Format format) {
             const TextDecoder decode(kDefaultEncoding);
             const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
             return map.output ? QByteArray(reinterpret_cast<const char*>(map.output->bytes.data()),
                                            static_cast<qsizetype>(map.output->bytes.size()))
                               : QByteArray();
         };
-        const QByteArray png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+        const QByteArray png = command(Format::Png), svg = command(Format::Svg);
         QVERIFY(png.startsWith("\x89PNG"));
 
         QTest::mouseClick(w.btnMap, Qt::LeftButton);

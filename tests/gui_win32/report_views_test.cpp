@@ -507,13 +507,13 @@ TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
     const fs::path save = Write(SmallGame());
     ClickFor(save);
     const std::wstring report = Memo();
-    const auto command = [&](MapFormat format) {
+    const auto command = [&](Format format) {
         const TextDecoder decode("cp1252");
         const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
         EXPECT_TRUE(map.output) << map.detail;
         return map.output ? std::string(map.output->bytes.begin(), map.output->bytes.end()) : std::string();
     };
-    const std::string png = command(MapFormat::Png), svg = command(MapFormat::Svg);
+    const std::string png = command(Format::Png), svg = command(Format::Svg);
     const auto down = [](HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; };
 
     Tick(window_->btnMap);

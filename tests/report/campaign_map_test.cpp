@@ -30,7 +30,7 @@ using writer::ChoiceSpec;
 using writer::ScenarioSpec;
 
 std::string Svg(const CampaignMap& map) {
-    const ReportOutput out = WriteCampaignMap(map, MapFormat::Svg);
+    const ReportOutput out = WriteCampaignMap(map, Format::Svg);
     return std::string(out.bytes.begin(), out.bytes.end());
 }
 
@@ -248,10 +248,10 @@ TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
     EXPECT_EQ(map.scenarios.size(), kScenarioSlots);
     EXPECT_EQ(map.arrows.size(), 400u);
     EXPECT_FALSE(HasCycle(map));
-    for (MapFormat f : {MapFormat::Svg, MapFormat::Png}) {
+    for (Format f : {Format::Svg, Format::Png}) {
         const ReportOutput out = WriteCampaignMap(map, f);
         ASSERT_FALSE(out.bytes.empty());
-        if (f == MapFormat::Png) {
+        if (f == Format::Png) {
             const auto be32 = [&](std::size_t at) {
                 return std::uint32_t{out.bytes[at]} << 24 | std::uint32_t{out.bytes[at + 1]} << 16 |
                        std::uint32_t{out.bytes[at + 2]} << 8 | out.bytes[at + 3];

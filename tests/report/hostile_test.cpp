@@ -133,7 +133,8 @@ std::vector<std::string> Structure(Format format, const std::vector<std::string>
         case Format::Classic:
         case Format::Aligned:
         case Format::Png:
-        case Format::Svg: break;
+        case Format::Svg:
+        case Format::Dot: break;
     }
     return {std::to_string(lines.size())};
 }
