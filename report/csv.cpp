@@ -14,41 +14,44 @@ namespace rostermark {
 
 namespace {
 
-constexpr std::string_view kHeader =
-    "class,mark,name,equipment,equipment id,transport,transport id,bars,experience,ability,"
-    "nation,strength,kills";
-constexpr std::string_view kChangeHeader =
-    ",change,earlier equipment,earlier bars,earlier experience,earlier strength,earlier kills";
+// The head: the class, then every fact of a unit by its CSV key; with
+// changes, what happened and the facts of the unit in the earlier save.
+std::string Header(bool withChanges) {
+    std::string head = "class";
+    for (const TableColumn& c : kUnitColumns) head += Concat({",", c.csvKey});
+    if (!withChanges) return head;
+    head += ",change";
+    for (const TableColumn& c : kUnitColumns)
+        if (c.earlierInCsv) head += Concat({",earlier ", c.csvKey});
+    return head;
+}
+
+std::string Field(const FactValue& value) {
+    switch (value.kind) {
+        case FactValue::Kind::Text: return CsvField(value.text);
+        case FactValue::Kind::Number: return std::to_string(value.number);
+        case FactValue::Kind::None: break;
+    }
+    return {};
+}
 
 std::string Row(const RosterUnit& u) {
-    using std::to_string;
     std::string row = CsvField(u.classHeader);
-    row += ',';
-    row += MarkText(u.mark);
-    row += ',' + CsvField(u.ownName.value_or(std::string()));
-    row += ',' + CsvField(u.equipment);
-    row += ',' + to_string(u.equipmentId);
-    row += ',' + CsvField(u.transport.value_or(std::string()));
-    row += ',' + to_string(u.transportId);
-    row += ',' + to_string(u.bars);
-    row += ',' + to_string(u.experience);
-    row += ',' + CsvField(u.ability.value_or(std::string()));
-    row += ',' + CsvField(u.nation.value_or(std::string()));
-    row += ',' + to_string(u.strength);
-    row += ',' + to_string(u.kills);
+    for (const TableColumn& c : kUnitColumns) {
+        row += ',';
+        row += Field(c.value(u));
+    }
     return row;
 }
 
 // The change columns: what happened, and the unit's values in the earlier save.
 std::string ChangeColumns(std::string_view change, const RosterUnit* earlier) {
-    using std::to_string;
     std::string columns = Concat({",", change});
-    if (earlier == nullptr) return columns + ",,,,,";
-    columns += ',' + CsvField(earlier->equipment);
-    columns += ',' + to_string(earlier->bars);
-    columns += ',' + to_string(earlier->experience);
-    columns += ',' + to_string(earlier->strength);
-    columns += ',' + to_string(earlier->kills);
+    for (const TableColumn& c : kUnitColumns)
+        if (c.earlierInCsv) {
+            columns += ',';
+            if (earlier != nullptr) columns += Field(c.value(*earlier));
+        }
     return columns;
 }
 
@@ -57,7 +60,7 @@ class Csv final : public ReportWriter {
 public:
     void Begin(const Roster& roster, std::span<const TableColumn>, bool withChanges) override {
         lines_.reserve(roster.unitCount() + 1);
-        lines_.push_back(Concat({kByteOrderMark, kHeader, withChanges ? kChangeHeader : ""}));
+        lines_.push_back(Concat({kByteOrderMark, Header(withChanges)}));
     }
 
     void Unit(const RosterUnit& u, const UnitFate& fate) override {
@@ -71,9 +74,9 @@ public:
         lines_.push_back(std::move(row));
     }
 
-    void Units(UnitList list, std::string_view, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList list, std::string_view, std::span<const ListedUnit> units) override {
         if (list != UnitList::Gone) return;  // the joined ones are rows of their own already
-        for (const RosterUnit& u : units) lines_.push_back(Row(u) + ChangeColumns("gone", &u));
+        for (const ListedUnit& u : units) lines_.push_back(Row(u.unit) + ChangeColumns("gone", &u.unit));
     }
 };
 

@@ -207,9 +207,9 @@ struct Counts {
     const std::array<std::int32_t, 8>& counts;
 };
 
-std::string Change(std::string_view label, std::int64_t before, std::int64_t after) {
-    return Concat({"<li><span>", label, "</span><b>", Number(before), " &rarr; ", Number(after),
-                   "</b> (", SignedNumber(after - before), ")</li>"});
+std::string Change(const ChangeFigure& f) {
+    return Concat({"<li><span>", f.label, "</span><b>", Number(f.before), " &rarr; ", Number(f.after),
+                   "</b> (", SignedNumber(f.after - f.before), ")</li>"});
 }
 
 // The legend goes in the page's footer, after the changes.
@@ -301,23 +301,21 @@ public:
             footer_.push_back(Concat({"<p><span class=\"mark\">", MarkText(e.mark), "</span> ", e.meaning, "</p>"}));
     }
 
-    void BeginChanges(const Comparison& c) override {
-        const Standing& was = c.before;
-        const Standing& now = c.after;
+    void BeginChanges(const ChangesHead& h) override {
         changesAt_ = lines_.size();
         lines_.emplace_back("<section class=\"changes\">");
-        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
-                                 Number(was.turn), HtmlText(ReadWithText(c)), "</h2>"}));
-        lines_.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
+        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(h.since.scenarioTitle), ", turn ",
+                                 Number(h.since.turn), HtmlText(ReadWithText(h.readWithLaterGame)), "</h2>"}));
+        lines_.push_back(
+            Concat({"<p>Now: ", HtmlText(h.now.scenarioTitle), ", turn ", Number(h.now.turn), "</p>"}));
         lines_.emplace_back("<ul class=\"facts\">");
-        lines_.push_back(Change("Prestige", was.prestige, now.prestige));
-        lines_.push_back(Change("Army value", was.armyValue, now.armyValue));
-        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(c, ", "), "</b></li>"}));
+        for (const ChangeFigure& f : h.figures) lines_.push_back(Change(f));
+        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(h.tally, ", "), "</b></li>"}));
         lines_.emplace_back("</ul>");
-        AddCountsTable({"Killed since", c.killedSince}, {"Lost since", c.lostSince});
+        AddCountsTable({"Killed since", h.killed}, {"Lost since", h.lost});
         std::vector<DocumentFigure> charts;
         for (ChangesChart chart : kChangesCharts) {
-            const std::vector<std::uint8_t> svg = DrawChangesChart(c, chart, drawing::Backend::Svg, kPageChartWidth);
+            const std::vector<std::uint8_t> svg = DrawChangesChart(h.comparison, chart, drawing::Backend::Svg, kPageChartWidth);
             charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
         }
         AddFigureStyle(lines_);
@@ -334,19 +332,19 @@ public:
         lines_.emplace_back("<tbody>");
     }
 
-    void Changed(const UnitChange& change) override {
-        std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
-        for (UnitField f : kUnitFields)
-            row += Concat({"<td data-label=\"", FieldTitle(f), "\">", HtmlText(ChangeCell(change, f)), "</td>"});
+    void Changed(const ChangedUnit& unit) override {
+        std::string row = Concat({"<tr>", Cell("th", false, HtmlText(unit.label))});
+        for (const FieldChange& f : unit.fields)
+            row += Concat({"<td data-label=\"", f.field.title, "\">", HtmlText(ChangeCell(f)), "</td>"});
         lines_.push_back(row + "</tr>");
     }
 
     void EndChanged() override { lines_.emplace_back("</tbody></table></div>"); }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         lines_.push_back(Concat({"<h3>", title, "</h3>"}));
         lines_.emplace_back("<ul>");
-        for (const RosterUnit& u : units) lines_.push_back(Concat({"<li>", HtmlText(UnitSummary(u)), "</li>"}));
+        for (const ListedUnit& u : units) lines_.push_back(Concat({"<li>", HtmlText(u.summary), "</li>"}));
         lines_.emplace_back("</ul>");
     }
 
