@@ -214,6 +214,14 @@ std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>
     return line;
 }
 
+// --- The syntax shared by the report and the document ------------------------------
+// The padding above, the cells joined by " ; ", and a heading on a line of
+// its own, underlined for Ezboard.
+
+std::string Heading(std::string_view title, const Options& options) {
+    return options.Ezboard ? Concat({"[u]", title, "[/u]"}) : std::string(title);
+}
+
 // --- The report ----------------------------------------------------------------
 
 std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>& v) {
@@ -303,8 +311,7 @@ public:
 
     void BeginClass(const ClassBlock& block) override {
         report_.Add("");
-        if (options_.Ezboard) report_.Add(Concat({"[u]", block.header, "[/u]"}));
-        else report_.Add(block.header);
+        report_.Add(Heading(block.header, options_));
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
@@ -415,7 +422,7 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
     for (const std::string& note : d.notes) lines.push_back(note);
     for (const DocumentSection& section : d.sections) {
         lines.emplace_back();
-        lines.push_back(options.Ezboard ? Concat({"[u]", section.title, "[/u]"}) : section.title);
+        lines.push_back(Heading(section.title, options));
         for (const std::string& note : section.notes) lines.push_back(note);
         if (section.columns.empty()) continue;
         std::vector<std::size_t> widths(section.columns.size(), 0);
