@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "report/change_texts.hpp"
 #include "report/document.hpp"
@@ -52,35 +53,38 @@ private:
     std::string& line_;
 };
 
-// The columns of a classic line: the options' columns but the transport,
-// which goes in brackets beside the equipment.
-std::vector<const TableColumn*> LineColumns(std::span<const TableColumn> shown) {
-    std::vector<const TableColumn*> columns;
+// Which columns of the unit list a classic line shows: the options'
+// columns but the transport, which goes in brackets beside the equipment.
+using LineColumns = std::array<bool, kUnitColumns.size()>;
+
+LineColumns LineColumnsOf(std::span<const TableColumn> shown) {
+    LineColumns columns{};
     for (const TableColumn& c : shown)
-        if (c.column != UnitColumn::Transport) columns.push_back(&ColumnOf(c.column));
+        if (c.column != UnitColumn::Transport) columns[static_cast<std::size_t>(c.column)] = true;
     return columns;
 }
 
-// The mark, then each column's cell and " ; ": a text as it is, a number
-// followed by its unit word, a blank cell left blank, and the equipment with
-// its transport in brackets.
-template <class Writer>
-void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<const TableColumn*>& columns) {
-    if (u.mark != Mark::None) {
-        line.Add(MarkText(u.mark));
-        line.Add(' ');
-    }
-    for (const TableColumn* column : columns) {
-        const FactValue cell = column->cell(u);
+// Column `I`'s cell and " ; ": a text as it is, a number followed by its
+// unit word, a blank cell left blank, and the equipment with its transport
+// in brackets. (The column is known when this is compiled, so its value is
+// read in place: a thousand unit lines are the bulk of a report.)
+template <std::size_t I, class Writer>
+void WriteCell(Writer& line, const RosterUnit& u, const LineColumns& shown) {
+    constexpr const TableColumn& column = kUnitColumns[I];
+    if constexpr (column.title.empty()) {
+        return;  // not a column of the tables
+    } else {
+        if (!shown[I]) return;
+        const FactValue cell = column.cell(u);
         switch (cell.kind) {
-            case FactValue::Kind::None: line.Add(kBlankColumn); continue;
+            case FactValue::Kind::None: line.Add(kBlankColumn); return;
             case FactValue::Kind::Text: line.Add(cell.text); break;
             case FactValue::Kind::Number:
                 line.Number(cell.number);
-                line.Add(column->unitWord);
+                line.Add(column.unitWord);
                 break;
         }
-        if (column->column == UnitColumn::Equipment && u.transport) {
+        if (column.column == UnitColumn::Equipment && u.transport) {
             line.Add(" (");
             line.Add(*u.transport);
             line.Add(')');
@@ -89,11 +93,26 @@ void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<const T
     }
 }
 
+// The mark, then each shown column's cell in the list's order.
+template <class Writer, std::size_t... I>
+void WriteUnitCells(Writer& line, const RosterUnit& u, const LineColumns& shown, std::index_sequence<I...>) {
+    if (u.mark != Mark::None) {
+        line.Add(MarkText(u.mark));
+        line.Add(' ');
+    }
+    (WriteCell<I>(line, u, shown), ...);
+}
+
+template <class Writer>
+void WriteUnitCells(Writer& line, const RosterUnit& u, const LineColumns& shown) {
+    WriteUnitCells(line, u, shown, std::make_index_sequence<kUnitColumns.size()>());
+}
+
 // Room for every piece but the texts: the mark, four numbers of at most 20
 // characters and the fixed words, with some to spare.
 constexpr std::size_t kFixedRoom = 160;
 
-std::string UnitLine(const RosterUnit& u, const std::vector<const TableColumn*>& columns) {
+std::string UnitLine(const RosterUnit& u, const LineColumns& columns) {
     const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
                               u.transport.value_or("").size() + u.ability.value_or("").size() +
                               u.nation.value_or("").size();
@@ -277,7 +296,7 @@ public:
 
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
-        columns_ = LineColumns(columns);
+        columns_ = LineColumnsOf(columns);
         if (!aligned_) return;
         alignedColumns_ = MeasureColumns(roster, columns, text_);
         for (const ClassBlock& block : roster.classes)
@@ -397,7 +416,7 @@ private:
     bool codeBlock_;
     Text text_;
     bool begun_ = false;
-    std::vector<const TableColumn*> columns_;
+    LineColumns columns_{};
     std::vector<AlignedColumn> alignedColumns_;
     std::size_t markWidth_ = 0;
     ReportLines report_;
@@ -471,7 +490,7 @@ std::vector<std::string> BBCodeCodeDocument(const Document& document, const Opti
 }
 
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
-    return UnitLine(unit, LineColumns(TableColumns(options)));
+    return UnitLine(unit, LineColumnsOf(TableColumns(options)));
 }
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {
