@@ -43,7 +43,11 @@ public:
         line_ += "[/tr]";
     }
     void BeginRow() { line_ += "[tr]"; }
-    void Cell(std::string_view markup) { line_ += Concat({"[td]", markup, "[/td]"}); }
+    void Cell(std::string_view markup) {
+        line_ += "[td]";
+        line_ += markup;
+        line_ += "[/td]";
+    }
     void EndRow() { line_ += "[/tr]"; }
     std::string Take() { return std::move(line_) + "[/table]"; }
 

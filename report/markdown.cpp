@@ -44,7 +44,11 @@ void TableHead(std::vector<std::string>& lines, std::span<const DocumentColumn> 
 // A row of a pipe table, its cells added in turn.
 class TableRow {
 public:
-    void Cell(std::string_view markup) { line_ += Concat({" ", markup, " |"}); }
+    void Cell(std::string_view markup) {
+        line_ += ' ';
+        line_ += markup;
+        line_ += " |";
+    }
     std::string Take() { return std::move(line_); }
 
 private:
