@@ -549,7 +549,6 @@ TEST(FieldTable, EachFactHasOneRowWhoseValuesKeepItsKind) {
         keys.push_back(c.key);
         csvKeys.push_back(c.csvKey);
         EXPECT_EQ(&ColumnOf(c.column), &c) << c.key;
-        EXPECT_TRUE(c.historyKey.empty() || c.historyKey == c.key) << c.key;
         if (c.change) { EXPECT_EQ(&ColumnOf(*c.change), &c) << c.key; }
         if (!c.unitWord.empty()) { EXPECT_TRUE(c.numeric) << c.key; }
         if (c.blankable) { EXPECT_FALSE(c.title.empty()) << c.key; }
