@@ -1,8 +1,10 @@
 // The bbcode format, for forums with BBCode tables: the summary as lines with
 // [b] labels, each class a [b] header and a [table]. Each table stands on one
 // line, from [table] to [/table]: boards that turn every line end into a
-// break put the breaks between the tags above the table, a tall gap.
+// break put the breaks between the tags above the table, a tall gap. The
+// history's document is written in the same syntax.
 
+#include <optional>
 #include <string>
 
 #include "report/change_texts.hpp"
@@ -15,13 +17,51 @@ namespace rostermark {
 
 namespace {
 
-std::string Bold(std::string_view label) { return Concat({"[b]", label, "[/b]"}); }
+// --- The syntax ------------------------------------------------------------------
+// What both the report and the history's document are written with. Every
+// piece takes markup: game texts through BBCodeText first.
+
+std::string Bold(std::string_view markup) { return Concat({"[b]", markup, "[/b]"}); }
+
+// "[b]label:[/b] value".
+std::string Fact(std::string_view label, std::string_view markup) { return Concat({"[b]", label, ":[/b] ", markup}); }
+
+// A list of items, each line on its own.
+void List(std::vector<std::string>& lines, std::span<const std::string> items) {
+    lines.emplace_back("[list]");
+    for (const std::string& item : items) lines.push_back(Concat({"[*]", item}));
+    lines.emplace_back("[/list]");
+}
+
+// A table on its one line: its head, then its rows with their cells added
+// in turn.
+class Table {
+public:
+    explicit Table(std::span<const DocumentColumn> columns) {
+        line_ = "[table][tr]";
+        for (const DocumentColumn& column : columns) line_ += Concat({"[th]", BBCodeText(column.title), "[/th]"});
+        line_ += "[/tr]";
+    }
+    void BeginRow() { line_ += "[tr]"; }
+    void Cell(std::string_view markup) {
+        line_ += "[td]";
+        line_ += markup;
+        line_ += "[/td]";
+    }
+    void EndRow() { line_ += "[/tr]"; }
+    std::string Take() { return std::move(line_) + "[/table]"; }
+
+private:
+    std::string line_;
+};
+
+// --- The report --------------------------------------------------------------------
 
 // "[b]label:[/b] value" for each fact, joined by "; ".
 std::string Facts(std::span<const SummaryFact> facts) {
     std::string line;
     for (const SummaryFact& f : facts)
-        line += Concat({line.empty() ? "" : "; ", "[b]", f.label, ":[/b] ", std::to_string(f.value)});
+        line += Concat({line.empty() ? "" : "; ", Fact(f.label, std::to_string(f.value))});
     return line;
 }
 
@@ -40,51 +80,45 @@ class BBCode final : public ReportWriter {
 public:
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
         columns_.assign(columns.begin(), columns.end());
-        head_ = "[tr]";
-        for (const TableColumn& column : columns_) head_ += Concat({"[th]", column.title, "[/th]"});
-        head_ += "[/tr]";
+        for (const TableColumn& column : columns_) head_.push_back({std::string(column.title), column.numeric});
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.push_back(Concat({"[b]Current scenario:[/b] ", BBCodeText(s.scenarioTitle), "; [b]Turn:[/b] ",
-                                 std::to_string(s.turn), "; ", Facts(map)}));
+        lines_.push_back(Concat({Fact("Current scenario", BBCodeText(s.scenarioTitle)), "; ",
+                                 Fact("Turn", std::to_string(s.turn)), "; ", Facts(map)}));
         lines_.push_back(Facts(army));
     }
 
     void Outcome(const OutcomeRow& row) override {
         // The figure also where the campaign ends, as the data formats give it.
-        std::string line = Concat({"[b]", row.label, ":[/b] ", std::to_string(row.figure), "; "});
+        std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            line += Concat({BBCodeText(row.next.title), "; cap ", std::to_string(row.next.cap)});
+            text += Concat({BBCodeText(row.next.title), "; cap ", std::to_string(row.next.cap)});
         else
-            line += NextText(row.next);
-        line += "; turn prestige: ";
-        line += std::to_string(row.turnPrestige);
-        lines_.push_back(std::move(line));
+            text += NextText(row.next);
+        text += "; turn prestige: ";
+        text += std::to_string(row.turnPrestige);
+        lines_.push_back(Fact(row.label, text));
     }
 
     void BeginClass(const ClassBlock& block) override {
         lines_.emplace_back();
         lines_.push_back(Bold(BBCodeText(block.header)));
-        table_ = "[table]" + head_;
+        table_.emplace(head_);
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
-        std::string row = "[tr]";
+        table_->BeginRow();
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row += "[td]";
-            if (i == 0 && unit.mark != Mark::None) {
-                row += MarkText(unit.mark);
-                row += ' ';
-            }
-            row += BBCodeText(CellText(unit, columns_[i].column));
-            row += "[/td]";
+            const std::string cell = BBCodeText(CellText(unit, columns_[i].column));
+            if (i == 0 && unit.mark != Mark::None) table_->Cell(Concat({MarkText(unit.mark), " ", cell}));
+            else table_->Cell(cell);
         }
-        table_ += row + "[/tr]";
+        table_->EndRow();
     }
 
-    void EndClass(const ClassBlock&) override { lines_.push_back(std::move(table_) + "[/table]"); }
+    void EndClass(const ClassBlock&) override { lines_.push_back(table_->Take()); }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
         lines_.emplace_back();
@@ -102,59 +136,60 @@ public:
         for (const LegendEntry& e : legend) lines_.push_back(Concat({MarkText(e.mark), " <- ", e.meaning}));
     }
 
-    void BeginChanges(const Comparison& c) override {
+    void BeginChanges(const ChangesHead& h) override {
         using std::to_string;
-        const Standing& was = c.before;
-        const Standing& now = c.after;
         lines_.emplace_back();
         changesAt_ = lines_.size();
-        lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(was.scenarioTitle), ", turn ",
-                                      to_string(was.turn), ReadWithText(c)})));
-        lines_.push_back(Concat({"[b]Now:[/b] ", BBCodeText(now.scenarioTitle), ", turn ", to_string(now.turn)}));
-        lines_.push_back(Concat({"[b]Prestige:[/b] ", to_string(was.prestige), " -> ", to_string(now.prestige),
-                                 " (", SignedNumber(now.prestige - was.prestige), "); [b]Army value:[/b] ",
-                                 to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
-                                 SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"}));
-        lines_.push_back(CountsLine("Killed since:", c.killedSince));
-        lines_.push_back(CountsLine("Lost since:", c.lostSince));
-        lines_.push_back(Concat({"[b]Outcomes:[/b] ", MovedTalliesText(c, "; ")}));
+        lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(h.since.scenarioTitle), ", turn ",
+                                      to_string(h.since.turn), ReadWithText(h.readWithLaterGame)})));
+        lines_.push_back(Fact("Now", Concat({BBCodeText(h.now.scenarioTitle), ", turn ", to_string(h.now.turn)})));
+        std::string figures;
+        for (const ChangeFigure& f : h.figures)
+            figures += Concat({figures.empty() ? "" : "; ", Fact(f.label, FigureChangeText(f, " -> "))});
+        lines_.push_back(std::move(figures));
+        lines_.push_back(CountsLine("Killed since:", h.killed));
+        lines_.push_back(CountsLine("Lost since:", h.lost));
+        lines_.push_back(Fact("Outcomes", MovedTalliesText(h.tally, "; ")));
     }
 
     void BeginChanged() override {
         lines_.emplace_back();
-        lines_.emplace_back("[b]Changed[/b]");
-        table_ = "[table][tr][th]Unit[/th]";
-        for (UnitField f : kUnitFields) table_ += Concat({"[th]", FieldTitle(f), "[/th]"});
-        table_ += "[/tr]";
+        lines_.push_back(Bold("Changed"));
+        std::vector<DocumentColumn> head = {{"Unit", false}};
+        for (UnitField f : kUnitFields) head.push_back({std::string(FieldTitle(f)), false});
+        table_.emplace(head);
     }
 
-    void Changed(const UnitChange& change) override {
-        table_ += Concat({"[tr][td]", BBCodeText(UnitLabel(change.after)), "[/td]"});
-        for (UnitField f : kUnitFields) table_ += Concat({"[td]", BBCodeText(ChangeCell(change, f)), "[/td]"});
-        table_ += "[/tr]";
+    void Changed(const ChangedUnit& unit) override {
+        table_->BeginRow();
+        table_->Cell(BBCodeText(unit.label));
+        for (const FieldChange& f : unit.fields) table_->Cell(BBCodeText(ChangeCell(f)));
+        table_->EndRow();
     }
 
-    void EndChanged() override { lines_.push_back(std::move(table_) + "[/table]"); }
+    void EndChanged() override { lines_.push_back(table_->Take()); }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         lines_.emplace_back();
-        lines_.push_back(Bold(title));
-        lines_.emplace_back("[list]");
-        for (const RosterUnit& u : units) lines_.push_back(Concat({"[*]", BBCodeText(UnitSummary(u))}));
-        lines_.emplace_back("[/list]");
+        lines_.push_back(Bold(BBCodeText(title)));
+        std::vector<std::string> items;
+        for (const ListedUnit& u : units) items.push_back(BBCodeText(u.summary));
+        List(lines_, items);
     }
 
     void NoUnitChanged() override { lines_.emplace_back("No unit changed."); }
 
 private:
     std::vector<TableColumn> columns_;
-    std::string head_;
-    std::string table_;  // the table being written, on its one line
+    std::vector<DocumentColumn> head_;
+    std::optional<Table> table_;  // the table being written, on its one line
 };
 
 }  // namespace
 
 std::unique_ptr<ReportWriter> BBCodeWriter(const Options&) { return std::make_unique<BBCode>(); }
+
+// --- The document ------------------------------------------------------------------
 
 std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
     std::vector<std::string> lines;
@@ -165,15 +200,13 @@ std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
         lines.push_back(Bold(BBCodeText(section.title)));
         for (const std::string& note : section.notes) lines.push_back(BBCodeText(note));
         if (section.columns.empty()) continue;
-        std::string table = "[table][tr]";
-        for (const DocumentColumn& column : section.columns) table += Concat({"[th]", BBCodeText(column.title), "[/th]"});
-        table += "[/tr]";
-        for (const auto& row : section.rows) {
-            table += "[tr]";
-            for (std::string_view cell : row) table += Concat({"[td]", BBCodeText(cell), "[/td]"});
-            table += "[/tr]";
+        Table table(section.columns);
+        for (const auto& cells : section.rows) {
+            table.BeginRow();
+            for (std::string_view cell : cells) table.Cell(BBCodeText(cell));
+            table.EndRow();
         }
-        lines.push_back(std::move(table) + "[/table]");
+        lines.push_back(table.Take());
     }
     return lines;
 }

@@ -166,9 +166,9 @@ public:
         }
     }
 
-    void BeginChanges(const Comparison& c) override {
-        const Standing& was = c.before;
-        const Standing& now = c.after;
+    void BeginChanges(const ChangesHead& h) override {
+        const Standing& was = h.since;
+        const Standing& now = h.now;
         AddHeading(Concat({"Changes since ", Clean(was.scenarioTitle), ", turn ", Number(was.turn)}), &changesHead_);
         const std::string line = Concat({"Now: ", Clean(now.scenarioTitle), ", turn ", Number(now.turn)});
         changesHead_.push_back({m_.row(), [this, line](Canvas& c, double y) {
@@ -176,24 +176,19 @@ public:
                                          {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular, kInk);
                                 }});
         // Where the earlier save was read, as every format's heading says it.
-        if (std::string_view note = ReadWithText(c); !note.empty()) {
-            note.remove_prefix(std::min(note.find('('), note.size()) + 1);
-            note.remove_suffix(note.ends_with(')') ? 1 : 0);
-            const std::string said(note);
+        if (h.readWithLaterGame) {
+            const std::string said(kReadWithLaterGameNote);
             changesHead_.push_back({m_.row(), [this, said](Canvas& c, double y) {
                                         Text(c, drawing::FitText(said, InnerWidth(), m_.body(), Weight::Regular),
                                              {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular,
                                              kMuted);
                                     }});
         }
-        const auto change = [](std::int64_t before, std::int64_t after) {
-            return Concat({Number(before), " \xE2\x86\x92 ", Number(after), " (", SignedNumber(after - before), ")"});
-        };
-        AddFacts({{"Prestige", change(was.prestige, now.prestige)},
-                  {"Army value", change(was.armyValue, now.armyValue)},
-                  {"Outcomes", MovedTalliesText(c, ", ")}},
-                 &changesHead_);
-        AddCounts({"Killed since", c.killedSince}, {"Lost since", c.lostSince}, changesHead_);
+        std::vector<std::pair<std::string, std::string>> facts;
+        for (const ChangeFigure& f : h.figures) facts.emplace_back(f.label, FigureChangeText(f, " \xE2\x86\x92 "));
+        facts.emplace_back("Outcomes", MovedTalliesText(h.tally, ", "));
+        AddFacts(facts, &changesHead_);
+        AddCounts({"Killed since", h.killed}, {"Lost since", h.lost}, changesHead_);
     }
 
     void BeginChanged() override {
@@ -202,9 +197,9 @@ public:
         changedRows_.clear();
     }
 
-    void Changed(const UnitChange& change) override {
-        std::vector<Cell> row = {{Clean(UnitLabel(change.after)), ""}};
-        for (UnitField f : kUnitFields) row.push_back({Clean(ChangeCell(change, f)), ""});
+    void Changed(const ChangedUnit& unit) override {
+        std::vector<Cell> row = {{Clean(unit.label), ""}};
+        for (const FieldChange& f : unit.fields) row.push_back({Clean(ChangeCell(f)), ""});
         changedRows_.push_back(std::move(row));
     }
 
@@ -219,12 +214,12 @@ public:
         lists_.push_back(std::move(list));
     }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         List list;
         list.what = List::What::Changes;
         list.head.push_back(SubheadingBlock(std::string(title)));
-        for (const RosterUnit& u : units) {
-            const std::string text = Clean(UnitSummary(u));
+        for (const ListedUnit& u : units) {
+            const std::string text = Clean(u.summary);
             list.rows.push_back({m_.row(), [this, text](Canvas& c, double y) {
                                      Text(c, "\xE2\x80\xA2", {m_.margin(), y + m_.row() * 0.7}, m_.body(),
                                           Weight::Regular, kAccent);

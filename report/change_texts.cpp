@@ -6,9 +6,9 @@ namespace rostermark {
 
 std::string_view UnitLabel(const RosterUnit& u) { return u.NameColumn(); }
 
-std::string_view ReadWithText(const Comparison& changes) {
-    if (!changes.earlierWithLaterGame) return "";
-    return " (the earlier save is outside a game folder: read with this save's game files)";
+std::string ReadWithText(bool readWithLaterGame) {
+    if (!readWithLaterGame) return {};
+    return Concat({" (", kReadWithLaterGameNote, ")"});
 }
 
 std::string UnitSummary(const RosterUnit& u) {
@@ -22,37 +22,34 @@ std::string UnitSummary(const RosterUnit& u) {
         .append(" exp.");
 }
 
-std::string FieldText(const RosterUnit& u, UnitField field) {
-    switch (field) {
-        case UnitField::Equipment: return std::string(u.equipment);
-        case UnitField::Transport: return std::string(u.transport.value_or("none"));
-        case UnitField::Bars: return std::to_string(u.bars);
-        case UnitField::Experience: return std::to_string(u.experience);
-        case UnitField::Strength: return std::to_string(u.strength);
-        case UnitField::Kills: return std::to_string(u.kills);
-        case UnitField::Ability: break;
+std::string FieldText(const RosterUnit& u, UnitField field) { return ValueText(ColumnOf(field).value(u), "none"); }
+
+std::string_view FieldTitle(UnitField field) { return ColumnOf(field).title; }
+
+std::vector<FieldChange> FieldChanges(const UnitChange& change) {
+    std::vector<FieldChange> fields;
+    fields.reserve(kUnitFields.size());
+    for (UnitField f : kUnitFields) {
+        FieldChange field{ColumnOf(f), false, {}, {}};
+        for (UnitField changed : change.fields)
+            if (changed == f) {
+                field.changed = true;
+                field.before = FieldText(change.before, f);
+                field.after = FieldText(change.after, f);
+            }
+        fields.push_back(std::move(field));
     }
-    return std::string(u.ability.value_or("none"));
+    return fields;
 }
 
-std::string_view FieldTitle(UnitField field) {
-    switch (field) {
-        case UnitField::Equipment: return "Equipment";
-        case UnitField::Transport: return "Transport";
-        case UnitField::Bars: return "Bars";
-        case UnitField::Experience: return "Exp.";
-        case UnitField::Strength: return "Str.";
-        case UnitField::Kills: return "Kills";
-        case UnitField::Ability: break;
-    }
-    return "Ability";
+std::string ChangeCell(const FieldChange& field) {
+    if (!field.changed) return {};
+    return Concat({field.before, " -> ", field.after});
 }
 
-std::string ChangeCell(const UnitChange& change, UnitField field) {
-    for (UnitField f : change.fields)
-        if (f == field)
-            return Concat({FieldText(change.before, field), " -> ", FieldText(change.after, field)});
-    return {};
+std::string FigureChangeText(const ChangeFigure& f, std::string_view arrow) {
+    return Concat({std::to_string(f.before), arrow, std::to_string(f.after), " (", SignedNumber(f.after - f.before),
+                   ")"});
 }
 
 std::string SignedNumber(std::int64_t n) {
@@ -61,9 +58,9 @@ std::string SignedNumber(std::int64_t n) {
     return text;
 }
 
-std::string MovedTalliesText(const Comparison& changes, std::string_view separator) {
+std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator) {
     std::string text;
-    for (const TallyCount& moved : changes.tallySince)
+    for (const TallyCount& moved : tally)
         if (moved.count != 0)
             text += Concat({text.empty() ? "" : separator, moved.label, " ", SignedNumber(moved.count)});
     return text.empty() ? "no change" : text;

@@ -1,13 +1,15 @@
 #pragma once
-// How the changes since an earlier save tell a unit and what changed on it,
-// before a format escapes the texts.
+// How the changes since an earlier save tell a unit, what changed on it and
+// how the figures moved, before a format escapes the texts.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/comparison.hpp"
+#include "report/outline.hpp"
 
 namespace rostermark {
 
@@ -23,20 +25,27 @@ std::string UnitSummary(const RosterUnit& unit);
 std::string FieldText(const RosterUnit& unit, UnitField field);
 // "Equipment", "Transport", "Bars", "Exp.", "Str.", "Kills", "Ability".
 std::string_view FieldTitle(UnitField field);
+// Every field the changes tell of `change`, in their order, with the texts
+// of those that changed.
+std::vector<FieldChange> FieldChanges(const UnitChange& change);
 // "301 -> 356" for a field that changed, "" for one that did not.
-std::string ChangeCell(const UnitChange& change, UnitField field);
+std::string ChangeCell(const FieldChange& field);
 
-// What the heading of the changes says after "Changes since TITLE, turn N":
-// nothing, or that the earlier save was read with this save's game files
-// (" (the earlier save is outside a game folder: read with this save's game
-// files)").
-std::string_view ReadWithText(const Comparison& changes);
+// What the changes say when the earlier save was read with this save's game
+// files, and the same as the heading of the changes puts it after "Changes
+// since TITLE, turn N": in brackets after a space, or nothing.
+inline constexpr std::string_view kReadWithLaterGameNote =
+    "the earlier save is outside a game folder: read with this save's game files";
+std::string ReadWithText(bool readWithLaterGame);
+
+// "1200 -> 1500 (+300)", with `arrow` between the two.
+std::string FigureChangeText(const ChangeFigure& figure, std::string_view arrow);
 
 // "+442", "-144", "0".
 std::string SignedNumber(std::int64_t n);
 
 // The tallies that moved ("V +1" and the others), joined by `separator`;
 // "no change" when none did.
-std::string MovedTalliesText(const Comparison& changes, std::string_view separator);
+std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator);
 
 }  // namespace rostermark

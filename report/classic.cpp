@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "report/change_texts.hpp"
 #include "report/document.hpp"
@@ -20,17 +21,6 @@ namespace {
 constexpr std::string_view kBlankCell = "    ";
 constexpr std::string_view kBlankColumn = "     ; ";
 
-// What follows a number on a classic line.
-constexpr std::string_view UnitWord(UnitColumn column) {
-    switch (column) {
-        case UnitColumn::Bars: return " bars";
-        case UnitColumn::Experience: return " exp.";
-        case UnitColumn::Strength: return " str.";
-        case UnitColumn::Kills: return " killed";
-        default: return "";
-    }
-}
-
 // --- A unit's classic line ------------------------------------------------------
 
 // Writes a line's pieces through a pointer into room known to be enough: a
@@ -41,7 +31,7 @@ public:
     explicit PieceWriter(char* at) : at_(at) {}
     void Add(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
     void Add(char c) { *at_++ = c; }
-    void Number(int n) { at_ = std::to_chars(at_, at_ + 11, n).ptr; }
+    void Number(std::int64_t n) { at_ = std::to_chars(at_, at_ + 20, n).ptr; }
     char* end() const { return at_; }
 
 private:
@@ -54,8 +44,8 @@ public:
     explicit StringWriter(std::string& line) : line_(line) {}
     void Add(std::string_view text) { line_ += text; }
     void Add(char c) { line_ += c; }
-    void Number(int n) {
-        char digits[12];
+    void Number(std::int64_t n) {
+        char digits[20];
         line_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
     }
 
@@ -63,85 +53,66 @@ private:
     std::string& line_;
 };
 
-// The columns of a classic line: the options' columns but the transport,
-// which goes in brackets beside the equipment.
-std::vector<UnitColumn> LineColumns(std::span<const TableColumn> shown) {
-    std::vector<UnitColumn> columns;
+// Which columns of the unit list a classic line shows: the options'
+// columns but the transport, which goes in brackets beside the equipment.
+using LineColumns = std::array<bool, kUnitColumns.size()>;
+
+LineColumns LineColumnsOf(std::span<const TableColumn> shown) {
+    LineColumns columns{};
     for (const TableColumn& c : shown)
-        if (c.column != UnitColumn::Transport) columns.push_back(c.column);
+        if (c.column != UnitColumn::Transport) columns[static_cast<std::size_t>(c.column)] = true;
     return columns;
 }
 
-// The mark, then each column's cell and " ; "; a number is followed by its
-// unit word, a blank cell is left blank. (Each case writes its own words, so
-// that the pieces of known size are copied in place.)
-template <class Writer>
-void WriteUnitCells(Writer& line, const RosterUnit& u, const std::vector<UnitColumn>& columns) {
+// Column `I`'s cell and " ; ": a text as it is, a number followed by its
+// unit word, a blank cell left blank, and the equipment with its transport
+// in brackets. (The column is known when this is compiled, so its value is
+// read in place: a thousand unit lines are the bulk of a report.)
+template <std::size_t I, class Writer>
+void WriteCell(Writer& line, const RosterUnit& u, const LineColumns& shown) {
+    constexpr const TableColumn& column = kUnitColumns[I];
+    if constexpr (column.title.empty()) {
+        return;  // not a column of the tables
+    } else {
+        if (!shown[I]) return;
+        const FactValue cell = column.cell(u);
+        switch (cell.kind) {
+            case FactValue::Kind::None: line.Add(kBlankColumn); return;
+            case FactValue::Kind::Text: line.Add(cell.text); break;
+            case FactValue::Kind::Number:
+                line.Number(cell.number);
+                line.Add(column.unitWord);
+                break;
+        }
+        if (column.column == UnitColumn::Equipment && u.transport) {
+            line.Add(" (");
+            line.Add(*u.transport);
+            line.Add(')');
+        }
+        line.Add(" ; ");
+    }
+}
+
+// The mark, then each shown column's cell in the list's order.
+template <class Writer, std::size_t... I>
+void WriteUnitCells(Writer& line, const RosterUnit& u, const LineColumns& shown, std::index_sequence<I...>) {
     if (u.mark != Mark::None) {
         line.Add(MarkText(u.mark));
         line.Add(' ');
     }
-    for (const UnitColumn column : columns) {
-        switch (column) {
-            case UnitColumn::Name:
-                line.Add(u.NameColumn());
-                line.Add(" ; ");
-                break;
-            case UnitColumn::Equipment:
-                line.Add(u.equipment);
-                if (!IsBlank(u, UnitColumn::Transport)) {
-                    line.Add(" (");
-                    line.Add(*u.transport);
-                    line.Add(')');
-                }
-                line.Add(" ; ");
-                break;
-            case UnitColumn::Transport: break;
-            case UnitColumn::Bars:
-                line.Number(u.bars);
-                line.Add(" bars ; ");
-                break;
-            case UnitColumn::Experience:
-                line.Number(u.experience);
-                line.Add(" exp. ; ");
-                break;
-            case UnitColumn::Ability:
-                if (IsBlank(u, column)) {
-                    line.Add(kBlankColumn);
-                } else {
-                    line.Add(*u.ability);
-                    line.Add(" ; ");
-                }
-                break;
-            case UnitColumn::Nation:
-                line.Add(u.nation.value_or(""));
-                line.Add(" ; ");
-                break;
-            case UnitColumn::Strength:
-                if (IsBlank(u, column)) {
-                    line.Add(kBlankColumn);
-                } else {
-                    line.Number(u.strength);
-                    line.Add(" str. ; ");
-                }
-                break;
-            case UnitColumn::Kills:
-                if (IsBlank(u, column)) {
-                    line.Add(kBlankColumn);
-                } else {
-                    line.Number(u.kills);
-                    line.Add(" killed ; ");
-                }
-                break;
-        }
-    }
+    (WriteCell<I>(line, u, shown), ...);
 }
 
-// Room for every piece but the texts: the mark, four numbers of at most 11
+template <class Writer>
+void WriteUnitCells(Writer& line, const RosterUnit& u, const LineColumns& shown) {
+    WriteUnitCells(line, u, shown, std::make_index_sequence<kUnitColumns.size()>());
+}
+
+// Room for every piece but the texts: the mark, four numbers of at most 20
 // characters and the fixed words, with some to spare.
 constexpr std::size_t kFixedRoom = 160;
 
-std::string UnitLine(const RosterUnit& u, const std::vector<UnitColumn>& columns) {
+std::string UnitLine(const RosterUnit& u, const LineColumns& columns) {
     const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
                               u.transport.value_or("").size() + u.ability.value_or("").size() +
                               u.nation.value_or("").size();
@@ -233,7 +204,7 @@ std::vector<AlignedColumn> MeasureColumns(const Roster& roster, std::span<const 
                     a.numberWidth = std::max(a.numberWidth, text.size());
                 }
             }
-        if (anyNumber) a.width = a.numberWidth + UnitWord(c.column).size();
+        if (anyNumber) a.width = a.numberWidth + c.unitWord.size();
         a.width = std::max(a.width, c.blankable ? kBlankCell.size() : 0);
         columns.push_back(a);
     }
@@ -252,7 +223,7 @@ std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>
         if (!a.column.numeric || text.empty()) {
             PadRight(line, text, a.width, kind);
         } else {
-            const std::string_view word = UnitWord(a.column.column);
+            const std::string_view word = a.column.unitWord;
             PadLeft(line, text, a.numberWidth, kind);
             line += word;
             line.append(a.width - a.numberWidth - word.size(), ' ');
@@ -260,6 +231,14 @@ std::string AlignedLine(const RosterUnit& unit, const std::vector<AlignedColumn>
         line += " ; ";
     }
     return line;
+}
+
+// --- The syntax shared by the report and the document ------------------------------
+// The padding above, the cells joined by " ; ", and a heading on a line of
+// its own, underlined for Ezboard.
+
+std::string Heading(std::string_view title, const Options& options) {
+    return options.Ezboard ? Concat({"[u]", title, "[/u]"}) : std::string(title);
 }
 
 // --- The report ----------------------------------------------------------------
@@ -276,18 +255,21 @@ std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>
 }
 
 // "bars 2 -> 3"; the equipment without a word before it.
-std::string ChangeText(const UnitChange& c, UnitField field) {
-    std::string_view word;
-    switch (field) {
-        case UnitField::Equipment: break;
-        case UnitField::Transport: word = "transport "; break;
-        case UnitField::Bars: word = "bars "; break;
-        case UnitField::Experience: word = "exp. "; break;
-        case UnitField::Strength: word = "str. "; break;
-        case UnitField::Kills: word = "killed "; break;
-        case UnitField::Ability: word = "ability "; break;
+std::string ChangeText(const FieldChange& field) { return Concat({field.field.changeWord, ChangeCell(field)}); }
+
+// "Prestige 1200 -> 1500 (+300) ; army value 900 -> 950 (+50)": the
+// figures after the first go on in lower case.
+std::string FiguresLine(std::span<const ChangeFigure> figures) {
+    std::string line;
+    for (const ChangeFigure& f : figures) {
+        std::string label(f.label);
+        if (!line.empty()) {
+            line += " ; ";
+            if (!label.empty() && label[0] >= 'A' && label[0] <= 'Z') label[0] = static_cast<char>(label[0] - 'A' + 'a');
+        }
+        line += Concat({label, " ", FigureChangeText(f, " -> ")});
     }
-    return Concat({word, ChangeCell(c, field)});
+    return line;
 }
 
 // How the classic lines are laid out.
@@ -314,7 +296,7 @@ public:
 
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
-        columns_ = LineColumns(columns);
+        columns_ = LineColumnsOf(columns);
         if (!aligned_) return;
         alignedColumns_ = MeasureColumns(roster, columns, text_);
         for (const ClassBlock& block : roster.classes)
@@ -348,8 +330,7 @@ public:
 
     void BeginClass(const ClassBlock& block) override {
         report_.Add("");
-        if (options_.Ezboard) report_.Add(Concat({"[u]", block.header, "[/u]"}));
-        else report_.Add(block.header);
+        report_.Add(Heading(block.header, options_));
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
@@ -382,32 +363,29 @@ public:
         for (const LegendEntry& e : legend) report_.Add(Concat({MarkText(e.mark), " <- ", e.meaning}));
     }
 
-    void BeginChanges(const Comparison& c) override {
+    void BeginChanges(const ChangesHead& h) override {
         using std::to_string;
-        const Standing& was = c.before;
-        const Standing& now = c.after;
         report_.Add("");
         changesAt_ = report_.count();
-        report_.Add(Concat({"Changes since ", was.scenarioTitle, ", turn ", to_string(was.turn), ReadWithText(c)}));
-        report_.Add("Now: " + now.scenarioTitle + ", turn " + to_string(now.turn));
-        report_.Add("Prestige " + to_string(was.prestige) + " -> " + to_string(now.prestige) + " (" +
-                    SignedNumber(now.prestige - was.prestige) + ") ; army value " +
-                    to_string(was.armyValue) + " -> " + to_string(now.armyValue) + " (" +
-                    SignedNumber(std::int64_t{now.armyValue} - was.armyValue) + ")");
-        report_.Add(CountsLine("Killed since:", c.killedSince));
-        report_.Add(CountsLine("Lost since:", c.lostSince));
-        report_.Add("Outcomes: " + MovedTalliesText(c, " ; "));
+        report_.Add(Concat({"Changes since ", h.since.scenarioTitle, ", turn ", to_string(h.since.turn),
+                            ReadWithText(h.readWithLaterGame)}));
+        report_.Add(Concat({"Now: ", h.now.scenarioTitle, ", turn ", to_string(h.now.turn)}));
+        report_.Add(FiguresLine(h.figures));
+        report_.Add(CountsLine("Killed since:", h.killed));
+        report_.Add(CountsLine("Lost since:", h.lost));
+        report_.Add("Outcomes: " + MovedTalliesText(h.tally, " ; "));
     }
 
     // The changed units come after those that joined and went.
-    void Changed(const UnitChange& change) override {
-        std::string line(UnitLabel(change.after));
-        for (UnitField f : change.fields) line += " ; " + ChangeText(change, f);
+    void Changed(const ChangedUnit& unit) override {
+        std::string line(unit.label);
+        for (const FieldChange& f : unit.fields)
+            if (f.changed) line += " ; " + ChangeText(f);
         changed_.push_back(std::move(line));
     }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
-        for (const RosterUnit& u : units) report_.Add(Concat({title, ": ", UnitSummary(u)}));
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
+        for (const ListedUnit& u : units) report_.Add(Concat({title, ": ", u.summary}));
     }
 
     void NoUnitChanged() override { report_.Add("No unit changed."); }
@@ -438,7 +416,7 @@ private:
     bool codeBlock_;
     Text text_;
     bool begun_ = false;
-    std::vector<UnitColumn> columns_;
+    LineColumns columns_{};
     std::vector<AlignedColumn> alignedColumns_;
     std::size_t markWidth_ = 0;
     ReportLines report_;
@@ -463,7 +441,7 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
     for (const std::string& note : d.notes) lines.push_back(note);
     for (const DocumentSection& section : d.sections) {
         lines.emplace_back();
-        lines.push_back(options.Ezboard ? Concat({"[u]", section.title, "[/u]"}) : section.title);
+        lines.push_back(Heading(section.title, options));
         for (const std::string& note : section.notes) lines.push_back(note);
         if (section.columns.empty()) continue;
         std::vector<std::size_t> widths(section.columns.size(), 0);
@@ -512,7 +490,7 @@ std::vector<std::string> BBCodeCodeDocument(const Document& document, const Opti
 }
 
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
-    return UnitLine(unit, LineColumns(TableColumns(options)));
+    return UnitLine(unit, LineColumnsOf(TableColumns(options)));
 }
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {

@@ -162,19 +162,6 @@ std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) 
     return MatchUnits(MatchSideOf(earlier), MatchSideOf(later));
 }
 
-std::string_view FieldName(UnitField field) {
-    switch (field) {
-        case UnitField::Equipment: return "equipment";
-        case UnitField::Transport: return "transport";
-        case UnitField::Bars: return "bars";
-        case UnitField::Experience: return "experience";
-        case UnitField::Strength: return "strength";
-        case UnitField::Kills: return "kills";
-        case UnitField::Ability: break;
-    }
-    return "ability";
-}
-
 CampaignProgress ProgressOf(const Standing& s) {
     return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
 }

@@ -93,8 +93,6 @@ enum class UnitField { Equipment, Transport, Bars, Experience, Strength, Kills, 
 inline constexpr std::array<UnitField, 7> kUnitFields = {
     UnitField::Equipment, UnitField::Transport, UnitField::Bars,   UnitField::Experience,
     UnitField::Strength,  UnitField::Kills,     UnitField::Ability};
-// "equipment", "transport", "bars", "experience", "strength", "kills", "ability".
-std::string_view FieldName(UnitField field);
 
 struct UnitChange {
     RosterUnit before;

@@ -14,42 +14,58 @@ namespace rostermark {
 
 namespace {
 
-constexpr std::string_view kHeader =
-    "class,mark,name,equipment,equipment id,transport,transport id,bars,experience,ability,"
-    "nation,strength,kills";
-constexpr std::string_view kChangeHeader =
-    ",change,earlier equipment,earlier bars,earlier experience,earlier strength,earlier kills";
+// --- The syntax: a row of fields joined by commas, each text through CsvField.
 
-std::string Row(const RosterUnit& u) {
-    using std::to_string;
-    std::string row = CsvField(u.classHeader);
-    row += ',';
-    row += MarkText(u.mark);
-    row += ',' + CsvField(u.ownName.value_or(std::string()));
-    row += ',' + CsvField(u.equipment);
-    row += ',' + to_string(u.equipmentId);
-    row += ',' + CsvField(u.transport.value_or(std::string()));
-    row += ',' + to_string(u.transportId);
-    row += ',' + to_string(u.bars);
-    row += ',' + to_string(u.experience);
-    row += ',' + CsvField(u.ability.value_or(std::string()));
-    row += ',' + CsvField(u.nation.value_or(std::string()));
-    row += ',' + to_string(u.strength);
-    row += ',' + to_string(u.kills);
+class CsvRow {
+public:
+    void Text(std::string_view text) {
+        Next();
+        line_ += CsvField(text);
+    }
+    // A fact of a unit: a text, a number, or an empty field for nothing.
+    void Fact(const FactValue& value) {
+        Next();
+        if (value.kind == FactValue::Kind::Text) line_ += CsvField(value.text);
+        else if (value.kind == FactValue::Kind::Number) line_ += std::to_string(value.number);
+    }
+    std::string Take() { return std::move(line_); }
+
+private:
+    void Next() {
+        if (fields_++ > 0) line_ += ',';
+    }
+    std::string line_;
+    std::size_t fields_ = 0;
+};
+
+// --- The report ----------------------------------------------------------------------
+
+// The head: the class, then every fact of a unit by its CSV key; with
+// changes, what happened and the facts of the unit in the earlier save.
+std::string Header(bool withChanges) {
+    CsvRow head;
+    head.Text("class");
+    for (const TableColumn& c : kUnitColumns) head.Text(c.csvKey);
+    if (withChanges) {
+        head.Text("change");
+        for (const TableColumn& c : kUnitColumns)
+            if (c.earlierInCsv) head.Text(Concat({"earlier ", c.csvKey}));
+    }
+    return head.Take();
+}
+
+CsvRow Row(const RosterUnit& u) {
+    CsvRow row;
+    row.Text(u.classHeader);
+    for (const TableColumn& c : kUnitColumns) row.Fact(c.value(u));
     return row;
 }
 
 // The change columns: what happened, and the unit's values in the earlier save.
-std::string ChangeColumns(std::string_view change, const RosterUnit* earlier) {
-    using std::to_string;
-    std::string columns = Concat({",", change});
-    if (earlier == nullptr) return columns + ",,,,,";
-    columns += ',' + CsvField(earlier->equipment);
-    columns += ',' + to_string(earlier->bars);
-    columns += ',' + to_string(earlier->experience);
-    columns += ',' + to_string(earlier->strength);
-    columns += ',' + to_string(earlier->kills);
-    return columns;
+void ChangeColumns(CsvRow& row, std::string_view change, const RosterUnit* earlier) {
+    row.Text(change);
+    for (const TableColumn& c : kUnitColumns)
+        if (c.earlierInCsv) row.Fact(earlier != nullptr ? c.value(*earlier) : FactValue{});
 }
 
 // With changes, the units that are gone come last as rows of their own.
@@ -57,23 +73,27 @@ class Csv final : public ReportWriter {
 public:
     void Begin(const Roster& roster, std::span<const TableColumn>, bool withChanges) override {
         lines_.reserve(roster.unitCount() + 1);
-        lines_.push_back(Concat({kByteOrderMark, kHeader, withChanges ? kChangeHeader : ""}));
+        lines_.push_back(Concat({kByteOrderMark, Header(withChanges)}));
     }
 
     void Unit(const RosterUnit& u, const UnitFate& fate) override {
-        std::string row = Row(u);
+        CsvRow row = Row(u);
         switch (fate.kind) {
             case UnitFate::Kind::None: break;
-            case UnitFate::Kind::Joined: row += ChangeColumns("joined", nullptr); break;
-            case UnitFate::Kind::Changed: row += ChangeColumns("changed", fate.before); break;
-            case UnitFate::Kind::Unchanged: row += ChangeColumns("", fate.before); break;
+            case UnitFate::Kind::Joined: ChangeColumns(row, "joined", nullptr); break;
+            case UnitFate::Kind::Changed: ChangeColumns(row, "changed", fate.before); break;
+            case UnitFate::Kind::Unchanged: ChangeColumns(row, "", fate.before); break;
         }
-        lines_.push_back(std::move(row));
+        lines_.push_back(row.Take());
     }
 
-    void Units(UnitList list, std::string_view, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList list, std::string_view, std::span<const ListedUnit> units) override {
         if (list != UnitList::Gone) return;  // the joined ones are rows of their own already
-        for (const RosterUnit& u : units) lines_.push_back(Row(u) + ChangeColumns("gone", &u));
+        for (const ListedUnit& u : units) {
+            CsvRow row = Row(u.unit);
+            ChangeColumns(row, "gone", &u.unit);
+            lines_.push_back(row.Take());
+        }
     }
 };
 
@@ -81,16 +101,18 @@ public:
 
 std::unique_ptr<ReportWriter> CsvWriter(const Options&) { return std::make_unique<Csv>(); }
 
+// --- The document ---------------------------------------------------------------------
+
 // A block of rows per section: its title alone, its head, its rows, and an
 // empty line between blocks; the title and notes of the document first.
 std::vector<std::string> CsvDocument(const Document& d, const Options&) {
     std::vector<std::string> lines;
     lines.push_back(Concat({kByteOrderMark, CsvField(d.title)}));
     for (const std::string& note : d.notes) lines.push_back(CsvField(note));
-    const auto row = [](const std::vector<std::string_view>& cells) {
-        std::string line;
-        for (std::size_t c = 0; c < cells.size(); ++c) line += Concat({c > 0 ? "," : "", CsvField(cells[c])});
-        return line;
+    const auto row = [](const auto& cells) {
+        CsvRow line;
+        for (std::string_view cell : cells) line.Text(cell);
+        return line.Take();
     };
     for (const DocumentSection& section : d.sections) {
         lines.emplace_back();

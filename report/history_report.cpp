@@ -1,10 +1,7 @@
 #include "report/history_report.hpp"
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "report/escape.hpp"
 #include "report/formats.hpp"
@@ -57,18 +54,13 @@ public:
     std::string_view Fate(const HistoryUnit& u) {
         return u.goneIn ? Own("gone in " + std::string(Scenario(*u.goneIn))) : "serving";
     }
-    std::string_view Cell(const RosterUnit& unit, UnitColumn column) {
-        if (IsBlank(unit, column)) return {};
-        switch (column) {
-            case UnitColumn::Name: return unit.NameColumn();
-            case UnitColumn::Equipment: return unit.equipment;
-            case UnitColumn::Transport: return *unit.transport;
-            case UnitColumn::Bars: return Number(unit.bars);
-            case UnitColumn::Experience: return Number(unit.experience);
-            case UnitColumn::Ability: return *unit.ability;
-            case UnitColumn::Nation: return unit.nation.value_or("");
-            case UnitColumn::Strength: return Number(unit.strength);
-            case UnitColumn::Kills: return Number(unit.kills);
+    // A unit's cell in a table, as the report's tables show it.
+    std::string_view Cell(const RosterUnit& unit, const TableColumn& column) { return Value(column.cell(unit)); }
+    std::string_view Value(const FactValue& value) {
+        switch (value.kind) {
+            case FactValue::Kind::Text: return value.text;
+            case FactValue::Kind::Number: return Number(value.number);
+            case FactValue::Kind::None: break;
         }
         return {};
     }
@@ -131,21 +123,23 @@ DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& op
             row.reserve(2 + columns.size());
             row.push_back(k == 0 ? Label(u, options) : "");
             row.push_back(cells.Scenario(state.scenario));
-            for (const TableColumn& c : columns) row.push_back(cells.Cell(state.unit, c.column));
+            for (const TableColumn& c : columns) row.push_back(cells.Cell(state.unit, c));
             s.rows.push_back(std::move(row));
         }
     return s;
 }
 
 DocumentSection Memorial(const History& h, Cells& cells, const Options& options) {
-    DocumentSection s{"Memorial", {}, {{"Unit", false}, {"Class", false}, {"Gone in", false}, {"Equipment", false},
-                                        {"Bars", true}, {"Exp.", true}, {"Kills", true}}, {}, {}};
+    // The unit as it last served: these facts of it, zeros written out.
+    constexpr UnitColumn kLast[] = {UnitColumn::Equipment, UnitColumn::Bars, UnitColumn::Experience, UnitColumn::Kills};
+    DocumentSection s{"Memorial", {}, {{"Unit", false}, {"Class", false}, {"Gone in", false}}, {}, {}};
+    for (UnitColumn c : kLast) s.columns.push_back({std::string(ColumnOf(c).title), ColumnOf(c).numeric});
     const auto gone = h.Memorial();
     if (gone.empty()) s.notes.push_back("No unit was lost.");
     for (const HistoryUnit* u : gone) {
-        const RosterUnit& last = u->last();
-        s.rows.push_back({Label(*u, options), u->classHeader, cells.Scenario(*u->goneIn), last.equipment,
-                          cells.Number(last.bars), cells.Number(last.experience), cells.Number(last.kills)});
+        std::vector<std::string_view> row = {Label(*u, options), u->classHeader, cells.Scenario(*u->goneIn)};
+        for (UnitColumn c : kLast) row.push_back(cells.Value(ColumnOf(c).value(u->last())));
+        s.rows.push_back(std::move(row));
     }
     return s;
 }
@@ -158,61 +152,6 @@ DocumentSection Aces(const History& h, Cells& cells, const Options& options) {
         s.rows.push_back({cells.Number(static_cast<std::int64_t>(k + 1)), Label(*aces[k], options),
                           aces[k]->classHeader, cells.Number(aces[k]->last().kills), cells.Fate(*aces[k])});
     return s;
-}
-
-// --- JSON ---------------------------------------------------------------------
-
-using Json = nlohmann::ordered_json;
-
-Json Counts(const std::array<std::int32_t, 8>& counts) {
-    Json object = Json::object();
-    for (std::size_t i = 0; i < counts.size(); ++i) object[std::string(kCategories[i])] = counts[i];
-    return object;
-}
-
-std::vector<std::string> HistoryJson(const History& h) {
-    Json scenarios = Json::array();
-    for (const HistoryScenario& s : h.scenarios)
-        scenarios.push_back({{"index", s.index},
-                             {"title", JsonText(s.title)},
-                             {"outcome", s.outcome ? Json(std::string(*s.outcome)) : Json(nullptr)},
-                             {"lastTurn", s.lastTurn},
-                             {"prestige", s.prestige},
-                             {"armyValue", s.armyValue},
-                             {"coreUnits", s.coreUnits},
-                             {"kills", Counts(s.kills)},
-                             {"losses", Counts(s.losses)},
-                             {"joined", s.joined},
-                             {"gone", s.gone}});
-    Json units = Json::array();
-    for (const HistoryUnit& u : h.units) {
-        Json states = Json::array();
-        for (const UnitState& state : u.states)
-            states.push_back({{"scenario", state.scenario},
-                              {"equipment", JsonText(state.unit.equipment)},
-                              {"equipmentId", state.unit.equipmentId},
-                              {"bars", state.unit.bars},
-                              {"experience", state.unit.experience},
-                              {"strength", state.unit.strength},
-                              {"kills", state.unit.kills}});
-        units.push_back({{"id", u.id},
-                         {"name", u.name ? Json(JsonText(*u.name)) : Json(nullptr)},
-                         {"class", u.unitClass},
-                         {"firstScenario", u.firstScenario},
-                         {"fate", u.goneIn ? "gone" : "serving"},
-                         {"goneIn", u.goneIn ? Json(*u.goneIn) : Json(nullptr)},
-                         {"states", std::move(states)}});
-    }
-    const Json json = {{"format", "rostermark-history"},
-                       {"version", 1},
-                       {"campaign", JsonText(h.campaign)},
-                       {"scenarios", std::move(scenarios)},
-                       {"units", std::move(units)}};
-    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    return lines;
 }
 
 std::string Counted(std::size_t n, const char* thing) {
@@ -265,7 +204,7 @@ ReportOutput HistoryAsDocument(const History& history, const FormatInfo& format,
 ReportOutput HistoryAsJson(const History& history, const FormatInfo& format, const Options&) {
     ReportOutput output;
     output.mediaType = format.mediaType;
-    output.lines = HistoryJson(history);
+    output.lines = HistoryJsonDocument(history);
     return output;
 }
 

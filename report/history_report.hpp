@@ -33,6 +33,10 @@ inline constexpr int kPageChartWidth = kMinPictureWidth;
 // game's bytes for classic and aligned, else UTF-8).
 ReportOutput WriteHistory(const History& history, Format format, const Options& options);
 
+// The history as data (the json format's layout of it): the scenarios, then
+// each unit with its state in each scenario it served in.
+std::vector<std::string> HistoryJsonDocument(const History& history);
+
 // A history of one saved game alone says how it grows.
 inline constexpr const char* kOneSaveNote =
     "Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "

@@ -192,6 +192,30 @@ std::string Cell(std::string_view tag, bool numeric, const std::string& html) {
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
+// An element of one line around markup: "<h2>Totals</h2>".
+std::string Element(std::string_view tag, std::string_view markup) {
+    return Concat({"<", tag, ">", markup, "</", tag, ">"});
+}
+
+// A table that scrolls sideways where it does not fit: its opening, with
+// its class (none for none) and its head row of header cells, then the
+// rows, then TableEnd.
+void TableStart(std::vector<std::string>& lines, std::string_view tableClass, std::string_view headCells) {
+    lines.push_back(tableClass.empty() ? std::string("<div class=\"scroll\"><table>")
+                                       : Concat({"<div class=\"scroll\"><table class=\"", tableClass, "\">"}));
+    lines.push_back(Concat({"<thead><tr>", headCells, "</tr></thead>"}));
+    lines.emplace_back("<tbody>");
+}
+
+void TableEnd(std::vector<std::string>& lines) { lines.emplace_back("</tbody></table></div>"); }
+
+// A list of items, each on its line; a list of facts has the class "facts".
+void ListStart(std::vector<std::string>& lines, bool facts) {
+    lines.emplace_back(facts ? "<ul class=\"facts\">" : "<ul>");
+}
+void ListEnd(std::vector<std::string>& lines) { lines.emplace_back("</ul>"); }
+
+
 std::string Fact(std::string_view label, std::int64_t value) {
     return Concat({"<li><span>", label, "</span><b>", Number(value), "</b></li>"});
 }
@@ -207,9 +231,9 @@ struct Counts {
     const std::array<std::int32_t, 8>& counts;
 };
 
-std::string Change(std::string_view label, std::int64_t before, std::int64_t after) {
-    return Concat({"<li><span>", label, "</span><b>", Number(before), " &rarr; ", Number(after),
-                   "</b> (", SignedNumber(after - before), ")</li>"});
+std::string Change(const ChangeFigure& f) {
+    return Concat({"<li><span>", f.label, "</span><b>", Number(f.before), " &rarr; ", Number(f.after),
+                   "</b> (", SignedNumber(f.after - f.before), ")</li>"});
 }
 
 // The legend goes in the page's footer, after the changes.
@@ -224,20 +248,18 @@ public:
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
         lines_.emplace_back("<p class=\"kicker\">Current scenario</p>");
-        lines_.push_back(Concat({"<h1>", HtmlText(s.scenarioTitle), "</h1>"}));
-        lines_.emplace_back("<ul class=\"facts\">");
+        lines_.push_back(Element("h1", HtmlText(s.scenarioTitle)));
+        ListStart(lines_, true);
         lines_.push_back(Fact("Turn", s.turn));
         for (auto facts : {map, army})
             for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, f.value));
-        lines_.emplace_back("</ul>");
+        ListEnd(lines_);
     }
 
     void BeginOutcomes() override {
-        lines_.insert(lines_.end(),
-                      {"<div class=\"scroll\"><table class=\"outcomes\">",
-                       "<thead><tr><th>Outcome</th><th class=\"num\">Figure</th><th>Next</th>"
-                       "<th class=\"num\">Cap</th><th class=\"num\">Turn prestige</th></tr></thead>",
-                       "<tbody>"});
+        TableStart(lines_, "outcomes",
+                   "<th>Outcome</th><th class=\"num\">Figure</th><th>Next</th>"
+                   "<th class=\"num\">Cap</th><th class=\"num\">Turn prestige</th>");
     }
 
     void Outcome(const OutcomeRow& row) override {
@@ -249,22 +271,19 @@ public:
                                  Cell("td", true, Number(row.turnPrestige)), "</tr>"}));
     }
 
-    void EndOutcomes() override { lines_.emplace_back("</tbody></table></div>"); }
+    void EndOutcomes() override { TableEnd(lines_); }
 
     void BeginUnits() override {
-        lines_.emplace_back("<h2>Core units</h2>");
-        head_ = "<thead><tr>";
+        lines_.push_back(Element("h2", "Core units"));
+        head_.clear();
         for (const TableColumn& column : columns_)
             head_ += CellWithClasses("th", Concat({column.key, column.numeric ? " num" : ""}),
                                      std::string(column.title));
-        head_ += "</tr></thead>";
     }
 
     void BeginClass(const ClassBlock& block) override {
-        lines_.push_back(Concat({"<h3>", HtmlText(block.header), "</h3>"}));
-        lines_.emplace_back("<div class=\"scroll\"><table class=\"units\">");
-        lines_.push_back(head_);
-        lines_.emplace_back("<tbody>");
+        lines_.push_back(Element("h3", HtmlText(block.header)));
+        TableStart(lines_, "units", head_);
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
@@ -282,18 +301,18 @@ public:
         lines_.push_back(row + "</tr>");
     }
 
-    void EndClass(const ClassBlock&) override { lines_.emplace_back("</tbody></table></div>"); }
+    void EndClass(const ClassBlock&) override { TableEnd(lines_); }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        lines_.emplace_back("<h2>Totals</h2>");
+        lines_.push_back(Element("h2", "Totals"));
         AddCountsTable({"Killed", kills}, {"Lost", losses});
     }
 
     void Tally(std::span<const TallyCount> tally) override {
-        lines_.emplace_back("<h3>Tally</h3>");
-        lines_.emplace_back("<ul class=\"facts\">");
+        lines_.push_back(Element("h3", "Tally"));
+        ListStart(lines_, true);
         for (const TallyCount& t : tally) lines_.push_back(Fact(t.label, t.count));
-        lines_.emplace_back("</ul>");
+        ListEnd(lines_);
     }
 
     void Legend(std::span<const LegendEntry> legend) override {
@@ -301,23 +320,20 @@ public:
             footer_.push_back(Concat({"<p><span class=\"mark\">", MarkText(e.mark), "</span> ", e.meaning, "</p>"}));
     }
 
-    void BeginChanges(const Comparison& c) override {
-        const Standing& was = c.before;
-        const Standing& now = c.after;
+    void BeginChanges(const ChangesHead& h) override {
         changesAt_ = lines_.size();
         lines_.emplace_back("<section class=\"changes\">");
-        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(was.scenarioTitle), ", turn ",
-                                 Number(was.turn), HtmlText(ReadWithText(c)), "</h2>"}));
-        lines_.push_back(Concat({"<p>Now: ", HtmlText(now.scenarioTitle), ", turn ", Number(now.turn), "</p>"}));
-        lines_.emplace_back("<ul class=\"facts\">");
-        lines_.push_back(Change("Prestige", was.prestige, now.prestige));
-        lines_.push_back(Change("Army value", was.armyValue, now.armyValue));
-        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(c, ", "), "</b></li>"}));
-        lines_.emplace_back("</ul>");
-        AddCountsTable({"Killed since", c.killedSince}, {"Lost since", c.lostSince});
+        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(h.since.scenarioTitle), ", turn ",
+                                 Number(h.since.turn), HtmlText(ReadWithText(h.readWithLaterGame)), "</h2>"}));
+        lines_.push_back(Element("p", Concat({"Now: ", HtmlText(h.now.scenarioTitle), ", turn ", Number(h.now.turn)})));
+        ListStart(lines_, true);
+        for (const ChangeFigure& f : h.figures) lines_.push_back(Change(f));
+        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(h.tally, ", "), "</b></li>"}));
+        ListEnd(lines_);
+        AddCountsTable({"Killed since", h.killed}, {"Lost since", h.lost});
         std::vector<DocumentFigure> charts;
         for (ChangesChart chart : kChangesCharts) {
-            const std::vector<std::uint8_t> svg = DrawChangesChart(c, chart, drawing::Backend::Svg, kPageChartWidth);
+            const std::vector<std::uint8_t> svg = DrawChangesChart(h.comparison, chart, drawing::Backend::Svg, kPageChartWidth);
             charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
         }
         AddFigureStyle(lines_);
@@ -326,31 +342,29 @@ public:
     }
 
     void BeginChanged() override {
-        lines_.emplace_back("<h3>Changed</h3>");
-        lines_.emplace_back("<div class=\"scroll\"><table class=\"changed\">");
-        std::string head = "<thead><tr><th>Unit</th>";
+        lines_.push_back(Element("h3", "Changed"));
+        std::string head = "<th>Unit</th>";
         for (UnitField f : kUnitFields) head += Cell("th", false, std::string(FieldTitle(f)));
-        lines_.push_back(head + "</tr></thead>");
-        lines_.emplace_back("<tbody>");
+        TableStart(lines_, "changed", head);
     }
 
-    void Changed(const UnitChange& change) override {
-        std::string row = Concat({"<tr>", Cell("th", false, HtmlText(UnitLabel(change.after)))});
-        for (UnitField f : kUnitFields)
-            row += Concat({"<td data-label=\"", FieldTitle(f), "\">", HtmlText(ChangeCell(change, f)), "</td>"});
+    void Changed(const ChangedUnit& unit) override {
+        std::string row = Concat({"<tr>", Cell("th", false, HtmlText(unit.label))});
+        for (const FieldChange& f : unit.fields)
+            row += Concat({"<td data-label=\"", f.field.title, "\">", HtmlText(ChangeCell(f)), "</td>"});
         lines_.push_back(row + "</tr>");
     }
 
-    void EndChanged() override { lines_.emplace_back("</tbody></table></div>"); }
+    void EndChanged() override { TableEnd(lines_); }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
-        lines_.push_back(Concat({"<h3>", title, "</h3>"}));
-        lines_.emplace_back("<ul>");
-        for (const RosterUnit& u : units) lines_.push_back(Concat({"<li>", HtmlText(UnitSummary(u)), "</li>"}));
-        lines_.emplace_back("</ul>");
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
+        lines_.push_back(Element("h3", HtmlText(title)));
+        ListStart(lines_, false);
+        for (const ListedUnit& u : units) lines_.push_back(Element("li", HtmlText(u.summary)));
+        ListEnd(lines_);
     }
 
-    void NoUnitChanged() override { lines_.emplace_back("<p>No unit changed.</p>"); }
+    void NoUnitChanged() override { lines_.push_back(Element("p", "No unit changed.")); }
 
     void EndChanges() override { lines_.emplace_back("</section>"); }
 
@@ -367,14 +381,12 @@ public:
 private:
     // A table of the eight categories with a row of kills and one of losses.
     void AddCountsTable(const Counts& killed, const Counts& lost) {
-        lines_.emplace_back("<div class=\"scroll\"><table class=\"totals\">");
-        std::string categories = "<thead><tr><th></th>";
+        std::string categories = "<th></th>";
         for (std::string_view category : kCategories) categories += Cell("th", true, std::string(category));
-        lines_.push_back(categories + "</tr></thead>");
-        lines_.emplace_back("<tbody>");
+        TableStart(lines_, "totals", categories);
         lines_.push_back(CountsRow(killed.title, killed.counts));
         lines_.push_back(CountsRow(lost.title, lost.counts));
-        lines_.emplace_back("</tbody></table></div>");
+        TableEnd(lines_);
     }
 
     bool begun_ = false;
@@ -390,26 +402,24 @@ std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_uniq
 std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
     std::vector<std::string> lines = PageStart(HtmlText(d.title));
     if (HasFigures(d)) AddFigureStyle(lines);
-    lines.push_back(Concat({"<h1>", HtmlText(d.title), "</h1>"}));
-    for (const std::string& note : d.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+    lines.push_back(Element("h1", HtmlText(d.title)));
+    for (const std::string& note : d.notes) lines.push_back(Element("p", HtmlText(note)));
     for (const DocumentSection& section : d.sections) {
-        lines.push_back(Concat({"<h2>", HtmlText(section.title), "</h2>"}));
-        for (const std::string& note : section.notes) lines.push_back(Concat({"<p>", HtmlText(note), "</p>"}));
+        lines.push_back(Element("h2", HtmlText(section.title)));
+        for (const std::string& note : section.notes) lines.push_back(Element("p", HtmlText(note)));
         AddFigures(lines, section.figures);
         if (section.columns.empty()) continue;
-        lines.emplace_back("<div class=\"scroll\"><table>");
-        std::string head = "<thead><tr>";
+        std::string head;
         for (const DocumentColumn& column : section.columns)
             head += Cell("th", column.numeric, HtmlText(column.title));
-        lines.push_back(head + "</tr></thead>");
-        lines.emplace_back("<tbody>");
+        TableStart(lines, "", head);
         for (const auto& row : section.rows) {
             std::string line = "<tr>";
             for (std::size_t c = 0; c < row.size() && c < section.columns.size(); ++c)
                 line += Cell("td", section.columns[c].numeric, HtmlText(row[c]));
             lines.push_back(line + "</tr>");
         }
-        lines.emplace_back("</tbody></table></div>");
+        TableEnd(lines);
     }
     lines.insert(lines.end(), std::begin(kPageEnd), std::end(kPageEnd));
     return lines;

@@ -1,7 +1,8 @@
 // The json format, for other tools: the whole roster, numbers as numbers,
 // keys in a fixed order, written by nlohmann/json. A unit without its own
 // name has "name": null, one without a leader "ability": null, one without
-// transport "transport": null and "transportId": 0.
+// transport "transport": null and "transportId": 0. The history of a
+// campaign has a layout of its own, written here too.
 
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "report/escape.hpp"
 #include "report/formats.hpp"
+#include "report/history_report.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -22,8 +24,24 @@ constexpr int kLayoutVersion = 1;
 
 Json Text(std::string_view text) { return JsonText(text); }
 
-Json TextOrNull(const std::optional<std::string_view>& text) {
-    return text ? Text(*text) : Json(nullptr);
+// A unit's fact in data: a text, a number, or null for nothing.
+Json JsonValue(const FactValue& value) {
+    switch (value.kind) {
+        case FactValue::Kind::Text: return Text(value.text);
+        case FactValue::Kind::Number: return value.number;
+        case FactValue::Kind::None: break;
+    }
+    return nullptr;
+}
+
+// The document's lines, indented by two. Any byte that is not UTF-8 was
+// replaced already; `replace` keeps the library from throwing all the same.
+std::vector<std::string> Lines(const Json& json) {
+    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    return lines;
 }
 
 Json Next(const FollowingScenario& next) {
@@ -40,18 +58,9 @@ Json Next(const FollowingScenario& next) {
 }
 
 Json UnitJson(const RosterUnit& u) {
-    return {{"mark", MarkText(u.mark)},
-            {"name", TextOrNull(u.ownName)},
-            {"equipment", Text(u.equipment)},
-            {"equipmentId", u.equipmentId},
-            {"transport", TextOrNull(u.transport)},
-            {"transportId", u.transportId},
-            {"bars", u.bars},
-            {"experience", u.experience},
-            {"ability", TextOrNull(u.ability)},
-            {"nation", TextOrNull(u.nation)},
-            {"strength", u.strength},
-            {"kills", u.kills}};
+    Json unit = Json::object();
+    for (const TableColumn& c : kUnitColumns) unit[std::string(c.key)] = JsonValue(c.value(u));
+    return unit;
 }
 
 Json Counts(const std::array<std::int32_t, 8>& counts) {
@@ -104,33 +113,34 @@ public:
 
     void Tally(std::span<const TallyCount> tally) override { json_["tally"] = TallyJson(tally); }
 
-    void BeginChanges(const Comparison& c) override {
-        const Standing& was = c.before;
-        const Standing& now = c.after;
+    void BeginChanges(const ChangesHead& h) override {
+        const Standing& was = h.since;
         changes_ = {{"since",
                      {{"scenario",
                        {{"index", was.scenarioIndex}, {"title", Text(was.scenarioTitle)}, {"turn", was.turn}}},
-                      {"readWithThisSavesGameFiles", c.earlierWithLaterGame}}},
-                    {"prestige", {{"before", was.prestige}, {"after", now.prestige}}},
-                    {"armyValue", {{"before", was.armyValue}, {"after", now.armyValue}}},
-                    {"kills", Counts(c.killedSince)},
-                    {"losses", Counts(c.lostSince)},
-                    {"tally", TallyJson(c.tallySince)},
-                    {"joined", Json::array()},
-                    {"gone", Json::array()},
-                    {"changed", Json::array()}};
+                      {"readWithThisSavesGameFiles", h.readWithLaterGame}}}};
+        for (const ChangeFigure& f : h.figures)
+            changes_[std::string(f.key)] = {{"before", f.before}, {"after", f.after}};
+        changes_["kills"] = Counts(h.killed);
+        changes_["losses"] = Counts(h.lost);
+        changes_["tally"] = TallyJson(h.tally);
+        changes_["joined"] = Json::array();
+        changes_["gone"] = Json::array();
+        changes_["changed"] = Json::array();
     }
 
-    void Changed(const UnitChange& change) override {
+    void Changed(const ChangedUnit& unit) override {
         Json fields = Json::array();
-        for (UnitField f : change.fields) fields.push_back(FieldName(f));
-        changes_["changed"].push_back(
-            {{"before", UnitJson(change.before)}, {"after", UnitJson(change.after)}, {"fields", std::move(fields)}});
+        for (const FieldChange& f : unit.fields)
+            if (f.changed) fields.push_back(f.field.key);
+        changes_["changed"].push_back({{"before", UnitJson(unit.change.before)},
+                                       {"after", UnitJson(unit.change.after)},
+                                       {"fields", std::move(fields)}});
     }
 
-    void Units(UnitList list, std::string_view, const std::vector<RosterUnit>& units) override {
+    void Units(UnitList list, std::string_view, std::span<const ListedUnit> units) override {
         Json& array = changes_[list == UnitList::Joined ? "joined" : "gone"];
-        for (const RosterUnit& u : units) array.push_back(UnitJson(u));
+        for (const ListedUnit& u : units) array.push_back(UnitJson(u.unit));
     }
 
     void EndChanges() override { json_["changes"] = std::move(changes_); }
@@ -138,11 +148,7 @@ public:
     void NoCoreUnits() override { json_["noCoreUnits"] = true; }
 
     ReportOutput Finish() override {
-        // Any byte that is not UTF-8 was replaced already; `replace` keeps the
-        // library from throwing all the same.
-        const std::string text = json_.dump(2, ' ', false, Json::error_handler_t::replace);
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
+        for (std::string& line : Lines(json_)) {
             // A member of the top object is the only line that starts so.
             if (line.starts_with("  \"changes\": ")) changesAt_ = lines_.size();
             lines_.push_back(std::move(line));
@@ -159,5 +165,44 @@ private:
 }  // namespace
 
 std::unique_ptr<ReportWriter> JsonWriter(const Options&) { return std::make_unique<JsonReport>(); }
+
+std::vector<std::string> HistoryJsonDocument(const History& h) {
+    Json scenarios = Json::array();
+    for (const HistoryScenario& s : h.scenarios)
+        scenarios.push_back({{"index", s.index},
+                             {"title", Text(s.title)},
+                             {"outcome", s.outcome ? Json(std::string(*s.outcome)) : Json(nullptr)},
+                             {"lastTurn", s.lastTurn},
+                             {"prestige", s.prestige},
+                             {"armyValue", s.armyValue},
+                             {"coreUnits", s.coreUnits},
+                             {"kills", Counts(s.kills)},
+                             {"losses", Counts(s.losses)},
+                             {"joined", s.joined},
+                             {"gone", s.gone}});
+    Json units = Json::array();
+    for (const HistoryUnit& u : h.units) {
+        Json states = Json::array();
+        for (const UnitState& state : u.states) {
+            Json facts = {{"scenario", state.scenario}};
+            for (const TableColumn& c : kUnitColumns)
+                if (!c.historyKey.empty()) facts[std::string(c.historyKey)] = JsonValue(c.value(state.unit));
+            states.push_back(std::move(facts));
+        }
+        units.push_back({{"id", u.id},
+                         {"name", u.name ? Json(Text(*u.name)) : Json(nullptr)},
+                         {"class", u.unitClass},
+                         {"firstScenario", u.firstScenario},
+                         {"fate", u.goneIn ? "gone" : "serving"},
+                         {"goneIn", u.goneIn ? Json(*u.goneIn) : Json(nullptr)},
+                         {"states", std::move(states)}});
+    }
+    const Json json = {{"format", "rostermark-history"},
+                       {"version", 1},
+                       {"campaign", Text(h.campaign)},
+                       {"scenarios", std::move(scenarios)},
+                       {"units", std::move(units)}};
+    return Lines(json);
+}
 
 }  // namespace rostermark

@@ -1,7 +1,8 @@
 // The markdown format, for sites that render GitHub-flavoured Markdown: a
-// heading, the summary as a list, each class a ### heading and a pipe table.
-// Every game text goes through MarkdownText, so it renders as written and
-// cannot end a cell or start markup.
+// heading, the summary as a list, each class a ### heading and a pipe table;
+// the history's document in the same syntax. Every game text goes through
+// MarkdownText, so it renders as written and cannot end a cell or start
+// markup.
 
 #include <string>
 
@@ -15,9 +16,46 @@ namespace rostermark {
 
 namespace {
 
-std::string Item(std::string_view label, const std::string& text) {
-    return Concat({"- **", label, ":** ", text});
+// --- The syntax ------------------------------------------------------------------
+// What both the report and the history's document are written with. Every
+// piece takes markup: game texts through MarkdownText first.
+
+std::string Heading(int level, std::string_view markup) {
+    return Concat({std::string_view("######").substr(0, static_cast<std::size_t>(level)), " ", markup});
 }
+
+// "- **label:** value": a fact of a list of them.
+std::string Fact(std::string_view label, std::string_view markup) { return Concat({"- **", label, ":** ", markup}); }
+
+// An item of a plain list.
+std::string ListItem(std::string_view markup) { return Concat({"- ", markup}); }
+
+// A pipe table's head and its rule, numbers right-aligned.
+void TableHead(std::vector<std::string>& lines, std::span<const DocumentColumn> columns) {
+    std::string head = "|", rule = "|";
+    for (const DocumentColumn& column : columns) {
+        head += Concat({" ", MarkdownText(column.title), " |"});
+        rule += column.numeric ? " ---: |" : " --- |";
+    }
+    lines.push_back(std::move(head));
+    lines.push_back(std::move(rule));
+}
+
+// A row of a pipe table, its cells added in turn.
+class TableRow {
+public:
+    void Cell(std::string_view markup) {
+        line_ += ' ';
+        line_ += markup;
+        line_ += " |";
+    }
+    std::string Take() { return std::move(line_); }
+
+private:
+    std::string line_ = "|";
+};
+
+// --- The report --------------------------------------------------------------------
 
 std::string Counts(const std::array<std::int32_t, 8>& counts) {
     std::string text;
@@ -30,26 +68,27 @@ std::string Counts(const std::array<std::int32_t, 8>& counts) {
     return text;
 }
 
+// A heading of the report after an empty line, and an empty line after it.
+void Section(std::vector<std::string>& lines, int level, std::string_view markup) {
+    lines.emplace_back();
+    lines.push_back(Heading(level, markup));
+    lines.emplace_back();
+}
+
 class Markdown final : public ReportWriter {
 public:
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
         columns_.assign(columns.begin(), columns.end());
-        std::string head = "|", rule = "|";
-        for (const TableColumn& column : columns_) {
-            head += Concat({" ", column.title, " |"});
-            rule += column.numeric ? " ---: |" : " --- |";
-        }
-        head_ = std::move(head);
-        rule_ = std::move(rule);
+        for (const TableColumn& column : columns_) head_.push_back({std::string(column.title), column.numeric});
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.push_back(Concat({"# Current scenario: ", MarkdownText(s.scenarioTitle)}));
+        lines_.push_back(Heading(1, Concat({"Current scenario: ", MarkdownText(s.scenarioTitle)})));
         lines_.emplace_back();
-        lines_.push_back(Item("Turn", std::to_string(s.turn)));
+        lines_.push_back(Fact("Turn", std::to_string(s.turn)));
         for (auto facts : {map, army})
-            for (const SummaryFact& f : facts) lines_.push_back(Item(f.label, std::to_string(f.value)));
+            for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, std::to_string(f.value)));
     }
 
     void Outcome(const OutcomeRow& row) override {
@@ -59,49 +98,40 @@ public:
             text += Concat({MarkdownText(row.next.title), "; cap ", std::to_string(row.next.cap)});
         else
             text += NextText(row.next);
-        lines_.push_back(Item(row.label, Concat({text, "; turn prestige: ", std::to_string(row.turnPrestige)})));
+        lines_.push_back(Fact(row.label, Concat({text, "; turn prestige: ", std::to_string(row.turnPrestige)})));
     }
 
     void BeginUnits() override {
         lines_.emplace_back();
-        lines_.emplace_back("## Core units");
+        lines_.push_back(Heading(2, "Core units"));
     }
 
     void BeginClass(const ClassBlock& block) override {
-        lines_.emplace_back();
-        lines_.push_back(Concat({"### ", MarkdownText(block.header)}));
-        lines_.emplace_back();
-        lines_.push_back(head_);
-        lines_.push_back(rule_);
+        Section(lines_, 3, MarkdownText(block.header));
+        TableHead(lines_, head_);
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
-        std::string row = "|";
+        TableRow row;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row += ' ';
-            if (i == 0 && unit.mark != Mark::None) {
-                row += MarkdownText(MarkText(unit.mark));
-                row += ' ';
-            }
-            row += MarkdownText(CellText(unit, columns_[i].column));
-            row += " |";
+            const std::string cell = MarkdownText(CellText(unit, columns_[i].column));
+            if (i == 0 && unit.mark != Mark::None) row.Cell(Concat({MarkdownText(MarkText(unit.mark)), " ", cell}));
+            else row.Cell(cell);
         }
-        lines_.push_back(std::move(row));
+        lines_.push_back(row.Take());
     }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        lines_.emplace_back();
-        lines_.emplace_back("## Totals");
-        lines_.emplace_back();
-        lines_.push_back(Item("Total killed", Counts(kills)));
-        lines_.push_back(Item("Total lost", Counts(losses)));
+        Section(lines_, 2, "Totals");
+        lines_.push_back(Fact("Total killed", Counts(kills)));
+        lines_.push_back(Fact("Total lost", Counts(losses)));
     }
 
     void Tally(std::span<const TallyCount> tally) override {
         std::string text;
         for (const TallyCount& t : tally)
             text += Concat({text.empty() ? "" : ", ", t.label, " ", std::to_string(t.count)});
-        lines_.push_back(Item("Tally", text));
+        lines_.push_back(Fact("Tally", text));
     }
 
     void Legend(std::span<const LegendEntry> legend) override {
@@ -112,50 +142,38 @@ public:
         lines_.push_back(std::move(line));
     }
 
-    void BeginChanges(const Comparison& c) override {
+    void BeginChanges(const ChangesHead& h) override {
         using std::to_string;
-        const Standing& was = c.before;
-        const Standing& now = c.after;
         lines_.emplace_back();
         changesAt_ = lines_.size();
-        lines_.push_back(Concat({"## Changes since ", MarkdownText(was.scenarioTitle), ", turn ",
-                                 to_string(was.turn), ReadWithText(c)}));
+        lines_.push_back(Heading(2, Concat({"Changes since ", MarkdownText(h.since.scenarioTitle), ", turn ",
+                                            to_string(h.since.turn), ReadWithText(h.readWithLaterGame)})));
         lines_.emplace_back();
-        lines_.push_back(Item("Now", Concat({MarkdownText(now.scenarioTitle), ", turn ", to_string(now.turn)})));
-        lines_.push_back(Item("Prestige", Concat({to_string(was.prestige), " -> ", to_string(now.prestige), " (",
-                                                  SignedNumber(now.prestige - was.prestige), ")"})));
-        lines_.push_back(Item("Army value",
-                              Concat({to_string(was.armyValue), " -> ", to_string(now.armyValue), " (",
-                                      SignedNumber(std::int64_t{now.armyValue} - was.armyValue), ")"})));
-        lines_.push_back(Item("Killed since", Counts(c.killedSince)));
-        lines_.push_back(Item("Lost since", Counts(c.lostSince)));
-        lines_.push_back(Item("Outcomes", MovedTalliesText(c, ", ")));
+        lines_.push_back(
+            Fact("Now", Concat({MarkdownText(h.now.scenarioTitle), ", turn ", to_string(h.now.turn)})));
+        for (const ChangeFigure& f : h.figures) lines_.push_back(Fact(f.label, FigureChangeText(f, " -> ")));
+        lines_.push_back(Fact("Killed since", Counts(h.killed)));
+        lines_.push_back(Fact("Lost since", Counts(h.lost)));
+        lines_.push_back(Fact("Outcomes", MovedTalliesText(h.tally, ", ")));
     }
 
     void BeginChanged() override {
-        lines_.emplace_back();
-        lines_.emplace_back("### Changed");
-        lines_.emplace_back();
-        std::string head = "| Unit |", rule = "| --- |";
-        for (UnitField f : kUnitFields) {
-            head += Concat({" ", FieldTitle(f), " |"});
-            rule += " --- |";
-        }
-        lines_.push_back(head);
-        lines_.push_back(rule);
+        Section(lines_, 3, "Changed");
+        std::vector<DocumentColumn> head = {{"Unit", false}};
+        for (UnitField f : kUnitFields) head.push_back({std::string(FieldTitle(f)), false});
+        TableHead(lines_, head);
     }
 
-    void Changed(const UnitChange& change) override {
-        std::string row = Concat({"| ", MarkdownText(UnitLabel(change.after)), " |"});
-        for (UnitField f : kUnitFields) row += Concat({" ", MarkdownText(ChangeCell(change, f)), " |"});
-        lines_.push_back(std::move(row));
+    void Changed(const ChangedUnit& unit) override {
+        TableRow row;
+        row.Cell(MarkdownText(unit.label));
+        for (const FieldChange& f : unit.fields) row.Cell(MarkdownText(ChangeCell(f)));
+        lines_.push_back(row.Take());
     }
 
-    void Units(UnitList, std::string_view title, const std::vector<RosterUnit>& units) override {
-        lines_.emplace_back();
-        lines_.push_back(Concat({"### ", title}));
-        lines_.emplace_back();
-        for (const RosterUnit& u : units) lines_.push_back(Concat({"- ", MarkdownText(UnitSummary(u))}));
+    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
+        Section(lines_, 3, MarkdownText(title));
+        for (const ListedUnit& u : units) lines_.push_back(ListItem(MarkdownText(u.summary)));
     }
 
     void NoUnitChanged() override {
@@ -165,40 +183,36 @@ public:
 
 private:
     std::vector<TableColumn> columns_;
-    std::string head_, rule_;
+    std::vector<DocumentColumn> head_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReportWriter> MarkdownWriter(const Options&) { return std::make_unique<Markdown>(); }
 
+// --- The document ------------------------------------------------------------------
+
 std::vector<std::string> MarkdownDocument(const Document& d, const Options&) {
     std::vector<std::string> lines;
-    lines.push_back(Concat({"# ", MarkdownText(d.title)}));
-    for (const std::string& note : d.notes) {
-        lines.emplace_back();
-        lines.push_back(MarkdownText(note));
-    }
-    for (const DocumentSection& section : d.sections) {
-        lines.emplace_back();
-        lines.push_back(Concat({"## ", MarkdownText(section.title)}));
-        for (const std::string& note : section.notes) {
+    lines.push_back(Heading(1, MarkdownText(d.title)));
+    const auto notes = [&](const std::vector<std::string>& notes) {
+        for (const std::string& note : notes) {
             lines.emplace_back();
             lines.push_back(MarkdownText(note));
         }
+    };
+    notes(d.notes);
+    for (const DocumentSection& section : d.sections) {
+        lines.emplace_back();
+        lines.push_back(Heading(2, MarkdownText(section.title)));
+        notes(section.notes);
         if (section.columns.empty()) continue;
         lines.emplace_back();
-        std::string head = "|", rule = "|";
-        for (const DocumentColumn& column : section.columns) {
-            head += Concat({" ", MarkdownText(column.title), " |"});
-            rule += column.numeric ? " ---: |" : " --- |";
-        }
-        lines.push_back(std::move(head));
-        lines.push_back(std::move(rule));
-        for (const auto& row : section.rows) {
-            std::string line = "|";
-            for (std::string_view cell : row) line += Concat({" ", MarkdownText(cell), " |"});
-            lines.push_back(std::move(line));
+        TableHead(lines, section.columns);
+        for (const auto& cells : section.rows) {
+            TableRow row;
+            for (std::string_view cell : cells) row.Cell(MarkdownText(cell));
+            lines.push_back(row.Take());
         }
     }
     return lines;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "report/change_texts.hpp"
 #include "report/labels.hpp"
 
 namespace rostermark {
@@ -19,11 +20,11 @@ void ReportWriter::EndUnits() {}
 void ReportWriter::Totals(const std::array<std::int32_t, 8>&, const std::array<std::int32_t, 8>&) {}
 void ReportWriter::Tally(std::span<const TallyCount>) {}
 void ReportWriter::Legend(std::span<const LegendEntry>) {}
-void ReportWriter::BeginChanges(const Comparison&) {}
+void ReportWriter::BeginChanges(const ChangesHead&) {}
 void ReportWriter::BeginChanged() {}
-void ReportWriter::Changed(const UnitChange&) {}
+void ReportWriter::Changed(const ChangedUnit&) {}
 void ReportWriter::EndChanged() {}
-void ReportWriter::Units(UnitList, std::string_view, const std::vector<RosterUnit>&) {}
+void ReportWriter::Units(UnitList, std::string_view, std::span<const ListedUnit>) {}
 void ReportWriter::NoUnitChanged() {}
 void ReportWriter::EndChanges() {}
 void ReportWriter::NoCoreUnits() { lines_.emplace_back(kNoCoreUnits); }
@@ -46,6 +47,31 @@ std::map<std::size_t, UnitFate> FatesOf(const Comparison& c) {
     for (const UnitChange& same : c.unchanged)
         fates[same.after.slot] = {UnitFate::Kind::Unchanged, &same.before};
     return fates;
+}
+
+void WriteChanges(const Comparison& c, ReportWriter& w) {
+    const ChangeFigure figures[] = {{"Prestige", "prestige", c.before.prestige, c.after.prestige},
+                                    {"Army value", "armyValue", c.before.armyValue, c.after.armyValue}};
+    w.BeginChanges({c.before, c.after, c.earlierWithLaterGame, figures, c.killedSince, c.lostSince, c.tallySince, c});
+    if (!c.changed.empty()) {
+        w.BeginChanged();
+        for (const UnitChange& change : c.changed) {
+            const std::vector<FieldChange> fields = FieldChanges(change);
+            w.Changed({UnitLabel(change.after), fields, change});
+        }
+        w.EndChanged();
+    }
+    const auto list = [&](UnitList which, std::string_view title, const std::vector<RosterUnit>& units) {
+        if (units.empty()) return;
+        std::vector<ListedUnit> listed;
+        listed.reserve(units.size());
+        for (const RosterUnit& u : units) listed.push_back({u, UnitSummary(u)});
+        w.Units(which, title, listed);
+    };
+    list(UnitList::Joined, "Joined", c.joined);
+    list(UnitList::Gone, "Gone", c.gone);
+    if (c.changed.empty() && c.joined.empty() && c.gone.empty()) w.NoUnitChanged();
+    w.EndChanges();
 }
 
 }  // namespace
@@ -85,19 +111,7 @@ ReportOutput WriteOutline(const Roster& r, const Options& options, const Compari
     w.Tally(TallyCounts(s.tally));
     w.Legend(kLegend);
 
-    if (changes != nullptr) {
-        const Comparison& c = *changes;
-        w.BeginChanges(c);
-        if (!c.changed.empty()) {
-            w.BeginChanged();
-            for (const UnitChange& change : c.changed) w.Changed(change);
-            w.EndChanged();
-        }
-        if (!c.joined.empty()) w.Units(UnitList::Joined, "Joined", c.joined);
-        if (!c.gone.empty()) w.Units(UnitList::Gone, "Gone", c.gone);
-        if (c.changed.empty() && c.joined.empty() && c.gone.empty()) w.NoUnitChanged();
-        w.EndChanges();
-    }
+    if (changes != nullptr) WriteChanges(*changes, w);
     return w.Finish();
 }
 

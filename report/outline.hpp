@@ -36,6 +36,53 @@ struct UnitFate {
 
 enum class UnitList { Joined, Gone };
 
+// A figure of the changes: what it was in the earlier save and is now.
+struct ChangeFigure {
+    std::string_view label;  // "Army value"
+    std::string_view key;    // "armyValue"
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+};
+
+// The head of the changes: where the two saves stand, and what moved
+// between them.
+struct ChangesHead {
+    const Standing& since;  // the earlier save
+    const Standing& now;
+    // The earlier save lay outside a game folder and was read with this
+    // save's game files; the heading says so.
+    bool readWithLaterGame = false;
+    std::span<const ChangeFigure> figures;  // prestige, army value
+    const std::array<std::int32_t, 8>& killed;
+    const std::array<std::int32_t, 8>& lost;
+    std::span<const TallyCount> tally;  // every tally's count since, moved or not
+    // What the charts of the changes are drawn from, in the formats that
+    // carry them.
+    const Comparison& comparison;
+};
+
+// One field of a changed unit, in the order the changes tell them.
+struct FieldChange {
+    const TableColumn& field;
+    bool changed = false;
+    std::string before;  // its text in the earlier save ("none" for no transport), when changed
+    std::string after;
+};
+
+// A unit that changed: how the changes name it, each field the changes tell
+// (changed or not) and the unit in both saves, for data.
+struct ChangedUnit {
+    std::string_view label;
+    std::span<const FieldChange> fields;
+    const UnitChange& change;
+};
+
+// A unit that joined or is gone: the unit, and its line in the lists.
+struct ListedUnit {
+    const RosterUnit& unit;
+    std::string summary;  // "KV-1 (captured) ; 0 bars ; 0 exp."
+};
+
 // A format's side of the walk. Every part has a default that writes nothing,
 // so that a format writes only the parts it tells.
 class ReportWriter {
@@ -64,11 +111,11 @@ public:
     // The changes: where the saves stood, the figures and counts since, and
     // then the changed units, those that joined and those that are gone
     // (each only when there are some), or that no unit changed.
-    virtual void BeginChanges(const Comparison& changes);
+    virtual void BeginChanges(const ChangesHead& head);
     virtual void BeginChanged();
-    virtual void Changed(const UnitChange& change);
+    virtual void Changed(const ChangedUnit& unit);
     virtual void EndChanged();
-    virtual void Units(UnitList list, std::string_view title, const std::vector<RosterUnit>& units);
+    virtual void Units(UnitList list, std::string_view title, std::span<const ListedUnit> units);
     virtual void NoUnitChanged();
     virtual void EndChanges();
     // A roster without units: the whole report in place of every part

@@ -2,34 +2,39 @@
 
 namespace rostermark {
 
+const TableColumn& ColumnOf(UnitField field) {
+    for (const TableColumn& c : kUnitColumns)
+        if (c.change == field) return c;
+    return ColumnOf(UnitColumn::Ability);  // every field has its row
+}
+
 std::vector<TableColumn> TableColumns(const Options& options) {
     std::vector<TableColumn> columns;
     for (const TableColumn& c : kUnitColumns) {
-        const bool shown = c.column == UnitColumn::Name       ? options.Name
-                           : c.column == UnitColumn::Nation   ? options.Nation
-                           : c.column == UnitColumn::Strength ? options.Overstr
-                           : c.column == UnitColumn::Kills    ? options.Killed
-                                                              : true;
+        if (c.title.empty()) continue;
+        bool shown = true;
+        switch (c.shownBy) {
+            case ShownBy::Always: break;
+            case ShownBy::Name: shown = options.Name; break;
+            case ShownBy::Nation: shown = options.Nation; break;
+            case ShownBy::Overstr: shown = options.Overstr; break;
+            case ShownBy::Killed: shown = options.Killed; break;
+        }
         if (shown) columns.push_back(c);
     }
     return columns;
 }
 
-std::string CellText(const RosterUnit& unit, UnitColumn column) {
-    if (IsBlank(unit, column)) return {};
-    switch (column) {
-        case UnitColumn::Name: return std::string(unit.NameColumn());
-        case UnitColumn::Equipment: return std::string(unit.equipment);
-        case UnitColumn::Transport: return std::string(*unit.transport);
-        case UnitColumn::Bars: return std::to_string(unit.bars);
-        case UnitColumn::Experience: return std::to_string(unit.experience);
-        case UnitColumn::Ability: return std::string(*unit.ability);
-        case UnitColumn::Nation: return std::string(unit.nation.value_or(""));
-        case UnitColumn::Strength: return std::to_string(unit.strength);
-        case UnitColumn::Kills: return std::to_string(unit.kills);
+std::string ValueText(const FactValue& value, std::string_view none) {
+    switch (value.kind) {
+        case FactValue::Kind::Text: return std::string(value.text);
+        case FactValue::Kind::Number: return std::to_string(value.number);
+        case FactValue::Kind::None: break;
     }
-    return {};
+    return std::string(none);
 }
+
+std::string CellText(const RosterUnit& unit, UnitColumn column) { return ValueText(ColumnOf(column).cell(unit)); }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;

@@ -8,13 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "platform/codepage.hpp"
 #include "report/change_texts.hpp"
 #include "report/escape.hpp"
 #include "report/formats.hpp"
+#include "report/history.hpp"
+#include "report/history_report.hpp"
 #include "report/roster.hpp"
+#include "report/unit_columns.hpp"
 #include "tests/report/format_readers.hpp"
 #include "tests/report/test_game.hpp"
 #include "tools/sample_game.hpp"
@@ -532,6 +536,147 @@ TEST(Aligned, CrLfInANameStartsANewLineAsInClassic) {
     EXPECT_THAT(aligned, testing::Contains("Old"));
     EXPECT_THAT(aligned, testing::Contains(testing::StartsWith("Guard ; PzIIIE ; ")));
     EXPECT_THAT(aligned, testing::Contains(testing::StartsWith("Inf39 ; Inf39  ; ")));
+}
+
+// --- The unit's facts, listed once ---------------------------------------------
+
+// The list's own rules, which every format leans on: one row per fact and
+// per changed field, keys that do not repeat, numbers that are numbers, and
+// cells blank only in the columns that may be blank.
+TEST(FieldTable, EachFactHasOneRowWhoseValuesKeepItsKind) {
+    std::vector<std::string_view> keys, csvKeys;
+    for (const TableColumn& c : kUnitColumns) {
+        keys.push_back(c.key);
+        csvKeys.push_back(c.csvKey);
+        EXPECT_EQ(&ColumnOf(c.column), &c) << c.key;
+        if (c.change) { EXPECT_EQ(&ColumnOf(*c.change), &c) << c.key; }
+        if (!c.unitWord.empty()) { EXPECT_TRUE(c.numeric) << c.key; }
+        if (c.blankable) { EXPECT_FALSE(c.title.empty()) << c.key; }
+    }
+    for (const auto* list : {&keys, &csvKeys}) {
+        std::vector<std::string_view> sorted = *list;
+        std::ranges::sort(sorted);
+        EXPECT_EQ(std::ranges::adjacent_find(sorted), sorted.end());
+    }
+    for (UnitField f : kUnitFields) {
+        ASSERT_TRUE(ColumnOf(f).change.has_value());
+        EXPECT_EQ(*ColumnOf(f).change, f);
+        EXPECT_FALSE(ColumnOf(f).title.empty());
+    }
+
+    const Written w = RosterOf(EveryKindOfRow());
+    std::map<UnitColumn, std::pair<int, int>> blankAndNot;
+    for (const ClassBlock& block : w.shown.classes)
+        for (const RosterUnit& u : block.units)
+            for (const TableColumn& c : kUnitColumns) {
+                const FactValue value = c.value(u);
+                EXPECT_EQ(value.kind == FactValue::Kind::Number, c.numeric) << c.key;
+                if (c.title.empty()) continue;
+                const FactValue cell = c.cell(u);
+                if (!cell.isNone()) { EXPECT_EQ(cell.kind == FactValue::Kind::Number, c.numeric) << c.key; }
+                if (!c.blankable) { EXPECT_FALSE(cell.isNone()) << c.key << " of " << u.equipment; }
+                (cell.isNone() ? blankAndNot[c.column].first : blankAndNot[c.column].second) += 1;
+                EXPECT_EQ(IsBlank(u, c.column), cell.isNone());
+                EXPECT_EQ(CellText(u, c.column), ValueText(cell));
+            }
+    // The game has a unit without transport, leader, strength above normal
+    // and kills, and one with all of them.
+    for (const TableColumn& c : kUnitColumns)
+        if (c.blankable) {
+            EXPECT_GT(blankAndNot[c.column].first, 0) << c.key;
+            EXPECT_GT(blankAndNot[c.column].second, 0) << c.key;
+        }
+}
+
+// Every format that names a unit's facts names each of the list's: JSON by
+// its keys, CSV by its head, the history's JSON by its keys in each state,
+// the tables by their titles, and each field that changed by its title (the
+// tables of changed units) or its word (the classic line).
+TEST(FieldTable, EveryFormatNamesEveryField) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Comparison changes = CompareRosters(w.shown, w.shown);
+    ASSERT_FALSE(changes.unchanged.empty());
+    RosterUnit before = changes.unchanged[0].before;
+    before.equipment = "Earlier Gun";
+    before.transport = std::nullopt;
+    before.ability = "Earlier Leader";
+    before.bars += 1, before.experience += 1, before.strength += 20, before.kills += 1;
+    changes.changed.push_back({before, changes.unchanged[0].after, {kUnitFields.begin(), kUnitFields.end()}});
+
+    const auto json = nlohmann::ordered_json::parse(Joined(ReportOf(w.shown, Format::Json, kAllOptions, &changes)));
+    std::vector<std::string> keys, csvHead = {"class"}, historyKeys = {"scenario"}, titles, fieldTitles = {"Unit"};
+    for (const TableColumn& c : kUnitColumns) {
+        keys.emplace_back(c.key);
+        csvHead.emplace_back(c.csvKey);
+        if (!c.historyKey.empty()) historyKeys.emplace_back(c.historyKey);
+        if (!c.title.empty()) titles.emplace_back(c.title);
+    }
+    csvHead.emplace_back("change");
+    for (const TableColumn& c : kUnitColumns)
+        if (c.earlierInCsv) csvHead.push_back("earlier " + std::string(c.csvKey));
+    for (UnitField f : kUnitFields) fieldTitles.emplace_back(ColumnOf(f).title);
+
+    const auto keysOf = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> names;
+        for (const auto& item : object.items()) names.push_back(item.key());
+        return names;
+    };
+    EXPECT_EQ(keysOf(json["classes"][0]["units"][0]), keys);
+    const auto& changed = json["changes"]["changed"][0];
+    EXPECT_EQ(keysOf(changed["before"]), keys);
+    std::vector<std::string> fieldKeys;
+    for (UnitField f : kUnitFields) fieldKeys.emplace_back(ColumnOf(f).key);
+    EXPECT_EQ(changed["fields"].get<std::vector<std::string>>(), fieldKeys);
+
+    const std::string csv = Joined(ReportOf(w.shown, Format::Csv, kAllOptions, &changes));
+    const Rows rows = ReadCsv(csv.substr(kByteOrderMark.size()));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], csvHead);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), csvHead.size());
+
+    const History h = BuildHistory({&w.shown});
+    const auto history = nlohmann::ordered_json::parse(Joined(WriteHistory(h, Format::Json, kAllOptions).lines));
+    ASSERT_FALSE(history["units"].empty());
+    EXPECT_EQ(keysOf(history["units"][0]["states"][0]), historyKeys);
+
+    // The heads of the tables, as each table format writes its cells.
+    const auto heads = [](const std::vector<std::string>& lines, const std::string& cell) {
+        std::vector<std::vector<std::string>> found;
+        for (const std::string& line : lines) {
+            std::vector<std::string> head = Matches(line, cell);
+            if (!head.empty()) found.push_back(std::move(head));
+        }
+        return found;
+    };
+    struct TableFormat {
+        Format format;
+        std::string headCell;
+    };
+    for (const TableFormat& t : {TableFormat{Format::Markdown, R"(\| ([^|]+?) (?=\|))"},
+                                 TableFormat{Format::BBCode, R"(\[th\]([^[]*)\[/th\])"},
+                                 TableFormat{Format::Html, R"(<th[^>]*>([^<]*)</th>)"}}) {
+        std::vector<std::string> lines = ReportOf(w.shown, t.format, kAllOptions, &changes);
+        if (t.format == Format::Markdown)  // a head is the line above its rule
+            for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+                if (!lines[k + 1].starts_with("| ---")) lines[k].clear();
+        if (t.format == Format::BBCode)  // the head row of each table alone
+            for (std::string& line : lines) line = line.substr(0, line.find("[/tr]"));
+        if (t.format == Format::Html)
+            for (std::string& line : lines)
+                if (!line.starts_with("<thead>")) line.clear();
+        const auto found = heads(lines, t.headCell);
+        EXPECT_THAT(found, testing::Contains(titles)) << FormatName(t.format);
+        EXPECT_THAT(found, testing::Contains(fieldTitles)) << FormatName(t.format);
+    }
+
+    const std::vector<std::string> classic = ReportOf(w.shown, Format::Classic, kAllOptions, &changes);
+    const auto line = std::ranges::find_if(classic, [&](const std::string& l) {
+        return l.starts_with(std::string(UnitLabel(changes.unchanged[0].after)) + " ; Earlier Gun -> ");
+    });
+    ASSERT_NE(line, classic.end());
+    for (UnitField f : kUnitFields)
+        EXPECT_THAT(*line, HasSubstr(Concat({" ; ", ColumnOf(f).changeWord, FieldText(before, f), " -> "})))
+            << FieldTitle(f);
 }
 
 }  // namespace
