@@ -262,5 +262,22 @@ TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
     }
 }
 
+// Dense campaigns (every outcome to another record, conditions and
+// alternatives everywhere) draw as PNG and SVG alike: their dashed arrows
+// are cut into pieces some of which are shorter than the rasteriser's unit.
+TEST(CampaignMap, DrawsDenseCampaigns) {
+    for (std::uint32_t seed = 0; seed < 15; ++seed) {
+        SCOPED_TRACE(seed);
+        const CampaignMap map = MapOf(writer::DenseCampaign(seed), static_cast<std::uint16_t>(seed % kScenarioSlots),
+                                      {static_cast<int>(seed) + 1});
+        ASSERT_GT(map.arrows.size(), 50u);
+        const ReportOutput png = WriteCampaignMap(map, MapFormat::Png);
+        const std::string bytes(png.bytes.begin(), png.bytes.end());
+        EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        EXPECT_TRUE(bytes.ends_with("IEND\xAE\x42\x60\x82"));
+        EXPECT_THAT(Svg(map), HasSubstr(">Title 0</text>"));
+    }
+}
+
 }  // namespace
 }  // namespace rostermark::test
