@@ -401,12 +401,11 @@ private:
                                   static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return found->second;
-        Coverage& g = glyphs_[key];
-        if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0 ||
-            FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
-            return g;
+        Check(FT_Set_Char_Size(face, 0, size, 72, 72), "size the font");
+        Check(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), "load a glyph");
         FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) return g;
+        Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT), "draw a glyph");
+        Coverage& g = glyphs_[key];
         const FT_Bitmap& b = face->glyph->bitmap;
         g.left = face->glyph->bitmap_left;
         g.top = face->glyph->bitmap_top;
