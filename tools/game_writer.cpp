@@ -168,7 +168,9 @@ std::vector<ScenarioSpec> DenseCampaign(std::uint32_t seed) {
     for (std::uint16_t i = 0; i < kRecords; ++i) {
         ScenarioSpec& s = scenarios[i];
         s.cap = static_cast<std::uint16_t>(100 + 50 * next(60));
-        s.file = "S" + std::to_string(i) + ".SCN";
+        s.file = std::to_string(i);
+        s.file.insert(s.file.begin(), 'S');
+        s.file.append(".SCN");
         s.bvValue = static_cast<std::uint16_t>(next(20));
         s.vValue = static_cast<std::uint16_t>(next(20));
         s.tvValue = static_cast<std::uint16_t>(next(20));
