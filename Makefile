@@ -56,12 +56,13 @@ test-windows:
 test-sanitize:
 	bash scripts/test-sanitize.sh
 
-# Every core; the readers' targets until 10 million executions each.
+# Every core; the readers' targets until 10 million executions each, the
+# pictures' target for a budget of its own.
 fuzz:
-	bash scripts/fuzz.sh $${FUZZ_SECONDS:-240} $${FUZZ_EXECUTIONS:-10000000}
+	bash scripts/fuzz.sh $${FUZZ_SECONDS:-240} $${FUZZ_EXECUTIONS:-10000000} $${FUZZ_PICTURE_SECONDS:-600}
 
 fuzz-short:
-	bash scripts/fuzz.sh $${FUZZ_SECONDS:-30} 0
+	bash scripts/fuzz.sh $${FUZZ_SECONDS:-30} 0 $${FUZZ_PICTURE_SECONDS:-30}
 
 bench:
 	bash scripts/bench.sh

@@ -39,8 +39,8 @@ GraphLayout LayOutGraph(const std::string& dot) {
     // The box comes last, so the points are moved into place afterwards.
     rostermark_layout_sink sink{};
     sink.context = &c;
-    sink.node = [](void* context, const char* name, double x, double y, double w, double h) {
-        static_cast<Collected*>(context)->layout.nodes.push_back({name, {x, y}, w, h});
+    sink.node = [](void* context, const char* name, const char* label, double x, double y, double w, double h) {
+        static_cast<Collected*>(context)->layout.nodes.push_back({name, label, {x, y}, w, h});
     };
     sink.edge = [](void* context, const char* id, const double* xy, int count, int arrow, double tipX,
                    double tipY) {

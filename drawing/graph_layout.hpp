@@ -14,6 +14,7 @@ namespace rostermark::drawing {
 
 struct PlacedNode {
     std::string name;
+    std::string label;  // its lines as Graphviz measured them, joined by '\n'
     Point centre;
     double width = 0, height = 0;
 };

@@ -49,6 +49,22 @@ static int Quiet(char* message) {
     return 0;
 }
 
+/* The lines of a label joined by line feeds, in a buffer of the caller's
+   to free; NULL when there is no room. */
+static char* LabelLines(const textlabel_t* label) {
+    size_t size = 1;
+    const int lines = label != NULL && !label->html ? label->u.txt.nspans : 0;
+    for (int k = 0; k < lines; ++k) size += strlen(label->u.txt.span[k].str ? label->u.txt.span[k].str : "") + 1;
+    char* text = (char*)malloc(size);
+    if (text == NULL) return NULL;
+    text[0] = '\0';
+    for (int k = 0; k < lines; ++k) {
+        if (k > 0) strcat(text, "\n");
+        if (label->u.txt.span[k].str) strcat(text, label->u.txt.span[k].str);
+    }
+    return text;
+}
+
 int rostermark_layout_dot(const char* dot, const rostermark_layout_sink* sink, double box[4]) {
     agseterrf(Quiet);
     agseterr(AGWARN);
@@ -69,8 +85,16 @@ int rostermark_layout_dot(const char* dot, const rostermark_layout_sink* sink, d
     box[2] = GD_bb(g).UR.x;
     box[3] = GD_bb(g).UR.y;
     for (Agnode_t* n = agfstnode(g); n != NULL; n = agnxtnode(g, n)) {
-        sink->node(sink->context, agnameof(n), ND_coord(n).x, ND_coord(n).y, ND_width(n) * 72.0,
+        char* label = LabelLines(ND_label(n));
+        if (label == NULL) {
+            gvFreeLayout(gvc, g);
+            agclose(g);
+            gvFreeContext(gvc);
+            return -1;
+        }
+        sink->node(sink->context, agnameof(n), label, ND_coord(n).x, ND_coord(n).y, ND_width(n) * 72.0,
                    ND_height(n) * 72.0);
+        free(label);
         for (Agedge_t* e = agfstout(g, n); e != NULL; e = agnxtout(g, e)) {
             const char* id = agget(e, "id");
             if (id == NULL) id = "";

@@ -10,7 +10,11 @@ extern "C" {
 
 typedef struct {
     void* context;
-    void (*node)(void* context, const char* name, double x, double y, double width, double height);
+    /* A node; `label` its label's lines as Graphviz measured them (its
+     * escapes and entities turned into what they stand for), joined by
+     * line feeds. */
+    void (*node)(void* context, const char* name, const char* label, double x, double y, double width,
+                 double height);
     /* One Bézier piece of an edge: `count` points (x, y pairs in `xy`),
      * 3n + 1 of them; its arrow's tip when `arrow` is not 0. */
     void (*edge)(void* context, const char* id, const double* xy, int count, int arrow, double tipX,

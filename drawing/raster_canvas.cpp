@@ -15,6 +15,7 @@
 #include <memory>
 #include <unordered_map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "drawing/canvas.hpp"
@@ -118,6 +119,37 @@ std::vector<std::vector<Point>> Dashed(const Path& path, const std::vector<doubl
         if (on && piece.size() > 1) out.push_back(piece);
     }
     return out;
+}
+
+// One piece of a subpath in the stroker's units: a line to p[0], or a cubic
+// through p[0] and p[1] to p[2].
+struct StrokeSegment {
+    bool cubic = false;
+    FT_Vector p[3]{};
+};
+
+// Whether FreeType's stroker begins to stroke the subpath from `first`
+// through `segments` (closed back to `first` when `closed`): a line of no
+// length, and a cubic whose points lie within a unit of each other in turn,
+// only move its pen. A subpath that never begins cannot be ended: the
+// stroker would close a border it never opened, writing outside its own
+// arrays. Such a piece (all its points on one point of the 26.6 grid) draws
+// nothing and is left out.
+bool StrokerBegins(FT_Vector first, const std::vector<StrokeSegment>& segments, bool closed) {
+    const auto near = [](FT_Vector a, FT_Vector b) {  // the stroker's FT_IS_SMALL on both axes
+        return a.x - b.x > -2 && a.x - b.x < 2 && a.y - b.y > -2 && a.y - b.y < 2;
+    };
+    FT_Vector pen = first;
+    for (const StrokeSegment& s : segments) {
+        if (!s.cubic) {
+            if (s.p[0].x != pen.x || s.p[0].y != pen.y) return true;
+            continue;
+        }
+        if (!(near(pen, s.p[0]) && near(s.p[0], s.p[1]) && near(s.p[1], s.p[2]))) return true;
+        pen = s.p[2];
+    }
+    // Closing draws a line back to the start when the pen is not near it.
+    return closed && !near(pen, first);
 }
 
 // An allocator whose elements are left as they come when made (the paper is
@@ -247,16 +279,22 @@ public:
                        FT_STROKER_LINEJOIN_ROUND, 0);
         FT_Stroker_Rewind(stroker_);
         bool begun = false;
+        std::vector<StrokeSegment> segments;
+        const auto subpath = [&](FT_Vector first, bool closed) {
+            if (!StrokerBegins(first, segments, closed)) return;
+            Check(FT_Stroker_BeginSubPath(stroker_, &first, closed ? 0 : 1), "begin a line");
+            for (StrokeSegment& s : segments) {
+                if (s.cubic) Check(FT_Stroker_CubicTo(stroker_, &s.p[0], &s.p[1], &s.p[2]), "stroke a curve");
+                else Check(FT_Stroker_LineTo(stroker_, &s.p[0]), "stroke a line");
+            }
+            Check(FT_Stroker_EndSubPath(stroker_), "end a line");
+            begun = true;
+        };
         if (!stroke.dashes.empty()) {
             for (const std::vector<Point>& line : Dashed(path, stroke.dashes)) {
-                FT_Vector first = Y(line[0]);
-                FT_Stroker_BeginSubPath(stroker_, &first, 1);
-                for (std::size_t i = 1; i < line.size(); ++i) {
-                    FT_Vector to = Y(line[i]);
-                    FT_Stroker_LineTo(stroker_, &to);
-                }
-                FT_Stroker_EndSubPath(stroker_);
-                begun = true;
+                segments.clear();
+                for (std::size_t i = 1; i < line.size(); ++i) segments.push_back({false, {Y(line[i])}});
+                subpath(Y(line[0]), false);
             }
         } else {
             // A subpath is open until Close; FreeType wants to know before it starts.
@@ -266,31 +304,29 @@ public:
                 std::size_t j = i + 1;
                 while (j < segs.size() && segs[j].kind != Path::Kind::Move && segs[j].kind != Path::Kind::Close) ++j;
                 const bool closed = j < segs.size() && segs[j].kind == Path::Kind::Close;
-                if (j == i + 1) continue;  // a point alone draws nothing
-                FT_Vector first = Y(segs[i].p[0]);
-                FT_Stroker_BeginSubPath(stroker_, &first, closed ? 0 : 1);
+                segments.clear();
                 for (std::size_t k = i + 1; k < j; ++k) {
-                    FT_Vector a = Y(segs[k].p[0]);
-                    if (segs[k].kind == Path::Kind::Line) {
-                        FT_Stroker_LineTo(stroker_, &a);
-                    } else {
-                        FT_Vector b = Y(segs[k].p[1]), c = Y(segs[k].p[2]);
-                        FT_Stroker_CubicTo(stroker_, &a, &b, &c);
-                    }
+                    if (segs[k].kind == Path::Kind::Line) segments.push_back({false, {Y(segs[k].p[0])}});
+                    else segments.push_back({true, {Y(segs[k].p[0]), Y(segs[k].p[1]), Y(segs[k].p[2])}});
                 }
-                FT_Stroker_EndSubPath(stroker_);
-                begun = true;
+                subpath(Y(segs[i].p[0]), closed);
             }
         }
         if (!begun) return;
         FT_UInt points = 0, contours = 0;
-        if (FT_Stroker_GetCounts(stroker_, &points, &contours) != 0 || points == 0 || points > 30000) return;
+        Check(FT_Stroker_GetCounts(stroker_, &points, &contours), "count a line's points");
+        if (points == 0 || points > 30000) return;
         FT_Outline outline{};
-        if (FT_Outline_New(library_, points, static_cast<FT_Int>(contours), &outline) != 0) return;
+        Check(FT_Outline_New(library_, points, static_cast<FT_Int>(contours), &outline), "make a line's outline");
         outline.n_points = 0;
         outline.n_contours = 0;
         FT_Stroker_Export(stroker_, &outline);
-        Render(outline, stroke.color);
+        try {
+            Render(outline, stroke.color);
+        } catch (...) {
+            FT_Outline_Done(library_, &outline);
+            throw;
+        }
         FT_Outline_Done(library_, &outline);
     }
 
@@ -354,12 +390,11 @@ private:
                                   static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return found->second;
-        Coverage& g = glyphs_[key];
-        if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0 ||
-            FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
-            return g;
+        Check(FT_Set_Char_Size(face, 0, size, 72, 72), "size the font");
+        Check(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), "load a glyph");
         FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) return g;
+        Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT), "draw a glyph");
+        Coverage& g = glyphs_[key];
         const FT_Bitmap& b = face->glyph->bitmap;
         g.left = face->glyph->bitmap_left;
         g.top = face->glyph->bitmap_top;
@@ -400,6 +435,7 @@ private:
     struct Spans {
         Raster* canvas;
         Color color;
+        int last;  // the highest row (FreeType's, from the bottom) given spans so far
     };
 
     // A rectangle along the axes (Path::Rectangle), filled here: the
@@ -447,7 +483,8 @@ private:
     }
 
     static void OnSpans(int y, int count, const FT_Span* spans, void* user) {
-        const auto* s = static_cast<Spans*>(user);
+        auto* s = static_cast<Spans*>(user);
+        s->last = std::max(s->last, y);
         Raster& c = *s->canvas;
         const long row = c.height() - 1 - y;
         if (row < c.top_ || row >= c.bottom_) return;
@@ -468,16 +505,42 @@ private:
         }
     }
 
+    // A FreeType call that failed fails the drawing, with what it was doing.
+    static void Check(FT_Error error, const char* doing) {
+        if (error != 0)
+            throw std::runtime_error(std::string("the picture cannot be drawn: FreeType cannot ") + doing +
+                                     " (error " + std::to_string(error) + ")");
+    }
+
     void Render(FT_Outline& outline, Color color) {
-        Spans spans{this, color};
+        // FreeType's rows count from the bottom.
+        RenderIn(outline, color, {0, height() - bottom_, width(), height() - top_});
+    }
+
+    // The outline's pixels within `box` (FreeType's pixels). The rasteriser
+    // holds some 680 cells of one row at a time: a row that an outline
+    // crosses more often (a long dashed line along it) overflows them. The
+    // rasteriser works up from the bottom row and hands over each band of
+    // rows as it completes, so the rows from the last one it gave on are
+    // drawn again in a left and a right half, each of which keeps fewer cells
+    // (those left of it fall into one), and so on while a half overflows.
+    void RenderIn(FT_Outline& outline, Color color, FT_BBox box) {
+        if (box.xMin >= box.xMax || box.yMin >= box.yMax) return;
+        Spans spans{this, color, static_cast<int>(box.yMin) - 1};
         FT_Raster_Params params{};
         params.source = &outline;
         params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
         params.gray_spans = OnSpans;
         params.user = &spans;
-        // FreeType's rows count from the bottom.
-        params.clip_box = {0, height() - bottom_, width(), height() - top_};
-        FT_Outline_Render(library_, &outline, &params);
+        params.clip_box = box;
+        const FT_Error error = FT_Outline_Render(library_, &outline, &params);
+        if (error == FT_Err_Raster_Overflow && box.xMax - box.xMin > 1) {
+            const FT_Pos from = spans.last + 1, middle = box.xMin + (box.xMax - box.xMin) / 2;
+            RenderIn(outline, color, {box.xMin, from, middle, box.yMax});
+            RenderIn(outline, color, {middle, from, box.xMax, box.yMax});
+            return;
+        }
+        Check(error, "fill an outline");
     }
 
     std::vector<std::uint8_t, Uninitialised<std::uint8_t>> pixels_;  // the whole picture's, when kept here

@@ -15,6 +15,7 @@
 #include "gamedata/game_files.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/utf8.hpp"
 
 namespace rostermark::fuzz {
 
@@ -99,5 +100,31 @@ public:
         return std::make_unique<MemoryGameFile>(std::move(name), bytes);
     }
 };
+
+// "WORD N" then `after`, N a number.
+inline bool NumberedLookup(std::string_view text, std::string_view word, std::string_view after) {
+    if (!text.starts_with(word)) return false;
+    std::size_t i = word.size();
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > digits && text.substr(i).starts_with(after);
+}
+
+// A refusal names what it refused: a file of the game, the campaign state, a
+// unit, or a name from a game file. "out of memory", "unexpected failure" or
+// the text of some other exception is a fault of the program.
+inline bool NamesAFileOrALookup(std::string_view detail) {
+    return detail.starts_with(kFolder) || detail.starts_with("campaign state: ") ||
+           detail.starts_with("campaign file named in fuzz/") || NumberedLookup(detail, "unit ", ": ") ||
+           NumberedLookup(detail, "scenario ", " of fuzz/");
+}
+
+// A whole PNG file, or a whole SVG document in UTF-8.
+inline bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view mediaType) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (mediaType == "image/png") return text.substr(0, 8) == "\x89PNG\r\n\x1A\n" && text.ends_with("IEND\xAE\x42\x60\x82");
+    return text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ") && text.ends_with("</svg>\n") &&
+           IsValidUtf8(text);
+}
 
 }  // namespace rostermark::fuzz

@@ -9,7 +9,6 @@
 // SVG, the map drawn) for one input in 16, the card as PNG for one in 128.
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,32 +25,10 @@ using namespace rostermark;
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-// "WORD N" then `after`, N a number.
-bool NumberedLookup(std::string_view text, std::string_view word, std::string_view after) {
-    if (!StartsWith(text, word)) return false;
-    std::size_t i = word.size();
-    const std::size_t digits = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    return i > digits && StartsWith(text.substr(i), after);
-}
-
-// A refusal names what it refused: a file of the game, the campaign state, a
-// unit, or a name from a game file. "out of memory", "unexpected failure" or
-// the text of some other exception is a fault of the program.
-bool NamesAFileOrALookup(std::string_view detail) {
-    return StartsWith(detail, fuzz::kFolder) || StartsWith(detail, "campaign state: ") ||
-           StartsWith(detail, "campaign file named in fuzz/") ||
-           NumberedLookup(detail, "unit ", ": ") || NumberedLookup(detail, "scenario ", " of fuzz/");
-}
-
 void Check(const RunOutcome& outcome) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Error:
-            if (!NamesAFileOrALookup(outcome.detail) || outcome.roster) {
+            if (!fuzz::NamesAFileOrALookup(outcome.detail) || outcome.roster) {
                 std::fprintf(stderr, "not a refusal: %s\n", outcome.detail.c_str());
                 std::abort();
             }
@@ -73,13 +50,6 @@ void Check(const RunOutcome& outcome) {
 constexpr std::size_t kPictureEvery = 16;
 constexpr std::size_t kPixelsEvery = 128;
 
-bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view mediaType) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (mediaType == "image/png") return text.substr(0, 8) == "\x89PNG\r\n\x1A\n" && text.ends_with("IEND\xAE\x42\x60\x82");
-    return text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ") && text.ends_with("</svg>\n") &&
-           IsValidUtf8(text);
-}
-
 // Every format of what `run` built (and its changes since the earlier save
 // when it has one), each with the columns it shows; the pictures only with
 // `pictures`.
@@ -94,7 +64,7 @@ void WriteEveryFormat(const BuiltRun& run, const Options& options, const TextDec
         if (info.kind == OutputKind::Bytes) {
             if (!(format == Format::Png ? pixels : pictures)) continue;
             const ReportOutput output = ShownOutput(outcome, view, &decode);
-            if (!IsPicture(output.bytes, output.mediaType)) std::abort();
+            if (!fuzz::IsPicture(output.bytes, output.mediaType)) std::abort();
             continue;
         }
         const std::vector<std::string> lines = ShownOutput(outcome, view, &decode).lines;
@@ -148,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Format format : {Format::Dot, Format::Svg}) {
         if (format != Format::Dot && !pictures) continue;
         const MapOutcome map = MapRun(input, format, &decode);
-        if (!map.output && !NamesAFileOrALookup(map.detail)) {
+        if (!map.output && !fuzz::NamesAFileOrALookup(map.detail)) {
             std::fprintf(stderr, "not a refusal of the map: %s\n", map.detail.c_str());
             std::abort();
         }
         if (map.output && (format == Format::Dot ? map.output->lines.empty()
-                                                 : !IsPicture(map.output->bytes, map.output->mediaType)))
+                                                 : !fuzz::IsPicture(map.output->bytes, map.output->mediaType)))
             std::abort();
     }
 

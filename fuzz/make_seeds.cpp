@@ -59,6 +59,12 @@ Bytes KeptIds(std::initializer_list<std::uint16_t> ids) {
     return out;
 }
 
+void WritePictureSeed(const fs::path& out, const std::string& tag, const Files& f) {
+    Put(out, "pictures", tag,
+        fuzz::JoinParts({f.equipNames, f.nationNames, f.equipment, SaveSeed(f.save, true), Trimmed(f.campaign),
+                         f.scenarioText, SaveSeed(f.earlierSave, true), {0x1F}}));
+}
+
 void WriteSeeds(const fs::path& out, const std::string& tag, const Files& f) {
     // Pieces of 7 bytes; every other line kept.
     Bytes lines{6, 0x55};
@@ -80,9 +86,10 @@ void WriteSeeds(const fs::path& out, const std::string& tag, const Files& f) {
     Put(out, "report_run", tag + "-whole",
         fuzz::JoinParts({f.equipNames, f.nationNames, f.equipment, SaveSeed(f.save, false),
                          Trimmed(f.campaign), f.scenarioText, {0x00}, {}}));
+    WritePictureSeed(out, tag, f);
 }
 
-Files SmallGame() {
+writer::SaveSpec SavedGameSpec() {
     using namespace writer;
     SaveSpec s;
     s.bvTurnLimit = 8;
@@ -112,6 +119,12 @@ Files SmallGame() {
     s.campaignFile = "C.CAM";
     s.conditionsMet = {3};
     s.scenarioNames = {{0, "Opening"}, {1, "Second"}};
+    return s;
+}
+
+Files SmallGame() {
+    using namespace writer;
+    const SaveSpec s = SavedGameSpec();
 
     std::vector<ScenarioSpec> scenarios = {
         {.cap = 100, .file = "FIRST.SCN", .bvValue = 10, .vValue = 8, .tvValue = 6, .lossValue = 1,
@@ -146,6 +159,22 @@ int main(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     WriteSeeds(out, "small", SmallGame());
+    // The small game played on from its first scenario to the second (a
+    // run of two saves), in a dense campaign of all 50 records.
+    Files played = SmallGame();
+    {
+        writer::SaveSpec later = SavedGameSpec();
+        later.scenarioIndex = 1;
+        later.vTally = 1;
+        later.currentTurn = 2;
+        later.units[0].experience = 300;
+        played.earlierSave = played.save;
+        played.save = writer::SaveGameBytes(later);
+        std::vector<writer::ScenarioSpec> dense = writer::DenseCampaign(5);
+        dense[0].vNext = {1, 0, 0};
+        played.campaign = writer::CampaignFile(dense);
+    }
+    WritePictureSeed(out, "played-dense", played);
     Put(out, "lines", "breaks", FromText(std::string("\x01\xA5" "a\r\nb\n\rc\r\r\n\nd\0e\n", 18)));
     if (argc >= 5) {
         const fs::path game = argv[3];

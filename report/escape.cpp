@@ -67,6 +67,10 @@ bool IsWww(std::string_view three) {
 std::string DotText(std::string_view text) {
     std::string out;
     for (char c : OneLineText(text)) {
+        if (c == '&') {
+            out += "&amp;";
+            continue;
+        }
         if (c == '\\' || c == '"') out += '\\';
         out += c;
     }

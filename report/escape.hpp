@@ -36,7 +36,8 @@ std::string BBCodeText(std::string_view text);
 std::string CsvField(std::string_view text);
 
 // A DOT quoted string's content (the graph language of Graphviz): a
-// backslash before each backslash and double quote.
+// backslash before each backslash and double quote, and "&amp;" for each
+// "&", since Graphviz reads entities ("&lt;", "&#60;") in labels.
 std::string DotText(std::string_view text);
 
 // A JSON string's content before the JSON library quotes and escapes it.

@@ -4,24 +4,27 @@
 # for at most SECONDS (default 240). The four readers' targets stop as soon as
 # they have run EXECUTIONS inputs in all (default 10 million; 0: no goal), and
 # a reader that falls short of its goal fails the run; the whole-run target
-# runs its full time. Prints the executions of each target. The growing
+# runs its full time, and the pictures' target (every picture drawn from the
+# input, some hundred times slower a run than the others) its own
+# PICTURE_SECONDS (default: SECONDS). Prints the executions of each target. The growing
 # corpus, the logs and any crash inputs live outside the tree, in $FUZZ_WORK
 # (default /tmp/rostermark-fuzz); the seeds in fuzz/seeds/ are only read.
 # Exits non-zero when a target finds a crash, a leak, a timeout or UB.
-#   scripts/fuzz.sh [SECONDS [EXECUTIONS]]
+#   scripts/fuzz.sh [SECONDS [EXECUTIONS [PICTURE_SECONDS]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$PWD
 
 seconds=${1:-240}
 goal=${2:-10000000}
+picture_seconds=${3:-$seconds}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-/tmp/rostermark-fuzz}
 workers=${FUZZ_WORKERS:-$(nproc 2>/dev/null || echo 2)}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
 readers=(lines equipment saved_game campaign)
-read -r -a targets <<<"${FUZZ_TARGETS:-${readers[*]} report_run}"  # FUZZ_TARGETS: some of them
+read -r -a targets <<<"${FUZZ_TARGETS:-${readers[*]} report_run pictures}"  # FUZZ_TARGETS: some of them
 
 bash scripts/ensure-packages.sh clang libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev \
   dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev
@@ -41,16 +44,18 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts" "$logs"
   runs=()
   want=0
+  budget=$seconds
+  [ "$t" = pictures ] && budget=$picture_seconds
   if [[ " ${readers[*]} " == *" $t "* ]] && [ "$goal" -gt 0 ]; then
     want=$goal
     runs=(-runs=$(( (goal + workers - 1) / workers )))  # each worker its share
   fi
-  echo "== fuzz_$t: $workers workers, at most ${seconds}s$([ "$want" -gt 0 ] && echo ", until $want executions")"
+  echo "== fuzz_$t: $workers workers, at most ${budget}s$([ "$want" -gt 0 ] && echo ", until $want executions")"
   t0=$SECONDS
   status=0
   # Each worker logs to fuzz-N.log in the current folder.
   (cd "$logs" && "$tree/$build/bin/fuzz_$t" -jobs="$workers" -workers="$workers" \
-      -max_total_time="$seconds" "${runs[@]}" -timeout=10 -rss_limit_mb=1024 \
+      -max_total_time="$budget" "${runs[@]}" -timeout=10 -rss_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$tree/fuzz/seeds/$t" >"$logs/main.log" 2>&1) || status=$?
   took=$(( SECONDS - t0 ))

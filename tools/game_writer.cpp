@@ -153,6 +153,39 @@ Bytes CampaignFile(const std::vector<ScenarioSpec>& scenarios) {
     return b;
 }
 
+std::vector<ScenarioSpec> DenseCampaign(std::uint32_t seed) {
+    // A small generator of its own (splitmix32), so that a seed gives the
+    // same campaign with every standard library.
+    std::uint32_t state = seed;
+    const auto next = [&state](std::uint32_t below) {
+        std::uint32_t z = (state += 0x9E3779B9u);
+        z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+        z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+        return (z ^ (z >> 16)) % below;
+    };
+    constexpr std::uint16_t kRecords = 50;
+    std::vector<ScenarioSpec> scenarios(kRecords);
+    for (std::uint16_t i = 0; i < kRecords; ++i) {
+        ScenarioSpec& s = scenarios[i];
+        s.cap = static_cast<std::uint16_t>(100 + 50 * next(60));
+        s.file = std::to_string(i);
+        s.file.insert(s.file.begin(), 'S');
+        s.file.append(".SCN");
+        s.bvValue = static_cast<std::uint16_t>(next(20));
+        s.vValue = static_cast<std::uint16_t>(next(20));
+        s.tvValue = static_cast<std::uint16_t>(next(20));
+        s.lossValue = static_cast<std::uint16_t>(next(20));
+        for (ChoiceSpec* c : {&s.bvNext, &s.vNext, &s.tvNext, &s.lossNext}) {
+            c->defaultScenario = static_cast<std::uint16_t>(next(kRecords));
+            if (next(2) == 0) {
+                c->condition = static_cast<std::uint16_t>(1 + next(621));
+                c->alternative = static_cast<std::uint16_t>(next(kRecords));
+            }
+        }
+    }
+    return scenarios;
+}
+
 std::filesystem::path WriteGameFolder(const std::filesystem::path& root, const GameSpec& game) {
     namespace fs = std::filesystem;
     fs::create_directories(root / "SCENARIO");

@@ -100,6 +100,13 @@ struct ScenarioSpec {
 // 31944 bytes: the head, 50 scenario records (unused ones zero) and the trailer.
 Bytes CampaignFile(const std::vector<ScenarioSpec>& scenarios);
 
+// A dense campaign of all 50 records, the same for the same `seed`: every
+// outcome of every scenario leads to another record (forwards, backwards or
+// to itself), and about half the outcomes carry a condition (1 to 621) with
+// an alternative record, so that arrows cross, loop back and pile up. Record
+// i's scenario file is "S<i>.SCN".
+std::vector<ScenarioSpec> DenseCampaign(std::uint32_t seed);
+
 // A whole game folder: equip97.txt, gui97.txt, equip97.eqp, SCENARIO/ with the
 // campaign file and scenario texts, and the saved game in SAVE/.
 struct GameSpec {

@@ -14,6 +14,7 @@
 #include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
+#include "app/run_steps.hpp"
 #include "app/version.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
@@ -289,7 +290,10 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);
     if (!outcome.history) return Failed(err, outcome.detail, chosen.decoder());
-    ReportOutput output = ShownHistory(*outcome.history, chosen.view, chosen.decoder());
+    ReportOutput output;
+    // A picture that cannot be drawn fails the run, as a save that cannot be read does.
+    const std::string failed = Failure([&] { output = ShownHistory(*outcome.history, chosen.view, chosen.decoder()); });
+    if (!failed.empty()) return Failed(err, failed, chosen.decoder());
     return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
 
@@ -323,7 +327,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (!outcome.earlierFailure.empty()) return Failed(err, outcome.earlierFailure, chosen.decoder());
         for (const std::string& warning : outcome.warnings)
             WriteOutput(err, "rostermark: warning: " + DisplayDetail(warning, chosen.decoder()) + "\n", true);
-        output = ShownOutput(outcome, chosen.view, chosen.decoder());
+        const std::string failed = Failure([&] { output = ShownOutput(outcome, chosen.view, chosen.decoder()); });
+        if (!failed.empty()) return Failed(err, failed, chosen.decoder());
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }

@@ -126,6 +126,85 @@ TEST(DrawPicture, GivesTheFileOfTheWholeCanvas) {
     }
 }
 
+// Strokes with a piece whose points all fall on one point of the
+// rasteriser's grid (a 64th of a pixel): such a piece draws nothing, and the
+// rest of the stroke is drawn as without it.
+struct CollapsedCase {
+    const char* label;
+    Path path;       // with the collapsed piece
+    Path without;    // the same drawing less that piece
+    std::vector<double> dashes;
+};
+void PrintTo(const CollapsedCase& c, std::ostream* os) { *os << c.label; }
+
+Path Line(Point a, Point b) { return Path().MoveTo(a).LineTo(b); }
+
+class CollapsedStrokeTest : public testing::TestWithParam<CollapsedCase> {};
+
+TEST_P(CollapsedStrokeTest, DrawsTheRest) {
+    const CollapsedCase& c = GetParam();
+    const auto draw = [&](const Path& path) {
+        auto canvas = RasterCanvas(80, 60, Rgb(0xffffff));
+        canvas->StrokePath(path, {1.2, Rgb(0x5d6672), LineCap::Butt, c.dashes});
+        canvas->StrokePath(path, {2.6, Rgb(0x3d5a80), LineCap::Round, c.dashes});
+        return canvas->Finish();
+    };
+    const std::vector<std::uint8_t> png = draw(c.path);
+    EXPECT_EQ(png, draw(c.without));
+    auto blank = RasterCanvas(80, 60, Rgb(0xffffff));
+    EXPECT_NE(png, blank->Finish()) << "the rest is drawn";
+}
+
+Path Joined(Path a, const Path& b) {
+    for (const Path::Segment& s : b.segments()) {
+        if (s.kind == Path::Kind::Move) a.MoveTo(s.p[0]);
+        else if (s.kind == Path::Kind::Line) a.LineTo(s.p[0]);
+        else if (s.kind == Path::Kind::Cubic) a.CubicTo(s.p[0], s.p[1], s.p[2]);
+        else a.Close();
+    }
+    return a;
+}
+
+const Path kRest = Line({10, 40}, {70, 30});
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, CollapsedStrokeTest,
+    testing::Values(
+        // 5 on, 3 off: the second dash begins 0.001 before the line's end.
+        CollapsedCase{"dash", Line({10, 10}, {18.001, 10}), Line({10, 10}, {18, 10}), {5, 3}},
+        CollapsedCase{"dash after a bend",
+                      Path().MoveTo({10, 10}).LineTo({14, 10}).LineTo({14, 14.001}),
+                      Path().MoveTo({10, 10}).LineTo({14, 10}).LineTo({14, 14}), {5, 3}},
+        CollapsedCase{"open line", Joined(Line({30, 20}, {30.004, 20.004}), kRest), kRest, {}},
+        CollapsedCase{"closed line", Joined(Line({30, 20}, {30.004, 20}).Close(), kRest), kRest, {}},
+        CollapsedCase{"cubic", Joined(Path().MoveTo({30, 20}).CubicTo({30.01, 20}, {30.02, 20}, {30.03, 20}), kRest),
+                      kRest, {}},
+        CollapsedCase{"lines then a cubic",
+                      Joined(Path().MoveTo({30, 20}).LineTo({30.001, 20}).CubicTo({30.01, 20}, {30.01, 20.01}, {30, 20}).Close(),
+                             kRest),
+                      kRest, {}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// A dashed line 6000 pixels long crosses each of its rows 1500 times, more
+// than the rasteriser keeps of a row at once. It is drawn as its pieces
+// are drawn alone, and what the same stroke draws on the rows below it
+// (a short line) is drawn once.
+TEST(RasterCanvas, DrawsARowCrossedThousandsOfTimes) {
+    constexpr int kWidth = 6000;
+    const Stroke dashed{2.6, Rgb(0x3d5a80), LineCap::Butt, {5, 3}};
+    Path line;
+    line.MoveTo({0, 10.3}).LineTo({kWidth, 10.3}).MoveTo({3000.5, 20}).LineTo({3000.5, 58});
+    auto whole = RasterCanvas(kWidth, 60, Rgb(0xffffff));
+    whole->StrokePath(line, dashed);
+    auto pieces = RasterCanvas(kWidth, 60, Rgb(0xffffff));
+    for (int x = 0; x < kWidth; x += 600)  // whole periods of the pattern each
+        pieces->StrokePath(Line({static_cast<double>(x), 10.3}, {x + 600.0, 10.3}), dashed);
+    pieces->StrokePath(Line({3000.5, 20}, {3000.5, 58}), dashed);
+    const std::vector<std::uint8_t> png = pieces->Finish();
+    EXPECT_EQ(whole->Finish(), png);
+    EXPECT_NE(RasterCanvas(kWidth, 60, Rgb(0xffffff))->Finish(), png);
+}
+
 TEST(EncodePng, WritesFullColourPastTwoHundredAndFiftySixColours) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < 32 * 32; ++i) pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7});

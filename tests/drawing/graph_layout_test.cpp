@@ -52,7 +52,14 @@ TEST(GraphLayout, PlacesNodesEdgesAndLabels) {
         EXPECT_GE(e.labelWidth, TextWidth("BV, V", 10, Weight::Regular));
         EXPECT_TRUE(Inside(e.labelCentre, g));
     }
+    EXPECT_EQ(a->label, "a") << "a node's name is its label by default";
     EXPECT_EQ(g.Node("z"), nullptr);
+}
+
+TEST(GraphLayout, GivesEachNodesLabelAsItsLines) {
+    const GraphLayout g = LayOutGraph(R"(digraph { a [label="one\ntwo &lt;3&gt;\\"]; })");
+    ASSERT_EQ(g.nodes.size(), 1u);
+    EXPECT_EQ(g.nodes[0].label, "one\ntwo <3>\\");
 }
 
 TEST(GraphLayout, RefusesWhatIsNotAGraph) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "drawing/graph_layout.hpp"
 #include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
 #include "platform/game_file.hpp"
@@ -184,6 +185,40 @@ TEST(CampaignMap, CutsLongTitlesAndEscapesThem) {
     EXPECT_THAT(Svg(map), HasSubstr(Concat({"&quot;hi&quot; \\ ", std::string(kMapTitleLength - 11, 'x'), "\xE2\x80\xA6</text>"})));
 }
 
+// Graphviz reads entities and escapes in labels: the titles it lays out, and
+// those drawn, are the titles as written.
+TEST(CampaignMap, LaysOutAndDrawsTitlesAsWritten) {
+    struct TitleCase {
+        std::string title, svg;  // as written, as the SVG's text holds it
+    };
+    const std::vector<TitleCase> cases = {
+        {"Rock &amp; Roll &#60;1&#62;", "Rock &amp;amp; Roll &amp;#60;1&amp;#62;"},
+        {"Fish & Chips &", "Fish &amp; Chips &amp;"},
+        {"&#92;N &#92;G &lt;b&gt;", "&amp;#92;N &amp;#92;G &amp;lt;b&amp;gt;"},
+        {"&amp", "&amp;amp"},
+    };
+    std::vector<ScenarioSpec> s(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto next = static_cast<std::uint16_t>(i + 1 < cases.size() ? i + 1 : 254);
+        s[i] = {.cap = 100, .file = "A.SCN", .bvNext = {next}, .vNext = {next}, .tvNext = {next}, .lossNext = {255}};
+    }
+    auto campaign = std::make_unique<CampaignImage>();
+    const writer::Bytes file = writer::CampaignFile(s);
+    std::copy_n(file.begin(), campaign->bytes.size(), campaign->bytes.begin());
+    auto state = std::make_unique<TCampaignState>();
+    const CampaignMap map =
+        BuildCampaignMap(*campaign, *state, [&](std::size_t i) { return cases.at(i).title; });
+    const drawing::GraphLayout layout = drawing::LayOutGraph(MapDot(map));
+    const std::string svg = Svg(map);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        const drawing::PlacedNode* node = layout.Node(Concat({"s", std::to_string(i)}));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->label.substr(0, node->label.find('\n')), cases[i].title);
+        EXPECT_THAT(svg, HasSubstr(Concat({">", cases[i].svg, "</text>"})));
+    }
+}
+
 TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
     std::vector<ScenarioSpec> s(2);
     s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
@@ -259,6 +294,23 @@ TEST(CampaignMap, DrawsTheLargestCampaignWithinTheLimits) {
             EXPECT_LE(be32(16), 10000u);
             EXPECT_LE(be32(20), 10000u);
         }
+    }
+}
+
+// Dense campaigns (every outcome to another record, conditions and
+// alternatives everywhere) draw as PNG and SVG alike: their dashed arrows
+// are cut into pieces some of which are shorter than the rasteriser's unit.
+TEST(CampaignMap, DrawsDenseCampaigns) {
+    for (std::uint32_t seed = 0; seed < 15; ++seed) {
+        SCOPED_TRACE(seed);
+        const CampaignMap map = MapOf(writer::DenseCampaign(seed), static_cast<std::uint16_t>(seed % kScenarioSlots),
+                                      {static_cast<int>(seed) + 1});
+        ASSERT_GT(map.arrows.size(), 50u);
+        const ReportOutput png = WriteCampaignMap(map, MapFormat::Png);
+        const std::string bytes(png.bytes.begin(), png.bytes.end());
+        EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        EXPECT_TRUE(bytes.ends_with("IEND\xAE\x42\x60\x82"));
+        EXPECT_THAT(Svg(map), HasSubstr(">Title 0</text>"));
     }
 }
 

@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "see www\\.x.org, WWW\\.Y or http\\://a.b/c"},
         EscapeCase{"MarkdownAnySchemeAndPlainDots", MarkdownText, "ftp://f HTTPS://g 8.8cm w.w",
                    "ftp\\://f HTTPS\\://g 8.8cm w.w"},
+        // DOT: Graphviz reads entities in labels, then its own escapes.
+        EscapeCase{"DotQuotesBackslashesAndEntities", DotText, "\"a\" \\N &amp; &#60; &",
+                   "\\\"a\\\" \\\\N &amp;amp; &amp;#60; &amp;"},
+        EscapeCase{"DotOneLine", DotText, "a\r\nb", "a b"},
         // BBCode.
         EscapeCase{"BBCodeTags", BBCodeText, "[/td][b]x", "[" + kZwsp + "/td][" + kZwsp + "b]x"},
         EscapeCase{"BBCodeOneLine", BBCodeText, "a\r\nb]", "a b]"},

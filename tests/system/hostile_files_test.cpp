@@ -208,6 +208,26 @@ TEST_F(ReportOnTerminalTest, RawByteUndefinedInTheTerminalsSetShowsAsQuestionMar
     EXPECT_THAT(r.out, HasSubstr("\nTiger?\x80 ; PzIIIE ; 2 bars ;"));
 }
 
+// Dense but legal campaign files (all 50 records, every outcome to another
+// record, conditions and alternatives): the map is drawn, as PNG and SVG
+// (the PNG of seeds 5 and 9 has dashed pieces that fall on one point).
+TEST(DenseCampaign, MapIsDrawnAsEveryPicture) {
+    for (std::uint32_t seed : {0u, 5u, 9u}) {
+        SCOPED_TRACE(seed);
+        TempDir dir;
+        writer::GameSpec game = AppGame();
+        game.scenarios = writer::DenseCampaign(seed);
+        const fs::path save = writer::WriteGameFolder(dir.path(), game);
+        for (const char* format : {"png", "svg"}) {
+            const ChildResult r = Command({"map", "--format", format, save.string()});
+            ASSERT_TRUE(r.finished) << Describe(r);
+            EXPECT_EQ(r.signal, 0) << format << ": " << Describe(r);
+            EXPECT_EQ(r.exitStatus, 0) << format << ": " << Describe(r);
+            EXPECT_THAT(r.out, StartsWith(std::string(format) == "png" ? "\x89PNG" : "<?xml")) << format;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rostermark::test
 
