@@ -51,8 +51,8 @@ std::string_view MediaType(drawing::Backend backend) {
 constexpr drawing::Backend kBackends[] = {drawing::Backend::Svg, drawing::Backend::Png};
 
 void Maps(const CampaignMap& map) {
-    for (MapFormat format : {MapFormat::Svg, MapFormat::Png})
-        Picture("map", format == MapFormat::Png ? "image/png" : "image/svg+xml",
+    for (Format format : {Format::Svg, Format::Png})
+        Picture("map", format == Format::Png ? "image/png" : "image/svg+xml",
                 [&] { return WriteCampaignMap(map, format).bytes; });
 }
 

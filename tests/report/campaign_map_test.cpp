@@ -306,7 +306,7 @@ TEST(CampaignMap, DrawsDenseCampaigns) {
         const CampaignMap map = MapOf(writer::DenseCampaign(seed), static_cast<std::uint16_t>(seed % kScenarioSlots),
                                       {static_cast<int>(seed) + 1});
         ASSERT_GT(map.arrows.size(), 50u);
-        const ReportOutput png = WriteCampaignMap(map, MapFormat::Png);
+        const ReportOutput png = WriteCampaignMap(map, Format::Png);
         const std::string bytes(png.bytes.begin(), png.bytes.end());
         EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
         EXPECT_TRUE(bytes.ends_with("IEND\xAE\x42\x60\x82"));
