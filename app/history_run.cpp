@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "archive/archive.hpp"
 #include "gamedata/game_data.hpp"
@@ -39,6 +40,7 @@ struct Snapshot {
     std::shared_ptr<const Roster> roster;
     std::optional<MatchSide> side;  // of the roster, for finding the run
     std::string leftOut;            // "FILE: why"
+    std::uint32_t hash = 0;         // of its bytes
 };
 
 Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
@@ -50,13 +52,13 @@ Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
         MemoryGameFile in(name, bytes);
         auto roster = std::make_shared<Roster>(ReadRoster(loader, in, campaignFile));
         MatchSide side = MatchSideOf(*roster);
-        return {std::move(roster), std::move(side), {}};
+        return {std::move(roster), std::move(side), {}, ContentHash(bytes)};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         // Said of the snapshot, whatever file of the game folder failed for it.
         const std::string detail = e.what();
-        return {nullptr, std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail};
+        return {nullptr, std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail, 0};
     }
 }
 
@@ -121,15 +123,24 @@ HistoryOutcome Tell(const HistoryRequest& request) {
     Archive::Listing listing = archive.Snapshots(save.standing.campaignFile);
     outcome.leftOut = std::move(listing.leftOut);
     std::vector<Snapshot> read = ReadSnapshots(loader, listing.snapshots, saveBytes, save.standing.campaignFile);
+    std::vector<Snapshot*> readable;
+    for (Snapshot& snapshot : read) {
+        if (snapshot.roster) readable.push_back(&snapshot);
+        else if (!snapshot.leftOut.empty()) outcome.leftOut.push_back(std::move(snapshot.leftOut));
+    }
+    // In the order of their contents (how far each has come, then its bytes'
+    // hash), not of their names: where two could equally be a point of the
+    // run, the same one is taken however the files are named.
+    std::ranges::stable_sort(readable, [](const Snapshot* a, const Snapshot* b) {
+        const Standing& x = a->roster->standing;
+        const Standing& y = b->roster->standing;
+        return std::tuple(ProgressOf(x), x.scenarioIndex, a->hash) < std::tuple(ProgressOf(y), y.scenarioIndex, b->hash);
+    });
     std::vector<const Roster*> candidates;
     std::vector<const MatchSide*> sides;
-    for (Snapshot& snapshot : read) {
-        if (snapshot.roster) {
-            candidates.push_back(snapshot.roster.get());
-            sides.push_back(&*snapshot.side);
-        } else if (!snapshot.leftOut.empty()) {
-            outcome.leftOut.push_back(std::move(snapshot.leftOut));
-        }
+    for (const Snapshot* snapshot : readable) {
+        candidates.push_back(snapshot->roster.get());
+        sides.push_back(&*snapshot->side);
     }
 
     const Run found = RunOf(save, candidates, sides);
