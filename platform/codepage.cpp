@@ -120,14 +120,45 @@ TextDecoder::~TextDecoder() = default;
 // The system converts whole texts; no table here.
 void TextDecoder::BuildTable() {}
 
+namespace {
+
+// The bytes as UTF-16 when every one of them belongs to a character of the
+// code page; false when one does not (or the code page takes no such check).
+bool WideOf(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& w) {
+    const int size = static_cast<int>(bytes.size());
+    const int wide = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+    if (wide <= 0) return false;
+    w.assign(static_cast<std::size_t>(wide), L'\0');
+    return MultiByteToWideChar(codePage, flags, bytes.data(), size, w.data(), wide) == wide;
+}
+
+}  // namespace
+
 std::string TextDecoder::Convert(std::string_view bytes) const {
     if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    int wide = MultiByteToWideChar(codePage_, 0, bytes.data(), size, nullptr, 0);
-    if (wide <= 0) return {};
-    std::wstring w(static_cast<std::size_t>(wide), L'\0');
-    MultiByteToWideChar(codePage_, 0, bytes.data(), size, w.data(), wide);
-    return Utf8FromWide(w);
+    std::wstring w;
+    if (WideOf(codePage_, MB_ERR_INVALID_CHARS, bytes, w)) return Utf8FromWide(w);
+    if (GetLastError() == ERROR_INVALID_FLAGS) {
+        // A code page that takes no check of its bytes: converted as it comes.
+        return WideOf(codePage_, 0, bytes, w) ? Utf8FromWide(w) : std::string();
+    }
+    // A byte that is no character, or starts none that is complete: U+FFFD
+    // for that byte alone, and on with the next, as iconv's conversion goes
+    // (the system's would take the byte after it, a separator say, along).
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = 0;
+        for (std::size_t n = 1; n <= 4 && at + n <= bytes.size() && length == 0; ++n)
+            if (WideOf(codePage_, MB_ERR_INVALID_CHARS, bytes.substr(at, n), w)) length = n;
+        if (length == 0) {
+            out += kReplacementCharacter;
+            ++at;
+        } else {
+            out += Utf8FromWide(w);
+            at += length;
+        }
+    }
+    return out;
 }
 
 #else

@@ -151,10 +151,14 @@ TEST(TextDecoder, LastLetterOfATextIsNotHeldBack) {
     } cases[] = {
         {"cp1255", "\xF9\xEC\xE5\xED", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},  // shalom
         {"cp1255", "\xF9", "\xD7\xA9"},                                      // one letter
-        {"cp1255", "\xF9\xFF\xF9", "\xD7\xA9\xEF\xBF\xBD\xD7\xA9"},          // before an undefined byte
         {"cp1258", "Vi\xEAt", "Vi\xC3\xAAt"},
         {"cp1258", "e", "e"},
         {"cp1258", "\xEA", "\xC3\xAA"},
+#ifndef _WIN32
+        // Before a byte the code page does not define (Windows gives it a
+        // private character).
+        {"cp1255", "\xF9\xFF\xF9", "\xD7\xA9\xEF\xBF\xBD\xD7\xA9"},
+#endif
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeToUtf8(c.bytes, c.encoding), c.utf8) << c.encoding;
