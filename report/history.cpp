@@ -133,7 +133,7 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
         for (std::size_t k = 0; k < snapshots.size(); ++k) {
             const Standing& s = snapshots[k]->standing;
             if (!(ProgressOf(s) < at)) continue;
-            if (const auto fighting = FightingBetween(s, point->standing); fighting && LeadsOn(*snapshots[k], *point))
+            if (const auto fighting = FightingBetween(s, point->standing))
                 candidates.emplace_back(*fighting, ProgressOf(s), k);
         }
         std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
@@ -144,6 +144,7 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
         bool found = false;
         for (const Candidate& c : candidates) {
             const std::size_t k = std::get<2>(c);
+            if (!LeadsOn(*snapshots[k], *point)) continue;
             std::vector<UnitMatch> matches = MatchUnits(sideOf(k), *pointSide);
             if (!UnitsContinue(matches, sideOf(k))) continue;
             run.points.push_back(k);
