@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -34,13 +35,28 @@ std::vector<std::uint8_t> BytesOf(const std::filesystem::path& path) {
     return bytes;
 }
 
+// A 64-bit hash of the bytes, eight at a time: where two snapshots are as far
+// on, which one comes first.
+std::uint64_t OrderHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = bytes.size();
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        hash ^= hash >> 29;
+    }
+    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * 0x100000001B3u;
+    return hash;
+}
+
 // One kept snapshot as read: its roster, or why it was left out; neither
 // for the saved game itself, kept.
 struct Snapshot {
     std::shared_ptr<const Roster> roster;
     std::optional<MatchSide> side;  // of the roster, for finding the run
     std::string leftOut;            // "FILE: why"
-    std::uint32_t hash = 0;         // of its bytes
+    std::uint64_t hash = 0;         // of its bytes (OrderHash)
 };
 
 Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
@@ -52,7 +68,7 @@ Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
         MemoryGameFile in(name, bytes);
         auto roster = std::make_shared<Roster>(ReadRoster(loader, in, campaignFile));
         MatchSide side = MatchSideOf(*roster);
-        return {std::move(roster), std::move(side), {}, ContentHash(bytes)};
+        return {std::move(roster), std::move(side), {}, OrderHash(bytes)};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
