@@ -353,11 +353,15 @@ bool TextDecoder::DecodesWithoutState() const {
     // Nor may a byte take what follows it: the accents of ISO 6937 come
     // before their letter, and one at the end of a name would eat the space
     // of the separator after it.
-    for (int b = 0x80; b < 0x100; ++b) {
-        const std::string decoded = Convert(std::string(1, static_cast<char>(b)) + kAfter);
-        if (!decoded.ends_with(kAfter)) return false;
-    }
-    return true;
+    // Each of the bytes 0x80 to 0xFF before the ASCII, in one text: the ASCII
+    // is still there after every one of them.
+    std::string each;
+    for (int b = 0x80; b < 0x100; ++b) each.append(1, static_cast<char>(b)).append(kAfter);
+    const std::string decoded = Convert(each);
+    std::size_t found = 0;
+    for (std::size_t at = decoded.find(kAfter); at != std::string::npos; at = decoded.find(kAfter, at + kAfter.size()))
+        ++found;
+    return found == 0x80 && decoded.ends_with(kAfter);
 }
 
 TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}
