@@ -1,9 +1,11 @@
 #include "app/history_run.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "archive/archive.hpp"
 #include "gamedata/game_data.hpp"
@@ -29,12 +31,28 @@ std::vector<std::uint8_t> BytesOf(const std::filesystem::path& path) {
     return bytes;
 }
 
+// A 64-bit hash of the bytes, eight at a time: where two snapshots are as far
+// on, which one comes first.
+std::uint64_t OrderHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = bytes.size();
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        hash ^= hash >> 29;
+    }
+    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * 0x100000001B3u;
+    return hash;
+}
+
 // One kept snapshot as read: its roster, or why it was left out; neither
 // for the saved game itself, kept.
 struct Snapshot {
     std::shared_ptr<const Roster> roster;
     std::optional<MatchSide> side;  // of the roster, for finding the run
     std::string leftOut;            // "FILE: why"
+    std::uint64_t hash = 0;         // of its bytes (OrderHash)
 };
 
 Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
@@ -46,13 +64,13 @@ Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
         MemoryGameFile in(name, bytes);
         auto roster = std::make_shared<Roster>(ReadRoster(loader, in, campaignFile));
         MatchSide side = MatchSideOf(*roster);
-        return {std::move(roster), std::move(side), {}};
+        return {std::move(roster), std::move(side), {}, OrderHash(bytes)};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         // Said of the snapshot, whatever file of the game folder failed for it.
         const std::string detail = e.what();
-        return {nullptr, std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail};
+        return {nullptr, std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail, 0};
     }
 }
 
@@ -96,15 +114,24 @@ HistoryOutcome Tell(const HistoryRequest& request) {
     Archive::Listing listing = archive.Snapshots(save.standing.campaignFile);
     outcome.leftOut = std::move(listing.leftOut);
     std::vector<Snapshot> read = ReadSnapshots(loader, listing.snapshots, saveBytes, save.standing.campaignFile);
+    std::vector<Snapshot*> readable;
+    for (Snapshot& snapshot : read) {
+        if (snapshot.roster) readable.push_back(&snapshot);
+        else if (!snapshot.leftOut.empty()) outcome.leftOut.push_back(std::move(snapshot.leftOut));
+    }
+    // In the order of their contents (how far each has come, then its bytes'
+    // hash), not of their names: where two could equally be a point of the
+    // run, the same one is taken however the files are named.
+    std::ranges::stable_sort(readable, [](const Snapshot* a, const Snapshot* b) {
+        const Standing& x = a->roster->standing;
+        const Standing& y = b->roster->standing;
+        return std::tuple(ProgressOf(x), x.scenarioIndex, a->hash) < std::tuple(ProgressOf(y), y.scenarioIndex, b->hash);
+    });
     std::vector<const Roster*> candidates;
     std::vector<const MatchSide*> sides;
-    for (Snapshot& snapshot : read) {
-        if (snapshot.roster) {
-            candidates.push_back(snapshot.roster.get());
-            sides.push_back(&*snapshot.side);
-        } else if (!snapshot.leftOut.empty()) {
-            outcome.leftOut.push_back(std::move(snapshot.leftOut));
-        }
+    for (const Snapshot* snapshot : readable) {
+        candidates.push_back(snapshot->roster.get());
+        sides.push_back(&*snapshot->side);
     }
 
     const Run found = RunOf(save, candidates, sides);

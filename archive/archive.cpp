@@ -1,7 +1,9 @@
 #include "archive/archive.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -11,6 +13,15 @@
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
 #include "platform/paths.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace rostermark {
 
@@ -22,9 +33,11 @@ fs::path DefaultArchiveFolder() {
         return fs::path(local) / "Rostermark" / "archive";
     return {};
 #else
+    // Only a path from the root: a relative one would put the archive
+    // wherever the program happens to be started.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
         return fs::path(data) / "rostermark" / "archive";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0)
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
         return fs::path(home) / ".local" / "share" / "rostermark" / "archive";
     return {};
 #endif
@@ -68,14 +81,113 @@ std::string CampaignFolderName(std::string_view campaignFile) {
     return name;
 }
 
+namespace {
+
+// The folders of the archive that name the campaign's folder `name`,
+// ignoring the case of ASCII letters, by name (more than one where another
+// program or an older version made one in another letter case).
+std::vector<fs::path> FoldersNamed(const fs::path& root, const std::string& name) {
+    std::vector<fs::path> folders;
+    if (root.empty()) return folders;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = PathText(it->path().filename());
+        std::error_code kind;
+        if (EqualIgnoringAsciiCase(entry, name) && fs::is_directory(it->path(), kind))
+            folders.push_back(it->path());
+    }
+    std::ranges::sort(folders);
+    return folders;
+}
+
+[[noreturn]] void CannotMake(const fs::path& folder, const std::string& why) {
+    throw GameError(PathText(folder), "cannot write: " + why);
+}
+
+// Makes the folder and those above it that are missing, each readable by
+// its owner alone (a player's saves are theirs); folders there already stay
+// as they are.
+void MakeOwnFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return;
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) MakeOwnFolders(parent);
+#ifdef _WIN32
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        CannotMake(folder, std::system_category().message(static_cast<int>(GetLastError())));
+#else
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CannotMake(folder, std::strerror(errno));
+#endif
+    if (!fs::is_directory(folder, ec)) CannotMake(folder, "not a folder");
+}
+
+// Holds the archive's lock while the campaign's folder is found or made:
+// a keeping in another program (the window and the command, or two
+// commands) waits for it, so that two keeps of one campaign whose saves
+// name it in other letter cases make one folder, not two.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& root) {
+        const fs::path file = root / ".lock";
+#ifdef _WIN32
+        handle_ = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            CannotMake(file, std::system_category().message(static_cast<int>(GetLastError())));
+        OVERLAPPED at{};
+        if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+            const DWORD error = GetLastError();
+            CloseHandle(handle_);
+            CannotMake(file, std::system_category().message(static_cast<int>(error)));
+        }
+#else
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+        if (fd_ < 0) CannotMake(file, std::strerror(errno));
+        int locked;
+        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const int error = errno;
+            ::close(fd_);
+            CannotMake(file, std::strerror(error));
+        }
+#endif
+    }
+    ~FolderLock() {
+#ifdef _WIN32
+        OVERLAPPED at{};
+        UnlockFileEx(handle_, 0, 1, 0, &at);
+        CloseHandle(handle_);
+#else
+        ::close(fd_);  // which lets the lock go
+#endif
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+}  // namespace
+
 fs::path Archive::CampaignFolder(std::string_view campaignFile) const {
     const std::string name = CampaignFolderName(campaignFile);
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string entry = PathText(it->path().filename());
-        if (EqualIgnoringAsciiCase(entry, name) && it->is_directory(ec)) return it->path();
-    }
-    return root_ / name;
+    const std::vector<fs::path> folders = FoldersNamed(root_, name);
+    return folders.empty() ? root_ / name : folders.front();
+}
+
+fs::path Archive::MakeCampaignFolder(std::string_view campaignFile) const {
+    if (root_.empty()) throw GameError("archive", "no folder for the archive");
+    MakeOwnFolders(root_);
+    const FolderLock lock(root_);
+    const fs::path folder = CampaignFolder(campaignFile);
+    MakeOwnFolders(folder);
+    return folder;
 }
 
 Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::string& source) const {
@@ -89,7 +201,7 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
     }
     const std::string campaign = save->campaignState.campaignFile();
 
-    const fs::path folder = CampaignFolder(campaign);
+    const fs::path folder = MakeCampaignFolder(campaign);
     const Progress progress = ProgressOf(*save);
     const std::uint32_t hash = ContentHash(bytes);
     // The same name with other bytes (the hash is short): the next free one.
@@ -98,6 +210,10 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
         const fs::path file = folder / name;
         Kept kept{false, PathText(folder.filename()) + "/" + name, file};
         if (WriteNewFile(file, bytes)) return kept;
+        // Only a regular file of that name is the copy kept: a link (left by
+        // a tool that merges copies, say) or another entry takes the next name.
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(file, ec))) continue;
         BinaryGameFile existing(file);
         if (existing.size() == bytes.size()) {
             std::vector<std::uint8_t> there(bytes.size());
@@ -122,9 +238,13 @@ Archive::Kept Archive::Keep(const fs::path& saveFile) const {
 
 Archive::Listing Archive::Snapshots(std::string_view campaignFile) const {
     Listing listing;
-    const fs::path folder = CampaignFolder(campaignFile);
+    for (const fs::path& folder : FoldersNamed(root_, CampaignFolderName(campaignFile))) ListFolder(folder, listing);
+    std::ranges::sort(listing.snapshots);
+    return listing;
+}
+
+void Archive::ListFolder(const fs::path& folder, Listing& listing) {
     std::error_code ec;
-    if (!fs::exists(folder, ec)) return listing;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
         const std::string name = PathText(path.filename());
@@ -145,8 +265,6 @@ Archive::Listing Archive::Snapshots(std::string_view campaignFile) const {
         }
     }
     if (ec) listing.leftOut.push_back(PathText(folder) + ": " + ec.message());
-    std::ranges::sort(listing.snapshots);
-    return listing;
 }
 
 }  // namespace rostermark

@@ -1,6 +1,7 @@
 #include "platform/codepage.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -10,6 +11,8 @@
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "platform/utf8.hpp"
+
+#include <utf8proc.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,7 +38,35 @@ std::string Problem(Verdict verdict, const std::string& encoding) {
     return {};
 }
 
+// A code point that NFC keeps as it is whatever stands around it: it is
+// composed already, of combining class 0, and no character before it can
+// compose with it (Hangul vowels and final consonants compose by rule).
+[[maybe_unused]] bool StandsAlone(utf8proc_int32_t c) {
+    const utf8proc_property_t* p = utf8proc_get_property(c);
+    if (p->combining_class != 0) return false;
+    if (p->comb_index != UINT16_MAX && p->comb_index >= 0x8000) return false;  // a second of a pair
+    if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) return false;
+    utf8proc_int32_t decomposed[4];
+    int last = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(c, decomposed, 4, UTF8PROC_COMPOSE, &last);
+    return n == 1 && decomposed[0] == c;
+}
+
 }  // namespace
+
+std::string ComposedUtf8(std::string_view utf8) {
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii == utf8.size()) return std::string(utf8);
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+                     &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (n < 0) return std::string(utf8);  // not UTF-8: as it is
+    std::string out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
+    std::free(composed);
+    return out;
+}
 
 #ifdef _WIN32
 
@@ -89,20 +120,63 @@ TextDecoder::~TextDecoder() = default;
 // The system converts whole texts; no table here.
 void TextDecoder::BuildTable() {}
 
+namespace {
+
+// The bytes as UTF-16 when every one of them belongs to a character of the
+// code page; false when one does not (or the code page takes no such check).
+bool WideOf(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& w) {
+    const int size = static_cast<int>(bytes.size());
+    const int wide = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+    if (wide <= 0) return false;
+    w.assign(static_cast<std::size_t>(wide), L'\0');
+    return MultiByteToWideChar(codePage, flags, bytes.data(), size, w.data(), wide) == wide;
+}
+
+}  // namespace
+
 std::string TextDecoder::Convert(std::string_view bytes) const {
     if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    int wide = MultiByteToWideChar(codePage_, 0, bytes.data(), size, nullptr, 0);
-    if (wide <= 0) return {};
-    std::wstring w(static_cast<std::size_t>(wide), L'\0');
-    MultiByteToWideChar(codePage_, 0, bytes.data(), size, w.data(), wide);
-    return Utf8FromWide(w);
+    std::wstring w;
+    if (WideOf(codePage_, MB_ERR_INVALID_CHARS, bytes, w)) return Utf8FromWide(w);
+    if (GetLastError() == ERROR_INVALID_FLAGS) {
+        // A code page that takes no check of its bytes: converted as it comes.
+        return WideOf(codePage_, 0, bytes, w) ? Utf8FromWide(w) : std::string();
+    }
+    // A byte that is no character, or starts none that is complete: U+FFFD
+    // for that byte alone, and on with the next, as iconv's conversion goes
+    // (the system's would take the byte after it, a separator say, along).
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = 0;
+        for (std::size_t n = 1; n <= 4 && at + n <= bytes.size() && length == 0; ++n)
+            if (WideOf(codePage_, MB_ERR_INVALID_CHARS, bytes.substr(at, n), w)) length = n;
+        if (length == 0) {
+            out += kReplacementCharacter;
+            ++at;
+        } else {
+            out += Utf8FromWide(w);
+            at += length;
+        }
+    }
+    return out;
 }
 
 #else
 
 namespace {
+
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Writes out what the conversion holds and returns it to its first state.
+void Flush(iconv_t cd, std::string& out) {
+    char buffer[64];
+    char* dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 // iconv's conversions show their state in what they do (DecodesWithoutState).
@@ -152,6 +226,19 @@ void TextDecoder::BuildTable() {
     std::string byTable;
     for (const ByteText& entry : *table) byTable.append(entry.utf8.data(), entry.size);
     if (Convert(all) != byTable) return;
+    // Texts of these bytes are in NFC as the table gives them when each
+    // byte's text stands alone (no mark, nothing to compose).
+    composedByTable_ = true;
+    for (const ByteText& entry : *table) {
+        const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(entry.utf8.data());
+        for (utf8proc_ssize_t left = entry.size; left > 0 && composedByTable_;) {
+            utf8proc_int32_t c = 0;
+            const utf8proc_ssize_t n = utf8proc_iterate(at, left, &c);
+            composedByTable_ = n > 0 && StandsAlone(c);
+            at += n;
+            left -= n;
+        }
+    }
     keepsAllAscii_ = true;
     for (int b = 0; b < 0x80; ++b) {
         const ByteText& entry = (*table)[static_cast<std::size_t>(b)];
@@ -174,13 +261,17 @@ std::string TextDecoder::Convert(std::string_view bytes) const {
         std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
         out.append(buffer, static_cast<std::size_t>(dst - buffer));
         if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // EILSEQ or EINVAL: a byte the code page does not define.
+            // EILSEQ or EINVAL: a byte the code page does not define. What
+            // the conversion held back before it comes out first.
+            Flush(cd, out);
             out += kReplacementCharacter;
             ++in;
             --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    // A converter that keeps a character back for a mark that may follow
+    // (Hebrew, Vietnamese) gives it at the end of the text.
+    Flush(cd, out);
     return out;
 }
 
@@ -208,7 +299,12 @@ std::size_t AsciiPrefix(std::string_view bytes) {
 }  // namespace
 
 std::string TextDecoder::operator()(std::string_view bytes) const {
-    if (table_ == nullptr) return Convert(bytes);
+    if (table_ == nullptr) return ComposedUtf8(Convert(bytes));
+    if (!composedByTable_) return ComposedUtf8(ByTable(bytes));
+    return ByTable(bytes);
+}
+
+std::string TextDecoder::ByTable(std::string_view bytes) const {
     const std::size_t ascii = keepsAllAscii_ ? AsciiPrefix(bytes) : 0;
     if (ascii == bytes.size()) return std::string(bytes);
     const std::array<ByteText, 256>& table = *table_;
@@ -254,7 +350,18 @@ bool TextDecoder::DecodesWithoutState() const {
         const std::string decoded = Convert(std::string(shift) + kAfter);
         if (!decoded.ends_with(kAfter)) return false;
     }
-    return true;
+    // Nor may a byte take what follows it: the accents of ISO 6937 come
+    // before their letter, and one at the end of a name would eat the space
+    // of the separator after it.
+    // Each of the bytes 0x80 to 0xFF before the ASCII, in one text: the ASCII
+    // is still there after every one of them.
+    std::string each;
+    for (int b = 0x80; b < 0x100; ++b) each.append(1, static_cast<char>(b)).append(kAfter);
+    const std::string decoded = Convert(each);
+    std::size_t found = 0;
+    for (std::size_t at = decoded.find(kAfter); at != std::string::npos; at = decoded.find(kAfter, at + kAfter.size()))
+        ++found;
+    return found == 0x80 && decoded.ends_with(kAfter);
 }
 
 TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}

@@ -14,9 +14,12 @@ inline constexpr const char* kDefaultEncoding = "windows-1252";
 
 // Decodes `bytes` from the named code page (an iconv name such as
 // "windows-1252", "cp1251" or "ISO-8859-2"; on Windows also "cpNNNN" and
-// "windows-NNNN") to UTF-8. A byte the code page does not define becomes
-// U+FFFD. A code page that is unknown or unsuitable (see EncodingProblem)
-// raises GameError.
+// "windows-NNNN") to UTF-8 in Unicode's composed normal form (NFC), so that
+// a letter and its marks come out the same bytes whichever converter of the
+// system decoded them. Each text is decoded whole: a converter that holds a
+// letter back for a mark that may follow gives it at the text's end. A byte
+// the code page does not define becomes U+FFFD. A code page that is unknown
+// or unsuitable (see EncodingProblem) raises GameError.
 std::string DecodeToUtf8(std::string_view bytes, const std::string& encoding);
 
 // Why the named code page cannot decode the game's texts, or an empty text
@@ -24,18 +27,24 @@ std::string DecodeToUtf8(std::string_view bytes, const std::string& encoding);
 // one that does not decode each of the bytes 0x20 to 0x7E to itself (UTF-16,
 // EBCDIC, ...), which would garble every label of the report, and for a
 // stateful one (the ISO-2022 family, HZ, UTF-7), where an escape sequence or
-// a shift inside a name changes how the rest of its line decodes. An empty
+// a shift inside a name changes how the rest of its line decodes, or one
+// whose byte takes the character after it (the accents of ISO 6937, written
+// before their letter). An empty
 // name is unsuitable: it would mean whatever the system's locale says.
 std::string EncodingProblem(const std::string& encoding);
 
 // True when DecodeToUtf8 accepts the name: EncodingProblem finds nothing.
 bool IsKnownEncoding(const std::string& encoding);
 
-// Decodes many texts from one code page, opening the conversion once. A
-// single-byte code page (windows-1252, cp1251, ISO-8859-2, ...) is decoded
-// through a table of what iconv gives for each of the 256 bytes, built when
-// the decoder is made; others (multi-byte, or holding a character back for
-// the next byte) go through iconv text by text.
+// The UTF-8 text in Unicode's composed normal form (NFC); a text that is not
+// UTF-8 as it is.
+std::string ComposedUtf8(std::string_view utf8);
+
+// Decodes many texts from one code page, opening the conversion once, as
+// DecodeToUtf8 does. A single-byte code page (windows-1252, cp1251,
+// ISO-8859-2, ...) is decoded through a table of what iconv gives for each of
+// the 256 bytes, built when the decoder is made; others (multi-byte, or
+// holding a character back for the next byte) go through iconv text by text.
 class TextDecoder {
 public:
     // Raises GameError for a code page that EncodingProblem refuses.
@@ -67,8 +76,10 @@ private:
     bool DecodesWithoutState() const;
     // A code page known to be stateful by its name alone (Windows' numbers).
     bool KnownStateful() const;
-    // The conversion itself, text by text.
+    // The conversion itself, text by text, before NFC.
     std::string Convert(std::string_view bytes) const;
+    // Through the byte table, before NFC.
+    std::string ByTable(std::string_view bytes) const;
     // The byte table, when every byte decodes alone and at once, and a text
     // of all 256 bytes decodes as the table says.
     void BuildTable();
@@ -83,6 +94,7 @@ private:
     std::string encoding_;
     std::unique_ptr<std::array<ByteText, 256>> table_;
     bool keepsAllAscii_ = false;  // the table gives bytes 0x00 to 0x7F as they are
+    bool composedByTable_ = false;  // texts by the table are in NFC as they come
 #ifdef _WIN32
     unsigned codePage_ = 0;
 #else

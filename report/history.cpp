@@ -6,6 +6,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "gamedata/campaign.hpp"
+#include "gamedata/saved_game.hpp"
 #include "report/comparison.hpp"
 
 namespace rostermark {
@@ -31,11 +33,82 @@ bool UnitsContinue(const std::vector<UnitMatch>& matches, const MatchSide& earli
     return 2 * matches.size() >= earlier.units.size();
 }
 
+// The campaign file a later point was read with (either roster's, as both
+// were read against one game folder).
+const CampaignImage* CampaignOf(const Roster& earlier, const Roster& later) {
+    return later.campaign ? later.campaign.get() : earlier.campaign.get();
+}
+
+// The campaign leads from `earlier`'s scenario to `later`'s (CampaignLeads);
+// a roster read without its campaign file has no arrows to follow.
+bool LeadsOn(const Roster& earlier, const Roster& later) {
+    const CampaignImage* campaign = CampaignOf(earlier, later);
+    return campaign != nullptr && CampaignLeads(*campaign, earlier.standing.scenarioIndex,
+                                                later.standing.scenarioIndex, earlier.standing.tally,
+                                                later.standing.tally);
+}
+
 }  // namespace
+
+bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t to, const Tallies& before,
+                   const Tallies& after) {
+    constexpr std::array<Outcome, 4> kOutcomes = {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls};
+    const std::array<long, 4> grew = {long{after.bv} - before.bv, long{after.v} - before.v,
+                                      long{after.tv} - before.tv, long{after.l} - before.l};
+    long steps = 0;
+    for (long g : grew) {
+        if (g < 0) return false;
+        steps += g;
+    }
+    if (from >= kScenarioSlots || to >= kScenarioSlots) return false;
+    // The scenarios reachable in so many steps, as a set of the 50 records.
+    using Set = std::uint64_t;
+    static_assert(kScenarioSlots <= 64);
+    const auto successors = [&](std::size_t index) {
+        Set next = 0;
+        const TScenarioRecord record = campaign.Record(index);
+        for (std::size_t o = 0; o < kOutcomes.size(); ++o) {
+            if (grew[o] == 0) continue;
+            const TNextChoice choice = record.OutcomeNext(kOutcomes[o]);
+            if (KindOfNext(choice.defaultScenario) == NextKind::Scenario) next |= Set{1} << choice.defaultScenario;
+            if (choice.condition != 0 && KindOfNext(choice.alternative) == NextKind::Scenario)
+                next |= Set{1} << choice.alternative;
+        }
+        return next;
+    };
+    std::array<Set, kScenarioSlots> after1{};  // each record's successors, made once
+    std::array<bool, kScenarioSlots> made{};
+    Set at = Set{1} << from;
+    // A set met again repeats what followed it: a loop is walked once (a
+    // short walk does not look).
+    std::map<Set, long> seen;
+    const bool longWalk = steps > static_cast<long>(kScenarioSlots);
+    for (long step = 0; step < steps; ++step) {
+        if (at == 0) return false;
+        if (const auto [it, added] = longWalk ? seen.try_emplace(at, step) : std::pair{seen.end(), true}; !added) {
+            const long period = step - it->second;
+            step = steps - (steps - step) % period;
+            seen.clear();
+            if (step == steps) break;
+            seen.emplace(at, step);
+        }
+        Set next = 0;
+        for (std::size_t i = 0; i < kScenarioSlots; ++i) {
+            if ((at >> i & 1) == 0) continue;
+            if (!made[i]) {
+                after1[i] = successors(i);
+                made[i] = true;
+            }
+            next |= after1[i];
+        }
+        at = next;
+    }
+    return (at >> to & 1) != 0;
+}
 
 bool Continues(const Roster& earlier, const Roster& later) {
     return ProgressOf(earlier.standing) < ProgressOf(later.standing) &&
-           FightingBetween(earlier.standing, later.standing) &&
+           FightingBetween(earlier.standing, later.standing) && LeadsOn(earlier, later) &&
            UnitsContinue(MatchRosters(earlier, later), MatchSideOf(earlier));
 }
 
@@ -71,6 +144,7 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
         bool found = false;
         for (const Candidate& c : candidates) {
             const std::size_t k = std::get<2>(c);
+            if (!LeadsOn(*snapshots[k], *point)) continue;
             std::vector<UnitMatch> matches = MatchUnits(sideOf(k), *pointSide);
             if (!UnitsContinue(matches, sideOf(k))) continue;
             run.points.push_back(k);

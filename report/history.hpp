@@ -5,9 +5,12 @@
 //
 // A run is a sequence of snapshots of one campaign in which each continues
 // the one before: it has come further (scenarios finished, then turn), none
-// of the game's kill and loss totals is lower, and at least half of the
-// earlier snapshot's listed units are matched in it by the rules of the
-// comparison of two saves. Read back from a saved game, each point's
+// of the game's kill and loss totals and none of its tallies is lower, the
+// campaign file leads from the earlier snapshot's scenario to the later one's
+// through as many outcomes as the tallies grew by (CampaignLeads), and at
+// least half of the earlier snapshot's listed units are matched in it by the
+// rules of the comparison of two saves. Two games of one campaign file thus
+// make two runs even where their totals would let one follow the other. Read back from a saved game, each point's
 // predecessor is, of the snapshots it continues, the one with the least
 // fighting between them (the kill and loss totals that rose least), then the
 // one that has come furthest. So a reload (an older save played on) leaves
@@ -48,6 +51,16 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
 
 // True when `later` continues `earlier` (see above).
 bool Continues(const Roster& earlier, const Roster& later);
+
+// True when the campaign leads from scenario `from` to scenario `to` along
+// exactly as many arrows as the tallies grew by from `before` to `after`,
+// each arrow an outcome whose tally grew: an outcome's default next
+// scenario, or its alternative where the record names a condition (the
+// arrows the campaign map draws). No scenario finished: `from` is `to`. False
+// when a tally is lower. A campaign that loops is walked no further than
+// that count.
+bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t to, const Tallies& before,
+                   const Tallies& after);
 
 // One scenario of the run, from its last point.
 struct HistoryScenario {

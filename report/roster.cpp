@@ -123,6 +123,7 @@ void BuildInto(const GameData& game, Roster& roster) {
     texts->Keep(game.tables);
     roster.texts = texts;
     roster.standing = StandingOf(game.Save);
+    roster.campaign = game.Campaign;
     std::uint32_t armyValue = 0;  // wraps like the game's 32-bit sum
     int previousClass = -1;       // no class byte equals it
     const std::vector<std::size_t> order = SortedUnitOrder(game);

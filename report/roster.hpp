@@ -23,6 +23,7 @@
 
 namespace rostermark {
 
+struct CampaignImage;
 struct CampaignMap;
 struct GameData;
 class GameFile;
@@ -184,6 +185,9 @@ struct Roster {
     // The campaign map as the saved game stands, when the roster was read
     // with it (the formats that draw it); its texts are the roster's kind.
     std::shared_ptr<const CampaignMap> campaignMap;
+    // The campaign file the saved game was read with (shared by the saves of
+    // one campaign), whose arrows tell which snapshots can lead to which.
+    std::shared_ptr<const CampaignImage> campaign;
 
     std::int32_t vhPrestige = 0;      // scaled by the prestige percentage
     std::int32_t allHexPrestige = 0;  // scaled

@@ -4,8 +4,9 @@
 # virtual screen runs every suite through CTest, compares the command's report
 # of the sample game and its pictures (card and campaign map), and the history
 # of the played campaign as charts, as a page and as the map of the path
-# played, byte for byte with the Linux build's (build-winref), and drives a
-# whole run of the window through its dialog seam.
+# played, and names with Hebrew and Vietnamese letters and marks, byte for
+# byte with the Linux build's (build-winref), and drives a whole run of the
+# window through its dialog seam.
 #   scripts/test-windows.sh        (JOBS=N to choose the build's parallelism)
 set -euo pipefail
 
@@ -128,6 +129,31 @@ PY
     exit 1
   fi
   checks=$((checks + 1))
+done
+
+echo "== Hebrew and Vietnamese names: Windows and Linux decode them to the same bytes"
+# Each system's converter composes letters and marks its own way; both give
+# them in Unicode's composed form.
+letters="$work/letters"
+mkdir -p "$letters"
+timeout 120 wine "$win/bin/app_fixture_game.exe" --letters "$(timeout 60 winepath -w "$letters")" >/dev/null
+win_letters="$(timeout 60 winepath -w "$letters/SAVE/LETTERS.SAV")"
+for encoding in cp1255 cp1258; do
+  for format in json svg; do
+    name="letters-$encoding.$format"
+    "$ref/bin/rostermark" --name --format "$format" --encoding "$encoding" --eol lf \
+      "$letters/SAVE/LETTERS.SAV" >"$work/linux-$name"
+    timeout 120 wine "$win/bin/rostermark.exe" --name --format "$format" --encoding "$encoding" --eol lf \
+      "$win_letters" >"$work/windows-$name"
+    [ -s "$work/windows-$name" ] || { echo "rostermark.exe wrote no $name" >&2; exit 1; }
+    if ! cmp -s "$work/linux-$name" "$work/windows-$name"; then
+      diff "$work/linux-$name" "$work/windows-$name" | head -20 >&2
+      echo "$name differs between Windows and Linux" >&2
+      exit 1
+    fi
+    echo "$name: $(wc -c <"$work/windows-$name") bytes, identical"
+    checks=$((checks + 1))
+  done
 done
 
 echo "== a whole run of the window on the sample game, through its dialog seam"

@@ -710,6 +710,21 @@ GameSpec LargestRun(std::size_t saves) {
         return static_cast<decltype(value)>(static_cast<std::int64_t>(value) * static_cast<std::int64_t>(k + 1) /
                                             static_cast<std::int64_t>(saves + 1));
     };
+    // The scenario after `done` scenarios finished, along the campaign's
+    // arrows as the tallies fill (BV first, then V, TV and L): BV leads one
+    // record on, V two, TV three, L four. The run starts where that leads to
+    // the last save's scenario.
+    const std::array<int, 4> full = {last.bvTally, last.vTally, last.tvTally, last.lTally};
+    auto stepsFrom = [&](int start, int done) {
+        int index = start, step = 0;
+        for (std::size_t t = 0; t < full.size(); ++t)
+            for (int n = 0; n < full[t] && step < done; ++n, ++step) index += static_cast<int>(t) + 1;
+        return static_cast<std::uint16_t>(index % 50);
+    };
+    const int start = (last.scenarioIndex + 50 * 10 - stepsFrom(0, finished)) % 50;
+    auto scenarioAfter = [&](int done) { return stepsFrom(start, done); };
+    if (scenarioAfter(finished) != last.scenarioIndex)
+        throw std::logic_error("the largest run's arrows do not lead to its last save's scenario");
     int scenarioBefore = -1;
     std::uint16_t turn = 0;
     for (std::size_t k = 0; k < saves; ++k) {
@@ -720,7 +735,7 @@ GameSpec LargestRun(std::size_t saves) {
         turn = done == scenarioBefore ? static_cast<std::uint16_t>(turn + 1) : 1;
         scenarioBefore = done;
         s.currentTurn = turn;
-        s.scenarioIndex = static_cast<std::uint16_t>(done);
+        s.scenarioIndex = scenarioAfter(done);
         int left = done;
         for (std::uint16_t* tally : {&s.bvTally, &s.vTally, &s.tvTally, &s.lTally}) {
             const int full = *tally;

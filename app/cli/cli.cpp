@@ -91,11 +91,37 @@ void DescribeWidth(CLI::App& app, int& width, const std::string& what) {
 // The archive's folder: --archive DIR, else the default one.
 void DescribeArchive(CLI::App& app, std::string& archive) {
     app.add_option("--archive", archive, "the archive's folder (default: " + DefaultArchiveFolder().string() + ")")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check([](const std::string& name) -> std::string {
+            return name.empty() ? "DIR must name a folder" : "";
+        });
 }
 
 std::filesystem::path ArchiveFolder(const std::string& archive) {
     return archive.empty() ? DefaultArchiveFolder() : PathFromText(archive);
+}
+
+// The archive's folder for keeping and the history, which need one: none
+// when the environment names no home folder and none was given (a usage
+// error, said on `err`).
+std::optional<std::filesystem::path> NeededArchiveFolder(const std::string& archive, const char* program,
+                                                         std::ostream& err) {
+    std::filesystem::path root = ArchiveFolder(archive);
+    if (root.empty()) {
+        err << program << ": no home folder for the archive; give --archive DIR\n";
+        return std::nullopt;
+    }
+    return root;
+}
+
+// A picture's bytes would only garble a terminal: refused there, with a
+// word on where to send them.
+bool RefusesPictureOnTerminal(std::string_view mediaType, const char* program, std::ostream& out,
+                              std::ostream& err) {
+    if (mediaType != "image/png" || !IsTerminal(out)) return false;
+    err << program << ": not writing a PNG picture to the terminal; redirect it to a file "
+                      "(> picture.png) or a program (| display)\n";
+    return true;
 }
 
 void DescribeSaveFile(CLI::App& app, std::string& saveFile, const char* what) {
@@ -191,12 +217,9 @@ int RunKeep(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     app.add_option("SAVEFILE", saves, "the saved games")->required();
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
-    const std::filesystem::path root = ArchiveFolder(archive);
-    if (root.empty()) {
-        err << "rostermark keep: no home folder for the archive; give --archive DIR\n";
-        return kExitUsage;
-    }
-    const Archive kept(root);
+    const std::optional<std::filesystem::path> root = NeededArchiveFolder(archive, "rostermark keep", err);
+    if (!root) return kExitUsage;
+    const Archive kept(*root);
     int status = kExitReport;
     std::string lines;
     for (const std::string& name : saves) {
@@ -242,6 +265,8 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     DescribeSaveFile(app, saveFile, "the saved game");
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    for (const MapFormatInfo& f : kMapFormats)
+        if (f.name == format && RefusesPictureOnTerminal(f.mediaType, "rostermark map", out, err)) return kExitUsage;
     const TextDecoder decode(encoding);
     MapOutcome outcome =
         MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *FormatNamed(format, Page::Map), &decode,
@@ -279,10 +304,14 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     Output chosen;
     if (auto status = Choose(o, "rostermark history", chosen, err)) return *status;
     chosen.view.options.width = width;
+    if (RefusesPictureOnTerminal(FormatOf(chosen.view.format).mediaType, "rostermark history", out, err))
+        return kExitUsage;
+    const std::optional<std::filesystem::path> root = NeededArchiveFolder(archive, "rostermark history", err);
+    if (!root) return kExitUsage;
 
     HistoryRequest request;
     request.save = PathFromText(saveFile);
-    request.archive = ArchiveFolder(archive);
+    request.archive = *root;
     request.columns = chosen.view.columns();
     request.names = chosen.decoder();
     request.campaignMap = FormatOf(chosen.view.format).carriesFigures;
@@ -311,6 +340,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     Output chosen;
     if (auto status = Choose(cl.output, "rostermark", chosen, err)) return *status;
     chosen.view.options.width = cl.width;
+    if (RefusesPictureOnTerminal(FormatOf(chosen.view.format).mediaType, "rostermark", out, err)) return kExitUsage;
 
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.

@@ -462,8 +462,9 @@ protected:
     std::vector<fs::path> Kept() const {
         std::vector<fs::path> files;
         if (!fs::exists(archive_)) return files;
+        // The files of the campaigns' folders (beside them, the archive's lock).
         for (const auto& e : fs::recursive_directory_iterator(archive_))
-            if (e.is_regular_file()) files.push_back(e.path());
+            if (e.is_regular_file() && e.path().parent_path() != fs::path(archive_)) files.push_back(e.path());
         return files;
     }
 };
@@ -564,6 +565,76 @@ TEST_F(ArchiveCommandTest, HistoryDrawsItsChartsInThePictureFormats) {
     EXPECT_THAT(Command({"history", "--archive", archive_, "--format", "markdown", save_}).out,
                 Not(HasSubstr("<svg")));
 }
+
+// Two snapshots that could equally be the run's point before the saved game
+// (as far on, with as much fighting since): the history takes the same one
+// whatever their files are named.
+TEST_F(ArchiveCommandTest, HistoryFollowsTheSnapshotsContentsNotTheirNames) {
+    const fs::path folder = fs::path(save_).parent_path();
+    for (const auto& [name, prestige] : {std::pair{"A.SAV", 500}, std::pair{"B.SAV", 600}}) {
+        writer::GameSpec earlier = AppGame();
+        earlier.save.currentTurn = 5;
+        earlier.save.currentPrestige = static_cast<std::uint16_t>(prestige);
+        writer::WriteFile(folder / name, writer::SaveGameBytes(earlier.save));
+    }
+    writer::GameSpec later = AppGame();
+    later.save.scenarioIndex = 1;
+    later.save.bvTally = 1;
+    later.save.currentTurn = 2;
+    const std::string laterSave = (folder / "LATER.SAV").string();
+    writer::WriteFile(laterSave, writer::SaveGameBytes(later.save));
+    const Result kept =
+        Command({"keep", "--archive", archive_, (folder / "A.SAV").string(), (folder / "B.SAV").string()});
+    ASSERT_EQ(kept.status, kExitReport) << kept.err;
+    const Result history = Command({"history", "--archive", archive_, "--eol", "lf", laterSave});
+    ASSERT_EQ(history.status, kExitReport) << history.err;
+    EXPECT_THAT(history.out, HasSubstr("2 scenarios, 2 saves"));
+
+    // The two files' names the other way round.
+    std::vector<fs::path> files = Kept();
+    ASSERT_EQ(files.size(), 2u);
+    fs::rename(files[0], files[0].string() + ".was");
+    fs::rename(files[1], files[0]);
+    fs::rename(files[0].string() + ".was", files[1]);
+    const Result swapped = Command({"history", "--archive", archive_, "--eol", "lf", laterSave});
+    ASSERT_EQ(swapped.status, kExitReport) << swapped.err;
+    EXPECT_EQ(swapped.out, history.out);
+}
+
+TEST_F(ArchiveCommandTest, AnEmptyArchiveFolderIsAUsageError) {
+    for (const char* word : {"keep", "history", "map"}) {
+        const Result r = Command({word, "--archive", "", save_});
+        EXPECT_EQ(r.status, kExitUsage) << word;
+        EXPECT_THAT(r.err, AllOf(HasSubstr("DIR must name a folder"), HasSubstr("--help"))) << word;
+        EXPECT_THAT(r.out, IsEmpty()) << word;
+    }
+    EXPECT_THAT(Kept(), IsEmpty());
+}
+
+#ifndef _WIN32
+// With no home folder in the environment, keep and history alike need
+// --archive: neither reads nor writes an archive in the current folder.
+TEST_F(ArchiveCommandTest, WithoutAHomeFolderKeepAndHistoryNeedAnArchive) {
+    ASSERT_EQ(Command({"keep", "--archive", dir_.path().string(), save_}).status, kExitReport);
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedData = data != nullptr ? data : "", savedHome = home != nullptr ? home : "";
+    const fs::path was = fs::current_path();
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    fs::current_path(dir_.path());  // where the kept copy's campaign folder is
+    const Result keep = Command({"keep", save_});
+    const Result history = Command({"history", save_});
+    fs::current_path(was);
+    if (data != nullptr) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    if (home != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
+    for (const Result& r : {keep, history}) {
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_THAT(r.err, HasSubstr("no home folder for the archive; give --archive DIR"));
+        EXPECT_THAT(r.out, IsEmpty());
+    }
+}
+#endif
 
 TEST_F(ArchiveCommandTest, ASaveNamedLikeAWordIsGivenWithItsFolder) {
     const fs::path named = dir_.path() / "SAVE" / "history";

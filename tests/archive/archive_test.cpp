@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <regex>
+#include <thread>
 
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -127,6 +129,125 @@ TEST_F(ArchiveTest, ListingNamesWhatIsNoSnapshot) {
 }
 #endif
 
+#ifndef _WIN32
+// A link of the snapshot's name to the same bytes elsewhere (as a tool that
+// merges copies leaves) is not the copy kept: the copy takes the next name,
+// and the listing names the link and keeps the copy.
+TEST_F(ArchiveTest, ALinkOfTheSnapshotsNameIsNotTheKeptCopy) {
+    const Archive::Kept first = archive_.Keep(save_);
+    const fs::path outside = dir_ / "elsewhere.sav";
+    fs::copy_file(first.file, outside);
+    fs::remove(first.file);
+    fs::create_symlink(outside, first.file);
+
+    const Archive::Kept kept = archive_.Keep(save_);
+    EXPECT_FALSE(kept.already);
+    EXPECT_EQ(kept.file.filename().string(), first.file.stem().string() + "-2.sav");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kept.file)));
+    EXPECT_EQ(Contents(kept.file), Contents(save_));
+    EXPECT_TRUE(archive_.Keep(save_).already);  // now it is kept, under the next name
+    const Archive::Listing listing = archive_.Snapshots("CAMPAIGN.CAM");
+    EXPECT_THAT(listing.snapshots, ElementsAre(kept.file));
+    EXPECT_THAT(listing.leftOut, ElementsAre(HasSubstr("is a link")));
+    EXPECT_EQ(fs::read_symlink(first.file), outside);  // left as it was
+}
+
+mode_t ModeOf(const fs::path& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The folders the archive makes are its owner's alone, whatever the umask;
+// a folder that is there already keeps its mode.
+TEST_F(ArchiveTest, FoldersItMakesAreTheOwnersAlone) {
+    const mode_t umask = ::umask(022);
+    fs::create_directory(dir_ / "shared");
+    ::chmod((dir_ / "shared").c_str(), 0755);
+    const Archive fresh(dir_ / "shared" / "data" / "rostermark" / "archive");
+    const Archive::Kept kept = fresh.Keep(save_);
+    ::umask(umask);
+    EXPECT_EQ(ModeOf(dir_ / "shared"), 0755u);
+    for (const fs::path& made : {dir_ / "shared" / "data", dir_ / "shared" / "data" / "rostermark",
+                                 fresh.root(), kept.file.parent_path()})
+        EXPECT_EQ(ModeOf(made), 0700u) << made;
+
+    ::chmod(kept.file.parent_path().c_str(), 0750);  // the player's choice
+    writer::GameSpec later = test::AppGame();
+    later.save.currentTurn = 4;
+    writer::WriteFile(dir_ / "LATER.SAV", writer::SaveGameBytes(later.save));
+    fresh.Keep(dir_ / "LATER.SAV");
+    EXPECT_EQ(ModeOf(kept.file.parent_path()), 0750u);
+}
+
+// Snapshots of one campaign in folders of other letter cases (as two keeps
+// at once made them before the archive's lock): the listing reads them all.
+TEST_F(ArchiveTest, ListingReadsEveryFolderThatNamesTheCampaign) {
+    const Archive::Kept upper = archive_.Keep(save_);
+    writer::GameSpec other = test::AppGame();
+    other.save.campaignFile = "campaign.cam";
+    other.save.currentTurn = 6;
+    const std::vector<std::uint8_t> bytes = writer::SaveGameBytes(other.save);
+    fs::create_directory(archive_.root() / "campaign.cam");
+    writer::WriteFile(archive_.root() / "campaign.cam" / "00-s00-t06-00000000.sav", bytes);
+    fs::create_directory(archive_.root() / "OTHER.CAM");
+    writer::WriteFile(archive_.root() / "OTHER.CAM" / "00-s00-t01-00000000.sav", bytes);
+    for (const char* name : {"CAMPAIGN.CAM", "campaign.cam", "Campaign.Cam"})
+        EXPECT_THAT(archive_.Snapshots(name).snapshots,
+                    testing::UnorderedElementsAre(upper.file, archive_.root() / "campaign.cam" / "00-s00-t06-00000000.sav"))
+            << name;
+    // A new snapshot goes to the first folder by name.
+    EXPECT_EQ(archive_.CampaignFolder("campaign.CAM"), archive_.root() / "CAMPAIGN.CAM");
+}
+#endif
+
+// Keeps started at once, of saves naming the campaign in other letter cases,
+// agree on one folder for it.
+TEST_F(ArchiveTest, KeepsAtOnceMakeOneFolderForACampaign) {
+    std::vector<std::vector<std::uint8_t>> saves;
+    for (const char* campaign : {"GERMAN39.CAM", "german39.cam", "German39.cam", "GERMAN39.cam"}) {
+        writer::GameSpec game = test::AppGame();
+        game.save.campaignFile = campaign;
+        saves.push_back(writer::SaveGameBytes(game.save));
+    }
+    for (int round = 0; round < 40; ++round) {
+        const Archive archive(dir_ / ("race-" + std::to_string(round)));
+        std::latch start(static_cast<std::ptrdiff_t>(saves.size()));
+        std::vector<std::string> failures(saves.size());
+        {
+            std::vector<std::jthread> keeps;
+            for (std::size_t k = 0; k < saves.size(); ++k)
+                keeps.emplace_back([&, k] {
+                    start.arrive_and_wait();
+                    try {
+                        archive.Keep(saves[k], "save " + std::to_string(k));
+                    } catch (const std::exception& e) {
+                        failures[k] = e.what();
+                    }
+                });
+        }
+        EXPECT_THAT(failures, testing::Each(IsEmpty())) << "round " << round;
+        std::vector<std::string> folders;
+        for (const auto& entry : fs::directory_iterator(archive.root()))
+            if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+        ASSERT_EQ(folders.size(), 1u) << "round " << round << ": " << testing::PrintToString(folders);
+        EXPECT_EQ(archive.Snapshots("GERMAN39.CAM").snapshots.size(), saves.size()) << "round " << round;
+    }
+}
+
+// Without a folder (no home folder in the environment) nothing is kept and
+// nothing is read, least of all in the current folder.
+TEST_F(ArchiveTest, AnArchiveWithoutAFolderKeepsAndListsNothing) {
+    const fs::path was = fs::current_path();
+    fs::current_path(dir_.path());
+    fs::create_directory(dir_ / "CAMPAIGN.CAM");
+    fs::copy_file(save_, dir_ / "CAMPAIGN.CAM" / "00-s00-t00-00000000.sav");
+    const Archive none{fs::path()};
+    EXPECT_THAT(none.Snapshots("CAMPAIGN.CAM").snapshots, IsEmpty());
+    EXPECT_THAT([&] { none.Keep(save_); }, ThrowsMessage<GameError>(HasSubstr("no folder for the archive")));
+    fs::current_path(was);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "CAMPAIGN.CAM"), fs::directory_iterator()), 1);
+}
+
 struct FolderNameCase {
     const char* campaign;
     const char* folder;
@@ -157,6 +278,13 @@ TEST(DefaultArchiveFolder, FollowsTheDataHome) {
     ::setenv("XDG_DATA_HOME", "relative", 1);  // not a path from the root: ignored
     ::setenv("HOME", "/home/player", 1);
     EXPECT_EQ(DefaultArchiveFolder(), fs::path("/home/player/.local/share/rostermark/archive"));
+    // No home, or one that is no path from the root: no archive at all.
+    ::setenv("HOME", "player", 1);
+    EXPECT_EQ(DefaultArchiveFolder(), fs::path());
+    ::unsetenv("HOME");
+    EXPECT_EQ(DefaultArchiveFolder(), fs::path());
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultArchiveFolder(), fs::path());
     if (data != nullptr) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
     if (home != nullptr) ::setenv("HOME", savedHome.c_str(), 1);

@@ -181,5 +181,124 @@ TEST_F(PlayedCampaignTest, OneSaveAloneAgreesWithItsReport) {
     EXPECT_THAT(lines, testing::Contains(std::string(kOneSaveNote)));
 }
 
+// The sample game is another game of the played campaign's campaign file,
+// whose army is the played one's up to France (its Barbarossa follows France
+// through a BV and a TV), then went on another way. With the played saves
+// beside it, its run takes the played saves up to France and its own after:
+// none of the played game's later saves, which the campaign does not lead
+// from or to (the played Moscow is no step before the sample's Barbarossa,
+// the played Stalingrad none before the sample's Moscow).
+TEST_F(PlayedCampaignTest, AnotherGameOfTheSameCampaignFileIsARunOfItsOwn) {
+    TempDir other;
+    const writer::GameSpec sampleGame = sample::SampleGame();
+    ASSERT_EQ(sampleGame.campaignFileName, sample::PlayedCampaign().campaignFileName);
+    const auto save = writer::WriteGameFolder(other.path(), sampleGame);
+    const GameFolder folder(other.path());
+    SaveLoader loader(folder, nullptr);
+    BinaryGameFile gameFile(save), earlierFile(save.parent_path() / "EARLIER.SAV");
+    const Roster sampleSave = ReadRoster(loader, gameFile);
+    const Roster sampleEarlier = ReadRoster(loader, earlierFile);
+
+    std::vector<const Roster*> snapshots;
+    std::vector<std::string> names;
+    for (const auto& [name, roster] : *rosters_) {
+        snapshots.push_back(&roster);
+        names.push_back(name);
+    }
+    snapshots.push_back(&sampleEarlier);
+    names.push_back("sample EARLIER.SAV");
+    std::vector<std::string> run;
+    for (std::size_t k : RunOf(sampleSave, snapshots).points) run.push_back(names[k]);
+    EXPECT_THAT(run, ElementsAre("POLAND-T03.SAV", "POLAND-T09.SAV", "NORWAY-T05.SAV", "FRANCE-T04.SAV",
+                                 "FRANCE-T11.SAV", "sample EARLIER.SAV"));
+
+    // And the played game's run takes nothing of the sample game's.
+    snapshots.push_back(&sampleSave);
+    names.push_back("sample GAME1.SAV");
+    std::vector<const Roster*> withoutLast;
+    std::vector<std::string> namesWithout;
+    for (std::size_t k = 0; k < snapshots.size(); ++k)
+        if (names[k] != "GAME1.SAV") {
+            withoutLast.push_back(snapshots[k]);
+            namesWithout.push_back(names[k]);
+        }
+    std::vector<std::string> played;
+    for (std::size_t k : RunOf(At("GAME1.SAV"), withoutLast).points) played.push_back(namesWithout[k]);
+    EXPECT_EQ(played, RunNames("GAME1.SAV"));
+    EXPECT_FALSE(Continues(At("MOSCOW-T04.SAV"), sampleEarlier));
+    EXPECT_TRUE(Continues(At("FRANCE-T11.SAV"), sampleEarlier));
+    EXPECT_TRUE(Continues(sampleEarlier, sampleSave));
+}
+
+// A campaign of a few records written by hand: `arrows` holds, for each
+// record, its outcomes' next scenarios (default, condition, alternative).
+CampaignImage CampaignOf(const std::vector<std::array<TNextChoice, 4>>& arrows) {
+    CampaignImage campaign;
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        std::uint8_t* record = campaign.bytes.data() + kScenarioRecordsAt + i * kScenarioRecordSize;
+        record[TScenarioRecord::kScenarioFileAt] = 'S';
+        const std::array<std::size_t, 4> at = {TScenarioRecord::kBvNextAt, TScenarioRecord::kVNextAt,
+                                               TScenarioRecord::kTvNextAt, TScenarioRecord::kLossNextAt};
+        for (std::size_t o = 0; o < 4; ++o) {
+            const TNextChoice& c = arrows[i][o];
+            for (std::size_t f = 0; f < 3; ++f) {
+                const std::uint16_t v = f == 0 ? c.defaultScenario : f == 1 ? c.condition : c.alternative;
+                record[at[o] + 2 * f] = static_cast<std::uint8_t>(v & 0xFF);
+                record[at[o] + 2 * f + 1] = static_cast<std::uint8_t>(v >> 8);
+            }
+        }
+    }
+    return campaign;
+}
+
+TEST(CampaignLeads, FollowsTheArrowsOfTheOutcomesTheTalliesGrewBy) {
+    constexpr std::uint16_t Win = kEndAsWin, Loss = kEndAsLoss;
+    // 0 -BV-> 1, 0 -V-> 2, 0 -TV-> 2 or (condition 7) 3, 0 -L-> Loss;
+    // 1 -any win-> 3, 1 -L-> 0; 2 -any-> 3; 3 -BV/V/TV-> Win, 3 -L-> 4;
+    // 4 -BV-> 5, 4 -V/TV/L-> 4; 5 -BV-> 4 (a loop of two), else Win.
+    const CampaignImage campaign = CampaignOf({
+        {{{1, 0, 0}, {2, 0, 0}, {2, 7, 3}, {Loss, 0, 0}}},
+        {{{3, 0, 0}, {3, 0, 0}, {3, 0, 0}, {0, 0, 0}}},
+        {{{3, 0, 0}, {3, 0, 0}, {3, 0, 0}, {3, 0, 0}}},
+        {{{Win, 0, 0}, {Win, 0, 0}, {Win, 0, 0}, {4, 0, 0}}},
+        {{{5, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 0, 0}}},
+        {{{4, 0, 0}, {Win, 0, 0}, {Win, 0, 0}, {Win, 0, 0}}},
+    });
+    struct Case {
+        std::size_t from, to;
+        Tallies before, after;
+        bool leads;
+    };
+    const Case cases[] = {
+        {0, 0, {}, {}, true},                       // the same scenario, nothing finished
+        {0, 1, {}, {}, false},                      // another scenario, nothing finished
+        {0, 1, {}, {1, 0, 0, 0}, true},             // BV
+        {0, 1, {}, {0, 1, 0, 0}, false},            // V leads to 2, not 1
+        {0, 2, {}, {0, 1, 0, 0}, true},
+        {0, 3, {}, {0, 0, 1, 0}, true},             // TV's alternative under a condition
+        {0, 3, {}, {0, 1, 0, 0}, false},            // no condition on V
+        {0, 3, {}, {1, 0, 0, 0}, false},            // one arrow short
+        {0, 3, {}, {1, 1, 0, 0}, true},             // two arrows, one of each
+        {0, 3, {}, {2, 0, 0, 0}, true},             // 0 -BV-> 1 -BV-> 3
+        {0, 3, {}, {0, 0, 0, 2}, false},            // L ends the campaign
+        {1, 3, {1, 0, 0, 0}, {1, 0, 0, 1}, false},  // 1 -L-> 0, not 3
+        {1, 0, {1, 0, 0, 0}, {1, 0, 0, 1}, true},
+        {0, 1, {3, 0, 0, 0}, {2, 1, 0, 0}, false},  // a tally lower
+        {3, 4, {}, {0, 0, 0, 1}, true},
+        {4, 5, {}, {1001, 0, 0, 0}, true},          // around the loop of two, far
+        {4, 4, {}, {1000, 0, 0, 0}, true},
+        {4, 5, {}, {1000, 0, 0, 0}, false},
+        {4, 4, {}, {400, 300, 200, 100}, true},
+        {4, 5, {}, {400, 300, 200, 100}, true},     // 4 -V/TV/L-> 4 stays: both
+        {4, 3, {}, {400, 300, 200, 100}, false},
+        {0, 60, {}, {1, 0, 0, 0}, false},           // outside the records
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CampaignLeads(campaign, c.from, c.to, c.before, c.after), c.leads)
+            << c.from << " -> " << c.to << " with " << c.after.bv - c.before.bv << " BV, "
+            << c.after.v - c.before.v << " V, " << c.after.tv - c.before.tv << " TV, " << c.after.l - c.before.l
+            << " L";
+}
+
 }  // namespace
 }  // namespace rostermark::test

@@ -88,5 +88,62 @@ TEST_P(FailedWriteTest, ClosedPipeEndsQuietly) {
 INSTANTIATE_TEST_SUITE_P(Outputs, FailedWriteTest, ::testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A PNG picture to a terminal would pour raw bytes on it: refused with a
+// word on redirecting it, from the report, the history and the map alike;
+// to a pipe it is written as ever.
+struct PictureCase {
+    const char* name;
+    std::vector<std::string> args;  // SAVE and ARCHIVE stand for the game's save and an archive
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureOnTerminalTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    ChildRun CommandRun(Output output) {
+        ChildRun run{.args = {ROSTERMARK_EXE}, .output = output, .seconds = 30};
+        for (std::string arg : GetParam().args) {
+            if (arg == "SAVE") arg = save_.string();
+            if (arg == "ARCHIVE") arg = (dir_.path() / "archive").string();
+            run.args.push_back(arg);
+        }
+        return run;
+    }
+    TempDir dir_;
+    const fs::path save_ = WriteAppGame(dir_.path());
+};
+
+TEST_P(PictureOnTerminalTest, PngIsRefusedOnATerminal) {
+    const ChildResult shown = RunChild(CommandRun(Output::Terminal));
+    ASSERT_TRUE(shown.finished) << Describe(shown);
+    EXPECT_EQ(shown.exitStatus, 2) << Describe(shown);
+    EXPECT_EQ(shown.out.find("PNG"), std::string::npos) << Describe(shown);
+    EXPECT_THAT(shown.err, ::testing::AllOf(::testing::HasSubstr("not writing a PNG picture to the terminal"),
+                                            ::testing::HasSubstr("redirect it")));
+
+    const ChildResult piped = RunChild(CommandRun(Output::Pipe));
+    ASSERT_TRUE(piped.finished) << Describe(piped);
+    EXPECT_EQ(piped.exitStatus, 0) << Describe(piped);
+    EXPECT_EQ(piped.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// The same formats as text (SVG) are shown on a terminal as before.
+TEST(PictureOnTerminal, SvgIsWrittenToATerminal) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    const ChildResult r =
+        RunChild({.args = {ROSTERMARK_EXE, "--format", "svg", save.string()}, .output = Output::Terminal, .seconds = 30});
+    ASSERT_TRUE(r.finished) << Describe(r);
+    EXPECT_EQ(r.exitStatus, 0) << Describe(r);
+    EXPECT_THAT(r.out, ::testing::HasSubstr("<svg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureOnTerminalTest,
+    ::testing::Values(PictureCase{"Report", {"--format", "png", "SAVE"}},
+                      PictureCase{"History", {"history", "--archive", "ARCHIVE", "--format", "png", "SAVE"}},
+                      PictureCase{"Map", {"map", "--format", "png", "SAVE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace rostermark::test
