@@ -265,12 +265,10 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     DescribeSaveFile(app, saveFile, "the saved game");
     Common(app);
     if (auto status = Parse(app, argc, argv, out, err)) return *status;
-    for (const MapFormatInfo& f : kMapFormats)
-        if (f.name == format && RefusesPictureOnTerminal(f.mediaType, "rostermark map", out, err)) return kExitUsage;
+    const Format chosen = *FormatNamed(format, Page::Map);
+    if (RefusesPictureOnTerminal(FormatOf(chosen).mediaType, "rostermark map", out, err)) return kExitUsage;
     const TextDecoder decode(encoding);
-    MapOutcome outcome =
-        MapRun(SaveInput::OnDisk(PathFromText(saveFile)), *FormatNamed(format, Page::Map), &decode,
-               ArchiveFolder(archive));
+    MapOutcome outcome = MapRun(SaveInput::OnDisk(PathFromText(saveFile)), chosen, &decode, ArchiveFolder(archive));
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark map: left out " + DisplayDetail(leftOut, &decode) + "\n", true);
     if (!outcome.output) return Failed(err, outcome.detail, &decode);
