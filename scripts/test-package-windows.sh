@@ -13,7 +13,7 @@ win="$root/build-win"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
-bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-utils xclip unzip file pngcheck
+bash "$here/ensure-packages.sh" windows packages
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$win/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no Windows build in $win: run scripts/package-windows.sh first" >&2; exit 1; }

@@ -14,8 +14,7 @@ tree="$out-deb"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
-bash "$here/ensure-packages.sh" lintian dpkg-dev man-db bash-completion appstream \
-  desktop-file-utils xvfb xauth xclip python3-png pngcheck
+bash "$here/ensure-packages.sh" packages docs tests
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no package build in $tree: run scripts/package.sh first" >&2; exit 1; }
