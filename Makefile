@@ -79,7 +79,7 @@ test-package-windows: package-windows
 # The README's two commands in a minimal Debian made in build-fresh/, on a
 # clean checkout of REV (as root).
 test-fresh:
-	JOBS=$(JOBS) bash scripts/test-fresh.sh $(REV)
+	bash scripts/test-fresh.sh $(REV)
 
 # Configuring twice, after a failure midway and in a second build folder.
 test-configure:
