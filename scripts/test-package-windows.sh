@@ -67,7 +67,10 @@ echo "== rostermark.exe from the unpacked folder"
 timeout 120 wine rostermark.exe --name --nation --overstr --killed --ezboard --encoding raw \
   "$win_sample" >"$work/report.txt" || fail "rostermark.exe failed"
 cmp "$work/report.txt" "$golden" || fail "rostermark.exe's report differs from $golden"
-[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r')" = "rostermark ${version%.*}" ] \
+# --version: the version, then the exact source packages the build recorded.
+recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$win/CMakeCache.txt"; }
+built="Built with FreeType $(recorded freetype) and Graphviz $(recorded graphviz) from Debian's source packages"
+[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r')" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark.exe --version"
 timeout 60 wine rostermark.exe --help | tr -d '\r' >"$work/help.txt"
 # README.txt names every option of the command.

@@ -89,7 +89,10 @@ pass "copyright is LICENSE and the licences of the font, FreeType and Graphviz; 
   "$sample" \
   >"$work/report.txt" || fail "the installed command failed"
 cmp "$work/report.txt" "$golden" || fail "the installed command's report differs from $golden"
-[ "$("$usr/bin/rostermark" --version)" = "rostermark ${version%.*}" ] \
+# --version: the version, then the exact source packages the build recorded.
+recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$tree/CMakeCache.txt"; }
+built="Built with FreeType $(recorded freetype) and Graphviz $(recorded graphviz) from Debian's source packages"
+[ "$("$usr/bin/rostermark" --version)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
 

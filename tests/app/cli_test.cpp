@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -342,7 +343,12 @@ TEST(Command, HelpAndVersion) {
 
     const Result version = Command({"--version"});
     EXPECT_EQ(version.status, kExitReport);
-    EXPECT_EQ(version.out, "rostermark 3.3\n");
+    // The version, then the exact Debian versions (with their revisions) of
+    // the source packages compiled in.
+    EXPECT_THAT(version.out, StartsWith("rostermark 3.3\nBuilt with "));
+    EXPECT_THAT(version.out, ContainsRegex("\nBuilt with FreeType 2\\.[0-9.]+\\+dfsg-[0-9][^ ]* and "
+                                           "Graphviz 2\\.[0-9.]+-[0-9][^ ]* from Debian's source "
+                                           "packages\n"));
 }
 
 // A report longer than one piece of output comes out whole: every line once,
