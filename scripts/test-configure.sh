@@ -8,7 +8,9 @@
 #  - configuring a second build folder from the filled cache of source
 #    packages, without a network;
 #  - a pinned upstream version that neither the mirror nor the cache holds:
-#    the configure fails, naming the pin and how to raise it.
+#    the configure fails, naming the pin and how to raise it;
+#  - every list of packages the Makefile and the scripts install names
+#    purposes of scripts/packages.txt, and nothing else installs packages.
 # Each build folder is a new one under a temporary folder. The cache of
 # source packages is the user's (filled first if it is empty).
 set -euo pipefail
@@ -94,6 +96,37 @@ if [ -f "$source/scripts/source-pins.txt" ]; then
     fail "an unserved pin: $(cat "$work/d.err")"
   fi
   [ ! -e "$work/d/graphviz-0.0.1" ] || fail "an unserved pin left a tree"
+fi
+
+if [ -f "$source/scripts/packages.txt" ]; then
+  echo "== the packages the Makefile and the scripts install"
+  calls=0
+  while IFS= read -r call; do
+    calls=$((calls + 1))
+    where="${call%%:*}"
+    words="$(sed -E 's/.*ensure-packages\.sh"?//' <<<"${call#*:}")"
+    purposes=()
+    for word in $words; do
+      case "$word" in
+        '$(PURPOSES)') read -r -a more <<<"$(sed -n 's/^PURPOSES *:= *//p' "$source/Makefile")"
+                       purposes+=("${more[@]}") ;;
+        '"${purposes[@]}"') read -r -a more <<<"$(grep -oE 'purposes(\+)?=\([a-z ]+\)' "$source/$where" \
+                              | sed -E 's/.*\((.*)\)/\1/' | tr '\n' ' ')"
+                            purposes+=("${more[@]}") ;;
+        *) purposes+=("$word") ;;
+      esac
+    done
+    if [ ${#purposes[@]} -gt 0 ] && bash "$source/scripts/ensure-packages.sh" --list "${purposes[@]}" >/dev/null; then
+      :
+    else
+      fail "$where installs '${purposes[*]}', not purposes of scripts/packages.txt"
+    fi
+  done < <(cd "$source" && grep -rn --include='*.sh' --include=Makefile 'ensure-packages\.sh"\? ' Makefile scripts \
+             | grep -Ev '^scripts/(ensure-packages|test-configure)\.sh:' | sed -E 's/^([^:]*):[0-9]+:/\1:/')
+  [ "$calls" -gt 0 ] || fail "no script installs packages"
+  others="$(cd "$source" && grep -rln --include='*.sh' --include=Makefile --include=run 'apt-get install\|apt install' \
+              Makefile scripts .ci | grep -Ev '^scripts/(ensure-packages|test-configure)\.sh$' || true)"
+  [ -z "$others" ] && pass "$calls lists of packages, each of purposes" || fail "apt-get install outside ensure-packages.sh: $others"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
