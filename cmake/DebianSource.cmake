@@ -5,6 +5,8 @@
 # is configured, so that the Linux and the Windows build compile the same
 # tree. The exact version built is recorded for `--version`.
 
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackages.cmake)
+
 set(default_cache ${CMAKE_BINARY_DIR}/debian-source-cache)
 if(DEFINED ENV{XDG_CACHE_HOME} AND IS_ABSOLUTE "$ENV{XDG_CACHE_HOME}")
   set(default_cache $ENV{XDG_CACHE_HOME}/rostermark/debian-source)
@@ -14,17 +16,6 @@ endif()
 set(ROSTERMARK_SOURCE_CACHE ${default_cache} CACHE PATH
     "Where the Debian source packages are kept, shared by every build folder")
 unset(default_cache)
-
-# rostermark_find_program(VARIABLE DEBIAN_PACKAGE NAMES...): find_program that
-# fails naming the Debian package which holds the program.
-function(rostermark_find_program variable debian_package)
-  find_program(${variable} NAMES ${ARGN})
-  if(NOT ${variable})
-    list(JOIN ARGN " or " names)
-    message(FATAL_ERROR "${names} not found: install the Debian package ${debian_package} "
-                        "(apt-get install ${debian_package}), or set ${variable}")
-  endif()
-endfunction()
 
 # debian_source(PACKAGE VARIABLE): VARIABLE is the unpacked tree of PACKAGE,
 # Debian's patches applied and nothing else changed; a build that changes

@@ -9,6 +9,7 @@
 #    packages, without a network;
 #  - a pinned upstream version that neither the mirror nor the cache holds:
 #    the configure fails, naming the pin and how to raise it;
+#  - a missing program or library: the configure names its Debian package;
 #  - every list of packages the Makefile and the scripts install names
 #    purposes of scripts/packages.txt, and nothing else installs packages.
 # Each build folder is a new one under a temporary folder. The cache of
@@ -97,6 +98,22 @@ if [ -f "$source/scripts/source-pins.txt" ]; then
   fi
   [ ! -e "$work/d/graphviz-0.0.1" ] || fail "an unserved pin left a tree"
 fi
+
+echo "== a missing program or library is named by its Debian package"
+# name|folder|the words expected|options
+while IFS='|' read -r name folder expected options; do
+  read -r -a opts <<<"$options"
+  if configure "$work/$folder" "${opts[@]}"; then
+    fail "$name: the configure passed"
+  elif tr -s ' \n' ' ' <"$work/$folder.log" | grep -qF "$expected"; then
+    pass "$name: the configure says \"$expected\""
+  else
+    fail "$name: $(grep -m 1 -A 3 'CMake Error' "$work/$folder.log")"
+  fi
+done <<'CASES'
+dpkg-source|a|apt-get install dpkg-dev|-UROSTERMARK_DPKG_SOURCE -DCMAKE_IGNORE_PATH=/usr/bin;/bin
+zlib|e|apt-get install zlib1g-dev|-DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+CASES
 
 if [ -f "$source/scripts/packages.txt" ]; then
   echo "== the packages the Makefile and the scripts install"
