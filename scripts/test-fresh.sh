@@ -35,7 +35,7 @@ if [ -z "${ROSTERMARK_FRESH_NAMESPACE:-}" ]; then
   if ! command -v mmdebstrap >/dev/null && ! command -v debootstrap >/dev/null; then
     bash scripts/ensure-packages.sh fresh
   fi
-  ROSTERMARK_FRESH_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$commit"
+  ROSTERMARK_FRESH_NAMESPACE=1 exec unshare --mount --propagation private bash "$top/scripts/test-fresh.sh" "$commit"
 fi
 
 # From here on, in a mount namespace of its own.
@@ -68,7 +68,7 @@ done
 echo "== a minimal $codename in $target"
 if command -v mmdebstrap >/dev/null; then
   mmdebstrap --variant=minbase --include=ca-certificates,git,make --quiet \
-    --skip=download/empty \
+    --skip=download/empty --skip=cleanup/apt/cache \
     --setup-hook='mkdir -p "$1/var/cache/apt/archives"; cp /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
     "$codename" "$target" "${sources[@]}" >"$fresh/bootstrap.log" 2>&1 \
     || { tail -n 30 "$fresh/bootstrap.log" >&2; exit 1; }
@@ -86,9 +86,11 @@ else
 fi
 echo "   $(elapsed)"
 
-# Downloads already made, as copies.
-mkdir -p "$target/var/cache/apt/archives"
-cp /var/cache/apt/archives/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
+# Downloads already made, as copies (mmdebstrap has copied them in first).
+if [ -z "$(find "$target/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -print -quit 2>/dev/null)" ]; then
+  mkdir -p "$target/var/cache/apt/archives"
+  cp /var/cache/apt/archives/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
+fi
 host_cache="${ROSTERMARK_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rostermark/debian-source}"
 if [ -d "$host_cache" ]; then
   mkdir -p "$target/root/.cache/rostermark"
