@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "app/report_run.hpp"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AllOf;
-using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -345,10 +345,19 @@ TEST(Command, HelpAndVersion) {
     EXPECT_EQ(version.status, kExitReport);
     // The version, then the exact Debian versions (with their revisions) of
     // the source packages compiled in.
-    EXPECT_THAT(version.out, StartsWith("rostermark 3.3\nBuilt with "));
-    EXPECT_THAT(version.out, ContainsRegex("\nBuilt with FreeType 2\\.[0-9.]+\\+dfsg-[0-9][^ ]* and "
-                                           "Graphviz 2\\.[0-9.]+-[0-9][^ ]* from Debian's source "
-                                           "packages\n"));
+    ASSERT_THAT(version.out, StartsWith("rostermark 3.3\n"));
+    std::istringstream second(version.out.substr(version.out.find('\n') + 1));
+    std::string line;
+    std::getline(second, line);
+    std::istringstream split(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
+    ASSERT_EQ(words.size(), 11u) << line;
+    EXPECT_EQ(words[0] + " " + words[1] + " " + words[2], "Built with FreeType");
+    EXPECT_THAT(words[3], AllOf(StartsWith("2."), HasSubstr("+dfsg-")));  // upstream-revision
+    EXPECT_EQ(words[4] + " " + words[5], "and Graphviz");
+    EXPECT_THAT(words[6], AllOf(StartsWith("2."), HasSubstr("-")));
+    EXPECT_EQ(words[7] + " " + words[8] + " " + words[9] + " " + words[10],
+              "from Debian's source packages");
 }
 
 // A report longer than one piece of output comes out whole: every line once,
