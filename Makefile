@@ -6,26 +6,19 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     ?= OFF
 SAMPLE     := examples/sample-game/SAVE/GAME1.SAV
 
-# The pictures: FreeType and Graphviz are built from Debian's source packages
-# (apt-get source, which needs dpkg-dev; bison and flex make Graphviz's
-# parsers), the font and zlib come from packages.
-PICTURE_PACKAGES := dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev
-# Their readers in the tests: pypng, pngcheck and headless Chromium.
-PICTURE_CHECKS := python3-png pngcheck chromium
-CORE_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-                 nlohmann-json3-dev qt6-base-dev libgl-dev xvfb xauth strace \
-                 python3 python3-html5lib cmark-gfm locales $(PICTURE_PACKAGES) $(PICTURE_CHECKS)
-# The man pages, and the checks of the completion and the desktop metadata.
-DOC_PACKAGES  := scdoc gzip man-db bash-completion appstream desktop-file-utils
+# What the two commands need, by purpose; scripts/packages.txt lists each
+# purpose's Debian packages.
+PURPOSES   := build gui pictures tests docs
+REV        ?= HEAD
 
 .PHONY: all deps configure build test demo gui screenshot html-screenshot test-windows \
         test-sanitize fuzz fuzz-short bench install package test-package package-windows \
-        test-package-windows clean
+        test-package-windows test-fresh test-configure clean
 
 all: build
 
 deps:
-	@bash scripts/ensure-packages.sh $(CORE_PACKAGES) $(DOC_PACKAGES)
+	@bash scripts/ensure-packages.sh $(PURPOSES)
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERMARK_WERROR=$(WERROR) -DROSTERMARK_TESTS=ON \
@@ -83,6 +76,15 @@ package-windows:
 
 test-package-windows: package-windows
 	bash scripts/test-package-windows.sh
+
+# The README's two commands in a minimal Debian made in build-fresh/, on a
+# clean checkout of REV (as root).
+test-fresh:
+	bash scripts/test-fresh.sh $(REV)
+
+# Configuring twice, after a failure midway and in a second build folder.
+test-configure:
+	bash scripts/test-configure.sh
 
 clean:
 	rm -rf $(BUILD) build-*

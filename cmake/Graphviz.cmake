@@ -9,15 +9,17 @@
 # The source package carries no generated sources: bison, flex, awk and perl
 # make them here as Graphviz's own makefiles do. Its headers declare
 # dllimport for Windows DLLs; a static library needs plain extern. Both are
-# changed in the fetched tree, in the build folder.
+# changed in a copy of the parts built (graphviz-source in the build folder),
+# made anew from the unpacked tree until it is whole, so that a configure
+# stopped midway or run again finds the unpacked tree as Debian ships it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake)
 
 function(graphviz_generate gv out)
-  find_program(BISON_PROGRAM bison REQUIRED)
-  find_program(FLEX_PROGRAM flex REQUIRED)
-  find_program(AWK_PROGRAM NAMES gawk mawk awk REQUIRED)
-  find_program(PERL_PROGRAM perl REQUIRED)
+  rostermark_find_program(BISON_PROGRAM bison bison)
+  rostermark_find_program(FLEX_PROGRAM flex flex)
+  rostermark_find_program(AWK_PROGRAM gawk gawk mawk awk)
+  rostermark_find_program(PERL_PROGRAM perl perl)
   file(MAKE_DIRECTORY ${out}/yacc-cgraph ${out}/yacc-common)
   set(run_at "")
   macro(run)
@@ -106,10 +108,27 @@ function(graphviz_generate gv out)
 endfunction()
 
 function(graphviz_layout_library)
-  debian_source(graphviz gv)
+  debian_source(graphviz unpacked)
+  set(gv ${CMAKE_BINARY_DIR}/graphviz-source)
   set(out ${CMAKE_BINARY_DIR}/graphviz-generated)
-  if(NOT EXISTS ${out}/done.txt)
-    # Plain extern in place of the DLL declarations, in the fetched tree.
+  # The copy is whole when its stamp names the tree, its version and this
+  # file as it was when the copy was made.
+  file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_FILE} recipe)
+  set(done "${unpacked} ${ROSTERMARK_DEBIAN_VERSION_graphviz} ${recipe}")
+  set(stamp ${CMAKE_BINARY_DIR}/graphviz-source.txt)
+  set(previous "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} previous)
+  endif()
+  if(NOT previous STREQUAL "${done}\n" OR NOT EXISTS ${gv} OR NOT EXISTS ${out})
+    file(REMOVE ${stamp})
+    file(REMOVE_RECURSE ${gv} ${out})
+    # The parts built, the tables' scripts and the files at the top (the
+    # licence, compat.h).
+    file(MAKE_DIRECTORY ${gv})
+    file(GLOB top LIST_DIRECTORIES false ${unpacked}/*)
+    file(COPY ${unpacked}/lib ${unpacked}/plugin ${unpacked}/awk ${top} DESTINATION ${gv})
+    # Plain extern in place of the DLL declarations.
     file(GLOB headers ${gv}/lib/*/*.h ${gv}/plugin/dot_layout/*.c)
     foreach(header ${headers})
       file(READ ${header} text)
@@ -131,13 +150,14 @@ function(graphviz_layout_library)
     string(FIND "${text}" "static char* svg_attr_value_re" from)
     string(FIND "${text}" "static void png_size" to)
     if(from LESS 0 OR to LESS from)
-      message(FATAL_ERROR "Graphviz: gvusershape.c is not as this build expects")
+      message(FATAL_ERROR "Graphviz: gvusershape.c of ${ROSTERMARK_DEBIAN_VERSION_graphviz} is not "
+                          "as this build expects")
     endif()
     string(SUBSTRING "${text}" 0 ${from} head)
     string(SUBSTRING "${text}" ${to} -1 tail)
     file(WRITE ${gv}/lib/gvc/gvusershape.c "${head}static void svg_size (usershape_t *us)\n{\n    us->dpi = 0;\n    us->w = 0;\n    us->h = 0;\n}\n\n${tail}")
     graphviz_generate(${gv} ${out})
-    file(WRITE ${out}/done.txt "${gv}\n")
+    file(WRITE ${stamp} "${done}\n")
   endif()
 
   set(cdt dtclose dtdisc dtextract dtflatten dthash dtlist dtmethod dtopen dtrenew dtrestore

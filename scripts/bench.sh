@@ -21,10 +21,9 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 rounds=${BENCH_ROUNDS:-20}
 gui=${BENCH_GUI:-ON}
 
-packages=(cmake make g++ libbenchmark-dev libcli11-dev nlohmann-json3-dev hyperfine strace python3
-  dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev)
-[ "$gui" = ON ] && packages+=(qt6-base-dev libgl-dev)
-bash scripts/ensure-packages.sh "${packages[@]}"
+purposes=(build pictures bench)
+[ "$gui" = ON ] && purposes+=(gui)
+bash scripts/ensure-packages.sh "${purposes[@]}"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DROSTERMARK_BENCH=ON \
   -DROSTERMARK_GUI="$gui" -DROSTERMARK_TESTS=OFF >/dev/null

@@ -26,8 +26,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 readers=(lines equipment saved_game campaign)
 read -r -a targets <<<"${FUZZ_TARGETS:-${readers[*]} report_run pictures}"  # FUZZ_TARGETS: some of them
 
-bash scripts/ensure-packages.sh clang libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev \
-  dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev
+bash scripts/ensure-packages.sh build pictures fuzz
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROSTERMARK_FUZZ=ON -DROSTERMARK_GUI=OFF -DROSTERMARK_TESTS=OFF >/dev/null

@@ -27,7 +27,7 @@ else
 fi
 gui="$build/bin/rostermark-gui"
 
-bash "$here/ensure-packages.sh" xvfb xauth x11-apps x11-utils imagemagick
+bash "$here/ensure-packages.sh" screenshots
 [ -x "$gui" ] || { echo "no $gui: build first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 

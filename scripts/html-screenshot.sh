@@ -13,7 +13,7 @@ build="$(cd "${1:?usage: html-screenshot.sh BUILD_DIR [SAVEFILE]}" && pwd)"
 save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
 command="$build/bin/rostermark"
 
-bash "$here/ensure-packages.sh" chromium fonts-dejavu-core
+bash "$here/ensure-packages.sh" pictures screenshots
 [ -x "$command" ] || { echo "no $command: build first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 

@@ -13,8 +13,7 @@ cd "$root"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 win="$root/build-win"
 
-bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev googletest \
-  g++-mingw-w64-x86-64-posix file dpkg-dev bison flex gawk perl fonts-dejavu-core libz-mingw-w64-dev
+bash "$here/ensure-packages.sh" build pictures windows
 
 echo "== cross build (x86-64 Windows) in $win"
 cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -12,8 +12,7 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 out="$root/${1:-build}"
 tree="$out-deb"
 
-bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev qt6-base-dev libgl-dev \
-  scdoc gzip file dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev
+bash "$here/ensure-packages.sh" build gui pictures docs packages
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"

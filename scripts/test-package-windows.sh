@@ -13,7 +13,7 @@ win="$root/build-win"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
-bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-utils xclip unzip file pngcheck
+bash "$here/ensure-packages.sh" windows packages
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$win/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no Windows build in $win: run scripts/package-windows.sh first" >&2; exit 1; }
@@ -73,7 +73,11 @@ echo "== rostermark.exe from the unpacked folder"
 timeout 120 wine rostermark.exe --name --nation --overstr --killed --ezboard --encoding raw \
   "$win_sample" >"$work/report.txt" || fail "rostermark.exe failed"
 cmp "$work/report.txt" "$golden" || fail "rostermark.exe's report differs from $golden"
-[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r' | head -1)" = "rostermark ${version%.*}" ] \
+# --version: the version, the exact source packages the build recorded, then
+# where the notices are.
+recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$win/CMakeCache.txt"; }
+built="Built with FreeType $(recorded freetype), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+[ "$(timeout 60 wine rostermark.exe --version | tr -d '\r' | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark.exe --version"
 timeout 60 wine rostermark.exe --help | tr -d '\r' >"$work/help.txt"
 # README.txt names every option of the command.

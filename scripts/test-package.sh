@@ -14,8 +14,7 @@ tree="$out-deb"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 golden="$root/examples/sample-game/report-all-options.txt"
 
-bash "$here/ensure-packages.sh" lintian dpkg-dev man-db bash-completion appstream \
-  desktop-file-utils xvfb xauth xclip python3-png pngcheck
+bash "$here/ensure-packages.sh" packages docs tests
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake" 2>/dev/null)"
 [ -n "$version" ] || { echo "no package build in $tree: run scripts/package.sh first" >&2; exit 1; }
@@ -90,7 +89,11 @@ pass "copyright: ours and a notice of every work built in; changelog's newest en
   "$sample" \
   >"$work/report.txt" || fail "the installed command failed"
 cmp "$work/report.txt" "$golden" || fail "the installed command's report differs from $golden"
-[ "$("$usr/bin/rostermark" --version | head -1)" = "rostermark ${version%.*}" ] \
+# --version: the version, the exact source packages the build recorded, then
+# where the notices are.
+recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$tree/CMakeCache.txt"; }
+built="Built with FreeType $(recorded freetype), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+[ "$("$usr/bin/rostermark" --version | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
 

@@ -9,10 +9,7 @@ build=${SAN_BUILD:-build-san}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
 
-bash scripts/ensure-packages.sh cmake make g++ pkg-config libgtest-dev libgmock-dev libcli11-dev \
-  nlohmann-json3-dev python3 python3-html5lib cmark-gfm \
-  qt6-base-dev libgl-dev xvfb xauth strace locales dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev \
-  python3-png pngcheck chromium
+bash scripts/ensure-packages.sh build gui pictures tests
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags -O1" \

@@ -18,9 +18,7 @@ win="$root/build-win"
 ref="$root/build-winref"
 sample="$root/examples/sample-game/SAVE/GAME1.SAV"
 
-bash "$here/ensure-packages.sh" cmake make g++ pkg-config libcli11-dev nlohmann-json3-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth x11-utils file dpkg-dev bison flex gawk perl fonts-dejavu-core zlib1g-dev \
-  libz-mingw-w64-dev python3-png pngcheck
+bash "$here/ensure-packages.sh" build pictures windows
 
 echo "== cross build (x86-64 Windows) in $win"
 cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -27,7 +27,7 @@ else
 fi
 gui="$build/bin/rostermark-gui.exe"
 
-bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagemagick
+bash "$here/ensure-packages.sh" screenshots
 [ -f "$gui" ] || { echo "no $gui: run make test-windows first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }
 

@@ -16,7 +16,7 @@ win="$(cd "${3:-$root/build-win}" && pwd)"
 only="${4:-}"
 save="$root/examples/sample-game/SAVE/GAME1.SAV"
 
-bash "$here/ensure-packages.sh" wine wine64 xvfb xauth x11-apps x11-utils imagemagick xdotool
+bash "$here/ensure-packages.sh" screenshots
 [ -x "$build/bin/rostermark-gui" ] || { echo "no $build/bin/rostermark-gui: build first" >&2; exit 1; }
 [ -f "$win/bin/rostermark-gui.exe" ] || { echo "no $win/bin/rostermark-gui.exe: run make test-windows first" >&2; exit 1; }
 [ -e "$save" ] || { echo "no saved game $save" >&2; exit 1; }

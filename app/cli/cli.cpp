@@ -135,7 +135,8 @@ void DescribeSaveFile(CLI::App& app, std::string& saveFile, const char* what) {
 // The same options everywhere; on Windows "/name" would otherwise be taken
 // for an option, and a file name like /games/SAVE/GAME1.SAV for one too.
 void Common(CLI::App& app) {
-    app.set_version_flag("--version", std::string("rostermark ") + kVersion + "\n" + ROSTERMARK_NOTICES_AT);
+    app.set_version_flag("--version", std::string("rostermark ") + kVersion + "\nBuilt with " + kBuiltFrom + "\n" +
+                                          ROSTERMARK_NOTICES_AT);
     app.allow_windows_style_options(false);
 }
 

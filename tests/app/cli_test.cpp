@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "app/report_run.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AllOf;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -342,7 +344,24 @@ TEST(Command, HelpAndVersion) {
 
     const Result version = Command({"--version"});
     EXPECT_EQ(version.status, kExitReport);
-    EXPECT_THAT(version.out, StartsWith("rostermark 3.3\nThe licences of the works it carries: "));
+    // The version, the exact Debian versions (with their revisions) of the
+    // source packages compiled in, then where the notices are.
+    ASSERT_THAT(version.out, StartsWith("rostermark 3.3\n"));
+    std::istringstream lines(version.out.substr(version.out.find('\n') + 1));
+    std::string line;
+    std::getline(lines, line);
+    std::istringstream split(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
+    ASSERT_EQ(words.size(), 13u) << line;
+    EXPECT_EQ(words[0] + " " + words[1] + " " + words[2], "Built with FreeType");
+    EXPECT_THAT(words[3], AllOf(StartsWith("2."), HasSubstr("+dfsg-"), EndsWith(",")));  // upstream-revision
+    EXPECT_EQ(words[4], "Graphviz");
+    EXPECT_THAT(words[5], AllOf(StartsWith("2."), HasSubstr("-")));
+    EXPECT_EQ(words[6] + " " + words[7], "and utf8proc");
+    EXPECT_THAT(words[8], AllOf(StartsWith("2."), HasSubstr("-")));
+    EXPECT_EQ(words[9] + " " + words[10] + " " + words[11] + " " + words[12], "from Debian's source packages");
+    std::getline(lines, line);
+    EXPECT_THAT(line, StartsWith("The licences of the works it carries: "));
 }
 
 // A report longer than one piece of output comes out whole: every line once,
