@@ -209,7 +209,7 @@ function(graphviz_layout_library)
     target_link_libraries(graphviz_layout PUBLIC m)
   endif()
   # Its licence, for the packages' notices.
-  set(ROSTERMARK_GRAPHVIZ_LICENSE ${gv}/COPYING PARENT_SCOPE)
+  set(ROSTERMARK_GRAPHVIZ_LICENSE ${unpacked}/COPYING PARENT_SCOPE)
   # The program's code sees the public headers of these parts only.
   target_include_directories(graphviz_layout SYSTEM INTERFACE ${out} ${gv}/lib/cdt ${gv}/lib/cgraph
     ${gv}/lib/common ${gv}/lib/gvc ${gv}/lib/pathplan)
