@@ -123,11 +123,12 @@ function(graphviz_layout_library)
   if(NOT previous STREQUAL "${done}\n" OR NOT EXISTS ${gv} OR NOT EXISTS ${out})
     file(REMOVE ${stamp})
     file(REMOVE_RECURSE ${gv} ${out})
-    # The parts built, the tables' scripts and the files at the top (the
-    # licence, compat.h).
+    # The parts built, the tables' scripts, the files at the top (the
+    # licence, compat.h) and Debian's folder, whose changelog and copyright
+    # tell what the copy was made from.
     file(MAKE_DIRECTORY ${gv})
     file(GLOB top LIST_DIRECTORIES false ${unpacked}/*)
-    file(COPY ${unpacked}/lib ${unpacked}/plugin ${unpacked}/awk ${top} DESTINATION ${gv})
+    file(COPY ${unpacked}/lib ${unpacked}/plugin ${unpacked}/awk ${unpacked}/debian ${top} DESTINATION ${gv})
     # Plain extern in place of the DLL declarations.
     file(GLOB headers ${gv}/lib/*/*.h ${gv}/plugin/dot_layout/*.c)
     foreach(header ${headers})
