@@ -379,14 +379,14 @@ TEST_F(WindowTest, ASaveWrittenInTwoHalvesIsReadOnceWhole) {
     std::ofstream out(save, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(half));
     out.flush();
-    PumpFor(kSettleDelayMs / 4);  // the game pauses, well within the delay
+    PumpFor(kSettleMs / 4);  // the game pauses, well within the delay
     out.write(reinterpret_cast<const char*>(bytes.data() + half),
               static_cast<std::streamsize>(bytes.size() - half));
     out.close();
 
     const std::wstring whole = ExpectedIn(save, {});
     ASSERT_TRUE(PumpUntil([&] { return Memo() == whole; })) << testing::PrintToString(Memo());
-    PumpFor(2 * kSettleDelayMs);  // nothing more comes
+    PumpFor(2 * kSettleMs);  // nothing more comes
     EXPECT_EQ(redraws.count(), 1);
 }
 
@@ -400,7 +400,7 @@ TEST_F(WindowTest, FollowsOnlyTheFileLastChosen) {
 
     writer::WriteFile(first, SaveWithPrestige(999));  // no longer followed
     writer::WriteFile(second.parent_path() / "GAME2.SAV", SaveWithPrestige(999));  // another file
-    PumpFor(3 * kSettleDelayMs);
+    PumpFor(3 * kSettleMs);
     EXPECT_EQ(Memo(), shown);
     EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
 
