@@ -41,7 +41,7 @@
 #include "app/gui/stored_settings.hpp"
 #include "app/report_run.hpp"
 #include "app/version.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"

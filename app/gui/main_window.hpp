@@ -16,11 +16,11 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/report_session.hpp"
+#include "app/window/report_session.hpp"
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
-#include "app/window_design.hpp"
-#include "app/window_files.hpp"
+#include "app/window/window_design.hpp"
+#include "app/window/window_files.hpp"
 #include "platform/codepage.hpp"
 
 class QAction;

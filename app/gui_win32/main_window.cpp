@@ -14,7 +14,7 @@
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/report_run.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"

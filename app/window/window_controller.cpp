@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/display_text.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"

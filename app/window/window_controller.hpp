@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/report_session.hpp"
-#include "app/window_files.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_files.hpp"
 #include "app/window/window_view.hpp"
 
 namespace rostermark {

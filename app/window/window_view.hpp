@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/report_session.hpp"
-#include "app/window_settings.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_settings.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark {

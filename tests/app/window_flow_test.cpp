@@ -13,7 +13,7 @@
 
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "tests/support/app_game.hpp"

@@ -12,7 +12,7 @@
 #include <commctrl.h>
 
 #include "app/display_text.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 

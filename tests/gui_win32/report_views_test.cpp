@@ -18,7 +18,7 @@
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/picture_view.hpp"
 #include "app/report_run.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
