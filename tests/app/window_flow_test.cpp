@@ -17,6 +17,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "tests/support/app_game.hpp"
+#include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rostermark::test {
@@ -121,6 +122,15 @@ public:
     }
 };
 
+// The classic report of `save` as the text area shows it, read by a run of its own.
+std::string ClassicText(const fs::path& save) {
+    const ReportView view{Format::Classic, {}};
+    const RunOutcome outcome = ReportRun(RequestFor(save, view));
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+    const TextDecoder decode("windows-1252");
+    return JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n");
+}
+
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -169,6 +179,18 @@ TEST_F(WindowFlowTest, OpenShowsCopiesFollowsAndRemembers) {
     EXPECT_EQ(view_.asked.back().file, save_);
     EXPECT_EQ(view_.stepsShown, 1);
     EXPECT_EQ(view_.clipboard.size(), 1u);
+
+    // A save opened without the dialog (dropped, or named on the command
+    // line) is the one offered next, under the dialog's own title.
+    const fs::path empty = save_.parent_path() / "EMPTY.SAV";
+    window_.Open(empty);
+    window_.OpenChosen();
+    ASSERT_EQ(view_.asked.size(), 3u);
+    EXPECT_EQ(view_.asked[2].file, empty);
+    for (const FileAsk& ask : view_.asked) {
+        EXPECT_EQ(ask.kind, FileAsk::Kind::SavedGame);
+        EXPECT_EQ(ask.title, "");
+    }
 }
 
 // A saved game that cannot be read: the error box, an empty text area, the
@@ -238,9 +260,12 @@ TEST_F(WindowFlowTest, RunAgainReadsTheSaveShownOrTheOneRemembered) {
     later.stored = WindowSettings{.lastFile = PathText(save_), .archiveFolder = PathText(dir_.path() / "archive")};
     WindowController again(later, "windows-1252");
     again.Start();
+    EXPECT_EQ(later.text, "");  // nothing is read at the start
+    EXPECT_EQ(later.followed, std::nullopt);
     again.RunAgain();
-    EXPECT_THAT(later.text, StartsWith("Current scenario:"));
+    EXPECT_EQ(later.text, ClassicText(save_));
     EXPECT_EQ(again.session().file(), save_);
+    EXPECT_EQ(later.followed, fs::absolute(save_));
 }
 
 // The format and options redraw, with the text area's font and the boxes
@@ -333,27 +358,66 @@ TEST_F(WindowFlowTest, CompareAndDrop) {
     ASSERT_EQ(fresh.asked.size(), 1u);
     EXPECT_EQ(fresh.asked[0].folder, fs::absolute(later).parent_path());
     EXPECT_EQ(fresh.asked[0].file, save_);
+    fresh.answers = {later};  // the save that Read Again would read is refused too
+    first.Compare();
+    ASSERT_EQ(fresh.boxes.size(), 1u);
+    EXPECT_EQ(fresh.boxes[0].text, SameSaveRefusal(later));
+    fresh.answers = {save_};
+    first.Compare();
+    EXPECT_EQ(fresh.earlierText, "since GAME1.SAV");
+    EXPECT_EQ(first.session().earlier(), save_);
 }
 
-// A saved game of another campaign opened while comparing drops the
-// comparison: the status says why, the label and the settings forget it.
+// A saved game of another game of the campaign opened while comparing
+// drops the comparison: the status says why, the label and the settings
+// forget it, and no box opens. A window that starts with the comparison
+// remembered drops it the same way when it reads that save.
 TEST_F(WindowFlowTest, AnotherGameDropsTheComparison) {
     Start();
-    writer::SaveSpec on = AppGame().save;
-    on.currentTurn = 2;
+    writer::SaveSpec before = AppGame().save;
+    before.currentTurn = 1;
+    before.kills[0] = 5;
+    const fs::path earlier = save_.parent_path() / "EARLIER.SAV";
+    writer::WriteFile(earlier, writer::SaveGameBytes(before));
+    writer::SaveSpec played = AppGame().save;
+    played.currentTurn = 3;
+    played.kills[0] = 8;
     const fs::path later = save_.parent_path() / "GAME2.SAV";
-    writer::WriteFile(later, writer::SaveGameBytes(on));
+    writer::WriteFile(later, writer::SaveGameBytes(played));
     window_.Open(later);
-    view_.answers = {save_};
+    view_.answers = {earlier};
     window_.Compare();
     ASSERT_TRUE(view_.droppable);
+    ASSERT_THAT(view_.text, HasSubstr("Changes since"));
     // Another game of the campaign, in a folder of its own.
-    const fs::path otherSave = WriteAppGame(dir_.path() / "other");
-    window_.Open(otherSave);
-    EXPECT_THAT(view_.status, HasSubstr("no longer compared with GAME1.SAV"));
+    writer::GameSpec other = AppGame();
+    other.save.currentTurn = 2;
+    other.save.kills[0] = 2;
+    const fs::path another = writer::WriteGameFolder(dir_.path() / "other", other);
+    const std::string why = "no longer compared with EARLIER.SAV (GAME1.SAV is another game of CAMPAIGN.CAM)";
+    window_.Open(another);
+    EXPECT_THAT(view_.statusTip, HasSubstr(why));
+    EXPECT_EQ(view_.text, ClassicText(another));
     EXPECT_EQ(view_.earlierText, "");
     EXPECT_FALSE(view_.droppable);
     EXPECT_EQ(view_.stored->earlierFile, "");
+    EXPECT_TRUE(view_.boxes.empty());
+    window_.Open(later);  // nothing to compare with any more
+    EXPECT_THAT(view_.text, Not(HasSubstr("Changes since")));
+
+    FakeView next;
+    next.stored = WindowSettings{.lastFile = PathText(another),
+                                 .earlierFile = PathText(earlier),
+                                 .archiveFolder = PathText(dir_.path() / "archive")};
+    WindowController restarted(next, "windows-1252");
+    restarted.Start();
+    EXPECT_EQ(next.earlierText, "since EARLIER.SAV");  // remembered
+    restarted.RunAgain();
+    EXPECT_EQ(next.earlierText, "");
+    EXPECT_EQ(next.text, ClassicText(another));
+    EXPECT_THAT(next.statusTip, HasSubstr(why));
+    EXPECT_EQ(next.stored->earlierFile, "");
+    EXPECT_TRUE(next.boxes.empty());
 }
 
 // The settings read at the start set the controls, the page and the
@@ -474,6 +538,11 @@ TEST_F(WindowFlowTest, SaveAs) {
     window_.SaveAs();  // cancelled: nothing said, nothing written
     EXPECT_EQ(view_.asked.back().file, reports / "GAME1.md");
     EXPECT_THAT(view_.status, HasSubstr("saved as"));
+    fs::remove_all(reports);  // gone since: the saved game's folder again
+    window_.SaveAs();
+    EXPECT_EQ(view_.asked.back().file, fs::absolute(save_).parent_path() / "GAME1.md");
+    EXPECT_TRUE(view_.boxes.empty());
+    fs::create_directories(reports);
 
     view_.answers = {dir_.path() / "no-such-folder" / "x.md"};
     window_.SaveAs();
@@ -526,6 +595,24 @@ TEST_F(WindowFlowTest, OpenInBrowser) {
     ASSERT_EQ(view_.browsed.size(), 2u);
     EXPECT_EQ(view_.browsed[1].filename(), "GAME1-history-2.html");  // every page a new file
     EXPECT_THAT(view_.status, HasSubstr(BrowserFailure(view_.browsed[1])));
+}
+
+// The browser's failure names the page with its path made safe to show, as
+// every path in the status line is.
+TEST_F(WindowFlowTest, ABrowserThatCannotStartIsSaidSafely) {
+    writer::GameSpec game = AppGame();
+    game.saveName = "GAME\x01.SAV";
+    const fs::path save = writer::WriteGameFolder(dir_.path() / "odd", game);
+    Start();
+    window_.Open(save);
+    EXPECT_TRUE(view_.boxes.empty());
+    view_.browserStarts = false;
+    window_.OpenInBrowser();
+    ASSERT_EQ(view_.browsed.size(), 1u);
+    EXPECT_THAT(view_.statusTip, HasSubstr("The browser could not be started for "));
+    EXPECT_THAT(view_.statusTip, HasSubstr("GAME\\x01.html"));
+    for (const char c : view_.statusTip)
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << view_.statusTip;
 }
 
 }  // namespace

@@ -602,17 +602,6 @@ TEST_F(WindowTest, FollowingMarkKeepsItsLookToItself) {
                 StartsWith(L"Redraws when the game saves " + save.wstring()));
 }
 
-TEST_F(WindowTest, F5RunsTheFileOfTheLastLaunch) {
-    const fs::path save = Write(SmallGame());
-    ClickFor(save);
-    window_.reset();
-    window_ = NewWindow();
-    ASSERT_EQ(Memo(), L"");
-    PressKey(*window_, window_->Button1, VK_F5, false);
-    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
-    EXPECT_TRUE(window_->following());
-}
-
 // --- Kept saves and the history ------------------------------------------
 
 std::size_t KeptIn(const fs::path& folder) {
