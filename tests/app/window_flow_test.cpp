@@ -14,6 +14,7 @@
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
 #include "app/window/window_design.hpp"
+#include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "tests/support/app_game.hpp"
@@ -246,6 +247,26 @@ TEST_F(WindowFlowTest, TheFollowedSaveWrittenAgainShowsWithoutBoxes) {
     window_.RunAgain();
     ASSERT_EQ(view_.boxes.size(), 1u);
     EXPECT_EQ(view_.boxes[0].kind, "error");
+}
+
+// A version that cannot be kept is said in the status line; the report
+// shows all the same, and no box opens. Without a folder in the settings,
+// the saves are kept in the usual one.
+TEST_F(WindowFlowTest, ASaveThatCannotBeKeptIsSaidInTheStatus) {
+    const fs::path archive = dir_.path() / "archive-file";
+    writer::WriteFile(archive, writer::Bytes{'x'});  // a file where the folder belongs
+    StartWith({.archiveFolder = PathText(archive)});
+    window_.Open(save_);
+    EXPECT_EQ(view_.text, ClassicText(save_));
+    EXPECT_THAT(view_.status, HasSubstr("; This save could not be kept: "));
+    EXPECT_TRUE(view_.boxes.empty());
+
+    FakeView usual;
+    usual.stored = WindowSettings{};
+    WindowController window(usual, "windows-1252");
+    window.Start();
+    EXPECT_EQ(window.session().archive(), DefaultArchiveFolder());
+    EXPECT_TRUE(window.session().keeping());
 }
 
 // Read Again before any save: the status line says there is nothing to

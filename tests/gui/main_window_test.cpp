@@ -969,22 +969,6 @@ private slots:
         w.actKeepSaves->trigger();  // on again for the tests after this one
     }
 
-    // A version that cannot be kept is said in the status line; the report
-    // shows all the same, and no box pops up.
-    void aSaveThatCannotBeKeptIsSaidInTheStatus() {
-        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
-        fs::remove_all(archive);
-        fs::create_directories(archive.parent_path());
-        WriteFile(archive, Bytes{'x'});  // a file where the folder belongs
-        const fs::path save = FreshGame();
-        Window win;
-        win.Run(PathText(save));
-        QCOMPARE(MemoText(win.w), Expected(save, {}));
-        QVERIFY(win.w.lblStatus->text().contains(QStringLiteral("; This save could not be kept: ")));
-        QVERIFY(win.dialogs.boxes.empty());
-        fs::remove(archive);
-    }
-
     // The History button shows the story of the campaign from the kept saves
     // in the chosen format, and copies it; up again, the report is back.
     void historyView() {

@@ -633,16 +633,6 @@ TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
     EXPECT_FALSE(window_->keepingSaves());
 }
 
-TEST_F(WindowTest, ASaveThatCannotBeKeptIsSaidInTheStatusLine) {
-    fs::create_directories(dir_ / "local" / "Rostermark");
-    writer::WriteFile(dir_ / "local" / "Rostermark" / "archive", writer::Bytes{'x'});  // a file, not a folder
-    const fs::path save = Write(SmallGame());
-    ClickFor(save);
-    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
-    EXPECT_THAT(Status(), HasSubstr(L"; This save could not be kept: "));
-    EXPECT_TRUE(dialogs_.boxes.empty());
-}
-
 TEST_F(WindowTest, HistoryShowsTheCampaignInTheChosenFormatAndCopiesIt) {
     const fs::path save = Write(SmallGame());
     ClickFor(save);
