@@ -621,6 +621,9 @@ TEST_F(WindowFlowTest, OpenInBrowser) {
 // The browser's failure names the page with its path made safe to show, as
 // every path in the status line is.
 TEST_F(WindowFlowTest, ABrowserThatCannotStartIsSaidSafely) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names no file with a control character";
+#endif
     writer::GameSpec game = AppGame();
     game.saveName = "GAME\x01.SAV";
     const fs::path save = writer::WriteGameFolder(dir_.path() / "odd", game);
