@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -35,17 +34,13 @@
 #include <QTextCursor>
 #include <QUrl>
 
-#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
-#include "app/report_run.hpp"
 #include "app/version.hpp"
 #include "app/window/window_design.hpp"
-#include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
-#include "platform/new_file.hpp"
 
 namespace rostermark {
 

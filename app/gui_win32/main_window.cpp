@@ -10,15 +10,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/display_text.hpp"
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
-#include "app/report_run.hpp"
 #include "app/window/window_design.hpp"
-#include "archive/archive.hpp"
 #include "platform/error.hpp"
-#include "platform/game_file.hpp"
-#include "platform/new_file.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark {
