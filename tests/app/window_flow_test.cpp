@@ -511,6 +511,42 @@ TEST_F(WindowFlowTest, TheDrawingMarkAndADrawingThatFails) {
     EXPECT_EQ(markedWhileDrawing.back(), "map");
 }
 
+// The status line tells the last step's warnings and failures: an earlier
+// save further on is compared with a warning; one that fails when the game
+// writes the followed save again leaves the report without the changes,
+// says why, and stays the one compared with.
+TEST_F(WindowFlowTest, TheStatusLineTellsWhatBecameOfTheComparison) {
+    Start();
+    writer::SaveSpec on = AppGame().save;
+    on.currentTurn = 7;
+    const fs::path further = save_.parent_path() / "LATER.SAV";
+    writer::WriteFile(further, writer::SaveGameBytes(on));
+    const fs::path earlier = save_.parent_path() / "EARLIER.SAV";
+    writer::WriteFile(earlier, writer::SaveGameBytes(AppGame().save));
+    window_.KeepingChanged(false);
+    window_.Open(save_);
+    EXPECT_EQ(view_.status, "GAME1.SAV: Caf\xC3\xA9, turn 0; copied to the clipboard");
+
+    view_.answers = {further};
+    window_.Compare();
+    EXPECT_THAT(view_.text, HasSubstr("Changes since "));
+    EXPECT_THAT(view_.status, HasSubstr("; warning: the earlier save LATER.SAV"));
+
+    view_.answers = {earlier};
+    window_.Compare();
+    ASSERT_THAT(view_.text, HasSubstr("Changes since "));
+    EXPECT_THAT(view_.status, Not(HasSubstr("warning")));
+    fs::remove(earlier);
+    window_.FileSettled();
+    EXPECT_THAT(view_.text, Not(HasSubstr("Changes since ")));
+    EXPECT_EQ(view_.clipboard.back(), view_.text);
+    EXPECT_THAT(view_.status, HasSubstr("; not compared: "));
+    EXPECT_THAT(view_.statusTip, StartsWith("GAME1.SAV: Caf\xC3\xA9, turn 0\nnot compared: "));
+    EXPECT_THAT(view_.statusTip, HasSubstr("EARLIER.SAV"));
+    EXPECT_EQ(view_.earlierText, "since EARLIER.SAV");  // kept for the next reading
+    EXPECT_TRUE(view_.boxes.empty());
+}
+
 // Copy Report puts the report last shown on the clipboard again; a
 // clipboard another program holds is said in the status line.
 TEST_F(WindowFlowTest, CopyReportAgain) {
