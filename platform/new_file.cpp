@@ -12,6 +12,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// The system names its own ReplaceFileW so; ours keeps its name for every caller.
+#undef ReplaceFile
 #else
 #include <fcntl.h>
 #include <unistd.h>

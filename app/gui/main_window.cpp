@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -35,17 +34,13 @@
 #include <QTextCursor>
 #include <QUrl>
 
-#include "app/display_text.hpp"
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
-#include "app/report_run.hpp"
 #include "app/version.hpp"
-#include "app/window_design.hpp"
-#include "archive/archive.hpp"
+#include "app/window/window_design.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
-#include "platform/new_file.hpp"
 
 namespace rostermark {
 
@@ -100,11 +95,12 @@ QCheckBox* OptionBox(QWidget* owner, const design::OptionBox& box) {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString FileNameOf(const QString& file) { return QFileInfo(file).fileName(); }
-
-// A label and its tip at most kMaxLabelCharacters long.
-QString LabelText(const QString& text) {
-    return QString::fromStdString(ElidedText(text.toStdString(), kMaxLabelCharacters));
+QString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
 // The first local file among the dragged URLs, or an empty text.
@@ -117,7 +113,7 @@ QString DraggedFile(const QMimeData* mime) {
 
 // The text as it is, and an HTML page also as HTML, so that a rich-text
 // editor pastes its tables.
-void PutOnClipboard(const Shown& shown) {
+void ToClipboard(const Shown& shown) {
     if (!shown.picture.empty()) {
         // An image, which any program takes; an SVG also as itself.
         auto* mime = new QMimeData;  // the clipboard takes it
@@ -167,8 +163,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     : QWidget(parent),
       dialogs_(dialogs),
       settings_(settings),
-      session_(std::make_unique<ReportSession>(encoding)),
-      follower_(new FileFollower(this)) {
+      follower_(new FileFollower(this)),
+      controller_(new WindowController(static_cast<WindowView&>(*this), encoding)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Rostermark v" ROSTERMARK_VERSION));
     setFont(DesignFont());
@@ -248,20 +244,14 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    Restore();
-    // Marked in the settings, on disk, before each page draws: a window that
-    // dies drawing one starts on the report next time (see Restore).
-    session_->SetDrawingMark([this](std::optional<Page> page) {
-        if (settings_ == nullptr) return;
-        settings_->setValue(QString::fromLatin1(kDrawingEntry), page ? FromUtf8(DrawingMarkOf(*page)) : QString());
-        settings_->sync();
-    });
+    controller_->Start();
+    ShowFollowing();
 
-    // Connected after Restore(), which sets the boxes without storing them again.
+    // Connected after Start(), which sets the boxes without storing them again.
     connect(Button1, &QPushButton::clicked, this, &TfMain::Button1Click);
     for (QCheckBox* box : {cbName, cbNation, cbOverstr, cbKill, cbEz})
-        connect(box, &QCheckBox::toggled, this, &TfMain::ViewChanged);
-    connect(cbFormat, &QComboBox::currentIndexChanged, this, &TfMain::ViewChanged);
+        connect(box, &QCheckBox::toggled, this, [this] { controller_->ViewChanged(); });
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { controller_->ViewChanged(); });
     // One page at a time: pressing History or Map lets the other up.
     for (QPushButton* pressed : {btnHistory, btnMap})
         connect(pressed, &QPushButton::toggled, this, [this, pressed](bool down) {
@@ -270,9 +260,9 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
                 const QSignalBlocker quiet(other);
                 other->setChecked(false);
             }
-            PageChanged();
+            controller_->PageChanged();
         });
-    connect(actKeepSaves, &QAction::toggled, this, &TfMain::KeepingChanged);
+    connect(actKeepSaves, &QAction::toggled, this, [this](bool keep) { controller_->KeepingChanged(keep); });
     connect(btnCompare, &QPushButton::clicked, this, &TfMain::CompareClick);
     connect(btnDropEarlier, &QPushButton::clicked, this, &TfMain::DropEarlierClick);
     connect(actOpen, &QAction::triggered, Button1, &QPushButton::click);
@@ -280,8 +270,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     connect(actCopyReport, &QAction::triggered, this, &TfMain::CopyReport);
     connect(actCompare, &QAction::triggered, this, &TfMain::CompareClick);
     connect(actSaveAs, &QAction::triggered, this, &TfMain::SaveAs);
-    connect(actOpenInBrowser, &QAction::triggered, this, &TfMain::OpenInBrowser);
-    connect(follower_, &FileFollower::Settled, this, &TfMain::FileSettled);
+    connect(actOpenInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
+    connect(follower_, &FileFollower::Settled, this, [this] { controller_->FileSettled(); });
 
     setAcceptDrops(true);
     measures_ = Measure();
@@ -298,70 +288,16 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     move(design::kFrame.left, design::kFrame.top);
     resize(open.width, open.height);
     PlaceAll();  // a hidden window gets its resize event only when shown
-    ShowOptions();
 }
 
 TfMain::~TfMain() = default;
 
-void TfMain::Restore() {
-    WindowSettings remembered;
-    if (settings_ != nullptr) remembered = ReadWindowSettings(*settings_);
-    const std::string died = StartAfterDrawing(remembered);
-    cbName->setChecked(remembered.options.Name);
-    cbNation->setChecked(remembered.options.Nation);
-    cbOverstr->setChecked(remembered.options.Overstr);
-    cbKill->setChecked(remembered.options.Killed);
-    cbEz->setChecked(remembered.options.Ezboard);
-    cbFormat->setCurrentIndex(cbFormat->findData(static_cast<int>(remembered.format)));
-    Memo1->setFont(ReportFont(remembered.format));
-    OD_RMK->setFileName(QString::fromStdString(remembered.lastFile));
-    actKeepSaves->setChecked(remembered.keepSaves);
-    archiveFolder_ = QString::fromStdString(remembered.archiveFolder);
-    {
-        const QSignalBlocker quietHistory(btnHistory), quietMap(btnMap);
-        btnMap->setChecked(remembered.showMap);
-        btnHistory->setChecked(remembered.showHistory && !remembered.showMap);
-    }
-    session_->SetArchive(archiveFolder_.isEmpty() ? DefaultArchiveFolder() : PathOf(archiveFolder_),
-                         remembered.keepSaves);
-    session_->SetPage(CurrentPage());
-    // An earlier save that is gone since would fail every report until dropped.
-    const QString earlier = QString::fromStdString(remembered.earlierFile);
-    if (!earlier.isEmpty() && QFileInfo(earlier).isFile()) {
-        session_->SetEarlier(PathOf(earlier));  // nothing is loaded yet: kept for the first report
-        earlierFile_ = earlier;
-    }
-    session_->SetView(CurrentView());
-    ShowEarlier();
-    ShowFollowing();
-    if (!died.empty()) {
-        Store();  // the mark cleared, the report's page chosen
-        status_.Said(died);
-        ShowStatus();
-        ShowNotice(FromUtf8(died));
-    }
-}
-
-void TfMain::Store() {
-    if (settings_ == nullptr) return;
-    WindowSettings now;
-    now.lastFile = OD_RMK->fileName().toStdString();
-    now.earlierFile = earlierFile_.toStdString();
-    now.options = CurrentView().options;
-    now.format = CurrentView().format;
-    now.keepSaves = actKeepSaves->isChecked();
-    now.archiveFolder = archiveFolder_.toStdString();
-    now.showHistory = btnHistory->isChecked();
-    now.showMap = btnMap->isChecked();
-    WriteWindowSettings(*settings_, now);
-}
-
-Page TfMain::CurrentPage() const {
+Page TfMain::ChosenPage() const {
     if (btnMap->isChecked()) return Page::Map;
     return btnHistory->isChecked() ? Page::History : Page::Report;
 }
 
-ReportView TfMain::CurrentView() const {
+ReportView TfMain::ChosenView() const {
     return ReportView{.format = static_cast<Format>(cbFormat->currentData().toInt()),
                       .options = Options{.Name = cbName->isChecked(),
                                          .Nation = cbNation->isChecked(),
@@ -370,65 +306,115 @@ ReportView TfMain::CurrentView() const {
                                          .Ezboard = cbEz->isChecked()}};
 }
 
-void TfMain::Button1Click() {
-    if (!OD_RMK->Execute()) return;
-    RunFile(OD_RMK->fileName());
-}
-
-void TfMain::RunFile(const QString& fileName) {
-    OD_RMK->setFileName(fileName);
-    Store();
-    // Another file chosen: the one followed until now is not any more.
-    follower_->Stop();
-    ShowFollowing();
-    shownFile_ = QFileInfo(fileName).absoluteFilePath();
-    Show(session_->Open(PathOf(fileName)), Asker::Person);
-}
-
-void TfMain::RunAgain() {
-    if (!session_->file()) {
-        if (!OD_RMK->fileName().isEmpty()) RunFile(OD_RMK->fileName());
-        else {
-            status_.Said(kNothingToReadStatus);
-            ShowStatus();
-        }
-        return;
+void TfMain::SetChoices(const ReportView& view, Page page, bool keepSaves) {
+    QCheckBox* boxes[] = {cbName, cbNation, cbOverstr, cbKill, cbEz};
+    const bool ticked[] = {view.options.Name, view.options.Nation, view.options.Overstr, view.options.Killed,
+                           view.options.Ezboard};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const QSignalBlocker quiet(boxes[i]);
+        boxes[i]->setChecked(ticked[i]);
     }
-    Show(session_->Reload(), Asker::Person);
+    {
+        const QSignalBlocker quiet(cbFormat);
+        cbFormat->setCurrentIndex(cbFormat->findData(static_cast<int>(view.format)));
+    }
+    {
+        const QSignalBlocker quiet(actKeepSaves);
+        actKeepSaves->setChecked(keepSaves);
+    }
+    const QSignalBlocker quietHistory(btnHistory), quietMap(btnMap);
+    btnMap->setChecked(page == Page::Map);
+    btnHistory->setChecked(page == Page::History);
 }
 
-void TfMain::ViewChanged() {
-    const ReportView view = CurrentView();
-    Memo1->setFont(ReportFont(view.format));
-    ShowOptions();
-    Store();
-    Show(session_->SetView(view), Asker::Person);
+void TfMain::SetTextFormat(Format format) { Memo1->setFont(ReportFont(format)); }
+
+void TfMain::Button1Click() { controller_->OpenChosen(); }
+
+void TfMain::RunFile(const QString& fileName) { controller_->Open(PathOf(fileName)); }
+
+void TfMain::RunAgain() { controller_->RunAgain(); }
+
+void TfMain::CompareClick() { controller_->Compare(); }
+
+void TfMain::DropEarlierClick() { controller_->DropEarlier(); }
+
+void TfMain::CopyReport() { controller_->CopyReport(); }
+
+void TfMain::SaveAs() { controller_->SaveAs(); }
+
+void TfMain::OpenInBrowser() { controller_->OpenInBrowser(); }
+
+void TfMain::ShowNotice(const QString& text) { Memo1->setPlainText(text); }
+
+QString TfMain::followedFile() const { return follower_->file(); }
+
+std::optional<std::filesystem::path> TfMain::AskFile(const FileAsk& ask) {
+    switch (ask.kind) {
+    case FileAsk::Kind::SavedGame:
+        OD_RMK->setFileName(FromPath(ask.file));
+        if (!OD_RMK->Execute()) return std::nullopt;
+        return PathOf(OD_RMK->fileName());
+    case FileAsk::Kind::Earlier: {
+        // A folder alone opens there.
+        const std::optional<QString> chosen =
+            OD_RMK->Pick(FromUtf8(ask.title), FromPath(ask.file.empty() ? ask.folder : ask.file));
+        if (!chosen) return std::nullopt;
+        return PathOf(*chosen);
+    }
+    case FileAsk::Kind::SaveAs: {
+        const QString suffix = FromUtf8(ask.extension);
+        const FilePick pick{.title = FromUtf8(ask.title),
+                            .filters = {QStringLiteral("%1 files (*.%2)").arg(FromUtf8(ask.formatTitle), suffix),
+                                        QStringLiteral("All files (*)")},
+                            .offered = FromPath(ask.file),
+                            .suffix = suffix};
+        const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);
+        if (!chosen) return std::nullopt;
+        return PathOf(*chosen);
+    }
+    }
+    return std::nullopt;
 }
 
-void TfMain::CompareClick() {
-    // In the shown save's folder (or, before one is read, the last one
-    // chosen), offering the newest other save there.
-    const QString shown = session_->file() ? shownFile_ : OD_RMK->fileName();
-    QString offered;
-    if (!shown.isEmpty()) {
-        const std::filesystem::path folder = PathOf(QFileInfo(shown).absolutePath());
-        const std::optional<std::filesystem::path> newest = NewestOtherSave(folder, PathOf(shown));
-        offered = QString::fromStdString(PathText(newest ? *newest : folder));
+bool TfMain::OpenInBrowser(const std::filesystem::path& page) {
+    return dialogs_.openInBrowser(QString::fromStdString(PathText(page)));
+}
+
+void TfMain::ShowError(const std::string& text, const std::string& detail) {
+    dialogs_.showError(this, FromUtf8(text), FromUtf8(detail));
+}
+
+void TfMain::ShowNote(const std::string& text) { dialogs_.showInformation(this, FromUtf8(text)); }
+
+bool TfMain::PutOnClipboard(const Shown& shown) {
+    ToClipboard(shown);
+    return true;
+}
+
+void TfMain::ShowText(const std::string& text) {
+    Memo1->setPlainText(FromUtf8(text));
+    QTextCursor caret = Memo1->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    Memo1->setTextCursor(caret);
+    Memo1->horizontalScrollBar()->setValue(0);
+    Memo1->verticalScrollBar()->setValue(0);
+}
+
+void TfMain::StepShown() { emit Drawn(); }
+
+void TfMain::ShowPicture(const std::vector<std::uint8_t>& png) {
+    const bool picture = !png.empty();
+    picView->setVisible(picture);  // first: a hidden view has not its size yet
+    Memo1->setVisible(!picture);
+    if (picture) {
+        picture_.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
+        FitPicture();
+    } else {
+        picture_ = QPixmap();
+        picLabel->clear();
+        pictureFullSize_ = false;
     }
-    const std::optional<QString> chosen = OD_RMK->Pick(QString::fromUtf8(design::kCompareTitle), offered);
-    if (!chosen) return;
-    if (!shown.isEmpty() && SameFile(PathOf(*chosen), PathOf(shown))) {
-        dialogs_.showInformation(this, FromUtf8(SameSaveRefusal(PathOf(shown))));
-        return;
-    }
-    const Shown compared = session_->SetEarlier(PathOf(*chosen));
-    // A save that cannot be read or compared is not kept.
-    earlierFile_ = session_->earlier() ? *chosen : QString();
-    ShowEarlier();
-    Store();
-    Show(compared, Asker::Person);
-    // Something visibly happens: the changes come into view.
-    if (compared.kind == Shown::Kind::Report && compared.changesLine) ScrollToLine(*compared.changesLine);
 }
 
 void TfMain::ScrollToLine(std::size_t line) {
@@ -441,208 +427,76 @@ void TfMain::ScrollToLine(std::size_t line) {
     Memo1->verticalScrollBar()->setValue(block.firstLineNumber());
 }
 
-void TfMain::DropEarlierClick() {
-    const Shown shown = session_->DropEarlier();
-    earlierFile_.clear();
-    ShowEarlier();
-    Store();
-    Show(shown, Asker::Person);
-}
-
-void TfMain::PageChanged() {
-    Store();
-    ShowOptions();
-    Show(session_->SetPage(CurrentPage()), Asker::Person);
-    ShowStatus();
-}
-
-void TfMain::ShowOptions() {
-    const Format format = CurrentView().format;
-    const Page page = CurrentPage();
-    const Options applies = OptionsOnPage(format, page);
-    const bool used[] = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
+void TfMain::SetOptionStates(const std::array<OptionState, 5>& states) {
     QCheckBox* boxes[] = {cbName, cbNation, cbOverstr, cbKill, cbEz};
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        // A box that changes nothing keeps its tick for the formats it changes.
-        boxes[i]->setEnabled(used[i]);
-        boxes[i]->setToolTip(FromUtf8(OptionTip(i, format, page)));
+        boxes[i]->setEnabled(states[i].enabled);
+        boxes[i]->setToolTip(FromUtf8(states[i].tip));
     }
 }
 
-void TfMain::KeepingChanged() {
-    session_->SetArchive(session_->archive(), actKeepSaves->isChecked());
-    Store();
-    ShowStatus();
+void TfMain::ShowStatus(const std::string& text, const std::string& tip) {
+    statusText_ = FromUtf8(text);
+    statusTip_ = FromUtf8(tip);
+    ShowStatusLine();
 }
 
-void TfMain::ShowStatus() {
-    // The whole in its tip; a long one keeps its start and end in the line.
-    const QString text = FromUtf8(status_.Text(*session_));
-    lblStatus->setToolTip(FromUtf8(ElidedText(status_.Tip(*session_), kMaxBoxCharacters)));
-    lblStatus->setText(QFontMetrics(lblStatus->font()).elidedText(LabelText(text), Qt::ElideMiddle,
-                                                                  std::max(0, lblStatus->width())));
+void TfMain::ShowStatusLine() {
+    // A long one keeps its start and end in the line.
+    lblStatus->setToolTip(statusTip_);
+    lblStatus->setText(
+        QFontMetrics(lblStatus->font()).elidedText(statusText_, Qt::ElideMiddle, std::max(0, lblStatus->width())));
 }
 
-void TfMain::CopyReport() {
-    if (!lastReport_) return;
-    PutOnClipboard(*lastReport_);
-    status_.Said(kCopiedStatus);
-    ShowStatus();
+void TfMain::ShowEarlier(const std::string& text, const std::string& tip, bool droppable) {
+    earlierText_ = FromUtf8(text);
+    earlierTip_ = FromUtf8(tip);
+    btnDropEarlier->setEnabled(droppable);
+    ShowEarlierLabel();
 }
 
-void TfMain::SaveAs() {
-    if (!session_->file()) return;
-    const Format shownFormat = CurrentView().format;
-    const Format format = PageFormat(shownFormat, session_->page());
-    const Shown file = session_->AsFile(format, kFileLineEnd);
-    if (const std::string nothing = NothingToSave(file, format); !nothing.empty()) {
-        status_.Said(nothing);
-        ShowStatus();
-        return;
-    }
-    const FormatInfo& info = FormatOf(format);
-    const std::filesystem::path folder = SaveAsFolder(PathOf(saveFolder_), PathOf(shownFile_));
-    const QString name = FromUtf8(PathText(SaveAsName(*session_->file(), shownFormat, session_->page())));
-    const QString suffix = QString::fromUtf8(info.extension.data(), static_cast<qsizetype>(info.extension.size()));
-    const FilePick pick{.title = QString::fromUtf8(design::kSaveAsTitle),
-                        .filters = {QStringLiteral("%1 files (*.%2)").arg(QString::fromUtf8(info.title.data(),
-                                                                                             static_cast<qsizetype>(info.title.size())),
-                                                                         suffix),
-                                    QStringLiteral("All files (*)")},
-                        .offered = folder.empty() ? name : QDir(FromUtf8(PathText(folder))).filePath(name),
-                        .suffix = suffix};
-    const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);
-    if (!chosen) return;
-    try {
-        // A picture is its bytes; text is written as the command writes it.
-        if (info.kind != OutputKind::Text) {
-            ReplaceFile(PathOf(*chosen), file.bytes);
-        } else {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
-            ReplaceFile(PathOf(*chosen), {bytes, file.text.size()});
-        }
-    } catch (const std::exception& e) {
-        dialogs_.showError(this, QStringLiteral("The report could not be saved."),
-                           FromUtf8(ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters)));
-        return;
-    }
-    saveFolder_ = QFileInfo(*chosen).absolutePath();
-    status_.Said("saved as " + DisplayDetail(PathText(PathOf(*chosen)), nullptr));
-    ShowStatus();
-}
-
-void TfMain::OpenInBrowser() {
-    if (!session_->file()) return;
-    const Shown page = session_->AsFile(Format::Html, "\n");
-    if (page.kind != Shown::Kind::Report) {
-        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
-                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
-        ShowStatus();
-        return;
-    }
-    const std::filesystem::path stem = PageStem(*session_->file(), session_->page());
-    try {
-        const std::filesystem::path written = pages_.Write(stem, page.text);
-        const QString file = QString::fromStdString(PathText(written));
-        status_.Said(dialogs_.openInBrowser(file) ? std::string("opened in the browser") : BrowserFailure(written));
-    } catch (const std::exception& e) {
-        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
-    }
-    ShowStatus();
-}
-
-void TfMain::ShowNotice(const QString& text) { Memo1->setPlainText(text); }
-
-QString TfMain::followedFile() const { return follower_->file(); }
-
-void TfMain::FileSettled() { Show(session_->Reload(), Asker::Follower); }
-
-void TfMain::Show(const Shown& shown, Asker asker) {
-    if (shown.kind == Shown::Kind::Unchanged) return;
-    status_.Stepped(shown, shown.kind == Shown::Kind::Report);
-    ShowStatus();
-    // A saved game that was read whole is followed from now on.
-    if (shown.fromFiles && shown.kind != Shown::Kind::Error &&
-        follower_->file() != shownFile_) {
-        follower_->Follow(shownFile_);
-        ShowFollowing();
-    }
-    lastReport_.reset();
-    // The picture view stands in for the text area while a picture is shown.
-    const bool picture = shown.kind == Shown::Kind::Report && !shown.picture.empty();
-    picView->setVisible(picture);  // first: a hidden view has not its size yet
-    Memo1->setVisible(!picture);
-    if (picture) {
-        picture_.loadFromData(shown.picture.data(), static_cast<uint>(shown.picture.size()), "PNG");
-        FitPicture();
-    } else {
-        picture_ = QPixmap();
-        picLabel->clear();
-        pictureFullSize_ = false;
-    }
-    // The earlier save the saved game opened does not continue: the status
-    // line says why, and it is not remembered either.
-    if (!shown.earlierDropped.empty()) {
-        earlierFile_.clear();
-        ShowEarlier();
-        Store();
-    }
-    const QString text = QString::fromStdString(shown.text);
-    switch (shown.kind) {
-    case Shown::Kind::Unchanged:
-        return;
-    case Shown::Kind::Error:
-        if (asker == Asker::Follower || shown.drawing) {
-            // No box pops up over the game while the player is in it, nor for
-            // a page that did not draw (the status line says it too); the next
-            // step that draws replaces this.
-            Memo1->setPlainText(FromUtf8(ErrorPageText(shown.detail)));  // made safe to show already
-            emit Drawn();
-            return;
-        }
-        Memo1->clear();
-        emit Drawn();
-        // A box lays its text out at once: a long detail keeps its start and end.
-        dialogs_.showError(this, QString::fromLatin1(kErrorMessage),
-                           QString::fromStdString(ElidedText(shown.detail, kMaxBoxCharacters)));
-        return;
-    case Shown::Kind::NoCoreUnits:
-        Memo1->setPlainText(text);  // the format's answer: JSON says it in JSON
-        emit Drawn();
-        if (asker == Asker::Person) dialogs_.showInformation(this, QString::fromLatin1(kNoCoreUnits));
-        return;
-    case Shown::Kind::Report:
-        break;
-    }
-    Memo1->setPlainText(text);
-    PutOnClipboard(shown);
-    lastReport_ = shown;
-    QTextCursor caret = Memo1->textCursor();
-    caret.movePosition(QTextCursor::Start);
-    Memo1->setTextCursor(caret);
-    Memo1->horizontalScrollBar()->setValue(0);
-    Memo1->verticalScrollBar()->setValue(0);
-    emit Drawn();
-}
-
-void TfMain::ShowEarlier() {
-    btnDropEarlier->setEnabled(!earlierFile_.isEmpty());
-    lblEarlier->setToolTip(LabelText(earlierFile_));
-    if (earlierFile_.isEmpty()) {
+void TfMain::ShowEarlierLabel() {
+    lblEarlier->setToolTip(earlierTip_);
+    if (earlierText_.isEmpty()) {
         lblEarlier->clear();
         return;
     }
-    const QString text = LabelText(QStringLiteral("since ") + FileNameOf(earlierFile_));
     lblEarlier->setText(
-        QFontMetrics(lblEarlier->font()).elidedText(text, Qt::ElideMiddle, lblEarlier->width()));
+        QFontMetrics(lblEarlier->font()).elidedText(earlierText_, Qt::ElideMiddle, lblEarlier->width()));
+}
+
+void TfMain::Follow(const std::filesystem::path& file, const std::string& tip) {
+    const QString followed = QFileInfo(FromPath(file)).absoluteFilePath();
+    if (follower_->file() == followed) return;
+    follower_->Follow(followed);
+    followTip_ = FromUtf8(tip);
+    ShowFollowing();
+}
+
+void TfMain::StopFollowing() {
+    follower_->Stop();
+    ShowFollowing();
 }
 
 void TfMain::ShowFollowing() {
-    const QString file = follower_->file();
-    lblFollowing->setVisible(!file.isEmpty());
-    lblFollowing->setToolTip(
-        file.isEmpty() ? QString()
-                       : LabelText(QStringLiteral("Redraws when the game saves %1 again").arg(file)));
+    const bool following = !follower_->file().isEmpty();
+    lblFollowing->setVisible(following);
+    lblFollowing->setToolTip(following ? followTip_ : QString());
+}
+
+std::optional<WindowSettings> TfMain::ReadSettings() {
+    if (settings_ == nullptr) return std::nullopt;
+    return ReadWindowSettings(*settings_);
+}
+
+void TfMain::StoreSettings(const WindowSettings& settings) {
+    if (settings_ != nullptr) WriteWindowSettings(*settings_, settings);
+}
+
+void TfMain::StoreDrawingMark(const std::string& mark) {
+    if (settings_ == nullptr) return;
+    settings_->setValue(QString::fromLatin1(kDrawingEntry), FromUtf8(mark));
+    settings_->sync();
 }
 
 void TfMain::resizeEvent(QResizeEvent* event) {
@@ -690,8 +544,8 @@ void TfMain::PlaceAll() {
     picView->setGeometry(PlaceOf(layout.memo));
     FitPicture();
     lblStatus->setGeometry(PlaceOf(layout.status));
-    ShowEarlier();
-    ShowStatus();
+    ShowEarlierLabel();
+    ShowStatusLine();
 }
 
 bool TfMain::HandleFileDrag(QEvent* event) {

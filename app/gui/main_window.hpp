@@ -1,10 +1,10 @@
 #pragma once
 // The main window: the button, the five option boxes, the format choice, the
 // comparison with an earlier save, the report text area, the status line, and
-// the report run behind them. What is shown comes from a ReportSession; the
-// window only reads its controls, shows the outcome and follows the saved
-// game on disk. Its controls are laid out as the shared design says, from
-// the sizes their captions need in the window's font.
+// the report run behind them. What each step does is the WindowController's;
+// the window is its view: it reads its controls, shows what it is given and
+// follows the saved game on disk. Its controls are laid out as the shared
+// design says, from the sizes their captions need in the window's font.
 
 #include <memory>
 #include <optional>
@@ -16,9 +16,11 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/report_session.hpp"
-#include "app/window_design.hpp"
-#include "app/window_files.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_controller.hpp"
+#include "app/window/window_view.hpp"
+#include "app/window/window_design.hpp"
+#include "app/window/window_files.hpp"
 #include "platform/codepage.hpp"
 
 class QAction;
@@ -61,7 +63,7 @@ private:
     QString fileName_;
 };
 
-class TfMain : public QWidget {
+class TfMain : public QWidget, private WindowView {
     Q_OBJECT
 public:
     // `encoding` is the game's code page for display; an unknown one raises
@@ -123,9 +125,9 @@ public:
     // The saved game followed on disk; empty when none.
     QString followedFile() const;
     // The session behind the window: what it shows comes from there.
-    ReportSession& session() { return *session_; }
+    ReportSession& session() { return controller_->session(); }
     // The pages opened in the browser.
-    const TemporaryPages& pages() const { return pages_; }
+    const TemporaryPages& pages() const { return controller_->pages(); }
 
 signals:
     // The text area was set from a step: a run, a redraw, a comparison, or a
@@ -140,26 +142,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Who asked for what is shown: a person gets the message boxes; a redraw
-    // after the game wrote the file shows everything in the text area.
-    enum class Asker { Person, Follower };
+    // The view the controller shows through.
+    ReportView ChosenView() const override;
+    Page ChosenPage() const override;
+    void SetChoices(const ReportView& view, Page page, bool keepSaves) override;
+    void SetTextFormat(Format format) override;
+    void ShowText(const std::string& text) override;
+    void ScrollToLine(std::size_t line) override;
+    void ShowPicture(const std::vector<std::uint8_t>& png) override;
+    void StepShown() override;
+    void ShowError(const std::string& text, const std::string& detail) override;
+    void ShowNote(const std::string& text) override;
+    bool PutOnClipboard(const Shown& shown) override;
+    std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
+    bool OpenInBrowser(const std::filesystem::path& page) override;
+    void SetOptionStates(const std::array<OptionState, 5>& states) override;
+    void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
+    void ShowStatus(const std::string& text, const std::string& tip) override;
+    void Follow(const std::filesystem::path& file, const std::string& tip) override;
+    void StopFollowing() override;
+    std::optional<WindowSettings> ReadSettings() override;
+    void StoreSettings(const WindowSettings& settings) override;
+    void StoreDrawingMark(const std::string& mark) override;
 
-    ReportView CurrentView() const;
-    Page CurrentPage() const;
-    void ViewChanged();
-    void Show(const Shown& shown, Asker asker);
-    // The text area from line `line` on, as far as it goes.
-    void ScrollToLine(std::size_t line);
-    void ShowEarlier();
+    // The labels as last given, elided to their width.
+    void ShowEarlierLabel();
+    void ShowStatusLine();
     void ShowFollowing();
-    void ShowStatus();
-    // The option boxes that change the format shown, enabled, with their tips.
-    void ShowOptions();
-    void PageChanged();
-    void KeepingChanged();
-    void FileSettled();
-    void Restore();
-    void Store();
     // What the controls need in the window's font, for the layout.
     window_design::Measures Measure() const;
     // Every control where the layout puts it for the window's size.
@@ -171,16 +180,12 @@ private:
 
     Dialogs& dialogs_;
     QSettings* settings_;
-    std::unique_ptr<ReportSession> session_;
     FileFollower* follower_;
-    QString shownFile_;    // the saved game of the session, as chosen
-    QString earlierFile_;  // the earlier save compared with; empty when none
-    QString archiveFolder_;  // where the saves are kept; empty: the usual folder
-    std::optional<Shown> lastReport_;  // what Ctrl+Shift+C copies again
-    StatusLine status_;
+    std::unique_ptr<WindowController> controller_;
+    QString earlierText_, earlierTip_;  // the earlier save's label
+    QString statusText_, statusTip_;    // the status line
+    QString followTip_;
     window_design::Measures measures_;
-    TemporaryPages pages_;
-    QString saveFolder_;  // where the last report was saved
     QPixmap picture_;     // the picture shown in picView, at its full size
     bool pictureFullSize_ = false;
 };

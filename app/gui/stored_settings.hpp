@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "app/window_settings.hpp"
+#include "app/window/window_settings.hpp"
 
 namespace rostermark {
 

@@ -10,15 +10,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/display_text.hpp"
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
-#include "app/report_run.hpp"
-#include "app/window_design.hpp"
-#include "archive/archive.hpp"
+#include "app/window/window_design.hpp"
 #include "platform/error.hpp"
-#include "platform/game_file.hpp"
-#include "platform/new_file.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark {
@@ -167,12 +162,12 @@ std::string SystemEncoding() { return "cp" + std::to_string(GetACP()); }
 TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,
                std::wstring settingsKey)
     : dialogs_(dialogs),
-      session_(encoding),
       settingsKey_(std::move(settingsKey)),
       instance_(instance),
       fileName_(kFileNameCapacity),
       earlierName_(kFileNameCapacity),
-      saveName_(kFileNameCapacity) {
+      saveName_(kFileNameCapacity),
+      controller_(static_cast<WindowView&>(*this), encoding) {
     WNDCLASSEXW wc{};
     if (!GetClassInfoExW(instance, kWindowClass, &wc)) {
         wc = {};
@@ -212,13 +207,7 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     OD_RMK.hwndOwner = handle_;
     DragAcceptFiles(handle_, TRUE);
     ApplyDpi(DpiOf(handle_));
-    session_.SetArchive(DefaultArchiveFolder(), true);  // unless the settings say otherwise
-    RestoreSettings();
-    // Marked before each page draws: a window that dies drawing one starts on
-    // the report next time (see RestoreSettings).
-    session_.SetDrawingMark([this](std::optional<Page> page) { MarkDrawing(page); });
-    ShowOptions();
-    ShowStatus();
+    controller_.Start();
     const SIZE open = FrameSize(design::OpenClient(measures_, Room()));
     SetWindowPos(handle_, nullptr, design::kFrame.left, design::kFrame.top, open.cx, open.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -251,7 +240,7 @@ LRESULT CALLBACK TfMain::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         Shown failed;
         failed.kind = Shown::Kind::Error;
         failed.detail = e.what();
-        self->Show(failed, false);
+        self->controller_.Show(failed, WindowController::Asker::Person);
         return 0;
     }
 }
@@ -330,26 +319,26 @@ void TfMain::OnCommand(int id, int code) {
     if (id == kButton1Id && code == BN_CLICKED) {
         Button1Click();
     } else if (id >= kCbNameId && id < kCbNameId + 5 && code == BN_CLICKED) {
-        ViewChanged();
+        controller_.ViewChanged();
     } else if (id == kCbFormatId && code == CBN_SELCHANGE) {
-        ViewChanged();
+        controller_.ViewChanged();
     } else if ((id == kBtnHistoryId || id == kBtnMapId) && code == BN_CLICKED) {
         // One page at a time: pressing History or Map lets the other up.
         const HWND pressed = id == kBtnHistoryId ? btnHistory : btnMap;
         if (Checked(pressed)) SetChecked(pressed == btnHistory ? btnMap : btnHistory, false);
-        PageChanged();
+        controller_.PageChanged();
     } else if (id == kKeepSavesCommand) {
-        KeepingChanged(!session_.keeping());
+        controller_.KeepingChanged(!controller_.session().keeping());
     } else if ((id == kBtnCompareId && code == BN_CLICKED) || id == kCompareCommand) {
-        CompareClick();
+        controller_.Compare();
     } else if (id == kBtnDropEarlierId && code == BN_CLICKED) {
-        DropEarlierClick();
+        controller_.DropEarlier();
     } else if (id == kOpenCommand) {
         Button1Click();
     } else if (id == kRunAgainCommand) {
-        RunAgain();
+        controller_.RunAgain();
     } else if (id == kCopyReportCommand) {
-        CopyReport();
+        controller_.CopyReport();
     } else if (id == kSaveAsCommand) {
         SaveAs();
     } else if (id == kOpenInBrowserCommand) {
@@ -569,11 +558,13 @@ void TfMain::SetTip(HWND control, const std::string& text, bool whenDisabled) {
     }
 }
 
-void TfMain::SetMemoFont() {
+void TfMain::SetMemoFont() { SetTextFormat(CheckedView().format); }
+
+void TfMain::SetTextFormat(Format format) {
     if (Memo1 == nullptr) return;
     // Classic reads as it always did; the other formats line up columns or
     // are markup and data, read in a fixed pitch.
-    const HFONT font = CheckedView().format == Format::Classic ? font_ : fixedFont_;
+    const HFONT font = format == Format::Classic ? font_ : fixedFont_;
     SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
@@ -636,84 +627,79 @@ void TfMain::RememberFileName(const std::wstring& name) {
     fileName_[n] = L'\0';
 }
 
-void TfMain::Button1Click() {
-    if (!dialogs_.PickFile(OD_RMK)) return;  // cancelled: the previous report stays
-    RunReport(std::wstring(OD_RMK.lpstrFile));
+void TfMain::Button1Click() { controller_.OpenChosen(); }
+
+void TfMain::RunReport(const std::wstring& saveFile) { controller_.Open(fs::path(saveFile)); }
+
+void TfMain::SetChoices(const ReportView& view, Page page, bool) {
+    SetChecked(cbName, view.options.Name);
+    SetChecked(cbNation, view.options.Nation);
+    SetChecked(cbOverstr, view.options.Overstr);
+    SetChecked(cbKill, view.options.Killed);
+    SetChecked(cbEz, view.options.Ezboard);
+    const auto at = std::find_if(kFormats.begin(), kFormats.end(),
+                                 [&](const FormatInfo& f) { return f.format == view.format; });
+    SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
+    // "Keep every save" is the context menu's, made from the session's state.
+    SetChecked(btnMap, page == Page::Map);
+    SetChecked(btnHistory, page == Page::History);
 }
 
-void TfMain::RunReport(const std::wstring& saveFile) {
-    StopFollowing();
-    RememberFileName(saveFile);  // offered again by the dialog, and remembered
-    // The boxes are the truth; the session learns of every change, but not
-    // of a box set without its notification.
-    const ReportView view = CheckedView();
-    if (!(view == session_.view())) session_.SetView(view);
-    const fs::path file(saveFile);
-    readStamp_ = StampOf(file);  // before reading: a change during the read is seen later
-    const Shown shown = session_.Open(file);
-    Show(shown, false);
-    StoreSettings();
-    if (shown.kind == Shown::Kind::Report || shown.kind == Shown::Kind::NoCoreUnits)
-        StartFollowing();
-}
-
-void TfMain::RunAgain() {
-    if (session_.file()) {
-        RunReport(session_.file()->wstring());
-    } else if (fileName_[0] != L'\0') {  // the last file of an earlier launch
-        RunReport(std::wstring(fileName_.data()));
-    } else {
-        status_.Said(kNothingToReadStatus);
-        ShowStatus();
+std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
+    switch (ask.kind) {
+    case FileAsk::Kind::SavedGame:
+        RememberFileName(ask.file.wstring());  // offered again by the dialog
+        if (!dialogs_.PickFile(OD_RMK)) return std::nullopt;
+        return fs::path(std::wstring(OD_RMK.lpstrFile));
+    case FileAsk::Kind::Earlier: {
+        // The same dialog, with a name of its own: the open dialog still
+        // offers the saved game.
+        OPENFILENAMEW state = OD_RMK;
+        const std::wstring title = WideFromUtf8(ask.title);
+        state.lpstrTitle = title.c_str();
+        state.lpstrFile = earlierName_.data();
+        state.nMaxFile = static_cast<DWORD>(earlierName_.size());
+        const std::wstring name = ask.file.wstring();
+        const std::size_t n = std::min(name.size(), earlierName_.size() - 1);
+        std::copy_n(name.begin(), n, earlierName_.begin());
+        earlierName_[n] = L'\0';
+        earlierFolder_ = ask.folder.wstring();
+        state.lpstrInitialDir = earlierFolder_.empty() ? nullptr : earlierFolder_.c_str();
+        if (!dialogs_.PickFile(state)) return std::nullopt;
+        return fs::path(std::wstring(state.lpstrFile));
     }
-}
-
-void TfMain::ViewChanged() {
-    SetMemoFont();
-    ShowOptions();
-    Show(session_.SetView(CheckedView()), false);
-    StoreSettings();
-}
-
-void TfMain::CompareClick() {
-    // The same dialog, with a name of its own: the open dialog still offers
-    // the saved game. It opens in the shown save's folder (before one is read,
-    // the last one chosen's) on the newest other save there.
-    const std::wstring shown = session_.file() ? session_.file()->wstring() : std::wstring(fileName_.data());
-    OPENFILENAMEW state = OD_RMK;
-    const std::wstring title = WideFromUtf8(design::kCompareTitle);
-    state.lpstrTitle = title.c_str();
-    state.lpstrFile = earlierName_.data();
-    state.nMaxFile = static_cast<DWORD>(earlierName_.size());
-    earlierName_[0] = L'\0';
-    earlierFolder_.clear();
-    if (!shown.empty()) {
-        std::error_code ec;
-        const fs::path folder = fs::absolute(fs::path(shown), ec).parent_path();
-        if (!ec) {
-            earlierFolder_ = folder.wstring();
-            if (const auto newest = NewestOtherSave(folder, fs::path(shown))) {
-                const std::wstring name = newest->wstring();
-                const std::size_t n = std::min(name.size(), earlierName_.size() - 1);
-                std::copy_n(name.begin(), n, earlierName_.begin());
-                earlierName_[n] = L'\0';
-            }
-        }
+    case FileAsk::Kind::SaveAs: {
+        const std::wstring offered = ask.file.wstring();
+        const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
+        std::copy_n(offered.begin(), n, saveName_.begin());
+        saveName_[n] = L'\0';
+        // "Markdown files (*.md)", then every file.
+        const std::wstring extension = WideFromUtf8(ask.extension);
+        std::wstring filter = WideFromUtf8(ask.formatTitle) + L" files (*." + extension + L")";
+        filter += L'\0';
+        filter += L"*." + extension;
+        filter += L'\0';
+        filter += L"All files (*.*)";
+        filter += L'\0';
+        filter += L"*.*";
+        filter += L'\0';
+        const std::wstring title = WideFromUtf8(ask.title);
+        OPENFILENAMEW state{};
+        state.lStructSize = sizeof state;
+        state.hwndOwner = handle_;
+        state.hInstance = instance_;
+        state.lpstrFilter = filter.c_str();
+        state.nFilterIndex = 1;
+        state.lpstrFile = saveName_.data();
+        state.nMaxFile = static_cast<DWORD>(saveName_.size());
+        state.lpstrTitle = title.c_str();
+        state.lpstrDefExt = extension.c_str();
+        state.Flags = kFileFlags | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+        if (!dialogs_.PickSaveFile(state)) return std::nullopt;
+        return fs::path(std::wstring(state.lpstrFile));
     }
-    state.lpstrInitialDir = earlierFolder_.empty() ? nullptr : earlierFolder_.c_str();
-    if (!dialogs_.PickFile(state)) return;
-    const fs::path chosen(std::wstring(state.lpstrFile));
-    if (!shown.empty() && SameFile(chosen, fs::path(shown))) {
-        dialogs_.Message(handle_, WideFromUtf8(SameSaveRefusal(fs::path(shown))), L"Information",
-                         MB_OK | MB_ICONINFORMATION);
-        return;
     }
-    const Shown compared = session_.SetEarlier(chosen);
-    ShowEarlier();  // a save that cannot be read or compared is not kept
-    StoreSettings();
-    Show(compared, false);
-    // Something visibly happens: the changes come into view.
-    if (compared.kind == Shown::Kind::Report && compared.changesLine) ScrollToLine(*compared.changesLine);
+    return std::nullopt;
 }
 
 void TfMain::ScrollToLine(std::size_t line) {
@@ -725,86 +711,26 @@ void TfMain::ScrollToLine(std::size_t line) {
     SendMessageW(Memo1, EM_LINESCROLL, 0, static_cast<LPARAM>(line) - first);
 }
 
-void TfMain::DropEarlierClick() {
-    Show(session_.DropEarlier(), false);
-    ShowEarlier();
-    StoreSettings();
+void TfMain::ShowEarlier(const std::string& text, const std::string& tip, bool droppable) {
+    SetWindowTextW(lblEarlier, WideFromUtf8(text).c_str());
+    SetTip(lblEarlier, tip);
+    if (!droppable && GetFocus() == btnDropEarlier) SetFocus(btnCompare);  // it is disabled now
+    EnableWindow(btnDropEarlier, droppable ? TRUE : FALSE);
 }
 
-void TfMain::ShowEarlier() {
-    const auto& earlier = session_.earlier();
-    const std::wstring text =
-        earlier ? WideFromUtf8(ElidedText("since " + Utf8FromWide(earlier->filename().wstring()),
-                                          kMaxLabelCharacters))
-                : L"";
-    SetWindowTextW(lblEarlier, text.c_str());
-    SetTip(lblEarlier, earlier ? ElidedText(PathText(*earlier), kMaxLabelCharacters) : std::string());
-    if (!earlier && GetFocus() == btnDropEarlier) SetFocus(btnCompare);  // it is disabled now
-    EnableWindow(btnDropEarlier, earlier ? TRUE : FALSE);
+void TfMain::ShowText(const std::string& text) {
+    SetWindowTextW(Memo1, WideFromUtf8(text).c_str());
+    report_ = TextOf(Memo1);
+    SendMessageW(Memo1, EM_SETSEL, 0, 0);
+    SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 }
 
-void TfMain::Show(const Shown& shown, bool following) {
-    if (shown.kind == Shown::Kind::Unchanged) return;
-    // Its warnings and a failing earlier save in the status line; the copy
-    // says itself there.
-    status_.Stepped(shown, false);
-    ShowStatus();
-    // The earlier save the saved game opened does not continue: the status
-    // line says why, and it is not remembered either.
-    if (!shown.earlierDropped.empty()) {
-        ShowEarlier();
-        StoreSettings();
-    }
-    ShowPicture(shown);
-    switch (shown.kind) {
-    case Shown::Kind::Unchanged:
-        return;
-    case Shown::Kind::Report:
-        SetWindowTextW(Memo1, WideFromUtf8(shown.text).c_str());
-        // The clipboard gets exactly what the text area shows.
-        report_ = TextOf(Memo1);
-        reportIsHtml_ = shown.isHtml;
-        CopyReport();
-        SendMessageW(Memo1, EM_SETSEL, 0, 0);
-        SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
-        return;
-    case Shown::Kind::NoCoreUnits:
-        report_.reset();
-        SetWindowTextW(Memo1, WideFromUtf8(shown.text).c_str());  // the format's answer
-        if (!following)
-            dialogs_.Message(handle_, WideFromUtf8(kNoCoreUnits), L"Information",
-                             MB_OK | MB_ICONINFORMATION);
-        return;
-    case Shown::Kind::Error: {
-        report_.reset();
-        // A box lays its text out at once: a long detail keeps its start and end.
-        const std::wstring message = WideFromUtf8(std::string(kErrorMessage) + "\n" +
-                                                  ElidedText(shown.detail, kMaxBoxCharacters));
-        if (following || shown.drawing) {
-            // No box pops up over the game, nor for a page that did not draw
-            // (the status line says it too): the text area says it until the
-            // next step that draws.
-            SetWindowTextW(Memo1, WideFromUtf8(ErrorPageText(shown.detail)).c_str());
-            return;
-        }
-        SetWindowTextW(Memo1, L"");
-        dialogs_.Message(handle_, message, L"Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    }
+void TfMain::ShowError(const std::string& text, const std::string& detail) {
+    dialogs_.Message(handle_, WideFromUtf8(text + "\n" + detail), L"Error", MB_OK | MB_ICONERROR);
 }
 
-void TfMain::PageChanged() {
-    ShowOptions();
-    Show(session_.SetPage(CheckedPage()), false);
-    ShowStatus();
-    StoreSettings();
-}
-
-void TfMain::KeepingChanged(bool keep) {
-    session_.SetArchive(session_.archive(), keep);
-    ShowStatus();
-    StoreSettings();
+void TfMain::ShowNote(const std::string& text) {
+    dialogs_.Message(handle_, WideFromUtf8(text), L"Information", MB_OK | MB_ICONINFORMATION);
 }
 
 HMENU TfMain::NewContextMenu() const {
@@ -821,7 +747,7 @@ HMENU TfMain::NewContextMenu() const {
     }};
     for (const auto& [id, caption] : commands)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());
-    AppendMenuW(menu, MF_STRING | (session_.keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
+    AppendMenuW(menu, MF_STRING | (controller_.session().keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
                 WideFromUtf8(design::kKeepSavesCaption).c_str());
     return menu;
 }
@@ -840,40 +766,31 @@ void TfMain::ContextMenu(int x, int y) {
     DestroyMenu(menu);
 }
 
-void TfMain::ShowStatus() {
+void TfMain::ShowStatus(const std::string& text, const std::string& tip) {
     if (lblStatus == nullptr) return;
-    // The whole in its tip; the line keeps what fits.
-    SetWindowTextW(lblStatus, WideFromUtf8(ElidedText(status_.Text(session_), kMaxLabelCharacters)).c_str());
-    SetTip(lblStatus, ElidedText(status_.Tip(session_), kMaxBoxCharacters));
+    SetWindowTextW(lblStatus, WideFromUtf8(text).c_str());
+    SetTip(lblStatus, tip);
 }
 
-void TfMain::ShowOptions() {
-    const Format format = CheckedView().format;
-    const Page page = CheckedPage();
-    const Options applies = OptionsOnPage(format, page);
-    const std::array<bool, 5> used = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
+void TfMain::SetOptionStates(const std::array<OptionState, 5>& states) {
     const std::array<HWND, 5> boxes = {cbName, cbNation, cbOverstr, cbKill, cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        // A box that changes nothing keeps its tick for the formats it changes.
-        if (!used[i] && GetFocus() == boxes[i]) SetFocus(cbFormat);
-        EnableWindow(boxes[i], used[i] ? TRUE : FALSE);
-        SetTip(boxes[i], OptionTip(i, format, page), true);
+        if (!states[i].enabled && GetFocus() == boxes[i]) SetFocus(cbFormat);
+        EnableWindow(boxes[i], states[i].enabled ? TRUE : FALSE);
+        SetTip(boxes[i], states[i].tip, true);
     }
 }
 
-void TfMain::ShowPicture(const Shown& shown) {
+void TfMain::ShowPicture(const std::vector<std::uint8_t>& png) {
     picturePng_.clear();
-    pictureSvg_.clear();
     bool picture = false;
-    if (shown.kind == Shown::Kind::Report && !shown.picture.empty()) {
+    if (!png.empty()) {
         try {
-            picView_.Show(DecodePng(shown.picture));
-            picturePng_ = shown.picture;
-            if (shown.mediaType == FormatOf(Format::Svg).mediaType) pictureSvg_ = shown.bytes;
+            picView_.Show(DecodePng(png));
+            picturePng_ = png;
             picture = true;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             // The text area's note says how to get the picture instead.
-            status_.Said(std::string("The picture cannot be shown: ") + e.what());
         }
     }
     if (!picture) picView_.Clear();
@@ -883,128 +800,53 @@ void TfMain::ShowPicture(const Shown& shown) {
     if (!picture && GetFocus() == picView_.handle()) SetFocus(Memo1);
 }
 
-void TfMain::CopyReport() {
+bool TfMain::PutOnClipboard(const Shown& shown) {
     if (!picturePng_.empty()) {
-        const bool copied = PutPictureOnClipboard(handle_, DibOf(picView_.pixels()), picturePng_, pictureSvg_);
-        status_.Said(copied ? kCopiedStatus : "not copied: another program holds the clipboard");
-        ShowStatus();
-        return;
+        // The picture as the screen shows it, and an SVG also as itself.
+        static const std::vector<std::uint8_t> none;
+        const bool svg = shown.mediaType == FormatOf(Format::Svg).mediaType;
+        return PutPictureOnClipboard(handle_, DibOf(picView_.pixels()), picturePng_, svg ? shown.bytes : none);
     }
-    if (!report_) return;
-    bool copied = false;
-    if (reportIsHtml_) {
-        const std::string page = Utf8FromWide(*report_);
-        copied = PutOnClipboard(handle_, *report_, &page);
-    } else {
-        copied = PutOnClipboard(handle_, *report_, nullptr);
+    // The clipboard gets exactly what the text area shows.
+    if (shown.isHtml) {
+        const std::string page = Utf8FromWide(report_);
+        return rostermark::PutOnClipboard(handle_, report_, &page);
     }
-    status_.Said(copied ? kCopiedStatus : "not copied: another program holds the clipboard");
-    ShowStatus();
+    return rostermark::PutOnClipboard(handle_, report_, nullptr);
 }
 
-void TfMain::SaveAs() {
-    if (!session_.file()) return;
-    const Format shownFormat = CheckedView().format;
-    const Format format = PageFormat(shownFormat, session_.page());
-    const FormatInfo& info = FormatOf(format);
-    const Shown file = session_.AsFile(format, kFileLineEnd);
-    const bool picture = info.kind != OutputKind::Text;
-    if (const std::string nothing = NothingToSave(file, format); !nothing.empty()) {
-        status_.Said(nothing);
-        ShowStatus();
-        return;
-    }
-    const fs::path folder = SaveAsFolder(fs::path(saveFolder_), *session_.file());
-    const std::wstring offered = (folder / SaveAsName(*session_.file(), shownFormat, session_.page())).wstring();
-    const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
-    std::copy_n(offered.begin(), n, saveName_.begin());
-    saveName_[n] = L'\0';
-    // "Markdown files (*.md)", then every file.
-    const std::wstring extension = WideFromUtf8(std::string(info.extension));
-    std::wstring filter = WideFromUtf8(std::string(info.title)) + L" files (*." + extension + L")";
-    filter += L'\0';
-    filter += L"*." + extension;
-    filter += L'\0';
-    filter += L"All files (*.*)";
-    filter += L'\0';
-    filter += L"*.*";
-    filter += L'\0';
-    const std::wstring title = WideFromUtf8(design::kSaveAsTitle);
-    OPENFILENAMEW state{};
-    state.lStructSize = sizeof state;
-    state.hwndOwner = handle_;
-    state.hInstance = instance_;
-    state.lpstrFilter = filter.c_str();
-    state.nFilterIndex = 1;
-    state.lpstrFile = saveName_.data();
-    state.nMaxFile = static_cast<DWORD>(saveName_.size());
-    state.lpstrTitle = title.c_str();
-    state.lpstrDefExt = extension.c_str();
-    state.Flags = kFileFlags | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    if (!dialogs_.PickSaveFile(state)) return;
-    const fs::path chosen(std::wstring(state.lpstrFile));
-    try {
-        // A picture is its bytes; text is written as the command writes it.
-        if (picture) {
-            ReplaceFile(chosen, file.bytes);
-        } else {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
-            ReplaceFile(chosen, {bytes, file.text.size()});
-        }
-    } catch (const std::exception& e) {
-        dialogs_.Message(handle_,
-                         WideFromUtf8("The report could not be saved.\n" +
-                                      ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters)),
-                         L"Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    saveFolder_ = chosen.parent_path().wstring();
-    status_.Said("saved as " + DisplayDetail(PathText(chosen), nullptr));
-    ShowStatus();
-}
+bool TfMain::OpenInBrowser(const fs::path& page) { return dialogs_.OpenInBrowser(handle_, page.wstring()); }
 
-void TfMain::OpenInBrowser() {
-    if (!session_.file()) return;
-    const Shown page = session_.AsFile(Format::Html, "\n");
-    if (page.kind != Shown::Kind::Report) {
-        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
-                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
-        ShowStatus();
-        return;
-    }
-    const fs::path stem = PageStem(*session_.file(), session_.page());
-    try {
-        const fs::path written = pages_.Write(stem, page.text);
-        status_.Said(dialogs_.OpenInBrowser(handle_, written.wstring())
-                         ? std::string("opened in the browser")
-                         : BrowserFailure(written));
-    } catch (const std::exception& e) {
-        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
-    }
-    ShowStatus();
-}
+void TfMain::SaveAs() { controller_.SaveAs(); }
 
-void TfMain::StartFollowing() {
-    if (!session_.file()) return;
+void TfMain::OpenInBrowser() { controller_.OpenInBrowser(); }
+
+void TfMain::Follow(const fs::path& file, const std::string& tip) {
+    followed_ = file;
     WatchPath();
     if (!following()) return;
     ShowWindow(lblFollowing, SW_SHOWNA);
-    SetTip(lblFollowing,
-           ElidedText("Redraws when the game saves " + PathText(*session_.file()) + " again", kMaxLabelCharacters));
+    SetTip(lblFollowing, tip);
+}
+
+void TfMain::ReadingSave(const fs::path& file) {
+    readStamp_ = StampOf(file);  // before reading: a change during the read is seen later
 }
 
 void TfMain::StopFollowing() {
     if (handle_ != nullptr) KillTimer(handle_, kSettleTimer);
     watch_.Stop();
     aboveWatch_.Stop();
+    followed_.clear();
     watchedFolder_.clear();
     watchedId_ = {};
     if (lblFollowing != nullptr) ShowWindow(lblFollowing, SW_HIDE);
 }
 
 void TfMain::WatchPath() {
+    if (followed_.empty()) return;
     std::error_code ec;
-    const fs::path file = fs::absolute(*session_.file(), ec);
+    const fs::path file = fs::absolute(followed_, ec);
     if (ec) return;
     const fs::path folder = NearestFolder(file);
     const FolderId id = FolderIdOf(folder);
@@ -1027,81 +869,37 @@ void TfMain::FolderChanged() {
         return;
     }
     // Each change starts the delay anew: the file is read once it has settled.
-    SetTimer(handle_, kSettleTimer, kSettleDelayMs, nullptr);
+    SetTimer(handle_, kSettleTimer, kSettleMs, nullptr);
 }
 
 void TfMain::Settled() {
     KillTimer(handle_, kSettleTimer);
-    if (!following() || !session_.file()) return;
+    if (!following()) return;
     WatchPath();
     // Another file of the folder changed, or nothing that shows.
-    const FileStamp now = StampOf(*session_.file());
-    if (now == readStamp_) return;
-    readStamp_ = now;
-    Show(session_.Reload(), true);
+    if (StampOf(followed_) == readStamp_) return;
+    controller_.FileSettled();
 }
 
-void TfMain::StoreSettings() const {
-    if (settingsKey_.empty()) return;
-    WindowSettings settings;
-    settings.lastFile = Utf8FromWide(fileName_.data());
-    if (session_.earlier()) settings.earlierFile = Utf8FromWide(session_.earlier()->wstring());
-    const ReportView view = CheckedView();
-    settings.options = view.options;
-    settings.format = view.format;
-    settings.keepSaves = session_.keeping();
-    settings.archiveFolder = Utf8FromWide(archiveFolder_.wstring());
-    settings.showHistory = Checked(btnHistory);
-    settings.showMap = Checked(btnMap);
-    WriteSettings(settingsKey_, settings);
+std::optional<WindowSettings> TfMain::ReadSettings() {
+    if (settingsKey_.empty()) return std::nullopt;
+    return rostermark::ReadSettings(settingsKey_);
 }
 
-void TfMain::MarkDrawing(std::optional<Page> page) const {
+void TfMain::StoreSettings(const WindowSettings& settings) {
+    if (!settingsKey_.empty()) WriteSettings(settingsKey_, settings);
+}
+
+void TfMain::StoreDrawingMark(const std::string& mark) {
     if (settingsKey_.empty()) return;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, settingsKey_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
-    const std::wstring value = page ? WideFromUtf8(DrawingMarkOf(*page)) : std::wstring();
+    const std::wstring value = WideFromUtf8(mark);
     RegSetValueExW(key, WideFromUtf8(kDrawingEntry).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
-}
-
-void TfMain::RestoreSettings() {
-    if (settingsKey_.empty()) return;
-    WindowSettings settings = ReadSettings(settingsKey_);
-    const std::string died = StartAfterDrawing(settings);
-    SetChecked(cbName, settings.options.Name);
-    SetChecked(cbNation, settings.options.Nation);
-    SetChecked(cbOverstr, settings.options.Overstr);
-    SetChecked(cbKill, settings.options.Killed);
-    SetChecked(cbEz, settings.options.Ezboard);
-    const auto at = std::find_if(kFormats.begin(), kFormats.end(),
-                                 [&](const FormatInfo& f) { return f.format == settings.format; });
-    SendMessageW(cbFormat, CB_SETCURSEL, static_cast<WPARAM>(at - kFormats.begin()), 0);
-    SetMemoFont();
-    session_.SetView(CheckedView());  // nothing loaded yet: nothing drawn
-    archiveFolder_ = fs::path(WideFromUtf8(settings.archiveFolder));
-    session_.SetArchive(archiveFolder_.empty() ? DefaultArchiveFolder() : archiveFolder_, settings.keepSaves);
-    SetChecked(btnMap, settings.showMap);
-    SetChecked(btnHistory, settings.showHistory && !settings.showMap);
-    session_.SetPage(CheckedPage());
-    RememberFileName(WideFromUtf8(settings.lastFile));
-    // An earlier save that has gone since is forgotten.
-    std::error_code ec;
-    const fs::path earlier(WideFromUtf8(settings.earlierFile));
-    if (!settings.earlierFile.empty() && fs::is_regular_file(earlier, ec)) {
-        session_.SetEarlier(earlier);
-        const std::wstring name = earlier.wstring();
-        std::copy_n(name.begin(), std::min(name.size(), earlierName_.size() - 1), earlierName_.begin());
-    }
-    ShowEarlier();
-    if (!died.empty()) {
-        StoreSettings();  // the mark cleared, the report's page chosen
-        status_.Said(died);
-        SetWindowTextW(Memo1, WideFromUtf8(died).c_str());
-    }
 }
 
 void TfMain::DropFiles(HDROP drop) {

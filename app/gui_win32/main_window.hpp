@@ -1,9 +1,9 @@
 #pragma once
 // The main window on the Win32 API: the button, the five option boxes, the
 // format choice, the comparison with an earlier save and the report text
-// area. A press of the button (or a file dropped on the window) runs one
-// report from the open dialog to the clipboard; the window then follows the
-// saved game and redraws when the game writes it again.
+// area. What each step does is the WindowController's; the window is its
+// view: it reads its controls, shows what it is given, and follows the saved
+// game on disk, telling the controller when the game has written it again.
 
 #include <windows.h>
 #include <commdlg.h>
@@ -17,10 +17,12 @@
 #include "app/gui_win32/file_watch.hpp"
 #include "app/gui_win32/picture_view.hpp"
 #include "platform/utf8.hpp"
-#include "app/report_session.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_controller.hpp"
+#include "app/window/window_view.hpp"
 #include "app/version.hpp"
-#include "app/window_design.hpp"
-#include "app/window_files.hpp"
+#include "app/window/window_design.hpp"
+#include "app/window/window_files.hpp"
 
 namespace rostermark {
 
@@ -35,9 +37,6 @@ inline constexpr wchar_t kFileFilter[] =
     L"Saved games (*.sav)\0*.sav\0CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0";
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
-// How long the saved game must stay unchanged before it is read again: the
-// game writes a save in several steps, and a half-written file is not read.
-inline constexpr UINT kSettleDelayMs = 600;
 
 // Commands of the accelerator table (besides the controls' own ids).
 enum KeyCommand : int {
@@ -50,7 +49,7 @@ enum KeyCommand : int {
     kCompareCommand,        // the context menu's "Compare with…"
 };
 
-class TfMain {
+class TfMain : private WindowView {
 public:
     // Creates the window, hidden, with the settings found under
     // HKEY_CURRENT_USER\`settingsKey` (written there on every change; an
@@ -59,7 +58,7 @@ public:
     // raises GameError for an unknown one.
     TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,
            std::wstring settingsKey = kSettingsKey);
-    ~TfMain();
+    ~TfMain() override;
     TfMain(const TfMain&) = delete;
     TfMain& operator=(const TfMain&) = delete;
 
@@ -82,7 +81,7 @@ public:
     // True while the window follows a saved game.
     bool following() const { return watch_.active(); }
     // True while each version of the saved game read is kept ("Keep every save").
-    bool keepingSaves() const { return session_.keeping(); }
+    bool keepingSaves() const { return controller_.session().keeping(); }
     // The dots per inch of the monitor the window is on, as it lays out for.
     UINT dpi() const { return dpi_; }
     // What its controls need in its fonts at that DPI, as the layout takes it.
@@ -93,9 +92,9 @@ public:
     // destroys it.
     HMENU NewContextMenu() const;
     // The pages opened in the browser.
-    const TemporaryPages& pages() const { return pages_; }
+    const TemporaryPages& pages() const { return controller_.pages(); }
     // The session behind the window: what it shows comes from there.
-    ReportSession& session() { return session_; }
+    ReportSession& session() { return controller_.session(); }
     // Writes the page shown in its format where the save dialog says.
     void SaveAs();
     // Opens the page shown, in its HTML form, in the browser.
@@ -142,32 +141,11 @@ private:
     void SetTip(HWND control, const std::string& text, bool whenDisabled = false);
     // The report's font for the format chosen.
     void SetMemoFont();
-    // The option boxes that change the format shown, enabled, with their tips.
-    void ShowOptions();
-    // The text area from line `line` on, as far as it goes.
-    void ScrollToLine(std::size_t line);
-    // The picture view in the text area's place when `shown` is a picture.
-    void ShowPicture(const Shown& shown);
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
-    void ViewChanged();
-    void CompareClick();
-    void DropEarlierClick();
-    void RunAgain();
     ReportView CheckedView() const;
     Page CheckedPage() const;
-    void ShowView(const ReportView& view);
-    // Shows a step's outcome. While following, nothing modal opens: "No core
-    // units" and an error show in the text area alone.
-    void Show(const Shown& shown, bool following);
-    void CopyReport();
-    void ShowEarlier();
-    void ShowStatus();
-    void PageChanged();
-    void KeepingChanged(bool keep);
     void ContextMenu(int x, int y);
-    void StartFollowing();
-    void StopFollowing();
     // Resolves the followed path again: the nearest folder above the saved
     // game that exists is watched (a new one when the one watched was
     // removed, or renamed away and another put in its place), and so is the
@@ -175,13 +153,31 @@ private:
     void WatchPath();
     void FolderChanged();
     void Settled();
-    void StoreSettings() const;
-    void RestoreSettings();
-    // The drawing mark, written alone (see WindowSettings::drawing).
-    void MarkDrawing(std::optional<Page> page) const;
+
+    // The view the controller shows through.
+    ReportView ChosenView() const override { return CheckedView(); }
+    Page ChosenPage() const override { return CheckedPage(); }
+    void SetChoices(const ReportView& view, Page page, bool keepSaves) override;
+    void SetTextFormat(Format format) override;
+    void ShowText(const std::string& text) override;
+    void ScrollToLine(std::size_t line) override;
+    void ShowPicture(const std::vector<std::uint8_t>& png) override;
+    void ShowError(const std::string& text, const std::string& detail) override;
+    void ShowNote(const std::string& text) override;
+    bool PutOnClipboard(const Shown& shown) override;
+    std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
+    bool OpenInBrowser(const std::filesystem::path& page) override;
+    void SetOptionStates(const std::array<OptionState, 5>& states) override;
+    void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
+    void ShowStatus(const std::string& text, const std::string& tip) override;
+    void Follow(const std::filesystem::path& file, const std::string& tip) override;
+    void StopFollowing() override;
+    void ReadingSave(const std::filesystem::path& file) override;
+    std::optional<WindowSettings> ReadSettings() override;
+    void StoreSettings(const WindowSettings& settings) override;
+    void StoreDrawingMark(const std::string& mark) override;
 
     Dialogs& dialogs_;
-    ReportSession session_;
     std::wstring settingsKey_;
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;
@@ -197,26 +193,22 @@ private:
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
     std::wstring earlierFolder_;        // where the compare dialog starts
-    std::filesystem::path archiveFolder_;  // where the saves are kept, as the settings name it; empty: the usual
-    // The report last shown, for Ctrl+Shift+C: the text as the text area
-    // holds it, and the page again when it is HTML.
-    std::optional<std::wstring> report_;
-    bool reportIsHtml_ = false;
+    // The text the text area was last given, as it holds it: what the
+    // clipboard gets of a report.
+    std::wstring report_;
     PictureView picView_;
-    // The picture shown, as the clipboard takes it: its PNG, and its SVG
-    // when the format is SVG. Empty while text is shown.
+    // The picture shown, as the clipboard takes it. Empty while text is shown.
     std::vector<std::uint8_t> picturePng_;
-    std::vector<std::uint8_t> pictureSvg_;
+    std::filesystem::path followed_;  // the saved game followed; empty when none
     FolderWatch watch_;       // the nearest folder above the followed file
     FolderWatch aboveWatch_;  // the folder above that one: its folder names
     std::filesystem::path watchedFolder_;
     FolderId watchedId_;
     FileStamp readStamp_;  // the followed file as it was when last read
-    StatusLine status_;
-    TemporaryPages pages_;
     std::vector<wchar_t> saveName_;  // the save dialog's name buffer
-    std::wstring saveFolder_;        // where the last report was saved
     int exitCode_ = 0;
+    // Last: it shows through the controls above.
+    WindowController controller_;
 };
 
 // The system's ANSI code page as an encoding name ("cp1252"): the code page in

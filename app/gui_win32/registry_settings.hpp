@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/window_settings.hpp"
+#include "app/window/window_settings.hpp"
 
 namespace rostermark {
 

@@ -10,10 +10,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/report_session.hpp"
-#include "app/window_design.hpp"
-#include "app/window_files.hpp"
-#include "app/window_settings.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_design.hpp"
+#include "app/window/window_files.hpp"
+#include "app/window/window_settings.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "tests/support/app_game.hpp"

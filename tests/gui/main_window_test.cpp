@@ -50,8 +50,8 @@
 #include "app/gui/main_window.hpp"
 #include "app/gui/stored_settings.hpp"
 #include "app/report_run.hpp"
-#include "app/report_session.hpp"
-#include "app/window_design.hpp"
+#include "app/window/report_session.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/option_box_cases.hpp"
@@ -261,8 +261,6 @@ QStringList FakeDialogsFiltersOf() {
     TfMain w(dialogs);
     return w.OD_RMK->filters();
 }
-
-QString w_label(const TfMain& w) { return w.lblEarlier->text(); }
 
 void win_choose(TfMain& w, Format format) { w.cbFormat->setCurrentIndex(w.cbFormat->findData(int(format))); }
 
@@ -669,27 +667,6 @@ private slots:
                  qPrintable(w.lblStatus->text()));
     }
 
-    // Before any save was read since the start, the compare dialog opens in
-    // the folder of the save remembered, on the newest other save there.
-    void compareBeforeAnySaveWasRead() {
-        const fs::path save = FreshGame();
-        const fs::path older = save.parent_path() / "OLDER.SAV", newer = save.parent_path() / "NEWER.SAV";
-        WriteFile(older, SaveGameBytes(EarlierSave()));
-        WriteFile(newer, SaveGameBytes(EarlierSave()));
-        fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
-        fs::last_write_time(newer, fs::file_time_type::clock::now() - std::chrono::hours(1));
-        QTemporaryDir store;
-        QSettings settings(store.filePath(QStringLiteral("rostermark-gui.conf")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("LastFile"), PathText(save));
-        Window win(kDefaultEncoding, &settings);
-        win.Compare(std::nullopt);
-        QCOMPARE(win.dialogs.offered.last(), PathText(newer));
-        win.Compare(PathText(save));  // the save that F5 reads is refused too
-        QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
-        win.Compare(PathText(older));
-        QCOMPARE(w_label(win.w), QStringLiteral("since OLDER.SAV"));
-    }
-
     // Options, format, the last file and the earlier save survive the window;
     // the report is not run at start, F5 runs the file remembered.
     void settingsSurviveANewWindow() {
@@ -990,22 +967,6 @@ private slots:
         QCOMPARE(kept(), std::size_t{2});
         QVERIFY(win.dialogs.boxes.empty());
         w.actKeepSaves->trigger();  // on again for the tests after this one
-    }
-
-    // A version that cannot be kept is said in the status line; the report
-    // shows all the same, and no box pops up.
-    void aSaveThatCannotBeKeptIsSaidInTheStatus() {
-        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
-        fs::remove_all(archive);
-        fs::create_directories(archive.parent_path());
-        WriteFile(archive, Bytes{'x'});  // a file where the folder belongs
-        const fs::path save = FreshGame();
-        Window win;
-        win.Run(PathText(save));
-        QCOMPARE(MemoText(win.w), Expected(save, {}));
-        QVERIFY(win.w.lblStatus->text().contains(QStringLiteral("; This save could not be kept: ")));
-        QVERIFY(win.dialogs.boxes.empty());
-        fs::remove(archive);
     }
 
     // The History button shows the story of the campaign from the kept saves
@@ -1507,51 +1468,6 @@ private slots:
         QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
     }
 
-    // "Save As…" offers a folder that is there: the one saved into last
-    // while it is, else the saved game's, whatever the system's documents
-    // folder is (or is not).
-    void saveAsOffersAFolderThatExists() {
-        const fs::path save = FreshGame();
-        const QString folder = PathText(save.parent_path());
-        Window win;
-        TfMain& w = win.w;
-        win.Run(PathText(save));
-        w.actSaveAs->trigger();  // cancelled
-        QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
-        QCOMPARE(win.dialogs.saves[0].offered, QDir(folder).filePath(QStringLiteral("GAME1.txt")));
-
-        const fs::path out = Folder("saved-once");
-        fs::create_directories(out);
-        win.dialogs.saveAnswers.push_back(PathText(out / "roster.txt"));
-        w.actSaveAs->trigger();
-        QVERIFY(QFileInfo::exists(PathText(out / "roster.txt")));
-        w.actSaveAs->trigger();
-        QCOMPARE(win.dialogs.saves.back().offered, QDir(PathText(out)).filePath(QStringLiteral("GAME1.txt")));
-        fs::remove_all(out);  // gone since
-        w.actSaveAs->trigger();
-        QCOMPARE(win.dialogs.saves.back().offered, QDir(folder).filePath(QStringLiteral("GAME1.txt")));
-        QVERIFY(win.dialogs.boxes.empty());
-    }
-
-    // A browser that cannot be started is said in the status line with the
-    // page's path made safe, as every path there is.
-    void aBrowserThatCannotStartIsSaidSafely() {
-        GameSpec game = SmallGame();
-        game.saveName = "GAME\x01.SAV";
-        const fs::path save = FreshGame(game);
-        Window win;
-        TfMain& w = win.w;
-        win.Run(PathText(save));
-        QVERIFY(win.dialogs.boxes.empty());
-        win.dialogs.browserStarts = false;
-        w.actOpenInBrowser->trigger();
-        QCOMPARE(win.dialogs.browsed.size(), 1);
-        const QString said = w.lblStatus->toolTip();
-        QVERIFY2(said.contains(QStringLiteral("The browser could not be started for ")), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("GAME\\x01.html")), qPrintable(said));
-        for (const QChar c : said) QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n'), qPrintable(said));
-    }
-
     // A page whose drawing fails shows the error on the page and in the
     // status line, with no box; the report and every other page still draw.
     // While it draws, the page is marked in the settings file on disk.
@@ -1618,61 +1534,6 @@ private slots:
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(MemoText(w), Expected(game_, {}));
         QVERIFY(win.dialogs.boxes.empty());
-    }
-
-    // Opening a save of another game keeps no comparison with a save of the
-    // first: the status line says why it is dropped, and it is not
-    // remembered either. A window that starts with a comparison remembered
-    // drops it the same way at the first save it reads.
-    void anotherGameDropsTheComparison() {
-        QTemporaryDir store;
-        const QString file = store.filePath(QStringLiteral("rostermark-gui.conf"));
-        GameSpec played = SmallGame();
-        played.save.kills[0] = 8;
-        const fs::path save = FreshGame(played);
-        const fs::path earlier = save.parent_path() / "EARLIER.SAV";
-        SaveSpec before = EarlierSave();
-        before.kills[0] = 5;
-        WriteFile(earlier, SaveGameBytes(before));
-        GameSpec other = SmallGame();  // another game of the campaign, in a folder of its own
-        other.save.currentTurn = 2;
-        other.save.kills[0] = 2;
-        const fs::path another = FreshGame(other);
-        const QString why = QStringLiteral("no longer compared with EARLIER.SAV (GAME1.SAV is another game of CAMPAIGN.CAM)");
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("ArchiveFolder"), store.filePath(QStringLiteral("archive")));
-            Window win(kDefaultEncoding, &settings);
-            TfMain& w = win.w;
-            win.Run(PathText(save));
-            win.Compare(PathText(earlier));
-            QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
-            QVERIFY(MemoText(w).contains(QStringLiteral("Changes since ")));
-
-            win.Run(PathText(another));
-            QCOMPARE(w.lblEarlier->text(), QString());
-            QVERIFY(!w.btnDropEarlier->isEnabled());
-            QCOMPARE(MemoText(w), Expected(another, {}));
-            QVERIFY2(w.lblStatus->toolTip().contains(why), qPrintable(w.lblStatus->toolTip()));
-            QVERIFY(win.dialogs.boxes.empty());
-            settings.sync();
-            QCOMPARE(settings.value(QStringLiteral("EarlierFile")).toString(), QString());
-
-            win.Run(PathText(save));  // nothing to compare with any more
-            QVERIFY(!MemoText(w).contains(QStringLiteral("Changes since ")));
-            win.Compare(PathText(earlier));
-        }
-        QSettings settings(file, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("LastFile"), PathText(another));
-        Window win(kDefaultEncoding, &settings);
-        TfMain& w = win.w;
-        QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));  // remembered
-        QTest::keyClick(&w, Qt::Key_F5);
-        QCOMPARE(w.lblEarlier->text(), QString());
-        QCOMPARE(MemoText(w), Expected(another, {}));
-        QVERIFY2(w.lblStatus->toolTip().contains(why), qPrintable(w.lblStatus->toolTip()));
-        settings.sync();
-        QCOMPARE(settings.value(QStringLiteral("EarlierFile")).toString(), QString());
     }
 
     void cancelKeepsReportAndClipboard() {

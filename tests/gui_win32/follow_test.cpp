@@ -12,7 +12,7 @@
 #include <commctrl.h>
 
 #include "app/display_text.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
@@ -379,14 +379,14 @@ TEST_F(WindowTest, ASaveWrittenInTwoHalvesIsReadOnceWhole) {
     std::ofstream out(save, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(half));
     out.flush();
-    PumpFor(kSettleDelayMs / 4);  // the game pauses, well within the delay
+    PumpFor(kSettleMs / 4);  // the game pauses, well within the delay
     out.write(reinterpret_cast<const char*>(bytes.data() + half),
               static_cast<std::streamsize>(bytes.size() - half));
     out.close();
 
     const std::wstring whole = ExpectedIn(save, {});
     ASSERT_TRUE(PumpUntil([&] { return Memo() == whole; })) << testing::PrintToString(Memo());
-    PumpFor(2 * kSettleDelayMs);  // nothing more comes
+    PumpFor(2 * kSettleMs);  // nothing more comes
     EXPECT_EQ(redraws.count(), 1);
 }
 
@@ -400,7 +400,7 @@ TEST_F(WindowTest, FollowsOnlyTheFileLastChosen) {
 
     writer::WriteFile(first, SaveWithPrestige(999));  // no longer followed
     writer::WriteFile(second.parent_path() / "GAME2.SAV", SaveWithPrestige(999));  // another file
-    PumpFor(3 * kSettleDelayMs);
+    PumpFor(3 * kSettleMs);
     EXPECT_EQ(Memo(), shown);
     EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
 
@@ -602,17 +602,6 @@ TEST_F(WindowTest, FollowingMarkKeepsItsLookToItself) {
                 StartsWith(L"Redraws when the game saves " + save.wstring()));
 }
 
-TEST_F(WindowTest, F5RunsTheFileOfTheLastLaunch) {
-    const fs::path save = Write(SmallGame());
-    ClickFor(save);
-    window_.reset();
-    window_ = NewWindow();
-    ASSERT_EQ(Memo(), L"");
-    PressKey(*window_, window_->Button1, VK_F5, false);
-    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
-    EXPECT_TRUE(window_->following());
-}
-
 // --- Kept saves and the history ------------------------------------------
 
 std::size_t KeptIn(const fs::path& folder) {
@@ -642,16 +631,6 @@ TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
     EXPECT_TRUE(dialogs_.boxes.empty());
     window_ = NewWindow();  // remembered for the next launch
     EXPECT_FALSE(window_->keepingSaves());
-}
-
-TEST_F(WindowTest, ASaveThatCannotBeKeptIsSaidInTheStatusLine) {
-    fs::create_directories(dir_ / "local" / "Rostermark");
-    writer::WriteFile(dir_ / "local" / "Rostermark" / "archive", writer::Bytes{'x'});  // a file, not a folder
-    const fs::path save = Write(SmallGame());
-    ClickFor(save);
-    EXPECT_EQ(Memo(), ExpectedIn(save, {}));
-    EXPECT_THAT(Status(), HasSubstr(L"; This save could not be kept: "));
-    EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
 TEST_F(WindowTest, HistoryShowsTheCampaignInTheChosenFormatAndCopiesIt) {

@@ -12,7 +12,7 @@
 
 #include "app/report_run.hpp"
 #include "tests/support/classic_run.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 

@@ -18,7 +18,7 @@
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/picture_view.hpp"
 #include "app/report_run.hpp"
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
@@ -658,83 +658,6 @@ TEST_F(WindowTest, AWindowThatDiedDrawingStartsOnTheReport) {
     Command(*window_, kRunAgainCommand);
     EXPECT_EQ(Memo(), ExpectedIn(save, {}));
     EXPECT_TRUE(dialogs_.boxes.empty());
-}
-
-// Opening a save of another game keeps no comparison with a save of the
-// first: the status line says why it is dropped, and it is not remembered.
-// A window that starts with a comparison remembered drops it the same way.
-TEST_F(WindowTest, AnotherGameDropsTheComparison) {
-    writer::GameSpec played = SmallGame();
-    played.save.currentTurn = 3;
-    played.save.kills[0] = 8;
-    writer::SaveSpec before = SmallGame().save;
-    before.currentTurn = 1;
-    before.kills[0] = 5;
-    played.otherSaves = {{"EARLIER.SAV", before}};
-    const fs::path save = writer::WriteGameFolder(dir_ / "played", played);
-    const fs::path earlier = save.parent_path() / "EARLIER.SAV";
-    writer::GameSpec other = SmallGame();  // another game of the campaign, in a folder of its own
-    other.save.currentTurn = 2;
-    other.save.kills[0] = 2;
-    const fs::path another = writer::WriteGameFolder(dir_ / "another", other);
-    const std::wstring why = L"no longer compared with EARLIER.SAV (GAME1.SAV is another game of CAMPAIGN.CAM)";
-
-    ClickFor(save);
-    CompareWith(earlier);
-    EXPECT_EQ(WindowText(window_->lblEarlier), L"since EARLIER.SAV");
-    EXPECT_THAT(Memo(), HasSubstr(L"Changes since "));
-    ClickFor(another);
-    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
-    EXPECT_FALSE(IsWindowEnabled(window_->btnDropEarlier));
-    EXPECT_EQ(Memo(), ExpectedIn(another, {}));
-    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(why));
-    EXPECT_TRUE(dialogs_.boxes.empty());
-    EXPECT_EQ(StoredEntry(key_, L"EarlierFile"), L"");
-
-    window_.reset();
-    HKEY key = OpenSettingsKey();
-    StoreEntry(key, L"EarlierFile", earlier.wstring());
-    RegCloseKey(key);
-    window_ = NewWindow();
-    EXPECT_EQ(WindowText(window_->lblEarlier), L"since EARLIER.SAV");  // remembered
-    Command(*window_, kRunAgainCommand);
-    EXPECT_EQ(WindowText(window_->lblEarlier), L"");
-    EXPECT_EQ(Memo(), ExpectedIn(another, {}));
-    EXPECT_THAT(TipOf(*window_, window_->lblStatus), HasSubstr(why));
-    EXPECT_EQ(StoredEntry(key_, L"EarlierFile"), L"");
-}
-
-// "Save As…" offers a folder that is there: the one saved into last while it
-// is, else the saved game's.
-TEST_F(WindowTest, SaveAsOffersAFolderThatExists) {
-    const fs::path save = Write(SmallGame());
-    ClickFor(save);
-    dialogs_.saveAnswer = std::nullopt;
-    Command(*window_, kSaveAsCommand);
-    ASSERT_EQ(dialogs_.saves.size(), 1u);
-    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), save.parent_path() / "GAME1.txt");
-    const fs::path out = dir_ / "saved-once";
-    fs::create_directories(out);
-    dialogs_.saveAnswer = (out / "roster.txt").wstring();
-    Command(*window_, kSaveAsCommand);
-    EXPECT_TRUE(fs::exists(out / "roster.txt"));
-    dialogs_.saveAnswer = std::nullopt;
-    Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), out / "GAME1.txt");
-    fs::remove_all(out);  // gone since
-    Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves.back().offered), save.parent_path() / "GAME1.txt");
-    EXPECT_TRUE(dialogs_.boxes.empty());
-}
-
-// A browser that cannot be started is said in the status line, naming the page.
-TEST_F(WindowTest, ABrowserThatCannotStartIsSaid) {
-    ClickFor(Write(SmallGame()));
-    dialogs_.browserStarts = false;
-    Command(*window_, kOpenInBrowserCommand);
-    ASSERT_EQ(dialogs_.browsed.size(), 1u);
-    EXPECT_THAT(TipOf(*window_, window_->lblStatus),
-                HasSubstr(L"The browser could not be started for " + dialogs_.browsed[0]));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "app/display_text.hpp"
 #include "app/report_run.hpp"
-#include "app/report_session.hpp"
+#include "app/window/report_session.hpp"
 #include "tests/support/classic_run.hpp"
 #include "platform/codepage.hpp"
 

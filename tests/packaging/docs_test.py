@@ -2,7 +2,7 @@
 """Checks the documents users read against the programs' own lists: the
 command's words and options (its --help and each word's --help, in the C
 locale), its formats (the --format list of --help), the windows' captions
-and the keys both windows bind (app/window_design.hpp), and the file dialog's
+and the keys both windows bind (app/window/window_design.hpp), and the file dialog's
 first filter.
 
   docs_test.py SOURCE ROSTERMARK
@@ -51,7 +51,7 @@ def main():
     readme = read("README.md")
     windows = read("packaging", "README-windows.txt")
     gui_page = read("packaging", "rostermark-gui.1.scd")
-    design = read("app", "window_design.hpp")
+    design = read("app", "window", "window_design.hpp")
 
     top = run(rostermark, "--help")
     words = re.findall(r"^  rostermark (\w+) ", top, re.M)
@@ -88,7 +88,7 @@ def main():
     captions = re.findall(r'k\w+Caption = "([^"]+)"', design)
     captions += re.findall(r'\{"cb\w+", "([^"]+)"', design)
     if len(captions) < 5:
-        fail("app/window_design.hpp: the captions were not found")
+        fail("app/window/window_design.hpp: the captions were not found")
     # Words only: a sign such as the close button's is not written out.
     captions = [c.encode("ascii").decode("unicode_escape").replace("\u2026", "...") for c in captions]
     captions = [c for c in captions if re.search("[A-Za-z]", c)]

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/report_session.hpp"
+#include "app/window/report_session.hpp"
 #include "report/formats.hpp"
 
 namespace rostermark::test {

@@ -1,4 +1,4 @@
-#include "app/window_files.hpp"
+#include "app/window/window_files.hpp"
 
 #include <string>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "app/window_design.hpp"
+#include "app/window/window_design.hpp"
 
 #include <algorithm>
 #include <stdexcept>

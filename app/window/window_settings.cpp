@@ -1,4 +1,4 @@
-#include "app/window_settings.hpp"
+#include "app/window/window_settings.hpp"
 
 #include <array>
 #include <climits>

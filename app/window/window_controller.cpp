@@ -1,0 +1,327 @@
+#include "app/window/window_controller.hpp"
+
+#include <exception>
+#include <system_error>
+
+#include "app/display_text.hpp"
+#include "app/window/window_design.hpp"
+#include "archive/archive.hpp"
+#include "platform/game_file.hpp"
+#include "platform/new_file.hpp"
+
+namespace rostermark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Absolute(const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    return ec ? file : absolute;
+}
+
+}  // namespace
+
+std::string FollowTip(const fs::path& file) {
+    return ElidedText("Redraws when the game saves " + PathText(file) + " again", kMaxLabelCharacters);
+}
+
+WindowController::WindowController(WindowView& view, const std::string& encoding)
+    : view_(view), session_(encoding) {}
+
+void WindowController::Start() {
+    const std::optional<WindowSettings> stored = view_.ReadSettings();
+    WindowSettings remembered = stored.value_or(WindowSettings{});
+    const std::string died = StartAfterDrawing(remembered);
+    const Page page = remembered.showMap       ? Page::Map
+                      : remembered.showHistory ? Page::History
+                                               : Page::Report;
+    const ReportView chosen{.format = remembered.format, .options = remembered.options};
+    view_.SetChoices(chosen, page, remembered.keepSaves);
+    view_.SetTextFormat(remembered.format);
+    lastFile_ = PathFromText(remembered.lastFile);
+    archiveFolder_ = remembered.archiveFolder;
+    session_.SetArchive(archiveFolder_.empty() ? DefaultArchiveFolder() : PathFromText(archiveFolder_),
+                        remembered.keepSaves);
+    session_.SetPage(view_.ChosenPage());
+    // An earlier save that is gone since would fail every report until dropped.
+    const fs::path earlier = PathFromText(remembered.earlierFile);
+    std::error_code ec;
+    if (!remembered.earlierFile.empty() && fs::is_regular_file(earlier, ec))
+        session_.SetEarlier(earlier);  // nothing is loaded yet: kept for the first report
+    session_.SetView(view_.ChosenView());  // nothing loaded yet: nothing drawn
+    ShowEarlier();
+    if (!died.empty()) {
+        Store();  // the mark cleared, the report's page chosen
+        status_.Said(died);
+        view_.ShowText(died);
+    }
+    // Marked in the settings, at once, before each page draws: a window that
+    // dies drawing one starts on the report next time (see above).
+    session_.SetDrawingMark([this](std::optional<Page> drawn) {
+        view_.StoreDrawingMark(drawn ? DrawingMarkOf(*drawn) : std::string());
+    });
+    ShowOptions();
+    ShowStatus();
+}
+
+void WindowController::OpenChosen() {
+    FileAsk ask;
+    ask.kind = FileAsk::Kind::SavedGame;
+    ask.file = lastFile_;
+    const std::optional<fs::path> chosen = view_.AskFile(ask);
+    if (!chosen) return;  // cancelled: the report shown stays
+    Open(*chosen);
+}
+
+void WindowController::SyncView() {
+    // The boxes are the truth; the session learns of every change, but not
+    // of a box set without its notification.
+    const ReportView chosen = view_.ChosenView();
+    if (!(chosen == session_.view())) session_.SetView(chosen);
+}
+
+void WindowController::Open(const fs::path& saveFile) {
+    lastFile_ = saveFile;  // offered again by the dialog, and remembered
+    Store();
+    // Another file chosen: the one followed until now is not any more.
+    view_.StopFollowing();
+    SyncView();
+    view_.ReadingSave(saveFile);
+    Show(session_.Open(saveFile), Asker::Person);
+}
+
+void WindowController::RunAgain() {
+    if (!session_.file()) {
+        if (!lastFile_.empty()) {
+            Open(lastFile_);  // the last file of an earlier launch
+        } else {
+            status_.Said(kNothingToReadStatus);
+            ShowStatus();
+        }
+        return;
+    }
+    SyncView();
+    view_.ReadingSave(*session_.file());
+    Show(session_.Reload(), Asker::Person);
+}
+
+void WindowController::FileSettled() {
+    if (!session_.file()) return;
+    view_.ReadingSave(*session_.file());
+    Show(session_.Reload(), Asker::Follower);
+}
+
+void WindowController::ViewChanged() {
+    const ReportView chosen = view_.ChosenView();
+    view_.SetTextFormat(chosen.format);
+    ShowOptions();
+    Store();
+    Show(session_.SetView(chosen), Asker::Person);
+}
+
+void WindowController::PageChanged() {
+    Store();
+    ShowOptions();
+    Show(session_.SetPage(view_.ChosenPage()), Asker::Person);
+    ShowStatus();
+}
+
+void WindowController::KeepingChanged(bool keep) {
+    session_.SetArchive(session_.archive(), keep);
+    Store();
+    ShowStatus();
+}
+
+void WindowController::Compare() {
+    // In the shown save's folder (or, before one is read, the last one
+    // chosen), offering the newest other save there.
+    const fs::path shown = session_.file() ? *session_.file() : lastFile_;
+    FileAsk ask;
+    ask.kind = FileAsk::Kind::Earlier;
+    ask.title = window_design::kCompareTitle;
+    if (!shown.empty()) {
+        ask.folder = Absolute(shown).parent_path();
+        if (const std::optional<fs::path> newest = NewestOtherSave(ask.folder, shown)) ask.file = *newest;
+    }
+    const std::optional<fs::path> chosen = view_.AskFile(ask);
+    if (!chosen) return;
+    if (!shown.empty() && SameFile(*chosen, shown)) {
+        view_.ShowNote(SameSaveRefusal(shown));
+        return;
+    }
+    const Shown compared = session_.SetEarlier(*chosen);
+    ShowEarlier();  // a save that cannot be read or compared is not kept
+    Store();
+    Show(compared, Asker::Person);
+    // Something visibly happens: the changes come into view.
+    if (compared.kind == Shown::Kind::Report && compared.changesLine) view_.ScrollToLine(*compared.changesLine);
+}
+
+void WindowController::DropEarlier() {
+    const Shown shown = session_.DropEarlier();
+    ShowEarlier();
+    Store();
+    Show(shown, Asker::Person);
+}
+
+void WindowController::CopyReport() {
+    if (!lastReport_) return;
+    status_.Said(view_.PutOnClipboard(*lastReport_) ? kCopiedStatus : kNotCopiedStatus);
+    ShowStatus();
+}
+
+void WindowController::SaveAs() {
+    if (!session_.file()) return;
+    const Format shownFormat = view_.ChosenView().format;
+    const Page page = session_.page();
+    const Format format = PageFormat(shownFormat, page);
+    const Shown file = session_.AsFile(format, kFileLineEnd);
+    if (const std::string nothing = NothingToSave(file, format); !nothing.empty()) {
+        status_.Said(nothing);
+        ShowStatus();
+        return;
+    }
+    const FormatInfo& info = FormatOf(format);
+    const fs::path folder = SaveAsFolder(saveFolder_, Absolute(*session_.file()));
+    const fs::path name = SaveAsName(*session_.file(), shownFormat, page);
+    FileAsk ask;
+    ask.kind = FileAsk::Kind::SaveAs;
+    ask.title = window_design::kSaveAsTitle;
+    ask.folder = folder;
+    ask.file = folder.empty() ? name : folder / name;
+    ask.formatTitle = std::string(info.title);
+    ask.extension = std::string(info.extension);
+    const std::optional<fs::path> chosen = view_.AskFile(ask);
+    if (!chosen) return;
+    try {
+        // A picture is its bytes; text is written as the command writes it.
+        if (info.kind != OutputKind::Text) {
+            ReplaceFile(*chosen, file.bytes);
+        } else {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.text.data());
+            ReplaceFile(*chosen, {bytes, file.text.size()});
+        }
+    } catch (const std::exception& e) {
+        view_.ShowError(kNotSavedMessage, ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters));
+        return;
+    }
+    saveFolder_ = Absolute(*chosen).parent_path();
+    status_.Said("saved as " + DisplayDetail(PathText(*chosen), nullptr));
+    ShowStatus();
+}
+
+void WindowController::OpenInBrowser() {
+    if (!session_.file()) return;
+    const Shown page = session_.AsFile(Format::Html, "\n");
+    if (page.kind != Shown::Kind::Report) {
+        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
+                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
+        ShowStatus();
+        return;
+    }
+    const fs::path stem = PageStem(*session_.file(), session_.page());
+    try {
+        const fs::path written = pages_.Write(stem, page.text);
+        status_.Said(view_.OpenInBrowser(written) ? std::string("opened in the browser") : BrowserFailure(written));
+    } catch (const std::exception& e) {
+        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
+    }
+    ShowStatus();
+}
+
+void WindowController::Show(const Shown& shown, Asker asker) {
+    if (shown.kind == Shown::Kind::Unchanged) return;
+    // Its warnings and a failing earlier save in the status line; the copy
+    // says itself there.
+    status_.Stepped(shown, false);
+    ShowStatus();
+    // A saved game that was read whole is followed from now on.
+    if (shown.fromFiles && shown.kind != Shown::Kind::Error && session_.file())
+        view_.Follow(Absolute(*session_.file()), FollowTip(Absolute(*session_.file())));
+    lastReport_.reset();
+    // The earlier save the saved game opened does not continue: the status
+    // line says why, and it is not remembered either.
+    if (!shown.earlierDropped.empty()) {
+        ShowEarlier();
+        Store();
+    }
+    // The picture stands in for the text area while a picture is shown.
+    view_.ShowPicture(shown.kind == Shown::Kind::Report ? shown.picture : std::vector<std::uint8_t>{});
+    switch (shown.kind) {
+    case Shown::Kind::Unchanged:
+        return;
+    case Shown::Kind::Error:
+        if (asker == Asker::Follower || shown.drawing) {
+            // No box pops up over the game while the player is in it, nor for
+            // a page that did not draw (the status line says it too); the next
+            // step that draws replaces this.
+            view_.ShowText(ErrorPageText(shown.detail));  // made safe to show already
+            view_.StepShown();
+            return;
+        }
+        view_.ShowText({});
+        view_.StepShown();
+        // A box lays its text out at once: a long detail keeps its start and end.
+        view_.ShowError(kErrorMessage, ElidedText(shown.detail, kMaxBoxCharacters));
+        return;
+    case Shown::Kind::NoCoreUnits:
+        view_.ShowText(shown.text);  // the format's answer: JSON says it in JSON
+        view_.StepShown();
+        if (asker == Asker::Person) view_.ShowNote(kNoCoreUnits);
+        return;
+    case Shown::Kind::Report:
+        break;
+    }
+    view_.ShowText(shown.text);
+    lastReport_ = shown;
+    status_.Said(view_.PutOnClipboard(shown) ? kCopiedStatus : kNotCopiedStatus);
+    ShowStatus();
+    view_.StepShown();
+}
+
+void WindowController::ShowOptions() {
+    const Format format = view_.ChosenView().format;
+    const Page page = view_.ChosenPage();
+    const Options applies = OptionsOnPage(format, page);
+    const bool used[] = {applies.Name, applies.Nation, applies.Overstr, applies.Killed, applies.Ezboard};
+    std::array<OptionState, 5> states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        // A box that changes nothing keeps its tick for the formats it changes.
+        states[i] = {.enabled = used[i], .tip = OptionTip(i, format, page)};
+    view_.SetOptionStates(states);
+}
+
+void WindowController::ShowStatus() {
+    // The whole in its tip; a long line keeps its start and end.
+    view_.ShowStatus(ElidedText(status_.Text(session_), kMaxLabelCharacters),
+                     ElidedText(status_.Tip(session_), kMaxBoxCharacters));
+}
+
+void WindowController::ShowEarlier() {
+    const std::optional<fs::path>& earlier = session_.earlier();
+    if (!earlier) {
+        view_.ShowEarlier({}, {}, false);
+        return;
+    }
+    view_.ShowEarlier(ElidedText("since " + PathText(earlier->filename()), kMaxLabelCharacters),
+                      ElidedText(PathText(*earlier), kMaxLabelCharacters), true);
+}
+
+void WindowController::Store() {
+    WindowSettings now;
+    now.lastFile = PathText(lastFile_);
+    if (session_.earlier()) now.earlierFile = PathText(*session_.earlier());
+    const ReportView chosen = view_.ChosenView();
+    now.options = chosen.options;
+    now.format = chosen.format;
+    now.keepSaves = session_.keeping();
+    now.archiveFolder = archiveFolder_;
+    const Page page = view_.ChosenPage();
+    now.showHistory = page == Page::History;
+    now.showMap = page == Page::Map;
+    view_.StoreSettings(now);
+}
+
+}  // namespace rostermark
