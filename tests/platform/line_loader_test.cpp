@@ -182,9 +182,10 @@ TEST_F(TextFileBoundTest, LargerFileFailsBeforeAnyReadNamingItsSize) {
     EXPECT_THAT([&] { ReadFirstLine(first); }, tooLarge);
     EXPECT_EQ(first.position(), 0u);
 
-    // Far larger: still at once, and no memory is taken for it.
-    EXPECT_THAT([&] { LinesOfFile(Sized(std::uint64_t{50} << 30)); },
-                ThrowsMessage<GameError>(HasSubstr("is 53687091200 bytes")));
+    // Far larger (beyond 32 bits and most of the memory; Wine's files take
+    // disk space for their size): still at once, and no memory is taken for it.
+    EXPECT_THAT([&] { LinesOfFile(Sized(std::uint64_t{20} << 30)); },
+                ThrowsMessage<GameError>(HasSubstr("is 21474836480 bytes")));
 }
 
 TEST_F(TextFileBoundTest, FileAtTheBoundIsRead) {
