@@ -158,12 +158,19 @@ std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
 
 MatchSide MatchSideOf(const Roster& roster) { return MatchSide(MatchUnitsOf(ListedUnits(roster))); }
 
+MatchSide MatchSideOf(const std::vector<RosterUnit>& units) {
+    std::vector<const RosterUnit*> listed;
+    listed.reserve(units.size());
+    for (const RosterUnit& u : units) listed.push_back(&u);
+    return MatchSide(MatchUnitsOf(listed));
+}
+
 std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) {
     return MatchUnits(MatchSideOf(earlier), MatchSideOf(later));
 }
 
-CampaignProgress ProgressOf(const Standing& s) {
-    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
+Progress ProgressOf(const Standing& s) {
+    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.scenarioIndex, s.turn};
 }
 
 Comparison CompareRosters(const Roster& earlier, const Roster& later) {

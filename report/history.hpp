@@ -33,6 +33,24 @@
 
 namespace rostermark {
 
+// What the history keeps of one point of a run (a kept snapshot or the saved
+// game), made from its roster, which can then go: where it stands, its listed
+// units in report order with the texts they view, what matching them looks
+// at, the campaign file it was read with and the saved game's campaign map.
+struct HistoryPoint {
+    Standing standing;
+    std::shared_ptr<const TextStore> texts;
+    std::vector<RosterUnit> units;
+    // Of `units`, for finding the run; given up once it is found.
+    std::optional<MatchSide> side;
+    std::shared_ptr<const CampaignImage> campaign;
+    std::shared_ptr<const CampaignMap> campaignMap;
+};
+
+// The point of a roster; its units are moved out of it.
+HistoryPoint PointOf(Roster&& roster);
+HistoryPoint PointOf(const Roster& roster);
+
 // The run of a saved game, as found among snapshots.
 struct Run {
     // The points, oldest first, as indexes into the snapshots; the saved game
@@ -44,10 +62,10 @@ struct Run {
 };
 
 // The run of `save` among `snapshots`, which may hold snapshots of other
-// runs, in any order. `sides`, when given, holds the MatchSideOf of each
-// snapshot, made already; else each is made here when it is first needed.
-Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
-          const std::vector<const MatchSide*>& sides = {});
+// runs, in any order. REQUIRES: every point with its side.
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots);
+// The same for rosters.
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
 
 // True when `later` continues `earlier` (see above).
 bool Continues(const Roster& earlier, const Roster& later);
@@ -119,10 +137,13 @@ struct History {
     std::vector<const HistoryUnit*> Aces() const;
 };
 
-// The history of a run, its points oldest first. REQUIRES: at least one
-// point, every roster with its campaign facts (listed units or none).
+// The history of a run, its points oldest first, with the matches of each
+// point with the next, as Run holds them; the points' units are moved into
+// it. REQUIRES: at least one point.
+History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches);
+// The same from rosters, every one with its campaign facts (listed units or
+// none); without matches they are made here.
 History BuildHistory(const std::vector<const Roster*>& run);
-// The same with the matches of each point with the next, as Run holds them.
 History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 
 // The scenarios of the history in order, each with the outcome that led on
