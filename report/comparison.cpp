@@ -158,13 +158,6 @@ std::vector<const RosterUnit*> ListedUnits(const Roster& roster) {
 
 MatchSide MatchSideOf(const Roster& roster) { return MatchSide(MatchUnitsOf(ListedUnits(roster))); }
 
-MatchSide MatchSideOf(const std::vector<RosterUnit>& units) {
-    std::vector<const RosterUnit*> listed;
-    listed.reserve(units.size());
-    for (const RosterUnit& u : units) listed.push_back(&u);
-    return MatchSide(MatchUnitsOf(listed));
-}
-
 std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) {
     return MatchUnits(MatchSideOf(earlier), MatchSideOf(later));
 }

@@ -86,8 +86,6 @@ std::vector<UnitMatch> MatchUnits(const std::vector<MatchUnit>& earlier,
 std::vector<const RosterUnit*> ListedUnits(const Roster& roster);
 // The side of a roster: its ListedUnits, whose indexes the matches give.
 MatchSide MatchSideOf(const Roster& roster);
-// The side of units in report order, whose indexes the matches give.
-MatchSide MatchSideOf(const std::vector<RosterUnit>& units);
 // The pairs of the units of two rosters, as indexes into their ListedUnits.
 std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later);
 

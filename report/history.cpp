@@ -113,13 +113,10 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
 
 HistoryPoint PointOf(Roster&& roster) {
     HistoryPoint point;
+    point.side.emplace(MatchSideOf(roster));
     point.standing = std::move(roster.standing);
     point.texts = std::move(roster.texts);
-    point.units.reserve(roster.unitCount());
-    for (ClassBlock& block : roster.classes)
-        for (RosterUnit& u : block.units) point.units.push_back(std::move(u));
-    roster.classes.clear();
-    point.side.emplace(MatchSideOf(point.units));
+    point.classes = std::move(roster.classes);
     point.campaign = std::move(roster.campaign);
     point.campaignMap = std::move(roster.campaignMap);
     return point;
@@ -248,15 +245,21 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         lastPoint.back() = i;
         scenarioOf[i] = lastPoint.size() - 1;
     }
-    // What the scenarios tell of their last points, before the units move.
-    std::vector<std::size_t> coreUnits;
-    for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
+    std::vector<std::size_t> coreUnits;  // of each scenario's last point
+    for (std::size_t i : lastPoint) {
+        std::size_t n = 0;
+        for (const ClassBlock& block : run[i].classes) n += block.units.size();
+        coreUnits.push_back(n);
+    }
 
     // Units by id, matched from point to point; each unit's state in a
-    // scenario is its listing at the last point of it that lists it.
+    // scenario is its listing at the last point of it that lists it, moved
+    // out of the point, which then goes: the states grow as the points go.
     std::vector<std::size_t> idsBefore;  // of the point before's listed units
     for (std::size_t i = 0; i < run.size(); ++i) {
-        std::vector<RosterUnit>& units = run[i].units;
+        std::vector<RosterUnit*> units;
+        for (ClassBlock& block : run[i].classes)
+            for (RosterUnit& u : block.units) units.push_back(&u);
         std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
         std::vector<bool> stayed(idsBefore.size(), false);
         if (i > 0)
@@ -272,19 +275,20 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
                 ids[k] = h.units.size();
                 HistoryUnit unit;
                 unit.id = ids[k];
-                unit.unitClass = units[k].unitClass;
-                unit.classHeader = units[k].classHeader;
+                unit.unitClass = units[k]->unitClass;
+                unit.classHeader = units[k]->classHeader;
                 unit.firstScenario = p;
                 h.units.push_back(std::move(unit));
             }
             HistoryUnit& unit = h.units[ids[k]];
-            if (units[k].ownName) unit.name = units[k].ownName;
-            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(units[k])});
-            else unit.states.back().unit = std::move(units[k]);  // a later point of the same scenario
+            if (units[k]->ownName) unit.name = units[k]->ownName;
+            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(*units[k])});
+            else unit.states.back().unit = std::move(*units[k]);  // a later point of the same scenario
         }
-        units = {};  // moved into the states: what the point held goes as it is passed
+        run[i].classes = {};
         idsBefore = std::move(ids);
     }
+    for (HistoryUnit& unit : h.units) unit.states.shrink_to_fit();
 
     for (HistoryUnit& unit : h.units) {
         int before = 0;

@@ -40,14 +40,14 @@ namespace rostermark {
 struct HistoryPoint {
     Standing standing;
     std::shared_ptr<const TextStore> texts;
-    std::vector<RosterUnit> units;
-    // Of `units`, for finding the run; given up once it is found.
+    std::vector<ClassBlock> classes;  // the roster's, as they were
+    // Of the listed units, for finding the run; given up once it is found.
     std::optional<MatchSide> side;
     std::shared_ptr<const CampaignImage> campaign;
     std::shared_ptr<const CampaignMap> campaignMap;
 };
 
-// The point of a roster; its units are moved out of it.
+// The point of a roster; its class blocks are moved out of it.
 HistoryPoint PointOf(Roster&& roster);
 HistoryPoint PointOf(const Roster& roster);
 
