@@ -111,12 +111,54 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
+PointUnit::PointUnit(const RosterUnit& u)
+    : numbers_{u.unitClass, u.bars, u.experience, u.strength, u.kills},
+      slot_(static_cast<std::uint32_t>(u.slot)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      killCounters_(u.killCounters),
+      mark_(u.mark) {
+    const std::array<std::optional<std::string_view>, 6> texts = {u.classHeader, u.equipment, u.ownName,
+                                                                   u.transport,   u.ability,   u.nation};
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        text_[t] = texts[t] ? texts[t]->data() : nullptr;
+        length_[t] = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : kNone;
+    }
+}
+
+RosterUnit PointUnit::Unit() const {
+    const auto text = [this](std::size_t t) -> std::optional<std::string_view> {
+        if (length_[t] == kNone) return std::nullopt;
+        return std::string_view(text_[t], length_[t]);
+    };
+    RosterUnit u;
+    u.slot = slot_;
+    u.classHeader = *text(0);
+    u.equipment = *text(1);
+    u.ownName = text(2);
+    u.transport = text(3);
+    u.ability = text(4);
+    u.nation = text(5);
+    u.unitClass = numbers_[0];
+    u.bars = numbers_[1];
+    u.experience = numbers_[2];
+    u.strength = numbers_[3];
+    u.kills = numbers_[4];
+    u.mark = mark_;
+    u.equipmentId = equipmentId_;
+    u.transportId = transportId_;
+    u.killCounters = killCounters_;
+    return u;
+}
+
 HistoryPoint PointOf(Roster&& roster) {
     HistoryPoint point;
     point.side.emplace(MatchSideOf(roster));
+    point.units.reserve(roster.unitCount());
+    for (const ClassBlock& block : roster.classes)
+        for (const RosterUnit& u : block.units) point.units.emplace_back(u);
     point.standing = std::move(roster.standing);
     point.texts = std::move(roster.texts);
-    point.classes = std::move(roster.classes);
     point.campaign = std::move(roster.campaign);
     point.campaignMap = std::move(roster.campaignMap);
     return point;
@@ -246,20 +288,14 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         scenarioOf[i] = lastPoint.size() - 1;
     }
     std::vector<std::size_t> coreUnits;  // of each scenario's last point
-    for (std::size_t i : lastPoint) {
-        std::size_t n = 0;
-        for (const ClassBlock& block : run[i].classes) n += block.units.size();
-        coreUnits.push_back(n);
-    }
+    for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
 
     // Units by id, matched from point to point; each unit's state in a
     // scenario is its listing at the last point of it that lists it, moved
-    // out of the point, which then goes: the states grow as the points go.
+    // from the point, which then goes: the states grow as the points go.
     std::vector<std::size_t> idsBefore;  // of the point before's listed units
     for (std::size_t i = 0; i < run.size(); ++i) {
-        std::vector<RosterUnit*> units;
-        for (ClassBlock& block : run[i].classes)
-            for (RosterUnit& u : block.units) units.push_back(&u);
+        const std::vector<PointUnit>& units = run[i].units;
         std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
         std::vector<bool> stayed(idsBefore.size(), false);
         if (i > 0)
@@ -271,21 +307,22 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         for (std::size_t k = 0; k < stayed.size(); ++k)
             if (!stayed[k]) h.units[idsBefore[k]].goneIn = p;
         for (std::size_t k = 0; k < units.size(); ++k) {
+            RosterUnit listed = units[k].Unit();
             if (ids[k] == static_cast<std::size_t>(-1)) {
                 ids[k] = h.units.size();
                 HistoryUnit unit;
                 unit.id = ids[k];
-                unit.unitClass = units[k]->unitClass;
-                unit.classHeader = units[k]->classHeader;
+                unit.unitClass = listed.unitClass;
+                unit.classHeader = listed.classHeader;
                 unit.firstScenario = p;
                 h.units.push_back(std::move(unit));
             }
             HistoryUnit& unit = h.units[ids[k]];
-            if (units[k]->ownName) unit.name = units[k]->ownName;
-            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(*units[k])});
-            else unit.states.back().unit = std::move(*units[k]);  // a later point of the same scenario
+            if (listed.ownName) unit.name = listed.ownName;
+            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(listed)});
+            else unit.states.back().unit = std::move(listed);  // a later point of the same scenario
         }
-        run[i].classes = {};
+        run[i].units = {};
         idsBefore = std::move(ids);
     }
     for (HistoryUnit& unit : h.units) unit.states.shrink_to_fit();

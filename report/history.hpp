@@ -33,6 +33,26 @@
 
 namespace rostermark {
 
+// A listed unit as a point keeps it: the roster's unit packed, its texts
+// kept as where they start and how long they are; a RosterUnit again when
+// the history takes it.
+class PointUnit {
+public:
+    explicit PointUnit(const RosterUnit& unit);
+    RosterUnit Unit() const;
+
+private:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);  // an optional text without one
+    std::array<const char*, 6> text_{};  // class header, equipment, own name, transport, ability, nation
+    std::array<std::uint32_t, 6> length_{};
+    std::array<int, 5> numbers_{};  // class, bars, experience, strength, kills
+    std::uint32_t slot_ = 0;
+    std::uint16_t equipmentId_ = 0;
+    std::uint16_t transportId_ = 0;
+    std::array<std::uint8_t, 8> killCounters_{};
+    Mark mark_ = Mark::None;
+};
+
 // What the history keeps of one point of a run (a kept snapshot or the saved
 // game), made from its roster, which can then go: where it stands, its listed
 // units in report order with the texts they view, what matching them looks
@@ -40,14 +60,14 @@ namespace rostermark {
 struct HistoryPoint {
     Standing standing;
     std::shared_ptr<const TextStore> texts;
-    std::vector<ClassBlock> classes;  // the roster's, as they were
+    std::vector<PointUnit> units;  // listed, in report order
     // Of the listed units, for finding the run; given up once it is found.
     std::optional<MatchSide> side;
     std::shared_ptr<const CampaignImage> campaign;
     std::shared_ptr<const CampaignMap> campaignMap;
 };
 
-// The point of a roster; its class blocks are moved out of it.
+// The point of a roster; its texts are moved out of it.
 HistoryPoint PointOf(Roster&& roster);
 HistoryPoint PointOf(const Roster& roster);
 

@@ -102,6 +102,53 @@ TEST_F(PlayedCampaignTest, OrderOfTheSnapshotsDoesNotChangeTheRun) {
     }
 }
 
+// A point keeps its units packed: every fact comes back as it was, and a
+// text that is there but empty ("" for no single nation) stays apart from
+// one that is not there (a nation whose lookup failed, no transport).
+TEST(PointUnit, GivesBackTheUnitItWasMadeFrom) {
+    static const std::string kTexts = "InfantryPz IVWittmannOpel BlitzStrong";
+    const std::string_view all = kTexts;
+    RosterUnit full;
+    full.slot = 999;
+    full.classHeader = all.substr(0, 8);
+    full.equipment = all.substr(8, 5);
+    full.ownName = all.substr(13, 7);
+    full.transport = all.substr(20, 10);
+    full.ability = all.substr(30, 6);
+    full.nation = all.substr(36, 0);
+    full.unitClass = 22;
+    full.bars = 5;
+    full.experience = 499;
+    full.strength = 15;
+    full.kills = 2040;
+    full.mark = Mark::Inexperienced;
+    full.equipmentId = 10000;
+    full.transportId = 9999;
+    full.killCounters = {255, 1, 2, 3, 4, 5, 6, 7};
+    RosterUnit bare;
+    bare.equipment = all.substr(8, 5);
+    for (const RosterUnit& u : {full, bare}) {
+        const RosterUnit back = PointUnit(u).Unit();
+        EXPECT_EQ(back.slot, u.slot);
+        for (const auto& [was, now] : {std::pair{std::optional(u.classHeader), std::optional(back.classHeader)},
+                                       std::pair{std::optional(u.equipment), std::optional(back.equipment)},
+                                       std::pair{u.ownName, back.ownName}, std::pair{u.transport, back.transport},
+                                       std::pair{u.ability, back.ability}, std::pair{u.nation, back.nation}}) {
+            ASSERT_EQ(was.has_value(), now.has_value());
+            if (was) EXPECT_EQ(was->data(), now->data());
+            if (was) EXPECT_EQ(was->size(), now->size());
+        }
+        EXPECT_EQ(std::tuple(back.unitClass, back.bars, back.experience, back.strength, back.kills),
+                  std::tuple(u.unitClass, u.bars, u.experience, u.strength, u.kills));
+        EXPECT_EQ(back.mark, u.mark);
+        EXPECT_EQ(back.equipmentId, u.equipmentId);
+        EXPECT_EQ(back.transportId, u.transportId);
+        EXPECT_EQ(back.killCounters, u.killCounters);
+    }
+    EXPECT_FALSE(PointUnit(bare).Unit().nation);
+    EXPECT_TRUE(PointUnit(full).Unit().nation);
+}
+
 // Read from the files, each snapshot's roster made into a point and let go:
 // the same history as from the rosters held whole, every line of its
 // document alike; the saved game's own bytes kept again are passed over, a
