@@ -151,22 +151,17 @@ RosterUnit PointUnit::Unit() const {
     return u;
 }
 
-HistoryPoint PointOf(Roster&& roster) {
+HistoryPoint PointOf(const Roster& roster) {
     HistoryPoint point;
-    point.side.emplace(MatchSideOf(roster));
+    point.standing = roster.standing;
+    point.texts = roster.texts;
     point.units.reserve(roster.unitCount());
     for (const ClassBlock& block : roster.classes)
         for (const RosterUnit& u : block.units) point.units.emplace_back(u);
-    point.standing = std::move(roster.standing);
-    point.texts = std::move(roster.texts);
-    point.campaign = std::move(roster.campaign);
-    point.campaignMap = std::move(roster.campaignMap);
+    point.side.emplace(MatchSideOf(roster));
+    point.campaign = roster.campaign;
+    point.campaignMap = roster.campaignMap;
     return point;
-}
-
-HistoryPoint PointOf(const Roster& roster) {
-    Roster copy = roster;
-    return PointOf(std::move(copy));
 }
 
 bool Continues(const Roster& earlier, const Roster& later) {

@@ -67,8 +67,7 @@ struct HistoryPoint {
     std::shared_ptr<const CampaignMap> campaignMap;
 };
 
-// The point of a roster; its texts are moved out of it.
-HistoryPoint PointOf(Roster&& roster);
+// The point of a roster, sharing its texts; the roster can then go.
 HistoryPoint PointOf(const Roster& roster);
 
 // The run of a saved game, as found among snapshots.

@@ -106,7 +106,8 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     }
     RaiseShownFailure(roster.failures, columns);
     const std::string campaignFile = roster.standing.campaignFile;
-    HistoryPoint save = PointOf(std::move(roster));
+    HistoryPoint save = PointOf(roster);
+    roster = {};
 
     SnapshotFiles listing = snapshotsOf(campaignFile);
     reading.leftOut = std::move(listing.leftOut);
