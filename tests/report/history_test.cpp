@@ -135,8 +135,10 @@ TEST(PointUnit, GivesBackTheUnitItWasMadeFrom) {
                                        std::pair{u.ownName, back.ownName}, std::pair{u.transport, back.transport},
                                        std::pair{u.ability, back.ability}, std::pair{u.nation, back.nation}}) {
             ASSERT_EQ(was.has_value(), now.has_value());
-            if (was) EXPECT_EQ(was->data(), now->data());
-            if (was) EXPECT_EQ(was->size(), now->size());
+            if (was) {
+                EXPECT_EQ(was->data(), now->data());
+                EXPECT_EQ(was->size(), now->size());
+            }
         }
         EXPECT_EQ(std::tuple(back.unitClass, back.bars, back.experience, back.strength, back.kills),
                   std::tuple(u.unitClass, u.bars, u.experience, u.strength, u.kills));
