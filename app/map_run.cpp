@@ -1,4 +1,3 @@
-#include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/run_steps.hpp"
 #include "archive/archive.hpp"
@@ -12,14 +11,10 @@ namespace {
 // The path played, from the history of the saved game's run: only when
 // saves of its campaign are kept, so that without them the map is the
 // saved game's alone and nothing else is read.
-void AddPathPlayed(CampaignMap& map, const std::filesystem::path& save, const std::filesystem::path& archive,
-                   const TextDecoder* decode, MapReading& reading) {
+void AddPathPlayed(CampaignMap& map, const std::filesystem::path& archive,
+                   const std::function<ToldHistory()>& tell, MapReading& reading) {
     if (archive.empty() || Archive(archive).Snapshots(map.campaignFile).snapshots.empty()) return;
-    HistoryRequest request;
-    request.save = save;
-    request.archive = archive;
-    request.names = decode;
-    const HistoryOutcome history = HistoryRun(request);
+    const ToldHistory history = tell();
     reading.leftOut = history.leftOut;
     if (!history.history) {
         reading.pathFailure = history.detail;
@@ -30,7 +25,8 @@ void AddPathPlayed(CampaignMap& map, const std::filesystem::path& save, const st
 
 }  // namespace
 
-MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std::filesystem::path& archive) {
+MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std::filesystem::path& archive,
+                   const std::function<ToldHistory()>& history) {
     MapReading reading;
     reading.detail = Failure([&] {
         const auto read = [&](const GameFiles& folder, GameFile& save) {
@@ -38,9 +34,15 @@ MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std:
         };
         CampaignMap map;
         if (input.folder == nullptr) {
-            map = ReadOnDisk(input.file, read);
+            if (input.held != nullptr) {
+                const std::filesystem::path file = DiskName(input.file);
+                MemoryGameFile save(PathText(file), *input.held);
+                map = read(GameFolder(GameDir(file)), save);
+            } else {
+                map = ReadOnDisk(input.file, read);
+            }
             // Without the path the map is still drawn; the failure is told beside it.
-            const std::string failed = Failure([&] { AddPathPlayed(map, input.file, archive, decode, reading); });
+            const std::string failed = Failure([&] { AddPathPlayed(map, archive, history, reading); });
             if (!failed.empty()) reading.pathFailure = failed;
         } else {
             MemoryGameFile file(input.name, input.bytes);
@@ -50,20 +52,6 @@ MapReading ReadMap(const SaveInput& input, const TextDecoder* decode, const std:
         reading.map = std::make_shared<const CampaignMap>(std::move(map));
     });
     return reading;
-}
-
-MapOutcome MapRun(const SaveInput& input, Format format, const TextDecoder* decode,
-                  const std::filesystem::path& archive) {
-    MapReading reading = ReadMap(input, decode, archive);
-    MapOutcome outcome;
-    outcome.detail = std::move(reading.detail);
-    outcome.pathFailure = std::move(reading.pathFailure);
-    outcome.leftOut = std::move(reading.leftOut);
-    if (reading.map) {
-        const std::string failed = Failure([&] { outcome.output = WriteCampaignMap(*reading.map, format); });
-        if (!failed.empty()) outcome.detail = failed;
-    }
-    return outcome;
 }
 
 }  // namespace rostermark

@@ -27,6 +27,13 @@ SaveInput SaveInput::OnDisk(std::filesystem::path file, std::vector<std::uint8_t
     return input;
 }
 
+SaveInput SaveInput::Held(std::filesystem::path file, const std::vector<std::uint8_t>& bytes) {
+    SaveInput input;
+    input.file = std::move(file);
+    input.held = &bytes;
+    return input;
+}
+
 SaveInput SaveInput::InMemory(const GameFiles& folder, std::string name,
                               std::span<const std::uint8_t> bytes) {
     SaveInput input;
@@ -41,8 +48,14 @@ namespace {
 // Read against `gameDir`, or the folder of its own when none is given; with
 // `copy`, from the file's bytes read into it whole.
 Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* names,
-                    const std::filesystem::path* gameDir, std::vector<std::uint8_t>* copy) {
+                    const std::filesystem::path* gameDir, std::vector<std::uint8_t>* copy,
+                    const std::vector<std::uint8_t>* held) {
     const std::filesystem::path file = DiskName(saveFile);
+    if (held != nullptr) {
+        const GameFolder folder(gameDir != nullptr ? *gameDir : GameDir(file));
+        MemoryGameFile read(PathText(file), *held);
+        return ReadRoster(folder, read, names);
+    }
     // Opened first, so that a mistyped name is what the error names.
     BinaryGameFile save(file);
     const GameFolder folder(gameDir != nullptr ? *gameDir : GameDir(file));
@@ -61,7 +74,7 @@ SaveRoster Read(const SaveInput& input, const TextDecoder* names, const std::fil
         save.name = input.folder == nullptr ? PathText(DiskName(input.file)) : input.name;
         try {
             if (input.folder == nullptr) {
-                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, gameDir, input.copy));
+                save.roster = std::make_shared<Roster>(ReadFromDisk(input.file, names, gameDir, input.copy, input.held));
             } else {
                 MemoryGameFile file(input.name, input.bytes);
                 save.roster = std::make_shared<Roster>(ReadRoster(*input.folder, file, names));
@@ -174,15 +187,53 @@ RunOutcome OutcomeFor(const BuiltRun& run, Columns columns) {
     return outcome;
 }
 
-RunOutcome ReportRun(const RunRequest& request) {
+namespace {
+
+RunOutcome ReportOf(const RunRequest& request) {
     BuiltRun run;
     run.current = ReadSaveRoster(request.save, request.names);
-    RunOutcome outcome = OutcomeFor(run, request.columns);
+    RunOutcome outcome = OutcomeFor(run, request.columns());
     // The earlier save is read only for a report that goes on to it.
     if (outcome.kind != RunOutcome::Kind::Report || !request.earlier) return outcome;
     run.earlier = ReadEarlierRoster(*request.earlier, request.save, request.names);
     CompareSaves(run);
-    return OutcomeFor(run, request.columns);
+    return OutcomeFor(run, request.columns());
+}
+
+RunOutcome HistoryOf(const RunRequest& request) {
+    ToldHistory told = TellHistory(request.save, request.archive, request.columns(),
+                                   FormatOf(request.format).carriesFigures, request.names);
+    RunOutcome outcome = told.history ? RunOutcome() : RunOutcome::Error(std::move(told.detail));
+    if (told.history) outcome.kind = RunOutcome::Kind::Report;
+    outcome.history = std::move(told.history);
+    outcome.leftOut = std::move(told.leftOut);
+    return outcome;
+}
+
+RunOutcome MapOf(const RunRequest& request) {
+    MapReading reading = ReadMap(request.save, request.names, request.archive, [&request] {
+        return TellHistory(request.save, request.archive, {}, false, request.names);
+    });
+    RunOutcome outcome = reading.map ? RunOutcome() : RunOutcome::Error(std::move(reading.detail));
+    if (reading.map) outcome.kind = RunOutcome::Kind::Report;
+    outcome.map = std::move(reading.map);
+    outcome.pathFailure = std::move(reading.pathFailure);
+    outcome.leftOut = std::move(reading.leftOut);
+    return outcome;
+}
+
+}  // namespace
+
+RunOutcome RunPage(const RunRequest& request) {
+    switch (request.page) {
+    case Page::History:
+        return HistoryOf(request);
+    case Page::Map:
+        return MapOf(request);
+    case Page::Report:
+        break;
+    }
+    return ReportOf(request);
 }
 
 }  // namespace rostermark

@@ -1,12 +1,14 @@
 #pragma once
-// One report run: from the saved game (and an earlier save to compare with)
-// to the roster, the "No core units" stop, or the one error with its detail.
-// What is read is built once, for every column; the outcome for the columns
-// a format shows is told from it, so that a window redraws another format
-// without reading or building anything again.
+// One run of any page of a saved game (its report, the history of its
+// campaign run, its campaign map): one request in, one outcome out, every
+// failure the one error with its detail. What is read is built once, for
+// every column; the outcome for the columns a format shows is told from it,
+// so that a window redraws another format without reading or building
+// anything again, and the steps are here for it to hold what it read.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +17,8 @@
 
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
+#include "report/formats.hpp"
+#include "report/history.hpp"
 #include "report/labels.hpp"
 #include "report/roster.hpp"
 
@@ -37,19 +41,35 @@ struct SaveInput {
     // roster is read from (left empty for a file too large to be a saved game
     // worth keeping).
     std::vector<std::uint8_t>* copy = nullptr;
+    // On disk, when given: the file's bytes, read from it before; what is
+    // read of the saved game is read from them, not from the file again.
+    const std::vector<std::uint8_t>* held = nullptr;
 
     static SaveInput OnDisk(std::filesystem::path file, std::vector<std::uint8_t>* copy = nullptr);
+    // REQUIRES: `bytes` outlive the run.
+    static SaveInput Held(std::filesystem::path file, const std::vector<std::uint8_t>& bytes);
     // REQUIRES: `folder` and `bytes` outlive the run.
     static SaveInput InMemory(const GameFiles& folder, std::string name, std::span<const std::uint8_t> bytes);
 };
 
 struct RunRequest {
     SaveInput save;
-    std::optional<SaveInput> earlier;  // compared with, when given
-    Columns columns;                   // whose lookups the chosen format makes
+    std::optional<SaveInput> earlier;  // the report compares with it, when given
+    // The archive's folder: the history is told from the saves kept there,
+    // and the map draws the path played from them (none: the map alone).
+    std::filesystem::path archive;
+    Page page = Page::Report;
+    // The chosen format and options: the saved game fails where the
+    // lookups they make fail, the history carries its map for a format
+    // that draws it.
+    Format format = Format::Classic;
+    Options options;
     // The game's code page for file names that come from game files (see
-    // LoadGame); windows-1252 when none is given.
+    // LoadGame), and for the map's texts; windows-1252 for file names when
+    // none is given, the map's texts then the game's bytes.
     const TextDecoder* names = nullptr;
+
+    Columns columns() const { return ColumnsFor(format, options); }
 };
 
 struct RunOutcome {
@@ -67,9 +87,22 @@ struct RunOutcome {
     // save is further on than the shown one). Game texts still bytes: shown
     // through DisplayDetail.
     std::vector<std::string> warnings;
+    // The history (History) and the campaign map (Map) told.
+    std::shared_ptr<const History> history;
+    std::shared_ptr<const CampaignMap> map;
+    // Map with an archive: why the path played is not drawn, when saves of
+    // the campaign are kept but their history could not be told.
+    std::string pathFailure;
+    // History, and Map with the path played: the kept files the history
+    // left out, each "FILE: why" (an Error outcome may name them too).
+    std::vector<std::string> leftOut;
 
     static RunOutcome Error(std::string detail);
 };
+
+// The run of the page asked for. Never throws: any failure becomes an Error
+// outcome.
+RunOutcome RunPage(const RunRequest& request);
 
 // The roster of one saved game, or why there is none.
 struct SaveRoster {
@@ -110,8 +143,24 @@ void CompareSaves(BuiltRun& run);
 // shown save, with the reason in `earlierFailure`.
 RunOutcome OutcomeFor(const BuiltRun& run, Columns columns);
 
-// The whole run. Never throws: any failure becomes an Error outcome.
-RunOutcome ReportRun(const RunRequest& request);
+// The history of a saved game's run, as told from the saves kept in an
+// archive, or the detail of what failed.
+struct ToldHistory {
+    std::shared_ptr<const History> history;
+    std::string detail;
+    // The snapshots of the campaign that were left out, each "FILE: why".
+    std::vector<std::string> leftOut;
+};
+
+// Reads the saved game (on disk) and every snapshot of its campaign kept in
+// `archive` against the saved game's game folder, finds the run the saved
+// game belongs to and tells its history. A snapshot that cannot be read, is
+// no saved game, belongs to another campaign or does not build is left out
+// and named. The saved game fails where the lookups `columns` show fail;
+// with `campaignMap` the history carries the map with the path played.
+// Never throws.
+ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archive, Columns columns,
+                        bool campaignMap, const TextDecoder* names);
 
 // The campaign map of a saved game as read, its texts UTF-8 (or the game's
 // bytes without a decoder), or the detail of what failed.
@@ -126,22 +175,12 @@ struct MapReading {
 };
 
 // Reads the saved game's campaign for its map; titles and file names are
-// decoded with `decode`. With `archive` (a saved game on disk), the path
-// played is on the map too: the scenarios of the run the saved game belongs
-// to, as its history tells them from the saves kept there. No save of the
-// campaign kept, the map is the saved game's alone. Never throws.
-MapReading ReadMap(const SaveInput& save, const TextDecoder* decode, const std::filesystem::path& archive = {});
-
-// The campaign map of a saved game: its output, or the detail of what failed.
-struct MapOutcome {
-    std::optional<ReportOutput> output;
-    std::string detail;
-    std::string pathFailure;  // as in MapReading
-    std::vector<std::string> leftOut;
-};
-
-// The map ReadMap reads, drawn in `format`. Never throws.
-MapOutcome MapRun(const SaveInput& save, Format format, const TextDecoder* decode,
-                  const std::filesystem::path& archive = {});
+// decoded with `decode`. With `archive` (a saved game on disk) where saves of
+// its campaign are kept, the path played is on the map too: the scenarios of
+// the run the saved game belongs to, as `history` tells them (asked only
+// then). No save of the campaign kept, the map is the saved game's alone and
+// nothing else is read. Never throws.
+MapReading ReadMap(const SaveInput& save, const TextDecoder* decode, const std::filesystem::path& archive,
+                   const std::function<ToldHistory()>& history);
 
 }  // namespace rostermark

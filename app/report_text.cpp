@@ -1,6 +1,7 @@
 #include "app/report_text.hpp"
 
 #include "platform/codepage.hpp"
+#include "report/campaign_map.hpp"
 #include "report/formats.hpp"
 #include "report/history_report.hpp"
 
@@ -47,6 +48,18 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
         return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
     }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);
+}
+
+ReportOutput PageOutput(const RunOutcome& outcome, Page page, const ReportView& view, const TextDecoder* decode) {
+    switch (page) {
+    case Page::History:
+        return ShownHistory(*outcome.history, view, decode);
+    case Page::Map:
+        return WriteCampaignMap(*outcome.map, view.format, view.options);
+    case Page::Report:
+        break;
+    }
+    return ShownOutput(outcome, view, decode);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol) {

@@ -33,6 +33,11 @@ ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, cons
 // The same for a campaign's history.
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode);
 
+// The page an outcome of RunPage tells (not an Error), in `view`: the
+// report as ShownOutput writes it, the history as ShownHistory, the map in
+// the view's format.
+ReportOutput PageOutput(const RunOutcome& outcome, Page page, const ReportView& view, const TextDecoder* decode);
+
 // The lines joined, each followed by `eol`.
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol);
 

@@ -58,10 +58,11 @@ void CardRun(benchmark::State& state, const fs::path& save, Format format) {
     const ReportView view{format, kAllOptions};
     RunRequest request;
     request.save = SaveInput::OnDisk(save);
-    request.columns = view.columns();
+    request.format = view.format;
+    request.options = view.options;
     const TextDecoder decode(kDefaultEncoding);
     for (auto _ : state) {
-        RunOutcome outcome = ReportRun(request);
+        RunOutcome outcome = RunPage(request);
         if (outcome.kind != RunOutcome::Kind::Report) {
             state.SkipWithError(("no report: " + outcome.detail).c_str());
             break;
@@ -77,12 +78,18 @@ void BM_CardSample(benchmark::State& state) { CardRun(state, g_sample, Format::P
 void MapRunOf(benchmark::State& state, const fs::path& save, Format format) {
     const TextDecoder decode(kDefaultEncoding);
     for (auto _ : state) {
-        const MapOutcome outcome = MapRun(SaveInput::OnDisk(save), format, &decode);
-        if (!outcome.output) {
+        RunRequest request;
+        request.save = SaveInput::OnDisk(save);
+        request.page = Page::Map;
+        request.format = format;
+        request.names = &decode;
+        const RunOutcome outcome = RunPage(request);
+        if (outcome.kind == RunOutcome::Kind::Error) {
             state.SkipWithError(("no map: " + outcome.detail).c_str());
             break;
         }
-        benchmark::DoNotOptimize(outcome.output->bytes.data());
+        const ReportOutput output = PageOutput(outcome, Page::Map, {format, {}}, &decode);
+        benchmark::DoNotOptimize(output.bytes.data());
     }
 }
 
@@ -109,9 +116,10 @@ void BM_ReportRun(benchmark::State& state) {
     const ReportView view{Format::Classic, kAllOptions};
     RunRequest request;
     request.save = SaveInput::OnDisk(g_save);
-    request.columns = view.columns();
+    request.format = view.format;
+    request.options = view.options;
     for (auto _ : state) {
-        RunOutcome outcome = ReportRun(request);
+        RunOutcome outcome = RunPage(request);
         if (outcome.kind != RunOutcome::Kind::Report) {
             state.SkipWithError(("no report: " + outcome.detail).c_str());
             break;

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,13 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SaveInput input = SaveInput::InMemory(game, std::string(fuzz::kSaveName), save);
     for (Format format : {Format::Dot, Format::Svg}) {
         if (format != Format::Dot && !pictures) continue;
-        const MapOutcome map = MapRun(input, format, &decode);
-        if (!map.output && !fuzz::NamesAFileOrALookup(map.detail)) {
-            std::fprintf(stderr, "not a refusal of the map: %s\n", map.detail.c_str());
+        RunRequest request;
+        request.save = input;
+        request.page = Page::Map;
+        request.format = format;
+        request.names = &decode;
+        const RunOutcome map = RunPage(request);
+        std::optional<ReportOutput> output;
+        std::string detail = map.detail;
+        if (map.kind != RunOutcome::Kind::Error) {
+            try {
+                output = PageOutput(map, Page::Map, {format, {}}, &decode);
+            } catch (const std::exception& e) {
+                detail = e.what();
+            }
+        }
+        if (!output && !fuzz::NamesAFileOrALookup(detail)) {
+            std::fprintf(stderr, "not a refusal of the map: %s\n", detail.c_str());
             std::abort();
         }
-        if (map.output && (format == Format::Dot ? map.output->lines.empty()
-                                                 : !fuzz::IsPicture(map.output->bytes, map.output->mediaType)))
+        if (output && (format == Format::Dot ? output->lines.empty() : !fuzz::IsPicture(output->bytes, output->mediaType)))
             std::abort();
     }
 

@@ -87,10 +87,13 @@ std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::f
 
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
-                           Columns columns, const TextDecoder* names, bool campaignMap) {
+                           Columns columns, const TextDecoder* names, bool campaignMap,
+                           const std::vector<std::uint8_t>* heldBytes) {
     HistoryReading reading;
     const std::filesystem::path file = DiskName(saveFile);
-    const std::vector<std::uint8_t> saveBytes = BytesOnDisk(file);
+    std::vector<std::uint8_t> readNow;
+    if (heldBytes == nullptr) readNow = BytesOnDisk(file);
+    const std::vector<std::uint8_t>& saveBytes = heldBytes != nullptr ? *heldBytes : readNow;
     const GameFolder folder(GameDir(file));
     SaveLoader loader(folder, names);
 

@@ -4,6 +4,7 @@
 // tables read once and the snapshots on a few threads, each snapshot's
 // roster made into the point the history keeps and let go at once.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,9 +37,12 @@ struct HistoryReading {
 // campaign or does not build is left out and named. Raises GameError for the
 // saved game itself, and for a failure of its roster that the `columns`
 // show; std::bad_alloc whoever runs out of memory. With `campaignMap`, the
-// history carries the campaign map with the path played.
+// history carries the campaign map with the path played. With `saveBytes`,
+// the saved game is those bytes, read from `saveFile` before, and the file
+// is not read again.
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
-                           Columns columns, const TextDecoder* names, bool campaignMap);
+                           Columns columns, const TextDecoder* names, bool campaignMap,
+                           const std::vector<std::uint8_t>* saveBytes = nullptr);
 
 }  // namespace rostermark

@@ -11,7 +11,6 @@
 
 #include "app/cli/console_output.hpp"
 #include "app/display_text.hpp"
-#include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "app/run_steps.hpp"
@@ -270,17 +269,25 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     const Format chosen = *FormatNamed(format, Page::Map);
     if (RefusesPictureOnTerminal(FormatOf(chosen).mediaType, "rostermark map", out, err)) return kExitUsage;
     const TextDecoder decode(encoding);
-    MapOutcome outcome = MapRun(SaveInput::OnDisk(PathFromText(saveFile)), chosen, &decode, ArchiveFolder(archive));
+    RunRequest request;
+    request.save = SaveInput::OnDisk(PathFromText(saveFile));
+    request.archive = ArchiveFolder(archive);
+    request.page = Page::Map;
+    request.format = chosen;
+    request.names = &decode;
+    const RunOutcome outcome = RunPage(request);
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark map: left out " + DisplayDetail(leftOut, &decode) + "\n", true);
-    if (!outcome.output) return Failed(err, outcome.detail, &decode);
+    if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, &decode);
+    ReportOutput output;
+    const std::string failed = Failure([&] { output = PageOutput(outcome, Page::Map, {chosen, {}}, &decode); });
+    if (!failed.empty()) return Failed(err, failed, &decode);
     if (!outcome.pathFailure.empty())
         WriteOutput(err, "rostermark map: the path played is not drawn: " + DisplayDetail(outcome.pathFailure, &decode) +
                              "\n",
                     true);
-    return WriteReportOutput(out, err, std::move(*outcome.output), eol == "crlf" ? "\r\n" : "\n", true)
-               ? kExitReport
-               : kExitError;
+    return WriteReportOutput(out, err, std::move(output), eol == "crlf" ? "\r\n" : "\n", true) ? kExitReport
+                                                                                              : kExitError;
 }
 
 // --- rostermark history -------------------------------------------------------
@@ -309,19 +316,21 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const std::optional<std::filesystem::path> root = NeededArchiveFolder(archive, "rostermark history", err);
     if (!root) return kExitUsage;
 
-    HistoryRequest request;
-    request.save = PathFromText(saveFile);
+    RunRequest request;
+    request.save = SaveInput::OnDisk(PathFromText(saveFile));
     request.archive = *root;
-    request.columns = chosen.view.columns();
+    request.page = Page::History;
+    request.format = chosen.view.format;
+    request.options = chosen.view.options;
     request.names = chosen.decoder();
-    request.campaignMap = FormatOf(chosen.view.format).carriesFigures;
-    const HistoryOutcome outcome = HistoryRun(request);
+    const RunOutcome outcome = RunPage(request);
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);
-    if (!outcome.history) return Failed(err, outcome.detail, chosen.decoder());
+    if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());
     ReportOutput output;
     // A picture that cannot be drawn fails the run, as a save that cannot be read does.
-    const std::string failed = Failure([&] { output = ShownHistory(*outcome.history, chosen.view, chosen.decoder()); });
+    const std::string failed =
+        Failure([&] { output = PageOutput(outcome, Page::History, chosen.view, chosen.decoder()); });
     if (!failed.empty()) return Failed(err, failed, chosen.decoder());
     return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
@@ -348,16 +357,18 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     {
         RunRequest request;
         request.save = SaveInput::OnDisk(PathFromText(cl.saveFile));
-        request.columns = chosen.view.columns();
+        request.format = chosen.view.format;
+        request.options = chosen.view.options;
         request.names = chosen.decoder();
         if (!cl.since.empty()) request.earlier = SaveInput::OnDisk(PathFromText(cl.since));
-        RunOutcome outcome = ReportRun(request);
+        RunOutcome outcome = RunPage(request);
         if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());
         // A script asked for the changes: without them its output is not what it asked for.
         if (!outcome.earlierFailure.empty()) return Failed(err, outcome.earlierFailure, chosen.decoder());
         for (const std::string& warning : outcome.warnings)
             WriteOutput(err, "rostermark: warning: " + DisplayDetail(warning, chosen.decoder()) + "\n", true);
-        const std::string failed = Failure([&] { output = ShownOutput(outcome, chosen.view, chosen.decoder()); });
+        const std::string failed =
+            Failure([&] { output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder()); });
         if (!failed.empty()) return Failed(err, failed, chosen.decoder());
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.

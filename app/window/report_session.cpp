@@ -1,7 +1,6 @@
 #include "app/window/report_session.hpp"
 
 #include "app/display_text.hpp"
-#include "app/history_run.hpp"
 #include "app/run_steps.hpp"
 #include "app/window/window_design.hpp"
 #include "app/window/window_files.hpp"
@@ -92,14 +91,13 @@ Shown ReportSession::Read(bool anotherSave) {
     if (!file_) return {};
     run_ = {};
     history_.reset();
-    historyFailure_.clear();
     historyLeftOut_.clear();
     map_.reset();
     mapLeftOut_.clear();
-    std::vector<std::uint8_t> bytes;
-    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, keep_ ? &bytes : nullptr), &decode_);
+    bytes_.clear();
+    run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, &bytes_), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
-    Keep(bytes);
+    Keep();
     // An earlier save that fails now is kept for the next reading; until then
     // the report goes without it, and says why.
     if (earlier_) run_.earlier = ReadEarlierRoster(SaveInput::OnDisk(*earlier_), SaveInput::OnDisk(*file_), &decode_);
@@ -158,7 +156,7 @@ Shown ReportSession::DropEarlier() {
 void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
     if (folder != archive_) {
         history_.reset();
-        historyFailure_.clear();
+        historyLeftOut_.clear();
         map_.reset();
     }
     archive_ = std::move(folder);
@@ -172,9 +170,9 @@ Shown ReportSession::SetPage(Page page) {
     return Draw(false);
 }
 
-void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
+void ReportSession::Keep() {
     // Only a version that builds is kept, and only what was read whole.
-    if (!keep_ || bytes.empty() || !run_.current.roster) return;
+    if (!keep_ || bytes_.empty() || !run_.current.roster) return;
     if (archive_.empty()) {
         keepStatus_ = "Saves are not kept: no folder for them (no home folder)";
         return;
@@ -182,7 +180,7 @@ void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
     const std::string& campaign = run_.current.roster->standing.campaignFile;
     try {
         const Archive archive(archive_);
-        archive.Keep(bytes, PathText(*file_));
+        archive.Keep(bytes_, PathText(*file_));
         const std::size_t kept = archive.Snapshots(campaign).snapshots.size();
         keepStatus_ = std::to_string(kept) + (kept == 1 ? " save" : " saves") + " of " + campaign + " kept";
     } catch (const std::exception& e) {
@@ -191,29 +189,35 @@ void ReportSession::Keep(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol, bool asFile) {
-    if (!history_ && historyFailure_.empty()) {
-        HistoryRequest request;
-        request.save = *file_;
-        request.archive = archive_;
-        request.names = &decode_;  // no columns: the saved game's own failures are told below
-        request.campaignMap = true;  // the HTML page draws it, as the command's does
-        HistoryOutcome outcome = HistoryRun(request);
-        history_ = std::move(outcome.history);
-        historyFailure_ = std::move(outcome.detail);
+SaveInput ReportSession::ReadSave() const {
+    return bytes_.empty() ? SaveInput::OnDisk(*file_) : SaveInput::Held(*file_, bytes_);
+}
+
+const ToldHistory& ReportSession::SharedHistory() {
+    if (!history_) {
+        // No columns: the saved game's own failures are told by each page.
+        // The campaign map is in it for the HTML page, as the command's is.
+        history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_);
         historyLeftOut_.clear();
-        for (const std::string& leftOut : outcome.leftOut) historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));
+        for (const std::string& leftOut : history_->leftOut)
+            historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));
     }
+    return *history_;
+}
+
+Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol, bool asFile) {
+    const ToldHistory& told = SharedHistory();
+    const std::shared_ptr<const History>& history = told.history;
     // The saved game's lookups fail the history as they fail its report
     // (without the comparison, which the history has no part in).
     BuiltRun alone;
     alone.current = run_.current;
     const RunOutcome report = OutcomeFor(alone, view.columns());
     if (report.kind == RunOutcome::Kind::Error) return Failure(report.detail, decode_, false);
-    if (!history_) return Failure(historyFailure_, decode_, false);
+    if (!history) return Failure(told.detail, decode_, false);
     Shown shown;
     shown.kind = Shown::Kind::Report;
-    const ReportOutput output = ShownHistory(*history_, view, &decode_);
+    const ReportOutput output = ShownHistory(*history, view, &decode_);
     shown.output = output.kind;
     shown.mediaType = output.mediaType;
     shown.isHtml = output.mediaType == "text/html";
@@ -224,7 +228,7 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
         if (asFile) return shown;
         shown.picture = output.mediaType == FormatOf(Format::Png).mediaType
                             ? output.bytes
-                            : ShownHistory(*history_, {Format::Png, view.options}, &decode_).bytes;
+                            : ShownHistory(*history, {Format::Png, view.options}, &decode_).bytes;
         shown.text = HistoryPictureNote(view, file_ ? *file_ : std::filesystem::path());
         return shown;
     }
@@ -234,7 +238,7 @@ Shown ReportSession::WriteHistory(const ReportView& view, const std::string& eol
 
 Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bool asFile) {
     if (!map_) {
-        map_ = ReadMap(SaveInput::OnDisk(*file_), &decode_, archive_);
+        map_ = ReadMap(ReadSave(), &decode_, archive_, [this] { return SharedHistory(); });
         mapLeftOut_.clear();
         for (const std::string& leftOut : map_->leftOut) mapLeftOut_.push_back(DisplayDetail(leftOut, &decode_));
     }

@@ -236,20 +236,30 @@ private:
     Shown WritePage(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteHistory(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteMap(const ReportView& view, const std::string& eol, bool asFile);
-    void Keep(const std::vector<std::uint8_t>& bytes);
+    void Keep();
+    // The saved game as read at the last Open or Reload: its bytes when it
+    // was read whole, else its file.
+    SaveInput ReadSave() const;
+    // The history of the saved game as read, told at its first asking (by
+    // the history or the map) and shared by both pages.
+    const ToldHistory& SharedHistory();
 
     TextDecoder decode_;
     ReportView view_;
     std::optional<std::filesystem::path> file_;
     std::optional<std::filesystem::path> earlier_;
     BuiltRun run_;
+    // The bytes the roster was read from (empty for a file too large to be
+    // a saved game worth keeping): the history and the map read them too,
+    // so that every page tells the same version of the saved game.
+    std::vector<std::uint8_t> bytes_;
     std::filesystem::path archive_;
     bool keep_ = false;
     Page page_ = Page::Report;
     std::string keepStatus_;
-    // The history of the saved game as last read; none until the history is shown.
-    std::shared_ptr<const History> history_;
-    std::string historyFailure_;
+    // The history of the saved game as last read; none until the history or
+    // the map's path played is asked for.
+    std::optional<ToldHistory> history_;
     std::vector<std::string> historyLeftOut_;
     // The campaign map of the saved game as last read; none until it is shown.
     std::optional<MapReading> map_;

@@ -30,10 +30,11 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
-RunRequest Request(const fs::path& save, Columns columns = {}, const TextDecoder* names = nullptr) {
+RunRequest Request(const fs::path& save, const ReportView& view = {}, const TextDecoder* names = nullptr) {
     RunRequest request;
     request.save = SaveInput::OnDisk(save);
-    request.columns = columns;
+    request.format = view.format;
+    request.options = view.options;
     request.names = names;
     return request;
 }
@@ -115,10 +116,10 @@ TEST(ReportRun, MistypedSaveFolderNamesTheSavedGame) {
     TempDir dir;
     WriteAppGame(dir.path());
     const fs::path typo = dir / "SAVES" / "GAME1.SAV";
-    const RunOutcome outcome = ReportRun(Request(typo));
+    const RunOutcome outcome = RunPage(Request(typo));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_THAT(outcome.detail, AllOf(HasSubstr(PathText(typo)), HasSubstr("cannot open")));
-    EXPECT_THAT(ReportRun(Request(fs::path())).detail, HasSubstr("no file name"));
+    EXPECT_THAT(RunPage(Request(fs::path())).detail, HasSubstr("no file name"));
 }
 
 // A saved game kept in a folder of its own: the detail says that the game's
@@ -137,14 +138,14 @@ TEST(ReportRun, SaveOutsideItsGameFolderSaysWhereTheFilesWereLookedFor) {
 #else
     const fs::path where = fs::canonical(dir / "mine");
 #endif
-    const RunOutcome outcome = ReportRun(Request(kept));
+    const RunOutcome outcome = RunPage(Request(kept));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_EQ(outcome.detail, "the game's files were not found beside the saved game: " + PathText(where) +
                                   " holds no equip97.eqp, equip97.txt, gui97.txt or SCENARIO; a "
                                   "saved game must stay in the SAVE folder of its game's folder");
 
     fs::remove(dir / "game" / "equip97.txt");
-    EXPECT_THAT(ReportRun(Request(save)).detail, AllOf(HasSubstr("equip97.txt"), HasSubstr("cannot open")));
+    EXPECT_THAT(RunPage(Request(save)).detail, AllOf(HasSubstr("equip97.txt"), HasSubstr("cannot open")));
 }
 
 #ifndef _WIN32
@@ -158,12 +159,12 @@ TEST(ReportRun, FindsGameFileNamesSpelledInUtf8OnDisk) {
     g.scenarios[1].file = "\xC9T\xC9.SCN";
     g.scenarioTexts = {{"\xC3\x89T\xC3\x89.txt", "Orel\r\n"}};
     const fs::path save = writer::WriteGameFolder(dir.path(), g);
-    const RunOutcome outcome = ReportRun(Request(save));
+    const RunOutcome outcome = RunPage(Request(save));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     EXPECT_EQ(outcome.roster->outcomes[0].next.title, "Orel");
 
     const TextDecoder cyrillic("cp1251");  // the same bytes spell other letters there
-    EXPECT_EQ(ReportRun(Request(save, {}, &cyrillic)).kind, RunOutcome::Kind::Error);
+    EXPECT_EQ(RunPage(Request(save, {}, &cyrillic)).kind, RunOutcome::Kind::Error);
 }
 #endif
 
@@ -228,14 +229,15 @@ TEST(ReportRun, ReadsAGameHeldInMemoryAsOnDisk) {
     const ReportView view{Format::Classic, {.Name = true, .Nation = true, .Killed = true}};
     RunRequest inMemory;
     inMemory.save = SaveInput::InMemory(memory, "SAVE/GAME1.SAV", memory.files["SAVE/GAME1.SAV"]);
-    inMemory.columns = view.columns();
-    const RunOutcome fromDisk = ReportRun(Request(save, view.columns()));
-    const RunOutcome fromMemory = ReportRun(inMemory);
+    inMemory.format = view.format;
+    inMemory.options = view.options;
+    const RunOutcome fromDisk = RunPage(Request(save, view));
+    const RunOutcome fromMemory = RunPage(inMemory);
     ASSERT_EQ(fromMemory.kind, RunOutcome::Kind::Report) << fromMemory.detail;
     EXPECT_EQ(ShownOutput(fromMemory, view, nullptr).lines, ShownOutput(fromDisk, view, nullptr).lines);
 
     memory.files.erase("SCENARIO/OREL.txt");
-    EXPECT_THAT(ReportRun(inMemory).detail, StartsWith("SCENARIO/OREL.txt: cannot open"));
+    EXPECT_THAT(RunPage(inMemory).detail, StartsWith("SCENARIO/OREL.txt: cannot open"));
 }
 
 // --- An earlier save to compare with ------------------------------------------
@@ -282,7 +284,7 @@ TEST(ReportRun, EarlierSaveOutsideAGameFolderIsReadWithTheShownSavesGame) {
     };
     for (const Case& c : {Case{kept, true, "PzIIIE"}, Case{inOtherGame, false, "Tiger"}}) {
         SCOPED_TRACE(PathText(c.earlier));
-        const RunOutcome outcome = ReportRun(Comparing(save, c.earlier));
+        const RunOutcome outcome = RunPage(Comparing(save, c.earlier));
         ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
         ASSERT_NE(outcome.changes, nullptr) << outcome.earlierFailure;
         EXPECT_EQ(outcome.changes->earlierWithLaterGame, c.withShownGame);
@@ -323,7 +325,7 @@ TEST_P(EarlierProgressTest, WarnsWhenTheEarlierSaveIsFurtherOn) {
     earlier.bvTally = static_cast<std::uint16_t>(c.earlierFinished);
     writer::WriteFile(save.parent_path() / "EARLIER.SAV", writer::SaveGameBytes(earlier));
 
-    const RunOutcome outcome = ReportRun(Comparing(save, save.parent_path() / "EARLIER.SAV"));
+    const RunOutcome outcome = RunPage(Comparing(save, save.parent_path() / "EARLIER.SAV"));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     ASSERT_NE(outcome.changes, nullptr) << outcome.earlierFailure;
     if (!c.warns) {
@@ -369,7 +371,7 @@ TEST(ReportRun, FailingEarlierSaveKeepsTheShownReportAndSaysWhy) {
     };
     for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
-        const RunOutcome outcome = ReportRun(Comparing(save, folder / name));
+        const RunOutcome outcome = RunPage(Comparing(save, folder / name));
         ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
         EXPECT_EQ(outcome.changes, nullptr);
         EXPECT_THAT(outcome.earlierFailure, AllOf(HasSubstr(name), HasSubstr(why)));

@@ -126,7 +126,7 @@ public:
 // The classic report of `save` as the text area shows it, read by a run of its own.
 std::string ClassicText(const fs::path& save) {
     const ReportView view{Format::Classic, {}};
-    const RunOutcome outcome = ReportRun(RequestFor(save, view));
+    const RunOutcome outcome = RunPage(RequestFor(save, view));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode("windows-1252");
     return JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n");

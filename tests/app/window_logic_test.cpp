@@ -215,7 +215,7 @@ TEST_F(SessionTest, AFileHoldsWhatTheCommandWrites) {
         const Shown screen = session_.SetView(view);
         const Shown file = session_.AsFile(f.format, "\n");
         ASSERT_EQ(file.kind, Kind::Report) << f.name;
-        const RunOutcome outcome = ReportRun(RequestFor(save_, view));
+        const RunOutcome outcome = RunPage(RequestFor(save_, view));
         const TextDecoder decode("windows-1252");
         if (f.kind != OutputKind::Text) {
             // A picture's file holds its bytes; the screen says how to get one.
@@ -718,7 +718,7 @@ TEST_F(SessionTest, MapPage) {
     ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
     const TextDecoder decode("windows-1252");
     const auto command = [&](Format format) {
-        const MapOutcome map = MapRun(SaveInput::OnDisk(save_), format, &decode, archive);
+        const test::WrittenPage map = test::WritePage(SaveInput::OnDisk(save_), Page::Map, {format, {}}, &decode, archive);
         EXPECT_TRUE(map.output) << map.detail;
         return map.output ? map.output->bytes : std::vector<std::uint8_t>{};
     };

@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "app/history_run.hpp"
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "archive/archive.hpp"
@@ -82,7 +81,7 @@ TEST(GoldenReport, ChangesSinceTheEarlierSaveMatchTheCheckedInReport) {
     const ReportView view{Format::Classic, all};
     RunRequest request = test::RequestFor(kSampleGame / "SAVE" / "GAME1.SAV", view);
     request.earlier = SaveInput::OnDisk(kSampleGame / "SAVE" / "EARLIER.SAV");
-    const RunOutcome outcome = ReportRun(request);
+    const RunOutcome outcome = RunPage(request);
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const std::string actual = JoinLines(ShownOutput(outcome, view, nullptr).lines, "\r\n");
     const std::string expected = ReadBytes(kSampleGame / "report-since-earlier.txt");
@@ -115,7 +114,7 @@ TEST_P(GoldenFormatTest, SampleGameWithEveryOptionMatchesTheCheckedInFile) {
         const fs::path save = kSampleGame / "SAVE" / "GAME1.SAV";
         RunRequest request = test::RequestFor(save, view);
         if (since) request.earlier = SaveInput::OnDisk(kSampleGame / "SAVE" / "EARLIER.SAV");
-        const RunOutcome outcome = ReportRun(request);
+        const RunOutcome outcome = RunPage(request);
         ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
         const std::string actual = JoinLines(ShownOutput(outcome, view, &decode).lines, "\n");
         std::string file = GetParam().file;
@@ -182,13 +181,14 @@ TEST_P(GoldenHistoryTest, PlayedCampaignMatchesTheCheckedInFile) {
     const ReportView view{GetParam().format, {.Name = true, .Nation = true, .Overstr = true,
                                               .Killed = true, .Ezboard = true}};
     const TextDecoder decode(kDefaultEncoding);
-    HistoryRequest request;
-    request.save = kPlayedCampaign / "SAVE" / "GAME1.SAV";
+    RunRequest request;
+    request.save = SaveInput::OnDisk(kPlayedCampaign / "SAVE" / "GAME1.SAV");
     request.archive = archive.path();
-    request.columns = view.columns();
+    request.page = Page::History;
+    request.format = view.format;
+    request.options = view.options;
     request.names = &decode;
-    request.campaignMap = FormatOf(GetParam().format).carriesFigures;  // as the command reads it
-    const HistoryOutcome outcome = HistoryRun(request);
+    const RunOutcome outcome = RunPage(request);
     ASSERT_TRUE(outcome.history) << outcome.detail;
     EXPECT_THAT(outcome.leftOut, testing::IsEmpty());
     const std::string actual = JoinLines(ShownHistory(*outcome.history, view, &decode).lines, "\n");
@@ -212,12 +212,14 @@ TEST(GoldenHistory, ALongArchiveGivesTheSameHistory) {
     const ReportView view{Format::Classic, {.Name = true, .Nation = true, .Overstr = true, .Killed = true,
                                             .Ezboard = true}};
     const TextDecoder decode(kDefaultEncoding);
-    HistoryRequest request;
-    request.save = kPlayedCampaign / "SAVE" / "GAME1.SAV";
+    RunRequest request;
+    request.save = SaveInput::OnDisk(kPlayedCampaign / "SAVE" / "GAME1.SAV");
     request.archive = archive.path();
-    request.columns = view.columns();
+    request.page = Page::History;
+    request.format = view.format;
+    request.options = view.options;
     request.names = &decode;
-    const HistoryOutcome outcome = HistoryRun(request);
+    const RunOutcome outcome = RunPage(request);
     ASSERT_TRUE(outcome.history) << outcome.detail;
     ASSERT_EQ(outcome.leftOut.size(), junk.size());
     for (std::size_t k = 0; k < junk.size(); ++k)
@@ -245,9 +247,9 @@ TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
     for (const auto& entry : fs::directory_iterator(kPlayedCampaign / "SAVE")) kept.Keep(entry.path());
     const TextDecoder decode(kDefaultEncoding);
     const SaveInput save = SaveInput::OnDisk(kPlayedCampaign / "SAVE" / "GAME1.SAV");
-    const MapOutcome played = MapRun(save, Format::Dot, &decode, archive.path());
+    const test::WrittenPage played = test::WritePage(save, Page::Map, {Format::Dot, {}}, &decode, archive.path());
     ASSERT_TRUE(played.output) << played.detail;
-    EXPECT_THAT(played.pathFailure, testing::IsEmpty());
+    EXPECT_THAT(played.outcome.pathFailure, testing::IsEmpty());
     const std::string dot = JoinLines(played.output->lines, "\n");
     for (const char* step : {"s0 -> s1 [id=a0, label=\"BV \xC2\xB7 played\"",
                              "s1 -> s2 [id=a3, label=\"BV, V, TV \xC2\xB7 played V\"",
@@ -259,7 +261,7 @@ TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
     EXPECT_THAT(dot, testing::HasSubstr("record 3 \xC2\xB7 cap 2200\""));
 
     const test::TempDir none;
-    const MapOutcome alone = MapRun(save, Format::Dot, &decode, none.path());
+    const test::WrittenPage alone = test::WritePage(save, Page::Map, {Format::Dot, {}}, &decode, none.path());
     ASSERT_TRUE(alone.output) << alone.detail;
     EXPECT_THAT(JoinLines(alone.output->lines, "\n"), testing::Not(testing::HasSubstr("played")));
 }

@@ -1012,7 +1012,8 @@ private slots:
         const QString report = MemoText(w);
         const auto command = [&](Format format) {
             const TextDecoder decode(kDefaultEncoding);
-            const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
+            const test::WrittenPage map =
+                test::WritePage(SaveInput::OnDisk(save), Page::Map, {format, {}}, &decode, DefaultArchiveFolder());
             return map.output ? QByteArray(reinterpret_cast<const char*>(map.output->bytes.data()),
                                            static_cast<qsizetype>(map.output->bytes.size()))
                               : QByteArray();

@@ -399,7 +399,7 @@ TEST_F(WindowTest, ShowsTextInTheSystemCodePageByDefault) {
     const fs::path save = Write(SmallGame());
     window->RunReport(save.wstring());
     const ReportView classic;
-    const RunOutcome outcome = ReportRun(test::RequestFor(save, classic));
+    const RunOutcome outcome = RunPage(test::RequestFor(save, classic));
     ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     EXPECT_EQ(WindowText(window->Memo1),
               FromCodePage(JoinLines(ShownOutput(outcome, classic, nullptr).lines, "\r\n"), CP_ACP));

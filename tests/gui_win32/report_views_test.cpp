@@ -509,7 +509,8 @@ TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
     const std::wstring report = Memo();
     const auto command = [&](Format format) {
         const TextDecoder decode("cp1252");
-        const MapOutcome map = MapRun(SaveInput::OnDisk(save), format, &decode, DefaultArchiveFolder());
+        const test::WrittenPage map =
+            test::WritePage(SaveInput::OnDisk(save), Page::Map, {format, {}}, &decode, DefaultArchiveFolder());
         EXPECT_TRUE(map.output) << map.detail;
         return map.output ? std::string(map.output->bytes.begin(), map.output->bytes.end()) : std::string();
     };

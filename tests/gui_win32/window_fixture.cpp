@@ -217,7 +217,7 @@ fs::path WindowTest::Write(const writer::GameSpec& layout) {
 std::wstring WindowTest::Expected(const fs::path& save, const Options& options,
                                   const std::string& encoding) {
     const ReportView view{Format::Classic, options};
-    const RunOutcome outcome = ReportRun(test::RequestFor(save, view));
+    const RunOutcome outcome = RunPage(test::RequestFor(save, view));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode(encoding);
     return WideFromUtf8(JoinLines(ShownOutput(outcome, view, &decode).lines, "\r\n"));
@@ -227,7 +227,7 @@ std::wstring WindowTest::ExpectedIn(const fs::path& save, const ReportView& view
                                     const fs::path* earlier) {
     RunRequest request = test::RequestFor(save, view);
     if (earlier != nullptr) request.earlier = SaveInput::OnDisk(*earlier);
-    const RunOutcome outcome = ReportRun(request);
+    const RunOutcome outcome = RunPage(request);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
     const TextDecoder decode("cp1252");
     const ReportOutput output = ShownOutput(outcome, view, &decode);
