@@ -757,6 +757,56 @@ TEST_F(SessionTest, MapPage) {
     EXPECT_EQ(session_.SetPage(Page::Report).text.substr(0, 1), "{");
 }
 
+// A window reads the saved game once per open: the history and the map are
+// told from the bytes its report was read from, one history for both pages.
+// A game that writes the save anew between the two (not yet read again)
+// cannot make the map show another version than the history does, nor draw
+// a path played from a history the history page never told.
+TEST_F(SessionTest, HistoryAndMapTellTheVersionOpened) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);  // the version opened is kept: the map asks the history for its path
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const TextDecoder decode("windows-1252");
+    const auto dot = [&] {
+        const test::WrittenPage map = test::WritePage(SaveInput::OnDisk(save_), Page::Map, {Format::Dot, {}}, &decode,
+                                                      archive);
+        EXPECT_TRUE(map.output) << map.detail;
+        return map.output ? JoinLines(map.output->lines, "\n") : std::string();
+    };
+    const std::string opened = dot();
+    ASSERT_THAT(opened, HasSubstr("record 0 \xC2\xB7 cap 900 \xC2\xB7 no title \xC2\xB7 saved here"));
+
+    const Shown history = session_.SetPage(Page::History);
+    ASSERT_EQ(history.kind, Kind::Report) << history.detail;
+    EXPECT_THAT(history.text, HasSubstr("Caf\xC3\xA9"));
+    EXPECT_THAT(history.text, Not(HasSubstr("Orel")));
+
+    // The game moves on to the next scenario and writes the save again.
+    writer::GameSpec later = AppGame();
+    later.save.scenarioIndex = 1;
+    later.save.currentTurn = 3;
+    later.save.scenarioNames = {{0, "Caf\xE9"}, {1, "Orel"}};
+    writer::WriteFile(save_, writer::SaveGameBytes(later.save));
+    const std::string moved = dot();
+    ASSERT_THAT(moved, HasSubstr("record 1 \xC2\xB7 cap 1500 \xC2\xB7 saved here"));
+    ASSERT_NE(moved, opened);
+
+    ASSERT_EQ(session_.SetPage(Page::Map).kind, Kind::Report);
+    const Shown map = session_.AsFile(Format::Dot, "\n");
+    ASSERT_EQ(map.kind, Kind::Report) << map.detail;
+    EXPECT_EQ(map.text, opened);
+    EXPECT_THAT(map.text, Not(HasSubstr("played")));
+    EXPECT_EQ(session_.SetPage(Page::History).text, history.text);
+
+    // Read again, both pages tell the new version.
+    const Shown again = session_.Reload();  // on the history page
+    ASSERT_EQ(again.kind, Kind::Report) << again.detail;
+    EXPECT_THAT(again.text, HasSubstr("Orel"));
+    ASSERT_EQ(session_.SetPage(Page::Map).kind, Kind::Report);
+    const std::string reread = session_.AsFile(Format::Dot, "\n").text;
+    EXPECT_THAT(reread, HasSubstr("cap 1500 \xC2\xB7 saved here"));
+}
+
 // What is left out of the history, and of the history that draws the map's
 // path, is told on those pages and not on the report.
 TEST_F(SessionTest, StatusLineNamesTheFilesThePageLeftOut) {
