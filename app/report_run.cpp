@@ -5,8 +5,8 @@
 #include <exception>
 #include <new>
 
-#include "archive/archive.hpp"
 #include "gamedata/game_files.hpp"
+#include "gamedata/saved_game.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
@@ -46,12 +46,11 @@ Roster ReadFromDisk(const std::filesystem::path& saveFile, const TextDecoder* na
     // Opened first, so that a mistyped name is what the error names.
     BinaryGameFile save(file);
     const GameFolder folder(gameDir != nullptr ? *gameDir : GameDir(file));
-    if (copy == nullptr || save.size() > kMaxSnapshotSize) {
+    if (copy == nullptr || !ReadsWhole(save)) {
         if (copy != nullptr) copy->clear();
         return ReadRoster(folder, save, names);
     }
-    copy->resize(static_cast<std::size_t>(save.size()));
-    copy->resize(save.ReadAtMost(*copy));
+    *copy = SaveFileBytes(save);
     MemoryGameFile read(save.name(), *copy);
     return ReadRoster(folder, read, names);
 }

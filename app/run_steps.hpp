@@ -30,14 +30,6 @@ std::string Failure(F&& step) {
     return {};
 }
 
-// The name of a saved game as its game folder is found from it. A relative
-// name would give a folder part of "" and so the root folder. On Windows
-// every "/" becomes "\": the folder-part rule sees only "\" and ":".
-inline std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
-    if (saveFile.empty()) throw GameError("saved game", "no file name given");
-    return std::filesystem::absolute(saveFile).make_preferred();
-}
-
 // What `read` makes of a saved game on disk and its game folder.
 template <class R>
 auto ReadOnDisk(const std::filesystem::path& saveFile, R&& read) {

@@ -43,11 +43,6 @@ fs::path DefaultArchiveFolder() {
 #endif
 }
 
-Progress ProgressOf(const SavedGame& save) {
-    return {long{save.bvTally} + save.vTally + save.tvTally + save.lTally,
-            save.campaignState.scenarioIndex(), save.currentTurn};
-}
-
 std::uint32_t ContentHash(std::span<const std::uint8_t> bytes) {
     std::uint32_t hash = 2166136261u;
     for (std::uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
@@ -64,7 +59,7 @@ std::string Padded(long n) {
 }  // namespace
 
 std::string SnapshotName(const Progress& p, std::uint32_t hash, int copy) {
-    std::string name = Padded(p.finished) + "-s" + Padded(p.scenarioIndex) + "-t" + Padded(p.turn) + "-" +
+    std::string name = Padded(p.finished) + "-s" + Padded(static_cast<long>(p.scenarioIndex)) + "-t" + Padded(p.turn) + "-" +
                        HexDigits(hash, 8);
     if (copy > 1) name.append("-").append(std::to_string(copy));
     return name.append(".sav");
@@ -228,12 +223,7 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
 
 Archive::Kept Archive::Keep(const fs::path& saveFile) const {
     BinaryGameFile file(saveFile);
-    if (file.size() > kMaxSnapshotSize)
-        throw GameError(file.name(), "not a saved game of this game (" + std::to_string(file.size()) +
-                                         " bytes, far more than a saved game has)");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    bytes.resize(file.ReadAtMost(bytes));
-    return Keep(bytes, file.name());
+    return Keep(SaveFileBytes(file), file.name());
 }
 
 Archive::Listing Archive::Snapshots(std::string_view campaignFile) const {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rostermark {
+#include "gamedata/saved_game.hpp"
 
-struct SavedGame;
+namespace rostermark {
 
 // The archive's folder when none is chosen: $XDG_DATA_HOME/rostermark/archive
 // (~/.local/share/rostermark/archive when that is not set); on Windows
@@ -26,23 +26,6 @@ struct SavedGame;
 // home folder, or only a relative one: then there is no archive (nothing is
 // kept, and a history has no snapshots), never one in the current folder.
 std::filesystem::path DefaultArchiveFolder();
-
-// The largest saved game kept: far above any the game writes.
-inline constexpr std::uint64_t kMaxSnapshotSize = std::uint64_t{16} << 20;
-
-// How far a saved game has come: scenarios finished (the four tallies added
-// up), then the turn; and which scenario it is in.
-struct Progress {
-    long finished = 0;
-    int scenarioIndex = 0;
-    int turn = 0;
-
-    // Ordered by scenarios finished, then turn.
-    bool operator<(const Progress& other) const {
-        return finished != other.finished ? finished < other.finished : turn < other.turn;
-    }
-};
-Progress ProgressOf(const SavedGame& save);
 
 // A 32-bit hash of the bytes (FNV-1a), for the snapshot's name.
 std::uint32_t ContentHash(std::span<const std::uint8_t> bytes);

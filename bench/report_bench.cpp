@@ -34,6 +34,8 @@
 #include "gamedata/text_list.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
+#include "report/exchange_order.hpp"
+#include "report/roster.hpp"
 #include "tools/sample_game.hpp"
 
 namespace {
@@ -155,6 +157,31 @@ void BM_ManySavesTogether(benchmark::State& state) {
     }
 }
 
+// The unit order of the largest game (1000 units), by the exchange
+// procedure itself and by the faster order tested against it: side by side,
+// as a share of the whole report run.
+std::vector<std::uint32_t> LargestKeys() {
+    const GameFolder folder(GameFolderOf(g_save));
+    BinaryGameFile save(g_save);
+    return ExchangeKeys(*LoadGame(folder, save));
+}
+
+void BM_ExchangeOrderLargest(benchmark::State& state) {
+    const std::vector<std::uint32_t> keys = LargestKeys();
+    for (auto _ : state) {
+        std::vector<std::size_t> order = ExchangeOrder(keys);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+void BM_PlainExchangeOrderLargest(benchmark::State& state) {
+    const std::vector<std::uint32_t> keys = LargestKeys();
+    for (auto _ : state) {
+        std::vector<std::size_t> order = PlainExchangeOrder(keys);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
 // The machine is shared: the repetitions of the two are interleaved (see
 // main), and the ratio is taken of the fastest repetitions, the ones least
 // disturbed by other work.
@@ -173,6 +200,10 @@ BENCHMARK(BM_MapMostArrows)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iter
 BENCHMARK(BM_ReportRun)->Unit(benchmark::kMicrosecond)->Repetitions(12)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadingOnly)->Unit(benchmark::kMicrosecond)->Repetitions(12)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExchangeOrderLargest)->Unit(benchmark::kMicrosecond)->Repetitions(12)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainExchangeOrderLargest)->Unit(benchmark::kMicrosecond)->Repetitions(12)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ManySavesOneByOne)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
@@ -299,6 +330,12 @@ int main(int argc, char** argv) {
     std::printf("run / reading:     %10.2f   (target at most 2)\n", ratio);
     std::printf("%zu saves, one by one: %7.2f ms; tables read once: %.2f ms (%.0f %%)\n", kManySaves,
                 oneByOne, together, 100 * together / oneByOne);
+    const double fastOrder = reporter.min_["BM_ExchangeOrderLargest"];
+    const double plainOrder = reporter.min_["BM_PlainExchangeOrderLargest"];
+    std::printf("unit order of 1000 units: %.1f us faster, %.1f us by the plain procedure "
+                "(%.2f %% and %.2f %% of the run; the difference %.2f %%)\n",
+                fastOrder, plainOrder, 100 * fastOrder / run, 100 * plainOrder / run,
+                100 * (plainOrder - fastOrder) / run);
     if (peak < 0 || hostilePeak < 0) {
         std::printf("command peak memory: the command failed\n");
         return 1;

@@ -8,6 +8,22 @@
 
 namespace rostermark {
 
+Progress ProgressOf(const SavedGame& save) {
+    return {long{save.bvTally} + save.vTally + save.tvTally + save.lTally, save.campaignState.scenarioIndex(),
+            save.currentTurn};
+}
+
+bool ReadsWhole(const GameFile& file) { return file.size() <= kMaxSaveFileSize; }
+
+std::vector<std::uint8_t> SaveFileBytes(GameFile& file) {
+    if (!ReadsWhole(file))
+        throw GameError(file.name(), "not a saved game of this game (" + std::to_string(file.size()) +
+                                         " bytes, far more than a saved game has)");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+    bytes.resize(file.ReadAtMost(bytes));
+    return bytes;
+}
+
 namespace L = save_layout;
 
 std::string TCampaignState::campaignFile() const {

@@ -188,6 +188,35 @@ struct SavedGame {
 
 class GameFile;
 
+// How far a saved game has come in its campaign: scenarios finished (the four
+// tallies added up), then the turn; and which scenario it is in, which tells
+// two points of one scenario from the first turns of the next.
+struct Progress {
+    long finished = 0;
+    std::size_t scenarioIndex = 0;
+    int turn = 0;
+
+    // Further on: more scenarios finished, or as many and a later turn. The
+    // scenario's index takes no part: it says where, not how far.
+    bool operator<(const Progress& other) const {
+        return finished != other.finished ? finished < other.finished : turn < other.turn;
+    }
+    // In the same scenario: as many finished, in the scenario of that index.
+    bool SameScenario(const Progress& other) const {
+        return finished == other.finished && scenarioIndex == other.scenarioIndex;
+    }
+};
+Progress ProgressOf(const SavedGame& save);
+
+// The largest saved game read whole: far above any the game writes.
+inline constexpr std::uint64_t kMaxSaveFileSize = std::uint64_t{16} << 20;
+
+// True when the file is small enough for SaveFileBytes.
+bool ReadsWhole(const GameFile& file);
+// The file's bytes from where it stands, read whole. Raises GameError naming
+// the file when it is larger than kMaxSaveFileSize, unread.
+std::vector<std::uint8_t> SaveFileBytes(GameFile& file);
+
 // Reads up to 100000 bytes of the file (on disk or in memory) into saveImage
 // (a shorter file leaves the rest zero) and decodes it. Raises GameError when
 // the file cannot be read, when the tail runs past the image, or when it holds

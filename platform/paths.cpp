@@ -1,6 +1,7 @@
 #include "platform/paths.hpp"
 
 #include "platform/ascii.hpp"
+#include "platform/error.hpp"
 #include "platform/utf8.hpp"
 
 #include <algorithm>
@@ -137,6 +138,11 @@ std::filesystem::path GameDir(const std::filesystem::path& saveFile) {
 #else
     return std::filesystem::path(FolderPartPosix(saveFile.native()) + "/../");
 #endif
+}
+
+std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
+    if (saveFile.empty()) throw GameError("saved game", "no file name given");
+    return std::filesystem::absolute(saveFile).make_preferred();
 }
 
 std::filesystem::path FindGameFile(const std::filesystem::path& dir,

@@ -22,6 +22,12 @@ std::string FolderPartPosix(std::string_view name);
 // parent-folder step ("\..\" on Windows, "/../" elsewhere).
 std::filesystem::path GameDir(const std::filesystem::path& saveFile);
 
+// The name of a saved game as its game folder is found from it: absolute,
+// since a relative name would give a folder part of "" and so the root
+// folder; on Windows every "/" becomes "\", as the folder-part rule sees only
+// "\" and ":". Raises GameError for an empty name.
+std::filesystem::path DiskName(const std::filesystem::path& saveFile);
+
 // Finds a game file below `dir`, one name per path component. Windows file
 // names ignore case already; elsewhere a component that does not exist as
 // written is matched case-insensitively (ASCII letters) in its folder, an exact

@@ -162,8 +162,8 @@ std::vector<UnitMatch> MatchRosters(const Roster& earlier, const Roster& later) 
     return MatchUnits(MatchSideOf(earlier), MatchSideOf(later));
 }
 
-CampaignProgress ProgressOf(const Standing& s) {
-    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.turn};
+Progress ProgressOf(const Standing& s) {
+    return {long{s.tally.bv} + s.tally.v + s.tally.tv + s.tally.l, s.scenarioIndex, s.turn};
 }
 
 Comparison CompareRosters(const Roster& earlier, const Roster& later) {

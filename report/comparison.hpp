@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/saved_game.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -119,14 +120,9 @@ struct Comparison {
     std::vector<UnitChange> unchanged;  // found in both without change, in the later report's order
 };
 
-// How far a save has come in its campaign: scenarios finished (the four
-// tallies added up), then the turn.
-struct CampaignProgress {
-    long finished = 0;
-    int turn = 0;
-    auto operator<=>(const CampaignProgress&) const = default;
-};
-CampaignProgress ProgressOf(const Standing& standing);
+// How far a save has come in its campaign (Progress: the same rule as for
+// a saved game read).
+Progress ProgressOf(const Standing& standing);
 
 // Compares the rosters of two saves. Raises GameError when they belong to
 // different campaigns (their campaign files differ, ignoring the case of

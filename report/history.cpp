@@ -14,8 +14,6 @@ namespace rostermark {
 
 namespace {
 
-using Progress = CampaignProgress;
-
 // The kill and loss totals of `later` less those of `earlier`; none when one
 // of them is lower (no run of the game takes a kill back).
 std::optional<std::int64_t> FightingBetween(const Standing& earlier, const Standing& later) {
@@ -33,19 +31,26 @@ bool UnitsContinue(const std::vector<UnitMatch>& matches, const MatchSide& earli
     return 2 * matches.size() >= earlier.units.size();
 }
 
-// The campaign file a later point was read with (either roster's, as both
+// The campaign file a later point was read with (either point's, as both
 // were read against one game folder).
-const CampaignImage* CampaignOf(const Roster& earlier, const Roster& later) {
+const CampaignImage* CampaignOf(const HistoryPoint& earlier, const HistoryPoint& later) {
     return later.campaign ? later.campaign.get() : earlier.campaign.get();
 }
 
 // The campaign leads from `earlier`'s scenario to `later`'s (CampaignLeads);
-// a roster read without its campaign file has no arrows to follow.
-bool LeadsOn(const Roster& earlier, const Roster& later) {
+// a point read without its campaign file has no arrows to follow.
+bool LeadsOn(const HistoryPoint& earlier, const HistoryPoint& later) {
     const CampaignImage* campaign = CampaignOf(earlier, later);
     return campaign != nullptr && CampaignLeads(*campaign, earlier.standing.scenarioIndex,
                                                 later.standing.scenarioIndex, earlier.standing.tally,
                                                 later.standing.tally);
+}
+
+std::vector<HistoryPoint> PointsOf(const std::vector<const Roster*>& rosters) {
+    std::vector<HistoryPoint> points;
+    points.reserve(rosters.size());
+    for (const Roster* r : rosters) points.push_back(PointOf(*r));
+    return points;
 }
 
 }  // namespace
@@ -106,25 +111,78 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
-bool Continues(const Roster& earlier, const Roster& later) {
-    return ProgressOf(earlier.standing) < ProgressOf(later.standing) &&
-           FightingBetween(earlier.standing, later.standing) && LeadsOn(earlier, later) &&
-           UnitsContinue(MatchRosters(earlier, later), MatchSideOf(earlier));
+PointUnit::PointUnit(const RosterUnit& u)
+    : numbers_{u.unitClass, u.bars, u.experience, u.strength, u.kills},
+      slot_(static_cast<std::uint32_t>(u.slot)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      killCounters_(u.killCounters),
+      mark_(u.mark) {
+    const std::array<std::optional<std::string_view>, 6> texts = {u.classHeader, u.equipment, u.ownName,
+                                                                   u.transport,   u.ability,   u.nation};
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        text_[t] = texts[t] ? texts[t]->data() : nullptr;
+        length_[t] = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : kNone;
+    }
 }
 
-Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
-          const std::vector<const MatchSide*>& sides) {
-    Run run;
-    // Each snapshot's side is made once, however often it is tried.
-    std::vector<std::optional<MatchSide>> made(sides.empty() ? snapshots.size() : 0);
-    auto sideOf = [&](std::size_t k) -> const MatchSide& {
-        if (!sides.empty()) return *sides[k];
-        if (!made[k]) made[k].emplace(MatchSideOf(*snapshots[k]));
-        return *made[k];
+RosterUnit PointUnit::Unit() const {
+    const auto text = [this](std::size_t t) -> std::optional<std::string_view> {
+        if (length_[t] == kNone) return std::nullopt;
+        return std::string_view(text_[t], length_[t]);
     };
-    const Roster* point = &save;
-    const MatchSide saveSide = MatchSideOf(save);
-    const MatchSide* pointSide = &saveSide;
+    RosterUnit u;
+    u.slot = slot_;
+    u.classHeader = *text(0);
+    u.equipment = *text(1);
+    u.ownName = text(2);
+    u.transport = text(3);
+    u.ability = text(4);
+    u.nation = text(5);
+    u.unitClass = numbers_[0];
+    u.bars = numbers_[1];
+    u.experience = numbers_[2];
+    u.strength = numbers_[3];
+    u.kills = numbers_[4];
+    u.mark = mark_;
+    u.equipmentId = equipmentId_;
+    u.transportId = transportId_;
+    u.killCounters = killCounters_;
+    return u;
+}
+
+HistoryPoint PointOf(const Roster& roster) {
+    HistoryPoint point;
+    point.standing = roster.standing;
+    point.texts = roster.texts;
+    point.units.reserve(roster.unitCount());
+    for (const ClassBlock& block : roster.classes)
+        for (const RosterUnit& u : block.units) point.units.emplace_back(u);
+    point.side.emplace(MatchSideOf(roster));
+    point.campaign = roster.campaign;
+    point.campaignMap = roster.campaignMap;
+    return point;
+}
+
+bool Continues(const Roster& earlier, const Roster& later) {
+    const HistoryPoint was = PointOf(earlier);
+    const HistoryPoint now = PointOf(later);
+    return ProgressOf(was.standing) < ProgressOf(now.standing) && FightingBetween(was.standing, now.standing) &&
+           LeadsOn(was, now) && UnitsContinue(MatchUnits(*was.side, *now.side), *was.side);
+}
+
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
+    const std::vector<HistoryPoint> points = PointsOf(snapshots);
+    std::vector<const HistoryPoint*> pointers;
+    for (const HistoryPoint& p : points) pointers.push_back(&p);
+    return RunOf(PointOf(save), pointers);
+}
+
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots) {
+    Run run;
+    const auto sideOf = [&](std::size_t k) -> const MatchSide& { return *snapshots[k]->side; };
+    const HistoryPoint* point = &save;
+    const MatchSide* pointSide = &*save.side;
     for (;;) {
         // The snapshots it can continue, least fighting first, then the furthest.
         using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
@@ -205,34 +263,34 @@ History BuildHistory(const std::vector<const Roster*>& run) {
 }
 
 History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches) {
+    return BuildHistory(PointsOf(run), matches);
+}
+
+History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches) {
     History h;
     h.points = run.size();
-    h.campaign = run.back()->standing.campaignFile;
-    for (const Roster* r : run) h.texts.push_back(r->texts);
+    h.campaign = run.back().standing.campaignFile;
+    for (const HistoryPoint& p : run) h.texts.push_back(p.texts);
 
     // The scenario of each point: a new one where the scenarios finished or
     // the scenario's index change.
     std::vector<std::size_t> scenarioOf(run.size());
     std::vector<std::size_t> lastPoint;  // of each scenario
     for (std::size_t i = 0; i < run.size(); ++i) {
-        const Standing& s = run[i]->standing;
-        const bool same = i > 0 && ProgressOf(s).finished == ProgressOf(run[i - 1]->standing).finished &&
-                          s.scenarioIndex == run[i - 1]->standing.scenarioIndex;
+        const bool same = i > 0 && ProgressOf(run[i].standing).SameScenario(ProgressOf(run[i - 1].standing));
         if (!same) lastPoint.push_back(i);
         lastPoint.back() = i;
         scenarioOf[i] = lastPoint.size() - 1;
     }
+    std::vector<std::size_t> coreUnits;  // of each scenario's last point
+    for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
 
     // Units by id, matched from point to point; each unit's state in a
-    // scenario is its listing at the last point of it that lists it.
-    struct Seen {
-        std::size_t scenario;
-        const RosterUnit* unit;
-    };
-    std::vector<std::vector<Seen>> seen;  // by id
-    std::vector<std::size_t> idsBefore;   // of the point before's listed units
+    // scenario is its listing at the last point of it that lists it, moved
+    // from the point, which then goes: the states grow as the points go.
+    std::vector<std::size_t> idsBefore;  // of the point before's listed units
     for (std::size_t i = 0; i < run.size(); ++i) {
-        const std::vector<const RosterUnit*> units = ListedUnits(*run[i]);
+        const std::vector<PointUnit>& units = run[i].units;
         std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
         std::vector<bool> stayed(idsBefore.size(), false);
         if (i > 0)
@@ -244,27 +302,25 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
         for (std::size_t k = 0; k < stayed.size(); ++k)
             if (!stayed[k]) h.units[idsBefore[k]].goneIn = p;
         for (std::size_t k = 0; k < units.size(); ++k) {
+            RosterUnit listed = units[k].Unit();
             if (ids[k] == static_cast<std::size_t>(-1)) {
                 ids[k] = h.units.size();
                 HistoryUnit unit;
                 unit.id = ids[k];
-                unit.unitClass = units[k]->unitClass;
-                unit.classHeader = units[k]->classHeader;
+                unit.unitClass = listed.unitClass;
+                unit.classHeader = listed.classHeader;
                 unit.firstScenario = p;
                 h.units.push_back(std::move(unit));
-                seen.emplace_back();
             }
-            if (units[k]->ownName) h.units[ids[k]].name = units[k]->ownName;
-            std::vector<Seen>& mine = seen[ids[k]];
-            if (mine.empty() || mine.back().scenario != p) mine.push_back({p, units[k]});
-            else mine.back().unit = units[k];  // a later point of the same scenario
+            HistoryUnit& unit = h.units[ids[k]];
+            if (listed.ownName) unit.name = listed.ownName;
+            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(listed)});
+            else unit.states.back().unit = std::move(listed);  // a later point of the same scenario
         }
+        run[i].units = {};
         idsBefore = std::move(ids);
     }
-    for (std::size_t id = 0; id < h.units.size(); ++id) {
-        h.units[id].states.reserve(seen[id].size());
-        for (const Seen& s : seen[id]) h.units[id].states.push_back({s.scenario, *s.unit});
-    }
+    for (HistoryUnit& unit : h.units) unit.states.shrink_to_fit();
 
     for (HistoryUnit& unit : h.units) {
         int before = 0;
@@ -279,26 +335,25 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
     }
 
     for (std::size_t p = 0; p < lastPoint.size(); ++p) {
-        const Roster& last = *run[lastPoint[p]];
-        const Standing& s = last.standing;
+        const Standing& s = run[lastPoint[p]].standing;
         HistoryScenario scenario;
         scenario.index = s.scenarioIndex;
         scenario.title = s.scenarioTitle;
         scenario.lastTurn = s.turn;
         scenario.prestige = s.prestige;
         scenario.armyValue = s.armyValue;
-        scenario.coreUnits = last.unitCount();
-        const Standing* before = p > 0 ? &run[lastPoint[p - 1]]->standing : nullptr;
+        scenario.coreUnits = coreUnits[p];
+        const Standing* before = p > 0 ? &run[lastPoint[p - 1]].standing : nullptr;
         scenario.kills = before ? Less(s.kills, before->kills) : s.kills;
         scenario.losses = before ? Less(s.losses, before->losses) : s.losses;
-        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]]->standing.tally);
+        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]].standing.tally);
         h.scenarios.push_back(std::move(scenario));
     }
     for (const HistoryUnit& unit : h.units) {
         h.scenarios[unit.firstScenario].joined.push_back(unit.id);
         if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
     }
-    if (const auto& map = run.back()->campaignMap) {
+    if (const auto& map = run.back().campaignMap) {
         auto played = std::make_shared<CampaignMap>(*map);
         played->played = PlayedPath(h);
         h.map = std::move(played);

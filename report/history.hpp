@@ -33,6 +33,43 @@
 
 namespace rostermark {
 
+// A listed unit as a point keeps it: the roster's unit packed, its texts
+// kept as where they start and how long they are; a RosterUnit again when
+// the history takes it.
+class PointUnit {
+public:
+    explicit PointUnit(const RosterUnit& unit);
+    RosterUnit Unit() const;
+
+private:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);  // an optional text without one
+    std::array<const char*, 6> text_{};  // class header, equipment, own name, transport, ability, nation
+    std::array<std::uint32_t, 6> length_{};
+    std::array<int, 5> numbers_{};  // class, bars, experience, strength, kills
+    std::uint32_t slot_ = 0;
+    std::uint16_t equipmentId_ = 0;
+    std::uint16_t transportId_ = 0;
+    std::array<std::uint8_t, 8> killCounters_{};
+    Mark mark_ = Mark::None;
+};
+
+// What the history keeps of one point of a run (a kept snapshot or the saved
+// game), made from its roster, which can then go: where it stands, its listed
+// units in report order with the texts they view, what matching them looks
+// at, the campaign file it was read with and the saved game's campaign map.
+struct HistoryPoint {
+    Standing standing;
+    std::shared_ptr<const TextStore> texts;
+    std::vector<PointUnit> units;  // listed, in report order
+    // Of the listed units, for finding the run; given up once it is found.
+    std::optional<MatchSide> side;
+    std::shared_ptr<const CampaignImage> campaign;
+    std::shared_ptr<const CampaignMap> campaignMap;
+};
+
+// The point of a roster, sharing its texts; the roster can then go.
+HistoryPoint PointOf(const Roster& roster);
+
 // The run of a saved game, as found among snapshots.
 struct Run {
     // The points, oldest first, as indexes into the snapshots; the saved game
@@ -44,10 +81,10 @@ struct Run {
 };
 
 // The run of `save` among `snapshots`, which may hold snapshots of other
-// runs, in any order. `sides`, when given, holds the MatchSideOf of each
-// snapshot, made already; else each is made here when it is first needed.
-Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots,
-          const std::vector<const MatchSide*>& sides = {});
+// runs, in any order. REQUIRES: every point with its side.
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots);
+// The same for rosters.
+Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
 
 // True when `later` continues `earlier` (see above).
 bool Continues(const Roster& earlier, const Roster& later);
@@ -119,10 +156,13 @@ struct History {
     std::vector<const HistoryUnit*> Aces() const;
 };
 
-// The history of a run, its points oldest first. REQUIRES: at least one
-// point, every roster with its campaign facts (listed units or none).
+// The history of a run, its points oldest first, with the matches of each
+// point with the next, as Run holds them; the points' units are moved into
+// it. REQUIRES: at least one point.
+History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches);
+// The same from rosters, every one with its campaign facts (listed units or
+// none); without matches they are made here.
 History BuildHistory(const std::vector<const Roster*>& run);
-// The same with the matches of each point with the next, as Run holds them.
 History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 
 // The scenarios of the history in order, each with the outcome that led on

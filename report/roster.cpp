@@ -204,7 +204,7 @@ std::size_t Roster::unitCount() const {
     return n;
 }
 
-std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
+std::vector<std::uint32_t> ExchangeKeys(const GameData& game) {
     const std::size_t n = game.Save.unitCount;
     // Ranks are one-to-one with classes, so "rank above, or same class and
     // equipment id above" is exactly "rank:id key above".
@@ -218,8 +218,10 @@ std::vector<std::size_t> SortedUnitOrder(const GameData& game) {
                                               " is outside the class table (0 to 22)");
         keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
     }
-    return ExchangeOrder(std::move(keys));
+    return keys;
 }
+
+std::vector<std::size_t> SortedUnitOrder(const GameData& game) { return ExchangeOrder(ExchangeKeys(game)); }
 
 Roster BuildRoster(const GameData& game) {
     Roster roster;

@@ -239,6 +239,9 @@ RosterUnit MapTexts(const RosterUnit& unit, const std::function<std::string_view
 // end in that procedure's order, not in file order). Raises GameError for an
 // equipment id or class outside its table.
 std::vector<std::size_t> SortedUnitOrder(const GameData& game);
+// The key of each unit-table slot that the exchange sort orders by: the
+// class rank above the equipment id. Raises GameError as SortedUnitOrder does.
+std::vector<std::uint32_t> ExchangeKeys(const GameData& game);
 
 // x * pct / 100 in 32-bit arithmetic: the product wraps to 32 bits, then the
 // division truncates toward zero.

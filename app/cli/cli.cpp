@@ -224,11 +224,12 @@ int RunKeep(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     int status = kExitReport;
     std::string lines;
     for (const std::string& name : saves) {
-        try {
+        const std::string failed = Failure([&] {
             const Archive::Kept k = kept.Keep(PathFromText(name));
             lines += name + ": " + (k.already ? "already kept as " : "kept as ") + k.name + "\n";
-        } catch (const std::exception& e) {
-            WriteOutput(err, "rostermark keep: " + DisplayDetail(e.what(), nullptr) + "\n", true);
+        });
+        if (!failed.empty()) {
+            WriteOutput(err, "rostermark keep: " + DisplayDetail(failed, nullptr) + "\n", true);
             status = kExitError;
         }
     }

@@ -92,8 +92,11 @@ TEST_F(ArchiveTest, RefusesWhatIsNotASavedGame) {
     std::vector<std::uint8_t> cut = writer::SaveGameBytes(test::AppGame().save);
     cut.resize(cut.size() - 1);
     writer::WriteFile(dir_ / "CUT.SAV", cut);
+    writer::WriteFile(dir_ / "HUGE.SAV", std::string());
+    fs::resize_file(dir_ / "HUGE.SAV", kMaxSaveFileSize + 1);  // sparse
     for (const auto& [name, why] : {std::pair{"NAMELESS.SAV", "no campaign file named in it"},
                                     std::pair{"EMPTY.SAV", "too short: 0 bytes"},
+                                    std::pair{"HUGE.SAV", "(16777217 bytes, far more than a saved game has)"},
                                     std::pair{"CUT.SAV", "too short"}})
         EXPECT_THAT([&] { archive_.Keep(dir_ / name); },
                     ThrowsMessage<GameError>(AllOf(HasSubstr(name), HasSubstr("not a saved game of this game"),

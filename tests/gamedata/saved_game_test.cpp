@@ -332,6 +332,82 @@ TEST_F(SavedGameTest, MissingFileRaisesNamingIt) {
                 ThrowsMessage<GameError>(AllOf(HasSubstr(PathText(path)), HasSubstr("cannot open"))));
 }
 
+// A saved game read whole, as the history, the archive and a report kept
+// for its window read it: up to the bound every byte, past it nothing.
+TEST(SaveFileBytes, ReadsUpToTheBoundAndRefusesPastItUnread) {
+    test::TempDir dir;
+    const fs::path path = dir / "GAME1.SAV";
+    writer::WriteFile(path, std::string("SAVE\0BYTES", 10));
+    BinaryGameFile some(path);
+    EXPECT_TRUE(ReadsWhole(some));
+    EXPECT_EQ(SaveFileBytes(some), (std::vector<std::uint8_t>{'S', 'A', 'V', 'E', 0, 'B', 'Y', 'T', 'E', 'S'}));
+
+    fs::resize_file(path, kMaxSaveFileSize);  // sparse: zeros after the ten bytes
+    BinaryGameFile atBound(path);
+    EXPECT_TRUE(ReadsWhole(atBound));
+    const std::vector<std::uint8_t> whole = SaveFileBytes(atBound);
+    ASSERT_EQ(whole.size(), kMaxSaveFileSize);
+    EXPECT_EQ(whole[4], 0);
+    EXPECT_EQ(whole[9], 'S');
+    EXPECT_EQ(whole.back(), 0);
+
+    fs::resize_file(path, kMaxSaveFileSize + 1);
+    BinaryGameFile past(path);
+    EXPECT_FALSE(ReadsWhole(past));
+    EXPECT_THAT([&] { SaveFileBytes(past); },
+                ThrowsMessage<GameError>(PathText(path) + ": not a saved game of this game (16777217 bytes, far "
+                                                          "more than a saved game has)"));
+    EXPECT_EQ(past.position(), 0u);
+}
+
+// How far a saved game has come: the scenario's index says where, never how
+// far; two points are of one scenario only with as many finished as well.
+struct ProgressCase {
+    const char* name;
+    Progress a, b;
+    bool aBeforeB, sameScenario;
+};
+
+class ProgressTest : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressTest, OrdersByScenariosFinishedThenTurn) {
+    const ProgressCase& c = GetParam();
+    EXPECT_EQ(c.a < c.b, c.aBeforeB);
+    EXPECT_FALSE(c.aBeforeB && c.b < c.a);
+    EXPECT_EQ(c.a.SameScenario(c.b), c.sameScenario);
+    EXPECT_EQ(c.b.SameScenario(c.a), c.sameScenario);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progresses, ProgressTest,
+    testing::Values(ProgressCase{"LaterTurn", {2, 5, 3}, {2, 5, 9}, true, true},
+                    ProgressCase{"SameTurn", {2, 5, 9}, {2, 5, 9}, false, true},
+                    ProgressCase{"MoreFinishedAtAnEarlierTurn", {2, 5, 9}, {3, 6, 1}, true, false},
+                    ProgressCase{"OtherScenarioSameFinished", {2, 7, 9}, {2, 5, 3}, false, false},
+                    ProgressCase{"OtherScenarioLaterTurn", {2, 7, 3}, {2, 5, 9}, true, false},
+                    ProgressCase{"SameIndexAfterALoop", {1, 4, 9}, {4, 4, 2}, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressOfSavedGame, AddsTheFourTalliesAndTakesTheCampaignStatesScenario) {
+    SaveSpec layout;
+    layout.scenarioIndex = 12;
+    layout.campaignFile = "CAMPAIGN.CAM";
+    layout.currentTurn = 7;
+    layout.bvTally = 1;
+    layout.vTally = 2;
+    layout.tvTally = 3;
+    layout.lTally = 4;
+    test::TempDir dir;
+    writer::WriteFile(dir / "GAME1.SAV", writer::SaveGameBytes(layout));
+    BinaryGameFile file(dir / "GAME1.SAV");
+    auto save = std::make_unique<SavedGame>();
+    ReadSavedGame(file, *save);
+    const Progress p = ProgressOf(*save);
+    EXPECT_EQ(p.finished, 10);
+    EXPECT_EQ(p.scenarioIndex, 12u);
+    EXPECT_EQ(p.turn, 7);
+}
+
 TEST_F(SavedGameTest, LookupsOutsideTheTablesRaise) {
     Read(writer::SaveGameBytes({}));
     EXPECT_THAT([&] { save_->LeaderAbility(0); },

@@ -13,6 +13,8 @@
 
 #include "gamedata/game_data.hpp"
 #include "platform/game_file.hpp"
+#include "report/formats.hpp"
+#include "report/history_reading.hpp"
 #include "report/history_report.hpp"
 #include "tests/report/test_game.hpp"
 #include "tools/sample_game.hpp"
@@ -23,6 +25,7 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
+namespace fs = std::filesystem;
 
 // The rosters of every save of the played campaign, by file name.
 class PlayedCampaignTest : public testing::Test {
@@ -97,6 +100,90 @@ TEST_F(PlayedCampaignTest, OrderOfTheSnapshotsDoesNotChangeTheRun) {
         std::ranges::shuffle(order, shuffle);
         EXPECT_EQ(RunNames("GAME1.SAV", order), run) << "round " << round;
     }
+}
+
+// A point keeps its units packed: every fact comes back as it was, and a
+// text that is there but empty ("" for no single nation) stays apart from
+// one that is not there (a nation whose lookup failed, no transport).
+TEST(PointUnit, GivesBackTheUnitItWasMadeFrom) {
+    static const std::string kTexts = "InfantryPz IVWittmannOpel BlitzStrong";
+    const std::string_view all = kTexts;
+    RosterUnit full;
+    full.slot = 999;
+    full.classHeader = all.substr(0, 8);
+    full.equipment = all.substr(8, 5);
+    full.ownName = all.substr(13, 7);
+    full.transport = all.substr(20, 10);
+    full.ability = all.substr(30, 6);
+    full.nation = all.substr(36, 0);
+    full.unitClass = 22;
+    full.bars = 5;
+    full.experience = 499;
+    full.strength = 15;
+    full.kills = 2040;
+    full.mark = Mark::Inexperienced;
+    full.equipmentId = 10000;
+    full.transportId = 9999;
+    full.killCounters = {255, 1, 2, 3, 4, 5, 6, 7};
+    RosterUnit bare;
+    bare.equipment = all.substr(8, 5);
+    for (const RosterUnit& u : {full, bare}) {
+        const RosterUnit back = PointUnit(u).Unit();
+        EXPECT_EQ(back.slot, u.slot);
+        for (const auto& [was, now] : {std::pair{std::optional(u.classHeader), std::optional(back.classHeader)},
+                                       std::pair{std::optional(u.equipment), std::optional(back.equipment)},
+                                       std::pair{u.ownName, back.ownName}, std::pair{u.transport, back.transport},
+                                       std::pair{u.ability, back.ability}, std::pair{u.nation, back.nation}}) {
+            ASSERT_EQ(was.has_value(), now.has_value());
+            if (was) {
+                EXPECT_EQ(was->data(), now->data());
+                EXPECT_EQ(was->size(), now->size());
+            }
+        }
+        EXPECT_EQ(std::tuple(back.unitClass, back.bars, back.experience, back.strength, back.kills),
+                  std::tuple(u.unitClass, u.bars, u.experience, u.strength, u.kills));
+        EXPECT_EQ(back.mark, u.mark);
+        EXPECT_EQ(back.equipmentId, u.equipmentId);
+        EXPECT_EQ(back.transportId, u.transportId);
+        EXPECT_EQ(back.killCounters, u.killCounters);
+    }
+    EXPECT_FALSE(PointUnit(bare).Unit().nation);
+    EXPECT_TRUE(PointUnit(full).Unit().nation);
+}
+
+// Read from the files, each snapshot's roster made into a point and let go:
+// the same history as from the rosters held whole, every line of its
+// document alike; the saved game's own bytes kept again are passed over, a
+// file that is no saved game and what the listing could not list are left
+// out and named.
+TEST_F(PlayedCampaignTest, ReadFromTheFilesTellsWhatTheRostersTell) {
+    const fs::path saves = dir_->path() / "SAVE";
+    fs::copy_file(saves / "GAME1.SAV", dir_->path() / "GAME1-KEPT.SAV", fs::copy_options::overwrite_existing);
+    writer::WriteFile(dir_->path() / "NOT-A-SAVE.SAV", "nothing of a saved game");
+    std::vector<std::string> asked;
+    const auto snapshotsOf = [&](std::string_view campaignFile) {
+        asked.emplace_back(campaignFile);
+        SnapshotFiles files;
+        for (const auto& [name, roster] : *rosters_)
+            if (name != "GAME1.SAV") files.snapshots.push_back(saves / name);
+        files.snapshots.push_back(dir_->path() / "GAME1-KEPT.SAV");
+        files.snapshots.push_back(dir_->path() / "NOT-A-SAVE.SAV");
+        files.leftOut.push_back("GONE.SAV: listed, then gone");
+        return files;
+    };
+    const HistoryReading read = ReadHistory(saves / "GAME1.SAV", snapshotsOf, Columns::Every(), nullptr, false);
+    EXPECT_THAT(asked, ElementsAre(At("GAME1.SAV").standing.campaignFile));
+    ASSERT_EQ(read.leftOut.size(), 2u);
+    EXPECT_EQ(read.leftOut[0], "GONE.SAV: listed, then gone");
+    EXPECT_THAT(read.leftOut[1], testing::StartsWith(PathText(dir_->path() / "NOT-A-SAVE.SAV") +
+                                                     ": not a saved game of this game"));
+    const History held = HistoryOf("GAME1.SAV");
+    EXPECT_EQ(read.history.points, held.points);
+    EXPECT_EQ(HistoryJsonDocument(read.history), HistoryJsonDocument(held));
+    const Options every{true, true, true, true, false};
+    EXPECT_EQ(WriteHistory(read.history, Format::Markdown, every).lines,
+              WriteHistory(held, Format::Markdown, every).lines);
+    EXPECT_FALSE(read.history.map);
 }
 
 TEST_F(PlayedCampaignTest, CourseRowsAddUpToTheTotalsOfTheLastSave) {

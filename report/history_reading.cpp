@@ -1,0 +1,147 @@
+#include "report/history_reading.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <tuple>
+
+#include "gamedata/game_data.hpp"
+#include "gamedata/game_files.hpp"
+#include "gamedata/saved_game.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/memory.hpp"
+#include "platform/parallel.hpp"
+#include "platform/paths.hpp"
+#include "report/campaign_map.hpp"
+#include "report/comparison.hpp"
+
+namespace rostermark {
+
+namespace {
+
+std::vector<std::uint8_t> BytesOnDisk(const std::filesystem::path& path) {
+    BinaryGameFile file(path);
+    return SaveFileBytes(file);
+}
+
+// A 64-bit hash of the bytes, eight at a time: where two snapshots are as far
+// on, which one comes first.
+std::uint64_t OrderHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = bytes.size();
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        hash ^= hash >> 29;
+    }
+    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * 0x100000001B3u;
+    return hash;
+}
+
+// One kept snapshot as read: its point, or why it was left out; neither for
+// the saved game itself, kept.
+struct Snapshot {
+    std::optional<HistoryPoint> point;
+    std::string leftOut;     // "FILE: why"
+    std::uint64_t hash = 0;  // of its bytes (OrderHash)
+};
+
+Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
+                      const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+    const std::string name = PathText(path);
+    try {
+        const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
+        if (bytes == saveBytes) return {};
+        MemoryGameFile in(name, bytes);
+        return {PointOf(ReadRoster(loader, in, campaignFile)), {}, OrderHash(bytes)};
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Said of the snapshot, whatever file of the game folder failed for it.
+        const std::string detail = e.what();
+        return {std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail, 0};
+    }
+}
+
+// The snapshots, in the order given. Each is a file to read and a roster to
+// build, apart from the others but for what the loader shares: a long
+// archive is read on a few threads at once.
+std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::filesystem::path>& paths,
+                                    const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+    std::vector<Snapshot> read(paths.size());
+    // Fewer are read at once without the cost of a thread; running out of
+    // memory, which ends the run, is what an item raises.
+    ParallelShare share;
+    share.perThread = 16;
+    ParallelFor(paths.size(), [&](std::size_t k) { read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile); },
+                share);
+    return read;
+}
+
+}  // namespace
+
+HistoryReading ReadHistory(const std::filesystem::path& saveFile,
+                           const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
+                           Columns columns, const TextDecoder* names, bool campaignMap) {
+    HistoryReading reading;
+    const std::filesystem::path file = DiskName(saveFile);
+    const std::vector<std::uint8_t> saveBytes = BytesOnDisk(file);
+    const GameFolder folder(GameDir(file));
+    SaveLoader loader(folder, names);
+
+    Roster roster;
+    try {
+        MemoryGameFile in(PathText(file), saveBytes);
+        const std::unique_ptr<GameData> game = loader.Load(in);
+        roster = BuildRoster(*game);
+        if (campaignMap) roster.campaignMap = std::make_shared<CampaignMap>(MapOfGame(folder, *game, names));
+    } catch (const RosterError& e) {
+        RaiseShownFailure(e.failuresBefore(), columns);
+        throw;
+    }
+    RaiseShownFailure(roster.failures, columns);
+    const std::string campaignFile = roster.standing.campaignFile;
+    HistoryPoint save = PointOf(roster);
+    roster = {};
+
+    SnapshotFiles listing = snapshotsOf(campaignFile);
+    reading.leftOut = std::move(listing.leftOut);
+    std::vector<Snapshot> read = ReadSnapshots(loader, listing.snapshots, saveBytes, campaignFile);
+    std::vector<Snapshot*> readable;
+    for (Snapshot& snapshot : read) {
+        if (snapshot.point) readable.push_back(&snapshot);
+        else if (!snapshot.leftOut.empty()) reading.leftOut.push_back(std::move(snapshot.leftOut));
+    }
+    // In the order of their contents (how far each has come, then which
+    // scenario, then its bytes' hash), not of their names: where two could
+    // equally be a point of the run, the same one is taken however the files
+    // are named.
+    std::ranges::stable_sort(readable, [](const Snapshot* a, const Snapshot* b) {
+        const Progress x = ProgressOf(a->point->standing);
+        const Progress y = ProgressOf(b->point->standing);
+        return std::tuple(x, x.scenarioIndex, a->hash) < std::tuple(y, y.scenarioIndex, b->hash);
+    });
+    std::vector<const HistoryPoint*> candidates;
+    for (const Snapshot* snapshot : readable) candidates.push_back(&*snapshot->point);
+
+    const Run found = RunOf(save, candidates);
+    // The points of the run, the saved game last; the others go.
+    std::vector<HistoryPoint> run;
+    run.reserve(found.points.size() + 1);
+    for (std::size_t k : found.points) run.push_back(std::move(*readable[k]->point));
+    run.push_back(std::move(save));
+    read.clear();
+    for (HistoryPoint& point : run) point.side.reset();  // what finding the run needed, and no more
+    reading.history = BuildHistory(std::move(run), found.matches);
+    // The snapshots were read on other threads, whose memory stays with them
+    // when freed: give it back before the output is made.
+    ReleaseFreedMemory();
+    return reading;
+}
+
+}  // namespace rostermark
