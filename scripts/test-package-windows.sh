@@ -29,7 +29,7 @@ SessionStart
 echo "== files"
 {
   printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe"
-  for part in cli11 fonts-dejavu freetype graphviz mingw-w64 nlohmann-json zlib; do
+  for part in cli11 fonts-dejavu freetype graphviz mingw-w64 nlohmann-json utf8proc zlib; do
     echo "$name/LICENSES/$part.txt"
   done
 } | sort >"$work/expected"
