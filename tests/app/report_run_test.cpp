@@ -240,6 +240,49 @@ TEST(ReportRun, ReadsAGameHeldInMemoryAsOnDisk) {
     EXPECT_THAT(RunPage(inMemory).detail, StartsWith("SCENARIO/OREL.txt: cannot open"));
 }
 
+// Every page of a save held as read is told from those bytes: the file,
+// written anew since, is not read again. The history of a game held in
+// memory is refused, as it has no archive beside it.
+TEST(ReportRun, EveryPageOfAHeldSaveIsReadFromItsBytes) {
+    TempDir dir;
+    const fs::path save = WriteAppGame(dir.path());
+    const fs::path archive = dir.path() / "archive";
+    std::ifstream in(save, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    const TextDecoder decode("windows-1252");
+    const struct {
+        Page page;
+        Format format;
+    } pages[] = {{Page::Report, Format::Classic}, {Page::History, Format::Markdown}, {Page::Map, Format::Dot}};
+    std::vector<std::vector<std::string>> before;
+    for (const auto& p : pages) {
+        const WrittenPage page = WritePage(SaveInput::OnDisk(save), p.page, {p.format, {}}, &decode, archive);
+        ASSERT_TRUE(page.output) << page.detail;
+        before.push_back(page.output->lines);
+    }
+    writer::GameSpec later = AppGame();
+    later.save.scenarioIndex = 1;
+    later.save.currentTurn = 5;
+    writer::WriteFile(save, writer::SaveGameBytes(later.save));
+    for (std::size_t k = 0; k < std::size(pages); ++k) {
+        const auto& p = pages[k];
+        const WrittenPage held = WritePage(SaveInput::Held(save, bytes), p.page, {p.format, {}}, &decode, archive);
+        ASSERT_TRUE(held.output) << held.detail;
+        EXPECT_EQ(held.output->lines, before[k]) << int(p.page);
+        const WrittenPage disk = WritePage(SaveInput::OnDisk(save), p.page, {p.format, {}}, &decode, archive);
+        ASSERT_TRUE(disk.output) << disk.detail;
+        EXPECT_NE(disk.output->lines, before[k]) << int(p.page);  // the file read again tells the later save
+    }
+
+    FilesInMemory memory;
+    memory.files["SAVE/GAME1.SAV"] = bytes;
+    const WrittenPage history = WritePage(SaveInput::InMemory(memory, "SAVE/GAME1.SAV", memory.files["SAVE/GAME1.SAV"]),
+                                          Page::History, {}, &decode, archive);
+    EXPECT_EQ(history.outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_THAT(history.detail, HasSubstr("saved game on disk"));
+}
+
 // --- An earlier save to compare with ------------------------------------------
 
 // The app game's save one turn and some fighting before GAME1.SAV.
