@@ -178,9 +178,9 @@ struct MapReading {
 // decoded with `decode`. With `archive` (a saved game on disk) where saves of
 // its campaign are kept, the path played is on the map too: the scenarios of
 // the run the saved game belongs to, as `history` tells them (asked only
-// then). No save of the campaign kept, the map is the saved game's alone and
-// nothing else is read. Never throws.
-MapReading ReadMap(const SaveInput& save, const TextDecoder* decode, const std::filesystem::path& archive,
-                   const std::function<ToldHistory()>& history);
+// then). No save of the campaign kept, or no archive, the map is the saved
+// game's alone and nothing else is read. Never throws.
+MapReading ReadMap(const SaveInput& save, const TextDecoder* decode, const std::filesystem::path& archive = {},
+                   const std::function<ToldHistory()>& history = {});
 
 }  // namespace rostermark

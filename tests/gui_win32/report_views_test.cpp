@@ -24,6 +24,7 @@
 #include "platform/error.hpp"
 #include "report/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
+#include "tests/support/classic_run.hpp"
 #include "tests/support/option_box_cases.hpp"
 
 namespace rostermark::test {
