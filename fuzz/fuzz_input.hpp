@@ -127,4 +127,17 @@ inline bool IsPicture(const std::vector<std::uint8_t>& bytes, std::string_view m
            IsValidUtf8(text);
 }
 
+// The game of a whole-run input: its parts 0 to 2 the tables, 4 the
+// campaign file, 5 the scenarios' text, beside `save`.
+inline MemoryGame GameOfParts(const std::vector<Bytes>& parts, Bytes save) {
+    MemoryGame game;
+    game.equipNames = parts[0];
+    game.nationNames = parts[1];
+    game.equipment = parts[2];
+    game.save = save;
+    game.campaign = parts[4];
+    game.scenarioText = parts[5];
+    return game;
+}
+
 }  // namespace rostermark::fuzz

@@ -18,6 +18,7 @@
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/run_options.hpp"
 #include "platform/codepage.hpp"
 #include "report/campaign_map.hpp"
 #include "report/history.hpp"
@@ -78,20 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parts = fuzz::SplitParts({data, size}, 8);
     const std::vector<std::uint8_t> save = fuzz::SaveFileFrom(parts[3]);
     const std::vector<std::uint8_t> earlierSave = fuzz::SaveFileFrom(parts[6]);
-    fuzz::MemoryGame game;
-    game.equipNames = parts[0];
-    game.nationNames = parts[1];
-    game.equipment = parts[2];
-    game.save = save;
-    game.campaign = parts[4];
-    game.scenarioText = parts[5];
-    const std::uint8_t bits = parts[7].empty() ? 0xFF : parts[7][0];
-    Options options;
-    options.Name = bits & 1;
-    options.Nation = bits & 2;
-    options.Overstr = bits & 4;
-    options.Killed = bits & 8;
-    options.Ezboard = bits & 16;
+    const fuzz::MemoryGame game = fuzz::GameOfParts(parts, save);
+    Options options = fuzz::OptionsOfPart(parts[7]);
     options.width = kMinPictureWidth;
 
     const SaveInput input = SaveInput::InMemory(game, std::string(fuzz::kSaveName), save);

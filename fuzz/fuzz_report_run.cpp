@@ -20,6 +20,7 @@
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/run_options.hpp"
 #include "platform/codepage.hpp"
 #include "platform/utf8.hpp"
 
@@ -95,21 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> save = fuzz::SaveFileFrom(parts[3]);
     const std::vector<std::uint8_t> earlierSave =
         parts[7].empty() ? save : fuzz::SaveFileFrom(parts[7]);
-    fuzz::MemoryGame game;
-    game.equipNames = parts[0];
-    game.nationNames = parts[1];
-    game.equipment = parts[2];
-    game.save = save;
-    game.campaign = parts[4];
-    game.scenarioText = parts[5];
+    const fuzz::MemoryGame game = fuzz::GameOfParts(parts, save);
 
-    const std::uint8_t bits = parts[6].empty() ? 0xFF : parts[6][0];
-    Options options;
-    options.Name = bits & 1;
-    options.Nation = bits & 2;
-    options.Overstr = bits & 4;
-    options.Killed = bits & 8;
-    options.Ezboard = bits & 16;
+    Options options = fuzz::OptionsOfPart(parts[6]);
 
     static std::size_t inputs = 0;
     const bool pictures = inputs % kPictureEvery == 0;

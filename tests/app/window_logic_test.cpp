@@ -454,10 +454,10 @@ TEST_F(SessionTest, ComparesWithASaveKeptElsewhereAndWarnsWhenItIsFurtherOn) {
 TEST_F(SessionTest, AnotherSaveThatDoesNotContinueTheEarlierOneDropsIt) {
     const fs::path folder = save_.parent_path();
     const auto write = [&](const char* name, std::uint16_t turn, std::int32_t kills) {
-        writer::SaveSpec spec = AppGame().save;
-        spec.currentTurn = turn;
-        spec.kills[0] = kills;
-        writer::WriteFile(folder / name, writer::SaveGameBytes(spec));
+        writer::SaveSpec written = AppGame().save;
+        written.currentTurn = turn;
+        written.kills[0] = kills;
+        writer::WriteFile(folder / name, writer::SaveGameBytes(written));
         return folder / name;
     };
     const fs::path earlier = write("EARLIER.SAV", 2, 10);
