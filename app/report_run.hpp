@@ -17,10 +17,10 @@
 
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
-#include "report/formats.hpp"
 #include "report/history.hpp"
 #include "report/labels.hpp"
 #include "report/roster.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

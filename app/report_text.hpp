@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/report_run.hpp"
-#include "report/formats.hpp"
 #include "report/history.hpp"
 #include "report/output.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

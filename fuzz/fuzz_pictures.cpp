@@ -22,7 +22,7 @@
 #include "platform/codepage.hpp"
 #include "report/campaign_map.hpp"
 #include "report/history.hpp"
-#include "report/history_charts.hpp"
+#include "report/pictures/history_charts.hpp"
 
 using namespace rostermark;
 

@@ -100,6 +100,34 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     return out;
 }
 
+std::string OneLineText(std::string_view text) {
+    char32_t cp = 0;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            i += 2;
+        } else if (c == '\r' || c == '\n' || c == '\t') {
+            out += ' ';
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t n = Utf8SequenceAt(text.substr(i), cp); n == 0) {
+            out += kReplacementCharacter;
+            ++i;
+        } else {
+            if (cp > 0x9F) out.append(text.substr(i, n));  // not a C1 control
+            i += n;
+        }
+    }
+    return out;
+}
+
 #ifdef _WIN32
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide strings are UTF-16");
 

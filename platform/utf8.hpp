@@ -27,6 +27,12 @@ std::u16string Utf16FromUtf8(std::string_view text);
 // UTF-8 of a UTF-16 text; an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 
+// The text as one clean line, for any place a game text must not end: a CR
+// LF pair, a lone CR, a lone LF and a tab each become one space; every other
+// control character (U+0000-U+001F, U+007F, U+0080-U+009F) is dropped, and a
+// byte that starts no well-formed sequence becomes U+FFFD.
+std::string OneLineText(std::string_view text);
+
 #ifdef _WIN32
 // The same for the system's wide strings, which are UTF-16 there.
 std::wstring WideFromUtf8(std::string_view text);

@@ -2,8 +2,8 @@
 // The campaign map: every scenario that can be reached from the campaign's
 // start, what each outcome leads to, the ends, and where the saved game
 // stands, read with the report's own reading of the campaign file
-// (FollowOutcome), and drawn as a graph (DOT for Graphviz, or a picture laid
-// out by Graphviz's dot engine and drawn on the canvas of the card).
+// (FollowOutcome). The writers tell it as DOT or as a page, the pictures draw
+// it as a graph laid out by Graphviz.
 //
 // The campaign starts at record 0: the game opens a campaign with its first
 // record, and no arrow of a sound campaign leads back to it. The current
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "gamedata/campaign.hpp"
-#include "report/output.hpp"
 #include "report/roster.hpp"
 
 namespace rostermark {
@@ -27,11 +26,8 @@ namespace rostermark {
 class GameFile;
 class GameFiles;
 class TextDecoder;
-struct Document;
-struct DocumentSection;
 struct GameData;
 struct TCampaignState;
-enum class Format;
 
 // Where an arrow leads.
 struct MapEnd {
@@ -113,23 +109,5 @@ CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextD
 
 // The map with its texts (titles, the campaign file) passed through `convert`.
 CampaignMap ConvertTexts(const CampaignMap& map, const TextConverter& convert);
-
-// Longest title a node shows, in characters; a longer one ends in "…".
-inline constexpr std::size_t kMapTitleLength = 48;
-
-// The graph in the DOT language: the description Graphviz lays out.
-std::string MapDot(const CampaignMap& map);
-
-// The map in `format`, one that has a map writer: DOT as text lines, a
-// picture as its file's bytes (a map too large for 10000 pixels on a side is
-// drawn smaller), a page as the format's document. The options are the
-// page's (REQUIRES for a page: the map's texts in UTF-8).
-ReportOutput WriteCampaignMap(const CampaignMap& map, Format format, const Options& options = {});
-
-// The map as a section of a document ("Campaign map", the picture as SVG at
-// its own size), and as a document of its own, titled by its campaign file.
-// REQUIRES: the map's texts in UTF-8.
-DocumentSection MapSection(const CampaignMap& map);
-Document MapDocument(const CampaignMap& map);
 
 }  // namespace rostermark

@@ -172,4 +172,9 @@ std::vector<PlayedScenario> PlayedPath(const History& history);
 // The history with every game text passed through `convert`.
 History ConvertTexts(const History& history, const TextConverter& convert);
 
+// A history of one saved game alone says how it grows.
+inline constexpr const char* kOneSaveNote =
+    "Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
+    "window) and the history grows with each one.";
+
 }  // namespace rostermark

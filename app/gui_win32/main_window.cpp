@@ -14,7 +14,7 @@
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/window/window_design.hpp"
 #include "platform/error.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

@@ -16,13 +16,13 @@
 #include "app/gui_win32/dialogs.hpp"
 #include "app/gui_win32/file_watch.hpp"
 #include "app/gui_win32/picture_view.hpp"
-#include "platform/utf8.hpp"
+#include "app/version.hpp"
 #include "app/window/report_session.hpp"
 #include "app/window/window_controller.hpp"
-#include "app/window/window_view.hpp"
-#include "app/version.hpp"
 #include "app/window/window_design.hpp"
 #include "app/window/window_files.hpp"
+#include "app/window/window_view.hpp"
+#include "platform/utf8.hpp"
 
 namespace rostermark {
 

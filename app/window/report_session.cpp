@@ -7,9 +7,10 @@
 #include "app/window/window_settings.hpp"
 #include "archive/archive.hpp"
 #include "platform/ascii.hpp"
-#include "report/document.hpp"
-#include "report/unit_columns.hpp"
 #include "platform/game_file.hpp"
+#include "report/unit_columns.hpp"
+#include "report/writers/campaign_map_page.hpp"
+#include "report/writers/document.hpp"
 
 namespace rostermark {
 

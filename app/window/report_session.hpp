@@ -67,7 +67,7 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
 // The same for the charts of the history.
 std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile);
 
-// What the text area shows of the saved game is a Page (report/formats.hpp):
+// What the text area shows of the saved game is a Page (report/writers/formats.hpp):
 // its report, the history of its campaign run, or the map of its campaign.
 
 // The map is a picture whatever the format: an SVG when that is the format

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "report/formats.hpp"
 #include "report/roster.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

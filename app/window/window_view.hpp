@@ -14,7 +14,7 @@
 
 #include "app/window/report_session.hpp"
 #include "app/window/window_settings.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

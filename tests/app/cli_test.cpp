@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "app/report_run.hpp"
-#include "tests/support/classic_run.hpp"
 #include "platform/game_file.hpp"
-#include "report/history_report.hpp"
+#include "report/writers/history_report.hpp"
 #include "tests/support/app_game.hpp"
+#include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace rostermark::test {

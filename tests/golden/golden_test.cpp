@@ -15,7 +15,7 @@
 #include "app/report_text.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample_game.hpp"

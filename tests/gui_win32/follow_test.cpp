@@ -13,7 +13,7 @@
 
 #include "app/display_text.hpp"
 #include "app/window/window_design.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 
 namespace rostermark::test {

@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "app/report_run.hpp"
-#include "tests/support/classic_run.hpp"
 #include "app/window/window_design.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
+#include "tests/support/classic_run.hpp"
 
 namespace rostermark::test {
 namespace {

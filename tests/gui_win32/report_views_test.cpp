@@ -22,7 +22,7 @@
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/option_box_cases.hpp"

@@ -7,8 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "report/escape.hpp"
-#include "report/formats.hpp"
+#include "platform/utf8.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {

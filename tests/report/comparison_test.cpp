@@ -16,8 +16,8 @@
 #include "platform/error.hpp"
 #include <nlohmann/json.hpp>
 
-#include "report/formats.hpp"
-#include "report/report_lines.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/report_lines.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "report/escape.hpp"
+#include "platform/utf8.hpp"
+#include "report/pictures/campaign_map_picture.hpp"
+#include "report/writers/escape.hpp"
 
 namespace rostermark::test {
 namespace {

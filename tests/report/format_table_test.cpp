@@ -9,9 +9,10 @@
 #include <string>
 
 #include "report/campaign_map.hpp"
-#include "report/formats.hpp"
 #include "report/history.hpp"
-#include "report/history_report.hpp"
+#include "report/writers/campaign_map_page.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 
 namespace rostermark {
 namespace {

@@ -12,13 +12,14 @@
 #include <regex>
 
 #include "platform/codepage.hpp"
+#include "platform/utf8.hpp"
 #include "report/change_texts.hpp"
-#include "report/escape.hpp"
-#include "report/formats.hpp"
 #include "report/history.hpp"
-#include "report/history_report.hpp"
 #include "report/roster.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 #include "tests/report/format_readers.hpp"
 #include "tests/report/test_game.hpp"
 #include "tools/sample_game.hpp"

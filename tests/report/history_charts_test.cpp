@@ -2,7 +2,7 @@
 // that whatever the run holds every text stays inside the picture and no two
 // texts of one line run into each other.
 
-#include "report/history_charts.hpp"
+#include "report/pictures/history_charts.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "drawing/font.hpp"
-#include "report/document.hpp"
-#include "report/formats.hpp"
-#include "report/history_report.hpp"
+#include "report/writers/document.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 
 namespace rostermark::test {
 namespace {

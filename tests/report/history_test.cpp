@@ -13,9 +13,9 @@
 
 #include "gamedata/game_data.hpp"
 #include "platform/game_file.hpp"
-#include "report/formats.hpp"
 #include "report/history_reading.hpp"
-#include "report/history_report.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 #include "tests/report/test_game.hpp"
 #include "tools/sample_game.hpp"
 

@@ -12,8 +12,9 @@
 #include <cctype>
 #include <regex>
 
-#include "report/escape.hpp"
-#include "report/formats.hpp"
+#include "platform/utf8.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/report/format_readers.hpp"
 #include "tests/report/test_game.hpp"
 

@@ -1,4 +1,4 @@
-#include "report/report_lines.hpp"
+#include "report/writers/report_lines.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "gamedata/game_data.hpp"
-#include "report/report_lines.hpp"
 #include "report/roster.hpp"
+#include "report/writers/report_lines.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gamedata/game_data.hpp"
-#include "report/formats.hpp"
 #include "report/roster.hpp"
+#include "report/writers/formats.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/game_writer.hpp"
 

@@ -4,12 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/error.hpp"
 #include "gamedata/game_data.hpp"
-#include "report/classic.hpp"
+#include "platform/error.hpp"
 #include "report/labels.hpp"
-#include "report/report_lines.hpp"
 #include "report/roster.hpp"
+#include "report/writers/classic.hpp"
+#include "report/writers/report_lines.hpp"
 #include "tests/report/test_game.hpp"
 
 namespace rostermark::test {

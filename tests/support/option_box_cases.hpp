@@ -7,7 +7,7 @@
 #include <array>
 
 #include "app/window/report_session.hpp"
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark::test {
 

@@ -13,6 +13,8 @@
 // room ends and a note says how many rows the picture leaves out (the text
 // formats list them all).
 
+#include "report/pictures/card.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -21,11 +23,10 @@
 
 #include "drawing/canvas.hpp"
 #include "drawing/font.hpp"
+#include "platform/utf8.hpp"
 #include "report/change_texts.hpp"
-#include "report/escape.hpp"
-#include "report/formats.hpp"
 #include "report/labels.hpp"
-#include "report/picture_table.hpp"
+#include "report/pictures/picture_table.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -448,8 +449,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> CardWriter(const FormatInfo& format, const Options& options) {
-    return std::make_unique<Card>(options, format.backend.value());
+std::unique_ptr<ReportWriter> DrawnCard(const Options& options, drawing::Backend backend) {
+    return std::make_unique<Card>(options, backend);
 }
 
 }  // namespace rostermark

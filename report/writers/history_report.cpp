@@ -1,12 +1,13 @@
-#include "report/history_report.hpp"
+#include "report/writers/history_report.hpp"
 
 #include <stdexcept>
 #include <string>
 
-#include "report/escape.hpp"
-#include "report/formats.hpp"
-#include "report/history_charts.hpp"
+#include "report/pictures/history_charts.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/campaign_map_page.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

@@ -1,4 +1,4 @@
-#include "report/picture_table.hpp"
+#include "report/pictures/picture_table.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "report/history_charts.hpp"
+#include "report/pictures/history_charts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,8 @@
 #include <string>
 
 #include "drawing/font.hpp"
-#include "report/escape.hpp"
-#include "report/history_report.hpp"
-#include "report/picture_table.hpp"
+#include "platform/utf8.hpp"
+#include "report/pictures/picture_table.hpp"
 #include "report/roster.hpp"
 #include "report/unit_columns.hpp"
 

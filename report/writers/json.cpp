@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "report/escape.hpp"
-#include "report/formats.hpp"
-#include "report/history_report.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 
 namespace rostermark {
 

@@ -1,4 +1,4 @@
-#include "report/escape.hpp"
+#include "report/writers/escape.hpp"
 
 #include <algorithm>
 
@@ -11,34 +11,6 @@ namespace {
 constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
 
 }  // namespace
-
-std::string OneLineText(std::string_view text) {
-    char32_t cp = 0;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += ' ';
-            i += 2;
-        } else if (c == '\r' || c == '\n' || c == '\t') {
-            out += ' ';
-            ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if (const std::size_t n = Utf8SequenceAt(text.substr(i), cp); n == 0) {
-            out += kReplacementCharacter;
-            ++i;
-        } else {
-            if (cp > 0x9F) out.append(text.substr(i, n));  // not a C1 control
-            i += n;
-        }
-    }
-    return out;
-}
 
 std::string HtmlText(std::string_view text) {
     std::string out;
@@ -63,19 +35,6 @@ bool IsWww(std::string_view three) {
 }
 
 }  // namespace
-
-std::string DotText(std::string_view text) {
-    std::string out;
-    for (char c : OneLineText(text)) {
-        if (c == '&') {
-            out += "&amp;";
-            continue;
-        }
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    return out;
-}
 
 std::string MarkdownText(std::string_view text) {
     constexpr std::string_view kSpecial = "\\`*_[]<|~&#";

@@ -1,4 +1,4 @@
-#include "report/classic.hpp"
+#include "report/writers/classic.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "report/change_texts.hpp"
-#include "report/document.hpp"
-#include "report/escape.hpp"
-#include "report/formats.hpp"
-#include "report/report_lines.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/document.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/report_lines.hpp"
 
 namespace rostermark {
 

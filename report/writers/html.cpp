@@ -10,12 +10,12 @@
 #include <string>
 
 #include "report/change_texts.hpp"
-#include "report/document.hpp"
-#include "report/escape.hpp"
-#include "report/formats.hpp"
-#include "report/history_charts.hpp"
-#include "report/history_report.hpp"
+#include "report/pictures/history_charts.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/document.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
 
 namespace rostermark {
 

@@ -14,11 +14,11 @@
 
 #include "drawing/canvas.hpp"
 #include "report/comparison.hpp"
-#include "report/document.hpp"
 #include "report/labels.hpp"
 #include "report/outline.hpp"
 #include "report/output.hpp"
 #include "report/roster.hpp"
+#include "report/writers/document.hpp"
 
 namespace rostermark {
 
@@ -90,19 +90,19 @@ template <std::unique_ptr<ReportWriter> (*Make)(const Options&)>
 std::unique_ptr<ReportWriter> TextWriter(const FormatInfo&, const Options& options) {
     return Make(options);
 }
-// The report drawn as a picture on the format's backend (report/card.cpp),
+// The report drawn as a picture on the format's backend (report/pictures/card.hpp),
 // Options::width wide.
 std::unique_ptr<ReportWriter> CardWriter(const FormatInfo& format, const Options& options);
 
 // The history laid out as a document in the format's syntax (with its
 // figures where the format carries them), as JSON of its own layout, or
-// drawn as charts on the format's backend (report/history_report.cpp).
+// drawn as charts on the format's backend (report/writers/history_report.cpp).
 ReportOutput HistoryAsDocument(const History& history, const FormatInfo& format, const Options& options);
 ReportOutput HistoryAsJson(const History& history, const FormatInfo& format, const Options& options);
 ReportOutput HistoryAsCharts(const History& history, const FormatInfo& format, const Options& options);
 
 // The map drawn on the format's backend, as the graph in the DOT language, or
-// as a page of the format (report/campaign_map.cpp).
+// as a page of the format (report/writers/campaign_map_page.cpp).
 ReportOutput MapAsPicture(const CampaignMap& map, const FormatInfo& format, const Options& options);
 ReportOutput MapAsDot(const CampaignMap& map, const FormatInfo& format, const Options& options);
 ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, const Options& options);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "report/change_texts.hpp"
-#include "report/document.hpp"
-#include "report/escape.hpp"
-#include "report/formats.hpp"
 #include "report/unit_columns.hpp"
+#include "report/writers/document.hpp"
+#include "report/writers/escape.hpp"
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 

@@ -1,6 +1,8 @@
-#include "report/formats.hpp"
+#include "report/writers/formats.hpp"
 
 #include <vector>
+
+#include "report/pictures/card.hpp"
 
 namespace rostermark {
 
@@ -42,6 +44,10 @@ Options OptionsThatApply(Format format, bool history) {
 Columns ColumnsFor(Format format, const Options& options) {
     if (CarriesEveryColumn(format)) return Columns::Every();
     return {options.Name, options.Nation};
+}
+
+std::unique_ptr<ReportWriter> CardWriter(const FormatInfo& format, const Options& options) {
+    return DrawnCard(options, format.backend.value());
 }
 
 ReportOutput WriteReport(const Roster& roster, Format format, const Options& options,

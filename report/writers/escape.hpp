@@ -10,10 +10,6 @@
 
 namespace rostermark {
 
-// A CR LF pair, a lone CR, a lone LF and a tab each become one space; every
-// other control character (U+0000-U+001F, U+007F, U+0080-U+009F) is dropped.
-std::string OneLineText(std::string_view text);
-
 // HTML text and attribute values: & < > " ' as character references.
 std::string HtmlText(std::string_view text);
 
@@ -34,11 +30,6 @@ std::string BBCodeText(std::string_view text);
 // return, gets a ' in front, so that a spreadsheet shows it instead of
 // running it as a formula.
 std::string CsvField(std::string_view text);
-
-// A DOT quoted string's content (the graph language of Graphviz): a
-// backslash before each backslash and double quote, and "&amp;" for each
-// "&", since Graphviz reads entities ("&lt;", "&#60;") in labels.
-std::string DotText(std::string_view text);
 
 // A JSON string's content before the JSON library quotes and escapes it.
 std::string JsonText(std::string_view text);

@@ -5,9 +5,9 @@
 // the careers of the units with their service records, the memorial of the
 // units gone, and the aces.
 
-#include "report/document.hpp"
 #include "report/history.hpp"
 #include "report/output.hpp"
+#include "report/writers/document.hpp"
 
 namespace rostermark {
 
@@ -36,10 +36,5 @@ ReportOutput WriteHistory(const History& history, Format format, const Options& 
 // The history as data (the json format's layout of it): the scenarios, then
 // each unit with its state in each scenario it served in.
 std::vector<std::string> HistoryJsonDocument(const History& history);
-
-// A history of one saved game alone says how it grows.
-inline constexpr const char* kOneSaveNote =
-    "Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
-    "window) and the history grows with each one.";
 
 }  // namespace rostermark
