@@ -94,7 +94,7 @@ public:
     void Outcome(const OutcomeRow& row) override {
         const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
         outcomeRows_.push_back({{std::string(row.label), ""},
-                                {scenario ? Number(row.figure) : "", ""},
+                                {Number(row.figure), ""},
                                 {Clean(NextText(row.next)), ""},
                                 {scenario ? Number(row.next.cap) : "", ""},
                                 {Number(row.turnPrestige), ""}});

@@ -317,9 +317,12 @@ public:
 
     void Outcome(const OutcomeRow& row) override {
         std::string line(row.label);
+        // The classic line gives no figure for an outcome that ends the
+        // campaign; the aligned one gives every figure, as the other formats do.
+        const std::string ends = aligned_ ? ": " + std::to_string(row.figure) + "; " : ": ";
         switch (row.next.kind) {
-            case FollowingScenario::Kind::Loss: line += ": Loss"; break;
-            case FollowingScenario::Kind::Win: line += ": Win"; break;
+            case FollowingScenario::Kind::Loss: line += ends + "Loss"; break;
+            case FollowingScenario::Kind::Win: line += ends + "Win"; break;
             case FollowingScenario::Kind::Scenario:
                 line += ": " + std::to_string(row.figure) + "; " + row.next.title + "; cap " +
                         std::to_string(row.next.cap);

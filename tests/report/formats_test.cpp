@@ -55,10 +55,18 @@ std::vector<std::string> Write(const Written& w, Format format, const Options& o
     return ReportOf(WritesGameBytes(format) ? w.raw : w.shown, format, options);
 }
 
-// Classic lines as the aligned format writes them: the turn after the title.
-std::vector<std::string> WithTheTurn(std::vector<std::string> classic, int turn) {
+// Classic lines as the aligned format writes them: the turn after the title,
+// and the figure of an outcome that ends the campaign, which classic leaves out.
+std::vector<std::string> AsAligned(std::vector<std::string> classic, const Roster& roster) {
     std::string& title = classic.at(0);
-    title.insert(title.find("; VH prestige is "), ", turn " + std::to_string(turn));
+    title.insert(title.find("; VH prestige is "), ", turn " + std::to_string(roster.standing.turn));
+    for (const OutcomeRow& row : roster.outcomes) {
+        if (row.next.kind == FollowingScenario::Kind::Scenario) continue;
+        const std::string ends = std::string(row.label) + ": ";
+        for (std::string& line : classic)
+            if (line.starts_with(ends + "Win;") || line.starts_with(ends + "Loss;"))
+                line.insert(ends.size(), std::to_string(row.figure) + "; ");
+    }
     return classic;
 }
 
@@ -233,9 +241,9 @@ TEST_P(SameFactsTest, TableFormatsHaveARowPerUnitAndTheFigures) {
     }
 }
 
-TEST_P(SameFactsTest, AlignedHasALinePerUnitAndTheClassicSummary) {
+TEST_P(SameFactsTest, AlignedHasALinePerUnitAndTheClassicSummaryWithEveryFigure) {
     const std::vector<std::string> aligned = Write(w_, Format::Aligned);
-    const std::vector<std::string> classic = WithTheTurn(Write(w_, Format::Classic), shown().standing.turn);
+    const std::vector<std::string> classic = AsAligned(Write(w_, Format::Classic), shown());
     ASSERT_EQ(aligned.size(), classic.size());
     std::size_t unitLines = 0;
     for (std::size_t i = 0; i < aligned.size(); ++i) {
@@ -267,10 +275,17 @@ TEST_P(SameFactsTest, SummariesTellTheTurnAndEveryOutcomesFigure) {
         {Format::Html, R"(<tr><th>(BV|V|TV|Ls)</th><td class="num">([^<]*)</td>)"},
         {Format::Markdown, R"(\n- \*\*(BV|V|TV|Ls):\*\* ([^;]*);)"},
         {Format::BBCode, R"(\n\[b\](BV|V|TV|Ls):\[/b\] ([^;]*);)"},
+        {Format::Aligned, R"((?:^|\n)(BV|V|TV|Ls): ([^;]*);)"},
+        {Format::BBCodeCode, R"(\n(BV|V|TV|Ls): ([^;]*);)"},
+        // The card's table: each outcome's label, then its figure.
+        {Format::Svg, R"(>(BV|V|TV|Ls)</text>[^>]*>([^<]*)</text>)"},
     };
     for (const auto& [format, pattern] : outcomeRows) {
         SCOPED_TRACE(std::string(FormatName(format)));
-        const std::string text = Joined(Write(w_, format));
+        const ReportOutput out = WriteReport(w_.shown, format, kAllOptions);
+        std::string text = out.isText() ? Joined(Write(w_, format)) : std::string(out.bytes.begin(), out.bytes.end());
+        if (!out.isText())  // the card's outcomes, before the tally's table of the same labels
+            text = text.substr(0, text.find(">Core units</text>"));
         std::vector<std::string> shownFigures;
         const std::regex row(pattern);
         for (std::sregex_iterator m(text.begin(), text.end(), row), end; m != end; ++m)
@@ -510,7 +525,7 @@ TEST(Aligned, OneUnitGivesTheClassicLine) {
         const Written w = RosterOf(GameWithUnits({unit}));
         for (const Options& options : optionSets)
             EXPECT_EQ(ReportOf(w.raw, Format::Aligned, options),
-                      WithTheTurn(ReportOf(w.raw, Format::Classic, options), w.raw.standing.turn));
+                      AsAligned(ReportOf(w.raw, Format::Classic, options), w.raw));
     }
 }
 
