@@ -120,6 +120,8 @@ TextDecoder::~TextDecoder() = default;
 // The system converts whole texts; no table here.
 void TextDecoder::BuildTable() {}
 
+bool TextDecoder::UsesOwnTable() { return false; }
+
 namespace {
 
 // The bytes as UTF-16 when every one of them belongs to a character of the
@@ -181,6 +183,40 @@ void Flush(iconv_t cd, std::string& out) {
 
 // iconv's conversions show their state in what they do (DecodesWithoutState).
 bool TextDecoder::KnownStateful() const { return false; }
+
+namespace {
+
+// windows-1252 from 0x80 to 0x9F, as iconv decodes it; 0: a byte it leaves
+// undefined. The other bytes are the code points of the same number (ASCII,
+// then Latin-1 from 0xA0).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+// The game's usual code page decodes through a table of its own, opening no
+// conversion: the system's converter is a library loaded at run time, which
+// costs a report more than all its decoding. Each of its characters stands
+// alone in NFC and ASCII is kept.
+bool TextDecoder::UsesOwnTable() {
+    if (AsciiLowered(encoding_) != kDefaultEncoding) return false;
+    auto table = std::make_unique<std::array<ByteText, 256>>();
+    for (unsigned b = 0; b < 256; ++b) {
+        const char16_t c = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
+        ByteText& entry = (*table)[b];
+        const std::string utf8 = c == 0 && b != 0 ? std::string(kReplacementCharacter)
+                                                  : Utf8FromUtf16(std::u16string_view(&c, 1));
+        std::copy(utf8.begin(), utf8.end(), entry.utf8.begin());
+        entry.size = static_cast<std::uint8_t>(utf8.size());
+    }
+    table_ = std::move(table);
+    keepsAllAscii_ = true;
+    composedByTable_ = true;
+    return true;
+}
 
 bool TextDecoder::Open() {
     iconv_t cd = iconv_open("UTF-8", encoding_.c_str());
@@ -367,6 +403,7 @@ bool TextDecoder::DecodesWithoutState() const {
 TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}
 
 TextDecoder::TextDecoder(const std::string& encoding, bool withTable) : encoding_(encoding) {
+    if (UsesOwnTable()) return;
     // The empty name would follow the locale, whatever it is.
     const Verdict verdict = encoding_.empty() || KnownStateful()     ? Verdict::Unsuitable
                             : !Open()                                 ? Verdict::Unknown
