@@ -207,10 +207,22 @@ bool TextDecoder::UsesOwnTable() {
     for (unsigned b = 0; b < 256; ++b) {
         const char16_t c = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
         ByteText& entry = (*table)[b];
-        const std::string utf8 = c == 0 && b != 0 ? std::string(kReplacementCharacter)
-                                                  : Utf8FromUtf16(std::u16string_view(&c, 1));
-        std::copy(utf8.begin(), utf8.end(), entry.utf8.begin());
-        entry.size = static_cast<std::uint8_t>(utf8.size());
+        // UTF-8 of a code point below U+10000 (U+FFFD for an undefined byte).
+        const char16_t shown = c == 0 && b != 0 ? char16_t{0xFFFD} : c;
+        auto& out = entry.utf8;
+        if (shown < 0x80) {
+            out[0] = static_cast<char>(shown);
+            entry.size = 1;
+        } else if (shown < 0x800) {
+            out[0] = static_cast<char>(0xC0 | shown >> 6);
+            out[1] = static_cast<char>(0x80 | (shown & 0x3F));
+            entry.size = 2;
+        } else {
+            out[0] = static_cast<char>(0xE0 | shown >> 12);
+            out[1] = static_cast<char>(0x80 | (shown >> 6 & 0x3F));
+            out[2] = static_cast<char>(0x80 | (shown & 0x3F));
+            entry.size = 3;
+        }
     }
     table_ = std::move(table);
     keepsAllAscii_ = true;

@@ -103,6 +103,29 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, &every), ElementsAreArray(expected));
 }
 
+// Line ends are found 64 bytes at a time: every kind of end, and the NUL,
+// at each place around the edges of the first blocks, in a whole text and in
+// a text given in two pieces cut elsewhere.
+TEST(SplitLines, FindsLineEndsOnEitherSideOfABlockEdge) {
+    for (const std::string end : {"\r\n", "\r", "\n"}) {
+        for (std::size_t at = 60; at <= 132; ++at) {
+            const std::string text = std::string(at, 'x') + end + std::string(70, 'y') + end + "z";
+            const std::vector<std::string> expected = {std::string(at, 'x'), std::string(70, 'y'), "z"};
+            EXPECT_THAT(SplitLines(text), ElementsAreArray(expected)) << at;
+            for (std::size_t cut : {std::size_t{1}, std::size_t{64}, at, at + 1}) {
+                LineSplitter pieces;
+                pieces.Add(std::string_view(text).substr(0, cut));
+                pieces.Add(std::string_view(text).substr(cut));
+                EXPECT_THAT(pieces.Finish(), ElementsAreArray(expected)) << at << " cut at " << cut;
+            }
+        }
+    }
+    for (std::size_t at = 60; at <= 132; ++at) {
+        const std::string text = std::string(at, 'x') + std::string(1, '\0') + "y\n";
+        EXPECT_THAT(SplitLines(text), ElementsAreArray({std::string(at, 'x')})) << at;
+    }
+}
+
 TEST(ReadLines, KeepsTheTextOfTheChosenLinesAndCountsAll) {
     test::TempDir dir;
     writer::WriteFile(dir / "equip97.txt", std::string("None\r\nTiger\r\n\r\nPanther\r\nLast"));
