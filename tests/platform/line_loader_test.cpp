@@ -159,6 +159,54 @@ TEST(ReadLines, FindsEachChosenLineAmongMany) {
     }
 }
 
+// Lines not kept are passed many at a time: with every kind of line end,
+// cut anywhere between pieces, each kept line still reads as splitting the
+// whole text finds it, and every line is counted.
+TEST(ReadLines, PassesLinesNotKeptAsSplittingWholeFindsThem) {
+    const char* const ends[] = {"\r\n", "\r", "\n", "\n\r"};
+    std::string text;
+    for (std::size_t n = 0; n < 3000; ++n) text += std::string(n % 37, 'a' + n % 26) + ends[n % 7 % 4];
+    const TextLines whole = SplitLines(text);
+    LineChoice keep(whole.size(), false);
+    for (std::size_t n = 0; n < keep.size(); n += 97) keep[n] = true;
+    for (std::size_t n : {1, 2, 3, 500, 501, 2999}) keep[n] = true;
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4093}, text.size()}) {
+        LineSplitter pieces(kAllLines, &keep);
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            pieces.Add(std::string_view(text).substr(at, piece));
+        const TextLines lines = pieces.Finish();
+        ASSERT_EQ(lines.size(), whole.size()) << piece;
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            ASSERT_EQ(lines.kept(n), keep[n] != 0) << n;
+            if (keep[n]) {
+                ASSERT_EQ(lines[n], whole[n]) << n;
+            }
+        }
+    }
+    // The lines asked for end the reading where they end.
+    LineSplitter first(1234, &keep);
+    first.Add(text);
+    EXPECT_EQ(first.Finish().size(), 1234u);
+}
+
+TEST(CountOnes, CountsEveryBitSet) {
+    std::uint64_t x = 0x9E3779B97F4A7C15;
+    for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}, std::uint64_t{1} << 63,
+                            std::uint64_t{0x5555555555555555}, std::uint64_t{0x00FF00FF00FF00FF}}) {
+        int bits = 0;
+        for (int k = 0; k < 64; ++k) bits += static_cast<int>(v >> k & 1);
+        EXPECT_EQ(CountOnes(v), bits) << v;
+    }
+    for (int n = 0; n < 1000; ++n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        int bits = 0;
+        for (int k = 0; k < 64; ++k) bits += static_cast<int>(x >> k & 1);
+        ASSERT_EQ(CountOnes(x), bits) << x;
+    }
+}
+
 TEST(LoadLines, KeepsTheLinesAskedFor) {
     LineSplitter two(2);
     two.Add("a\r");
