@@ -122,10 +122,6 @@ void LineSplitter::Add(std::string_view piece) {
     }
     LineStops stops(piece);
     while (i < piece.size()) {
-        if (!open_ && keep_ != nullptr) {
-            i = PassUnkept(piece, i);
-            if (ended_) return;
-        }
         const std::size_t stop = stops.Next(i);
         if (stop == piece.size()) {
             Append(piece.substr(i));  // the line goes on in the next piece
@@ -153,47 +149,6 @@ void LineSplitter::Add(std::string_view piece) {
             else if (piece[i] == '\n') ++i;
         }
     }
-}
-
-std::size_t LineSplitter::PassUnkept(std::string_view piece, std::size_t i) {
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    // A window ends a byte before the piece does at the latest: a CR at its
-    // end may start a CR LF.
-    while (i + 64 < piece.size()) {
-        if (nextKept_ < lines_.count_ || nextKept_ == 0) {
-            const auto from = keep_->begin() + static_cast<std::ptrdiff_t>(std::min(lines_.count_, keep_->size()));
-            nextKept_ = static_cast<std::size_t>(std::find_if(from, keep_->end(), [](std::uint8_t k) { return k != 0; }) -
-                                                 keep_->begin());
-            if (nextKept_ == keep_->size()) nextKept_ = kAllLines;
-        }
-        std::uint64_t crs = 0, lfs = 0, nuls = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece.data() + i + 16 * k));
-            const auto bits = [&](__m128i c) {
-                return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c)))} << (16 * k);
-            };
-            crs |= bits(cr);
-            lfs |= bits(lf);
-            nuls |= bits(nul);
-        }
-        // Each CR ends a line, and each LF that does not follow a CR. (The
-        // window starts a line: a LF at its start follows no CR of this line.)
-        const std::uint64_t ends = crs | (lfs & ~(crs << 1));
-        const auto n = static_cast<std::size_t>(CountOnes(ends));
-        // A NUL, a long line, or a line that is kept or the last asked for:
-        // line by line from here.
-        if (nuls != 0 || n == 0 || lines_.count_ + n >= nextKept_ || lines_.count_ + n >= maxLines_) return i;
-        lines_.count_ += n;
-        i += static_cast<std::size_t>(64 - std::countl_zero(ends));
-        if (piece[i - 1] == '\r' && piece[i] == '\n') ++i;
-    }
-#else
-    (void)piece;
-#endif
-    return i;
 }
 
 TextLines LineSplitter::Finish() {

@@ -13,20 +13,6 @@
 
 namespace rostermark {
 
-// The bits set in `x`. The machines without a popcount instruction get a
-// few arithmetic steps inline here, where std::popcount would call a
-// library routine that looks each byte up in a table.
-constexpr int CountOnes(std::uint64_t x) {
-#ifdef __POPCNT__
-    return std::popcount(x);
-#else
-    x -= (x >> 1) & 0x5555555555555555;
-    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<int>((x * 0x0101010101010101) >> 56);
-#endif
-}
-
 // No limit on the number of lines.
 inline constexpr std::size_t kAllLines = std::numeric_limits<std::size_t>::max();
 
@@ -82,7 +68,7 @@ private:
         if (word >= keptBits_.size()) return lines_.size();
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
         if ((keptBits_[word] & bit) == 0) return lines_.size();
-        return keptBefore_[word] + static_cast<std::size_t>(CountOnes(keptBits_[word] & (bit - 1)));
+        return keptBefore_[word] + static_cast<std::size_t>(std::popcount(keptBits_[word] & (bit - 1)));
     }
     // Line n, the last of lines_, was kept. REQUIRES: n above every line kept before.
     void MarkKept(std::size_t n);
@@ -152,10 +138,6 @@ private:
     LineSplitter(std::string text, std::size_t maxLines);
 
     bool Keeps(std::size_t line) const;
-    // From `i`, the start of a line not begun, past the whole lines that are
-    // not kept, counting them 64 bytes at a time; where the line by line
-    // reading goes on (`i` itself when no whole window can be passed).
-    std::size_t PassUnkept(std::string_view piece, std::size_t i);
     void Open(std::size_t at);
     void Append(std::string_view bytes);
     // Counts the line that ends; true when it was the last one asked for.
@@ -171,7 +153,6 @@ private:
     bool keepCurrent_ = false;
     std::size_t currentAt_ = 0;   // where the current line starts in lines_'s text
     std::size_t currentEnd_ = 0;  // in place: where it ends so far
-    std::size_t nextKept_ = 0;    // the first line kept at or after it, once looked for
 };
 
 // The lines of `text`, split as the game's text files are, at most `maxLines`.

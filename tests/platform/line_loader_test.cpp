@@ -159,10 +159,10 @@ TEST(ReadLines, FindsEachChosenLineAmongMany) {
     }
 }
 
-// Lines not kept are passed many at a time: with every kind of line end,
-// cut anywhere between pieces, each kept line still reads as splitting the
-// whole text finds it, and every line is counted.
-TEST(ReadLines, PassesLinesNotKeptAsSplittingWholeFindsThem) {
+// A few lines kept among many: with every kind of line end, cut anywhere
+// between pieces, each kept line reads as splitting the whole text finds it,
+// and every line is counted.
+TEST(ReadLines, KeepsLinesAmongManyAsSplittingWholeFindsThem) {
     const char* const ends[] = {"\r\n", "\r", "\n", "\n\r"};
     std::string text;
     for (std::size_t n = 0; n < 3000; ++n) text += std::string(n % 37, 'a' + n % 26) + ends[n % 7 % 4];
@@ -187,24 +187,6 @@ TEST(ReadLines, PassesLinesNotKeptAsSplittingWholeFindsThem) {
     LineSplitter first(1234, &keep);
     first.Add(text);
     EXPECT_EQ(first.Finish().size(), 1234u);
-}
-
-TEST(CountOnes, CountsEveryBitSet) {
-    std::uint64_t x = 0x9E3779B97F4A7C15;
-    for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}, std::uint64_t{1} << 63,
-                            std::uint64_t{0x5555555555555555}, std::uint64_t{0x00FF00FF00FF00FF}}) {
-        int bits = 0;
-        for (int k = 0; k < 64; ++k) bits += static_cast<int>(v >> k & 1);
-        EXPECT_EQ(CountOnes(v), bits) << v;
-    }
-    for (int n = 0; n < 1000; ++n) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        int bits = 0;
-        for (int k = 0; k < 64; ++k) bits += static_cast<int>(x >> k & 1);
-        ASSERT_EQ(CountOnes(x), bits) << x;
-    }
 }
 
 TEST(LoadLines, KeepsTheLinesAskedFor) {
