@@ -29,7 +29,7 @@ namespace {
 void ReadSave(GameFile& file, GameData& game) {
     struct LetGo {
         SavedGame& save;
-        ~LetGo() { std::vector<std::uint8_t>().swap(save.saveImage); }
+        ~LetGo() { SaveImage().swap(save.saveImage); }
     } letGo{game.Save};
     ReadSaveOfThisGame(file, game.Save);
 }

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.hpp"
@@ -145,11 +147,36 @@ struct TCampaignState {
     std::string scenarioNames(std::size_t i) const;
 };
 
+// Bytes that a resize leaves as they come, for a buffer that a read fills at
+// once: zeroing it first would only touch its memory twice.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The image of a saved game as read.
+using SaveImage = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 // The decoded saved game. Large: keep it on the heap.
 struct SavedGame {
     // The first 100000 bytes of the file, zero past a shorter file's end, as
-    // read; LoadGame drops it once decoded (nothing after needs it).
-    std::vector<std::uint8_t> saveImage = std::vector<std::uint8_t>(kSaveImageSize);
+    // ReadSavedGame reads them; LoadGame drops it once decoded (nothing after
+    // needs it). Empty until read.
+    SaveImage saveImage;
 
     std::uint8_t bvTurnLimit = 0, vTurnLimit = 0, tvTurnLimit = 0;
     std::uint8_t playerSide = 0;
@@ -228,7 +255,7 @@ void ReadSavedGame(GameFile& file, SavedGame& save);
 // "not a saved game of this game (...)" for a file that does not.
 void ReadSaveOfThisGame(GameFile& file, SavedGame& save);
 
-// Decodes an image already in save.saveImage.
+// Decodes an image already in save.saveImage (kSaveImageSize bytes).
 void DecodeSavedGame(SavedGame& save);
 
 }  // namespace rostermark

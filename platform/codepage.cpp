@@ -120,6 +120,8 @@ TextDecoder::~TextDecoder() = default;
 // The system converts whole texts; no table here.
 void TextDecoder::BuildTable() {}
 
+bool TextDecoder::UsesOwnTable() { return false; }
+
 namespace {
 
 // The bytes as UTF-16 when every one of them belongs to a character of the
@@ -181,6 +183,52 @@ void Flush(iconv_t cd, std::string& out) {
 
 // iconv's conversions show their state in what they do (DecodesWithoutState).
 bool TextDecoder::KnownStateful() const { return false; }
+
+namespace {
+
+// windows-1252 from 0x80 to 0x9F, as iconv decodes it; 0: a byte it leaves
+// undefined. The other bytes are the code points of the same number (ASCII,
+// then Latin-1 from 0xA0).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+// The game's usual code page decodes through a table of its own, opening no
+// conversion: the system's converter is a library loaded at run time, which
+// costs a report more than all its decoding. Each of its characters stands
+// alone in NFC and ASCII is kept.
+bool TextDecoder::UsesOwnTable() {
+    if (AsciiLowered(encoding_) != kDefaultEncoding) return false;
+    auto table = std::make_unique<std::array<ByteText, 256>>();
+    for (unsigned b = 0; b < 256; ++b) {
+        const char16_t c = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
+        ByteText& entry = (*table)[b];
+        // UTF-8 of a code point below U+10000 (U+FFFD for an undefined byte).
+        const char16_t shown = c == 0 && b != 0 ? char16_t{0xFFFD} : c;
+        auto& out = entry.utf8;
+        if (shown < 0x80) {
+            out[0] = static_cast<char>(shown);
+            entry.size = 1;
+        } else if (shown < 0x800) {
+            out[0] = static_cast<char>(0xC0 | shown >> 6);
+            out[1] = static_cast<char>(0x80 | (shown & 0x3F));
+            entry.size = 2;
+        } else {
+            out[0] = static_cast<char>(0xE0 | shown >> 12);
+            out[1] = static_cast<char>(0x80 | (shown >> 6 & 0x3F));
+            out[2] = static_cast<char>(0x80 | (shown & 0x3F));
+            entry.size = 3;
+        }
+    }
+    table_ = std::move(table);
+    keepsAllAscii_ = true;
+    composedByTable_ = true;
+    return true;
+}
 
 bool TextDecoder::Open() {
     iconv_t cd = iconv_open("UTF-8", encoding_.c_str());
@@ -367,6 +415,7 @@ bool TextDecoder::DecodesWithoutState() const {
 TextDecoder::TextDecoder(const std::string& encoding) : TextDecoder(encoding, true) {}
 
 TextDecoder::TextDecoder(const std::string& encoding, bool withTable) : encoding_(encoding) {
+    if (UsesOwnTable()) return;
     // The empty name would follow the locale, whatever it is.
     const Verdict verdict = encoding_.empty() || KnownStateful()     ? Verdict::Unsuitable
                             : !Open()                                 ? Verdict::Unknown

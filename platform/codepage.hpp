@@ -43,7 +43,8 @@ std::string ComposedUtf8(std::string_view utf8);
 // Decodes many texts from one code page, opening the conversion once, as
 // DecodeToUtf8 does. A single-byte code page (windows-1252, cp1251,
 // ISO-8859-2, ...) is decoded through a table of what iconv gives for each of
-// the 256 bytes, built when the decoder is made; others (multi-byte, or
+// the 256 bytes, built when the decoder is made (the usual windows-1252 has
+// that table built in, the same as iconv's); others (multi-byte, or
 // holding a character back for the next byte) go through iconv text by text.
 class TextDecoder {
 public:
@@ -83,6 +84,9 @@ private:
     // The byte table, when every byte decodes alone and at once, and a text
     // of all 256 bytes decodes as the table says.
     void BuildTable();
+    // The table of a code page known here, without the system's conversion;
+    // false for the others.
+    bool UsesOwnTable();
 
     // UTF-8 of one byte: at most 4 bytes (U+FFFD for a byte the code page
     // does not define).

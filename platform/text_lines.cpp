@@ -1,5 +1,6 @@
 #include "platform/text_lines.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,43 +18,58 @@ bool IsLineStop(char c) {
     return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0');
 }
 
-// The first byte of `text` from `i` on that is a line end or a NUL, or its
-// size. Sixteen bytes at a time where the machine has the instructions for
-// it, eight elsewhere: a word with a byte below 0x0E shows where the first
-// such byte is, which may be a tab or another control character.
-std::size_t NextLineStop(std::string_view text, std::size_t i) {
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                           _mm_cmpeq_epi8(bytes, nul));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-    }
-#endif
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    while (i + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        // Byte k of the text as byte k of the word, whatever the machine.
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        const std::uint64_t low = (word - kOnes * 0x0E) & ~word & kHighs;
-        if (low == 0) {
-            i += 8;
-            continue;
+// The line ends and NULs of a text, found 64 bytes at a time as a bit per
+// byte, and handed out one by one from those bits: a list of short lines
+// (10001 equipment names) costs a few steps a line, not a search from each
+// line's start.
+class LineStops {
+public:
+    explicit LineStops(std::string_view text) : text_(text) {}
+
+    // The first line end or NUL from `i` on, or the text's size.
+    std::size_t Next(std::size_t i) {
+        for (;;) {
+            const std::size_t block = i & ~std::size_t{63};
+            if (block >= text_.size()) return text_.size();
+            if (block != block_) {
+                block_ = block;
+                stops_ = StopsAt(block);
+            }
+            const std::uint64_t ahead = stops_ & (~std::uint64_t{0} << (i - block));
+            if (ahead != 0) return block + static_cast<std::size_t>(std::countr_zero(ahead));
+            i = block + 64;
         }
-        // The lowest flagged byte is the first below 0x0E (only higher ones can be false).
-        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        if (IsLineStop(text[i])) return i;
-        ++i;
     }
-    while (i < text.size() && !IsLineStop(text[i])) ++i;
-    return i;
-}
+
+private:
+    // Bit k for byte block + k when it is CR, LF or NUL; none past the text.
+    std::uint64_t StopsAt(std::size_t block) const {
+        const char* at = text_.data() + block;
+        const std::size_t n = std::min<std::size_t>(64, text_.size() - block);
+        std::uint64_t bits = 0;
+#ifdef __SSE2__
+        if (n == 64) {
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i nul = _mm_setzero_si128();
+            for (int k = 0; k < 4; ++k) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+                const __m128i stops = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, nul));
+                bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stops))} << (16 * k);
+            }
+            return bits;
+        }
+#endif
+        for (std::size_t k = 0; k < n; ++k)
+            if (IsLineStop(at[k])) bits |= std::uint64_t{1} << k;
+        return bits;
+    }
+
+    std::string_view text_;
+    std::size_t block_ = std::string_view::npos;
+    std::uint64_t stops_ = 0;
+};
 
 }  // namespace
 
@@ -104,8 +120,9 @@ void LineSplitter::Add(std::string_view piece) {
         afterCr_ = false;
         if (piece[0] == '\n') i = 1;  // the rest of a CR LF
     }
+    LineStops stops(piece);
     while (i < piece.size()) {
-        const std::size_t stop = NextLineStop(piece, i);
+        const std::size_t stop = stops.Next(i);
         if (stop == piece.size()) {
             Append(piece.substr(i));  // the line goes on in the next piece
             return;

@@ -51,7 +51,7 @@ mapfile -t files < <(strace -f -qq -e trace=openat -e signal=none "${command[@]}
                      sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p')
 echo
 echo "== the command against cat of the ${#files[@]} files it reads, $rounds rounds"
-python3 scripts/against-cat.py "$rounds" 1.5 0 "${command[*]}" "${files[@]}" || missed+=("process against cat")
+python3 scripts/against-cat.py "$rounds" 1.3 0 "${command[*]}" "${files[@]}" || missed+=("process against cat")
 
 # The history of a run of 200 kept saves of the largest game, its tables read
 # once, against cat of every file it reads.

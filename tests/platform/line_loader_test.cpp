@@ -103,6 +103,29 @@ TEST(LoadLines, ReadsFilesLongerThanOneBuffer) {
     EXPECT_THAT(ReadLines(file, kAllLines, kMaxTextFileSize, &every), ElementsAreArray(expected));
 }
 
+// Line ends are found 64 bytes at a time: every kind of end, and the NUL,
+// at each place around the edges of the first blocks, in a whole text and in
+// a text given in two pieces cut elsewhere.
+TEST(SplitLines, FindsLineEndsOnEitherSideOfABlockEdge) {
+    for (const std::string end : {"\r\n", "\r", "\n"}) {
+        for (std::size_t at = 60; at <= 132; ++at) {
+            const std::string text = std::string(at, 'x') + end + std::string(70, 'y') + end + "z";
+            const std::vector<std::string> expected = {std::string(at, 'x'), std::string(70, 'y'), "z"};
+            EXPECT_THAT(SplitLines(text), ElementsAreArray(expected)) << at;
+            for (std::size_t cut : {std::size_t{1}, std::size_t{64}, at, at + 1}) {
+                LineSplitter pieces;
+                pieces.Add(std::string_view(text).substr(0, cut));
+                pieces.Add(std::string_view(text).substr(cut));
+                EXPECT_THAT(pieces.Finish(), ElementsAreArray(expected)) << at << " cut at " << cut;
+            }
+        }
+    }
+    for (std::size_t at = 60; at <= 132; ++at) {
+        const std::string text = std::string(at, 'x') + std::string(1, '\0') + "y\n";
+        EXPECT_THAT(SplitLines(text), ElementsAreArray({std::string(at, 'x')})) << at;
+    }
+}
+
 TEST(ReadLines, KeepsTheTextOfTheChosenLinesAndCountsAll) {
     test::TempDir dir;
     writer::WriteFile(dir / "equip97.txt", std::string("None\r\nTiger\r\n\r\nPanther\r\nLast"));
@@ -134,6 +157,36 @@ TEST(ReadLines, FindsEachChosenLineAmongMany) {
             EXPECT_EQ(lines[n], "line " + std::to_string(n));
         }
     }
+}
+
+// A few lines kept among many: with every kind of line end, cut anywhere
+// between pieces, each kept line reads as splitting the whole text finds it,
+// and every line is counted.
+TEST(ReadLines, KeepsLinesAmongManyAsSplittingWholeFindsThem) {
+    const char* const ends[] = {"\r\n", "\r", "\n", "\n\r"};
+    std::string text;
+    for (std::size_t n = 0; n < 3000; ++n) text += std::string(n % 37, 'a' + n % 26) + ends[n % 7 % 4];
+    const TextLines whole = SplitLines(text);
+    LineChoice keep(whole.size(), false);
+    for (std::size_t n = 0; n < keep.size(); n += 97) keep[n] = true;
+    for (std::size_t n : {1, 2, 3, 500, 501, 2999}) keep[n] = true;
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4093}, text.size()}) {
+        LineSplitter pieces(kAllLines, &keep);
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            pieces.Add(std::string_view(text).substr(at, piece));
+        const TextLines lines = pieces.Finish();
+        ASSERT_EQ(lines.size(), whole.size()) << piece;
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            ASSERT_EQ(lines.kept(n), keep[n] != 0) << n;
+            if (keep[n]) {
+                ASSERT_EQ(lines[n], whole[n]) << n;
+            }
+        }
+    }
+    // The lines asked for end the reading where they end.
+    LineSplitter first(1234, &keep);
+    first.Add(text);
+    EXPECT_EQ(first.Finish().size(), 1234u);
 }
 
 TEST(LoadLines, KeepsTheLinesAskedFor) {
