@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -97,87 +98,100 @@ bool Palette(std::span<const std::uint8_t> pixels, std::vector<std::uint32_t>& c
 // and left (c) is nearest to a + b - c; outside the picture they are zeros.
 enum : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth, kFilters };
 
-// The measure of a filtered row: the sum of its bytes' absolute values as
-// signed bytes, small residuals being cheap to code. A byte v as a signed
-// byte is (v ^ 0x80) - 128: the loop is one of absolute differences, which
-// runs on vectors, in pieces whose sums fit 32 bits.
-std::uint64_t Cost(const std::uint8_t* row, std::size_t size) {
+// The byte x of `line` less predict(a, b, c) of the bytes left, above and
+// above left, for x past the first pixel (whose a and c are zeros).
+template <typename Predict>
+std::uint8_t Residual(const std::uint8_t* line, const std::uint8_t* up, std::size_t x, std::size_t pixel,
+                      Predict predict) {
+    return static_cast<std::uint8_t>(line[x] - predict(line[x - pixel], up[x], up[x - pixel]));
+}
+
+// |v| of a byte v read as a signed byte: (v ^ 0x80) - 128, whose absolute
+// value is an absolute difference (one vector instruction).
+std::uint32_t Magnitude(std::uint8_t v) {
+    const int signedValue = (v ^ 0x80) - 128;
+    return static_cast<std::uint32_t>(signedValue < 0 ? -signedValue : signedValue);
+}
+
+// The measure of a filtered row: the sum of its bytes' magnitudes, small
+// residuals being cheap to code; or, once the sum reaches `bound`, a sum at
+// least `bound`. Taken in pieces of 256 bytes, each a loop free of branches
+// that runs on vectors.
+template <typename Predict>
+std::uint64_t CostOf(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel,
+                     Predict predict, std::uint64_t bound) {
+    constexpr std::size_t kPiece = 256;
     std::uint64_t sum = 0;
-    for (std::size_t from = 0; from < size; from += 1 << 20) {
-        const std::size_t to = std::min(size, from + (std::size_t{1} << 20));
+    for (std::size_t x = 0; x < pixel; ++x) sum += Magnitude(static_cast<std::uint8_t>(line[x] - predict(0, up[x], 0)));
+    for (std::size_t from = pixel; from < size && sum < bound; from += kPiece) {
+        const std::size_t to = std::min(size, from + kPiece);
         std::uint32_t part = 0;
-        for (std::size_t x = from; x < to; ++x) {
-            const int v = (row[x] ^ 0x80) - 128;
-            part += static_cast<std::uint32_t>(v < 0 ? -v : v);
-        }
+        for (std::size_t x = from; x < to; ++x) part += Magnitude(Residual(line, up, x, pixel, predict));
         sum += part;
     }
     return sum;
 }
 
-// out[x] = line[x] less predict(a, b, c) of the bytes left, above and above
-// left (zeros left of the first pixel); the loops kept apart so that each
-// runs on vectors.
+// The filtered row into out[0..size].
 template <typename Predict>
-void Predicted(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel,
-               std::uint8_t* out, Predict predict) {
+void Write(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel, Predict predict,
+           std::uint8_t* out) {
     for (std::size_t x = 0; x < pixel; ++x) out[x] = static_cast<std::uint8_t>(line[x] - predict(0, up[x], 0));
-    const std::uint8_t* left = line - pixel;
-    const std::uint8_t* leftUp = up - pixel;
-    for (std::size_t x = pixel; x < size; ++x)
-        out[x] = static_cast<std::uint8_t>(line[x] - predict(left[x], up[x], leftUp[x]));
+    for (std::size_t x = pixel; x < size; ++x) out[x] = Residual(line, up, x, pixel, predict);
 }
 
-// A row given filtered by the filter its bytes favour. Each of the five is
-// tried and the one of the least measure is kept, except that a drawing's
-// unfiltered rows repeat whole strings of pixels (a glyph, a fill, a line)
-// that deflate finds again, which the residuals of a filter do not: a row
-// stays unfiltered unless a filter brings its measure under a sixteenth.
-// (Chosen by the least measure alone, the rows of the map and the charts
-// pack to 1.4 to 1.6 times the size; a ramp or a photograph is still
-// filtered.)
-class RowFilter {
-public:
-    RowFilter(std::size_t stride, std::size_t pixel)
-        : stride_(stride), pixel_(std::min(pixel, stride)), zeros_(stride), tried_(kFilters * stride) {}
-
-    // `line` filtered into out[0] (the type) and out[1..stride]; `up` is the
-    // row above, or null for the first.
-    void Filter(const std::uint8_t* line, const std::uint8_t* up, std::uint8_t* out) {
-        if (up == nullptr) up = zeros_.data();
-        const std::size_t n = stride_;
-        const auto tried = [&](std::uint8_t f) { return tried_.data() + f * n; };
-        Predicted(line, up, n, pixel_, tried(kSub), [](int a, int, int) { return a; });
-        Predicted(line, up, n, pixel_, tried(kUp), [](int, int b, int) { return b; });
-        Predicted(line, up, n, pixel_, tried(kAverage), [](int a, int b, int) { return (a + b) >> 1; });
-        Predicted(line, up, n, pixel_, tried(kPaeth), [](int a, int b, int c) {
-            // The distances of a + b - c from a, b and c, in 16 bits: eight
-            // to a vector.
-            using Short = std::int16_t;
-            const auto da = static_cast<Short>(b - c), db = static_cast<Short>(a - c),
-                       dc = static_cast<Short>(da + db);
-            const auto pa = static_cast<Short>(da < 0 ? -da : da), pb = static_cast<Short>(db < 0 ? -db : db),
-                       pc = static_cast<Short>(dc < 0 ? -dc : dc);
-            const Short bOrC = static_cast<Short>(pb <= pc ? b : c);
-            return pa <= pb && pa <= pc ? a : bOrC;
-        });
-        std::uint8_t best = kSub;
-        std::uint64_t least = Cost(tried(kSub), n);
-        for (std::uint8_t f = kUp; f < kFilters; ++f) {
-            const std::uint64_t cost = Cost(tried(f), n);
-            if (cost < least) least = cost, best = f;
-        }
-        if (least * 16 >= Cost(line, n)) best = kNone;
-        out[0] = best;
-        std::copy_n(best == kNone ? line : tried(best), n, out + 1);
-    }
-
-private:
-    std::size_t stride_, pixel_;
-    std::vector<std::uint8_t> zeros_, tried_;
+// The predictors of the filters, from the bytes left (a), above (b) and
+// above left (c).
+constexpr auto kNoPrediction = [](int, int, int) { return 0; };
+constexpr auto kLeft = [](int a, int, int) { return a; };
+constexpr auto kAbove = [](int, int b, int) { return b; };
+constexpr auto kMean = [](int a, int b, int) { return (a + b) >> 1; };
+// Whichever of a, b and c is nearest to a + b - c, a before b before c;
+// the distances in 16 bits, eight to a vector.
+constexpr auto kPaethPredictor = [](int a, int b, int c) {
+    using Short = std::int16_t;
+    const auto da = static_cast<Short>(b - c), db = static_cast<Short>(a - c), dc = static_cast<Short>(da + db);
+    const auto pa = static_cast<Short>(da < 0 ? -da : da), pb = static_cast<Short>(db < 0 ? -db : db),
+               pc = static_cast<Short>(dc < 0 ? -dc : dc);
+    const Short bOrC = static_cast<Short>(pb <= pc ? b : c);
+    return pa <= pb && pa <= pc ? a : bOrC;
 };
 
-// Full colour rows, each filtered as RowFilter chooses and deflated in
+// `line` filtered into out[0] (the type) and out[1..size] by the filter its
+// bytes favour; `up` is the row above, zeros for the first. Each of the four
+// filters is measured and the one of the least measure is kept (the first
+// of equals), except that a drawing's unfiltered rows repeat whole strings
+// of pixels (a glyph, a fill, a line) that deflate finds again, which the
+// residuals of a filter do not: a row stays unfiltered unless a filter
+// brings its measure under a sixteenth of the unfiltered row's. (Chosen by
+// the least measure alone, the rows of the map and the charts pack to 1.4
+// to 1.6 times the size; a ramp or a photograph is still filtered.)
+void FilterRow(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel,
+               std::uint8_t* out) {
+    // A filter of measure m is kept where m * 16 < the unfiltered measure,
+    // that is m < `bound`; a later filter where its measure is less still.
+    const std::uint64_t none = CostOf(line, up, size, pixel, kNoPrediction, std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t bound = (none + 15) / 16;
+    std::uint8_t best = kNone;
+    const auto consider = [&](std::uint8_t filter, std::uint64_t cost) {
+        if (cost < bound) bound = cost, best = filter;
+    };
+    consider(kSub, CostOf(line, up, size, pixel, kLeft, bound));
+    consider(kUp, CostOf(line, up, size, pixel, kAbove, bound));
+    consider(kAverage, CostOf(line, up, size, pixel, kMean, bound));
+    consider(kPaeth, CostOf(line, up, size, pixel, kPaethPredictor, bound));
+    out[0] = best;
+    std::uint8_t* bytes = out + 1;
+    switch (best) {
+        case kSub: Write(line, up, size, pixel, kLeft, bytes); break;
+        case kUp: Write(line, up, size, pixel, kAbove, bytes); break;
+        case kAverage: Write(line, up, size, pixel, kMean, bytes); break;
+        case kPaeth: Write(line, up, size, pixel, kPaethPredictor, bytes); break;
+        default: std::copy_n(line, size, bytes);
+    }
+}
+
+// Full colour rows, each filtered as FilterRow chooses and deflated in
 // strips on up to eight threads: a tall picture holds millions of bytes.
 // Each strip is raw deflate ending on a whole byte (an empty stored block),
 // as pigz joins its pieces, and starts from the last 32 KiB of the strip
@@ -211,10 +225,10 @@ std::vector<std::uint8_t> PackedStrips(std::size_t w, std::size_t h, std::size_t
         const std::size_t first = k * rows, last = std::min(h, first + rows);
         const std::size_t from = first - std::min(first, before);
         std::vector<std::uint8_t> filtered((last - from) * line);
-        RowFilter filter(stride, channels);
+        const std::vector<std::uint8_t> zeros(from == 0 ? stride : 0);
         for (std::size_t y = from; y < last; ++y) {
             const std::uint8_t* row = pixels.data() + y * stride;
-            filter.Filter(row, y == 0 ? nullptr : row - stride, filtered.data() + (y - from) * line);
+            FilterRow(row, y == 0 ? zeros.data() : row - stride, stride, channels, filtered.data() + (y - from) * line);
         }
         const std::size_t dictionary = std::min(kWindow, (first - from) * line);
         const std::uint8_t* own = filtered.data() + (first - from) * line;
