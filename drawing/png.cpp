@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -92,16 +93,123 @@ bool Palette(std::span<const std::uint8_t> pixels, std::vector<std::uint32_t>& c
     return true;
 }
 
-// Full colour rows, filtered with Sub (each byte less the one a pixel to its
-// left) and deflated in strips on up to eight threads: a tall picture holds
-// millions of bytes. Each strip is raw deflate ending on a whole byte (an
-// empty stored block), as pigz joins its pieces; its rows fixed by the
-// image's size alone, so that the file is the same on any number of cores.
+// The filter types of a row: each byte less the byte of the pixel on its
+// left (a), above (b), their mean, or whichever of a, b and the pixel above
+// and left (c) is nearest to a + b - c; outside the picture they are zeros.
+enum : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth, kFilters };
+
+// The byte x of `line` less predict(a, b, c) of the bytes left, above and
+// above left, for x past the first pixel (whose a and c are zeros).
+template <typename Predict>
+std::uint8_t Residual(const std::uint8_t* line, const std::uint8_t* up, std::size_t x, std::size_t pixel,
+                      Predict predict) {
+    return static_cast<std::uint8_t>(line[x] - predict(line[x - pixel], up[x], up[x - pixel]));
+}
+
+// |v| of a byte v read as a signed byte: (v ^ 0x80) - 128, whose absolute
+// value is an absolute difference (one vector instruction).
+std::uint32_t Magnitude(std::uint8_t v) {
+    const int signedValue = (v ^ 0x80) - 128;
+    return static_cast<std::uint32_t>(signedValue < 0 ? -signedValue : signedValue);
+}
+
+// The measure of a filtered row: the sum of its bytes' magnitudes, small
+// residuals being cheap to code; or, once the sum reaches `bound`, a sum at
+// least `bound`. Taken in pieces of 256 bytes, each a loop free of branches
+// that runs on vectors.
+template <typename Predict>
+std::uint64_t CostOf(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel,
+                     Predict predict, std::uint64_t bound) {
+    constexpr std::size_t kPiece = 256;
+    std::uint64_t sum = 0;
+    for (std::size_t x = 0; x < pixel; ++x) sum += Magnitude(static_cast<std::uint8_t>(line[x] - predict(0, up[x], 0)));
+    for (std::size_t from = pixel; from < size && sum < bound; from += kPiece) {
+        const std::size_t to = std::min(size, from + kPiece);
+        std::uint32_t part = 0;
+        for (std::size_t x = from; x < to; ++x) part += Magnitude(Residual(line, up, x, pixel, predict));
+        sum += part;
+    }
+    return sum;
+}
+
+// The filtered row into out[0..size].
+template <typename Predict>
+void Write(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel, Predict predict,
+           std::uint8_t* out) {
+    for (std::size_t x = 0; x < pixel; ++x) out[x] = static_cast<std::uint8_t>(line[x] - predict(0, up[x], 0));
+    for (std::size_t x = pixel; x < size; ++x) out[x] = Residual(line, up, x, pixel, predict);
+}
+
+// The predictors of the filters, from the bytes left (a), above (b) and
+// above left (c).
+constexpr auto kNoPrediction = [](int, int, int) { return 0; };
+constexpr auto kLeft = [](int a, int, int) { return a; };
+constexpr auto kAbove = [](int, int b, int) { return b; };
+constexpr auto kMean = [](int a, int b, int) { return (a + b) >> 1; };
+// Whichever of a, b and c is nearest to a + b - c, a before b before c;
+// the distances in 16 bits, eight to a vector.
+constexpr auto kPaethPredictor = [](int a, int b, int c) {
+    using Short = std::int16_t;
+    const auto da = static_cast<Short>(b - c), db = static_cast<Short>(a - c), dc = static_cast<Short>(da + db);
+    const auto pa = static_cast<Short>(da < 0 ? -da : da), pb = static_cast<Short>(db < 0 ? -db : db),
+               pc = static_cast<Short>(dc < 0 ? -dc : dc);
+    const Short bOrC = static_cast<Short>(pb <= pc ? b : c);
+    return pa <= pb && pa <= pc ? a : bOrC;
+};
+
+// `line` filtered into out[0] (the type) and out[1..size] by the filter its
+// bytes favour; `up` is the row above, zeros for the first. Each of the four
+// filters is measured and the one of the least measure is kept (the first
+// of equals), except that a drawing's unfiltered rows repeat whole strings
+// of pixels (a glyph, a fill, a line) that deflate finds again, which the
+// residuals of a filter do not: a row stays unfiltered unless a filter
+// brings its measure under a sixteenth of the unfiltered row's. (Chosen by
+// the least measure alone, the rows of the map and the charts pack to 1.4
+// to 1.6 times the size; a ramp or a photograph is still filtered.)
+void FilterRow(const std::uint8_t* line, const std::uint8_t* up, std::size_t size, std::size_t pixel,
+               std::uint8_t* out) {
+    // A filter of measure m is kept where m * 16 < the unfiltered measure,
+    // that is m < `bound`; a later filter where its measure is less still.
+    const std::uint64_t none = CostOf(line, up, size, pixel, kNoPrediction, std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t bound = (none + 15) / 16;
+    std::uint8_t best = kNone;
+    const auto consider = [&](std::uint8_t filter, std::uint64_t cost) {
+        if (cost < bound) bound = cost, best = filter;
+    };
+    consider(kSub, CostOf(line, up, size, pixel, kLeft, bound));
+    consider(kUp, CostOf(line, up, size, pixel, kAbove, bound));
+    consider(kAverage, CostOf(line, up, size, pixel, kMean, bound));
+    consider(kPaeth, CostOf(line, up, size, pixel, kPaethPredictor, bound));
+    out[0] = best;
+    std::uint8_t* bytes = out + 1;
+    switch (best) {
+        case kSub: Write(line, up, size, pixel, kLeft, bytes); break;
+        case kUp: Write(line, up, size, pixel, kAbove, bytes); break;
+        case kAverage: Write(line, up, size, pixel, kMean, bytes); break;
+        case kPaeth: Write(line, up, size, pixel, kPaethPredictor, bytes); break;
+        default: std::copy_n(line, size, bytes);
+    }
+}
+
+// Full colour rows, each filtered as FilterRow chooses and deflated in
+// strips on up to eight threads: a tall picture holds millions of bytes.
+// Each strip is raw deflate ending on a whole byte (an empty stored block),
+// as pigz joins its pieces, and starts from the last 32 KiB of the strip
+// before it as its dictionary (filtered again there: a row's filter depends
+// on that row and the one above alone), so that what repeats across the
+// joins is found as in one stream. Its rows are fixed by the image's size
+// alone, so that the file is the same on any number of cores.
 std::vector<std::uint8_t> PackedStrips(std::size_t w, std::size_t h, std::size_t channels,
                                        std::span<const std::uint8_t> pixels) {
-    const std::size_t stride = w * channels;
-    const std::size_t rows = std::max<std::size_t>(1, (std::size_t{1} << 19) / (stride + 1));
+    constexpr std::size_t kWindow = 32768;
+    // Level 6 (zlib's default) packs the map and the charts within 3 to 7 %
+    // of the smallest deflate of their rows; level 5 is 13 % over on the
+    // charts, level 1 35 to 45 %, and level 9 takes six times as long.
+    constexpr int kLevel = 6;
+    const std::size_t stride = w * channels, line = stride + 1;
+    const std::size_t rows = std::max<std::size_t>(1, (std::size_t{1} << 19) / line);
     const std::size_t count = (h + rows - 1) / rows;
+    const std::size_t before = (kWindow + line - 1) / line;  // the rows a dictionary takes
     struct Strip {
         std::vector<std::uint8_t> packed;
         uLong adler = 1;
@@ -111,35 +219,43 @@ std::vector<std::uint8_t> PackedStrips(std::size_t w, std::size_t h, std::size_t
     ParallelFor(count, [&](std::size_t k) {
         const auto fail = [] { throw std::runtime_error("the PNG image could not be compressed"); };
         z_stream z{};
-        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail();
+        if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail();
         const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
-        std::vector<std::uint8_t> row(stride + 1);
         Strip& strip = strips[k];
-        const std::size_t last = std::min(h, (k + 1) * rows);
-        for (std::size_t y = k * rows; y < last; ++y) {
-            const std::uint8_t* line = pixels.data() + y * stride;
-            row[0] = 1;
-            for (std::size_t x = 0; x < stride; ++x)
-                row[x + 1] = static_cast<std::uint8_t>(line[x] - (x >= channels ? line[x - channels] : 0));
-            strip.adler = adler32(strip.adler, row.data(), static_cast<uInt>(row.size()));
-            strip.length += row.size();
-            z.next_in = row.data();
-            z.avail_in = static_cast<uInt>(row.size());
-            const int flush = y + 1 < last ? Z_NO_FLUSH : k + 1 < count ? Z_SYNC_FLUSH : Z_FINISH;
-            for (;;) {
-                std::uint8_t buffer[1 << 15];
-                z.next_out = buffer;
-                z.avail_out = sizeof buffer;
-                const int status = deflate(&z, flush);
-                if (status == Z_STREAM_ERROR) fail();
-                strip.packed.insert(strip.packed.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-                if (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0) break;
+        const std::size_t first = k * rows, last = std::min(h, first + rows);
+        const std::size_t from = first - std::min(first, before);
+        std::vector<std::uint8_t> filtered((last - from) * line);
+        const std::vector<std::uint8_t> zeros(from == 0 ? stride : 0);
+        for (std::size_t y = from; y < last; ++y) {
+            const std::uint8_t* row = pixels.data() + y * stride;
+            FilterRow(row, y == 0 ? zeros.data() : row - stride, stride, channels, filtered.data() + (y - from) * line);
+        }
+        const std::size_t dictionary = std::min(kWindow, (first - from) * line);
+        const std::uint8_t* own = filtered.data() + (first - from) * line;
+        if (dictionary != 0 && deflateSetDictionary(&z, own - dictionary, static_cast<uInt>(dictionary)) != Z_OK) fail();
+        strip.length = (last - first) * line;
+        strip.adler = adler32(strip.adler, own, static_cast<uInt>(strip.length));
+        z.next_in = const_cast<Bytef*>(own);
+        z.avail_in = static_cast<uInt>(strip.length);
+        strip.packed.resize(deflateBound(&z, static_cast<uLong>(strip.length)) + 16);
+        const int flush = k + 1 < count ? Z_SYNC_FLUSH : Z_FINISH;
+        for (std::size_t done = 0;;) {
+            z.next_out = strip.packed.data() + done;
+            z.avail_out = static_cast<uInt>(strip.packed.size() - done);
+            const int status = deflate(&z, flush);
+            if (status == Z_STREAM_ERROR) fail();
+            done = strip.packed.size() - z.avail_out;
+            if (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0) {
+                strip.packed.resize(done);
+                strip.packed.shrink_to_fit();  // the strips are held until all are packed
+                break;
             }
+            strip.packed.resize(strip.packed.size() * 2);
         }
     });
-    // The zlib stream: its header (deflate, a 32 KiB window, the fastest
+    // The zlib stream: its header (deflate, a 32 KiB window, the default
     // level), the strips, the Adler-32 of every filtered byte.
-    std::vector<std::uint8_t> out = {0x78, 0x01};
+    std::vector<std::uint8_t> out = {0x78, 0x9C};
     uLong adler = 1;
     for (const Strip& strip : strips) {
         out.insert(out.end(), strip.packed.begin(), strip.packed.end());
@@ -178,8 +294,6 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
         Chunk(out, "PLTE", plte);
     }
     if (!palette) {
-        // Full colour is packed at zlib's level 1, several times as fast as
-        // the default for a few per cent more.
         Chunk(out, "IDAT", PackedStrips(w, h, static_cast<std::size_t>(channels), pixels));
         Chunk(out, "IEND", {});
         return out;

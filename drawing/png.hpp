@@ -2,7 +2,8 @@
 // PNG files of pixels. Deflate is zlib's (Debian's zlib1g-dev, and its
 // mingw-w64 build libz-mingw-w64-dev for Windows: the same release, the same
 // bytes). An image of at most 256 colours is written with a palette, which
-// the card's and the map's flat colours and few shades of text make small.
+// the card's and the map's flat colours and few shades of text make small;
+// full colour rows are filtered one by one as their bytes favour.
 
 #include <cstdint>
 #include <functional>

@@ -78,6 +78,18 @@ echo
 echo "== the history of the same saves as charts, $rounds rounds"
 python3 scripts/whole-run.py "$rounds" 100 "${charts[@]}" || missed+=("history charts")
 
+# ---- PNG sizes ------------------------------------------------------------
+# The full colour pictures, the largest game's campaign map and the history
+# above as charts, against a good compressor of the same pixels: optipng -o2
+# (the bench packages list it), or where it is missing a level-9 deflate of
+# the same filtered rows. Each ratio at most 1.1.
+"$game/rostermark" map --format png "$save" >"$run/map.png"
+"$game/rostermark" history --archive "$run/archive" --format png "$run/game/SAVE/GAME1.SAV" >"$run/charts.png"
+echo
+echo "== the PNG sizes of the map and the charts against a good compressor"
+python3 scripts/png-sizes.py 1.1 "map=$run/map.png" "charts=$run/charts.png" || missed+=("PNG sizes")
+# ---- end of PNG sizes -----------------------------------------------------
+
 if [ "$gui" = ON ]; then
   echo
   echo "== the window, offscreen"
