@@ -129,11 +129,18 @@ public:
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE)
             CannotMake(file, std::system_category().message(static_cast<int>(GetLastError())));
-        OVERLAPPED at{};
-        if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+        // Tried without waiting, and again after a pause: Wine's lock that
+        // waits inside the system once never woke when four threads of one
+        // program asked at once.
+        for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 50)) {
+            OVERLAPPED at{};
+            if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
             const DWORD error = GetLastError();
-            CloseHandle(handle_);
-            CannotMake(file, std::system_category().message(static_cast<int>(error)));
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+                CloseHandle(handle_);
+                CannotMake(file, std::system_category().message(static_cast<int>(error)));
+            }
+            Sleep(pause);
         }
 #else
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
