@@ -1,0 +1,168 @@
+// Text shaped by HarfBuzz with the embedded fonts: the line is cut into runs
+// of one script each (characters common to all scripts, such as spaces and
+// digits, go with the letters before them), and each run is shaped with its
+// script's rules. HarfBuzz's own OpenType code and Unicode tables do the
+// work, so the glyphs are the same on every system, whatever its locale.
+
+#include "drawing/shaping.hpp"
+
+#include <hb.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "drawing/font.hpp"
+#include "drawing/glyphs.hpp"
+
+namespace rostermark::drawing {
+
+namespace {
+
+// A face of FontFile as HarfBuzz reads it, made once and never changed after,
+// so that any thread may shape with it.
+class HbFace {
+public:
+    explicit HbFace(Weight weight) {
+        const std::span<const std::uint8_t> file = FontFile(weight);
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(file.data()),
+                                         static_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        unitsPerEm_ = hb_face_get_upem(face);
+        font_ = hb_font_create(face);  // HarfBuzz's own OpenType functions, at one unit per font unit
+        hb_face_destroy(face);
+        hb_font_set_scale(font_, static_cast<int>(unitsPerEm_), static_cast<int>(unitsPerEm_));
+        hb_font_make_immutable(font_);
+        if (unitsPerEm_ == 0) throw std::runtime_error("the embedded font cannot be read");
+    }
+    ~HbFace() { hb_font_destroy(font_); }
+    HbFace(const HbFace&) = delete;
+    HbFace& operator=(const HbFace&) = delete;
+
+    hb_font_t* font() const { return font_; }
+    double Scale(double size) const { return size / unitsPerEm_; }
+
+private:
+    hb_font_t* font_ = nullptr;
+    unsigned unitsPerEm_ = 0;
+};
+
+const HbFace& FaceOf(int face) {
+    static const HbFace regular(Weight::Regular);
+    static const HbFace bold(Weight::Bold);
+    return face == kBoldFace ? bold : regular;
+}
+
+// Kerning stays out, and so do ligatures of the alphabets of Europe: the
+// layout of every picture was made for the letters' own advances. The
+// ligatures of other scripts (Arabic's lam-alef) and the joining forms stay.
+const hb_feature_t kFeatures[] = {
+    {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
+unsigned FeaturesOff(hb_script_t script) {
+    const bool european = script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC ||
+                          script == HB_SCRIPT_ARMENIAN || script == HB_SCRIPT_GEORGIAN;
+    return european ? 3 : 1;
+}
+
+// One buffer per thread, emptied before each run.
+struct Buffer {
+    Buffer() : buffer(hb_buffer_create()) {}
+    ~Buffer() { hb_buffer_destroy(buffer); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    hb_buffer_t* buffer;
+};
+
+bool IsRealScript(hb_script_t script) {
+    return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+}  // namespace
+
+bool PlainText(std::string_view utf8) {
+    bool plain = true;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        // ASCII, Latin-1 and Latin Extended-A and B, the IPA letters and the
+        // spacing modifiers; not the controls, nor the soft hyphen, which
+        // shaping hides, nor the tone letters, which the font joins.
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || (cp >= 0x2E5 && cp <= 0x2E9) || cp >= 0x300)
+            plain = false;
+    });
+    return plain;
+}
+
+ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weight) {
+    std::vector<std::uint32_t> text;
+    text.reserve(utf8.size());
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { text.push_back(cp); });
+    ShapedLine line;
+    if (text.empty()) return line;
+
+    // Each character's script; one common to all takes the script before it,
+    // or at the start the first one after it.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const hb_script_t s = hb_unicode_script(unicode, text[i]);
+        if (IsRealScript(s)) last = s;
+        scripts[i] = last;
+    }
+    for (std::size_t i = text.size(); i-- > 0;)
+        if (!IsRealScript(scripts[i]) && i + 1 < text.size()) scripts[i] = scripts[i + 1];
+
+    thread_local Buffer buffer;
+    hb_buffer_t* b = buffer.buffer;
+    const int face = weight == Weight::Bold ? kBoldFace : kRegularFace;
+    const HbFace& hb = FaceOf(face);
+    const double scale = hb.Scale(size);
+    std::int64_t units = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start + 1;
+        while (end < text.size() && scripts[end] == scripts[start]) ++end;
+        hb_buffer_clear_contents(b);
+        hb_buffer_add_codepoints(b, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
+                                 static_cast<int>(end - start));
+        hb_buffer_set_direction(b, HB_DIRECTION_LTR);
+        const hb_script_t script = IsRealScript(scripts[start]) ? scripts[start] : HB_SCRIPT_LATIN;
+        hb_buffer_set_script(b, script);
+        // No language: the system's locale must not choose the letters' forms.
+        hb_shape(hb.font(), b, kFeatures, FeaturesOff(script));
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
+        const hb_glyph_position_t* at = hb_buffer_get_glyph_positions(b, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            units += at[g].x_advance;
+            line.glyphs.push_back({face, info[g].codepoint, static_cast<double>(at[g].x_advance) * scale,
+                                   static_cast<double>(at[g].x_offset) * scale,
+                                   static_cast<double>(at[g].y_offset) * scale});
+        }
+        start = end;
+    }
+    line.width = static_cast<double>(units) * scale;
+    return line;
+}
+
+std::vector<std::size_t> CutPoints(std::string_view utf8) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<std::size_t> cuts;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t) {
+        if (at == 0) return;
+        switch (hb_unicode_general_category(unicode, cp)) {
+            case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+            case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+            case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return;
+            default: break;
+        }
+        if (cp == 0x200D) return;  // the joiner belongs with what it joins
+        cuts.push_back(at);
+    });
+    return cuts;
+}
+
+}  // namespace rostermark::drawing

@@ -1,0 +1,50 @@
+#pragma once
+// Inside the drawing library: a line of text shaped into the glyphs that draw
+// it, for both backends and the measuring alike. HarfBuzz shapes it (joined
+// letters, marks placed over their letters), with kerning and ligatures left
+// out: the pictures' layout was made for plain advances, and a text of Latin
+// letters comes out exactly as the sum of its characters' advances.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "drawing/canvas.hpp"
+
+namespace rostermark::drawing {
+
+// The faces a text is drawn with: an index into FontFile's faces.
+inline constexpr int kRegularFace = 0;
+inline constexpr int kBoldFace = 1;
+inline constexpr int kFaces = 2;
+
+// One glyph of a shaped line, in the order it is drawn from left to right.
+struct PlacedGlyph {
+    int face = kRegularFace;
+    std::uint32_t glyph = 0;  // the face's glyph index; 0 is its missing-glyph box
+    double advance = 0;       // how far the pen moves after it, in pixels
+    double dx = 0, dy = 0;    // where it sits from the pen, in pixels (dy upwards)
+};
+
+struct ShapedLine {
+    std::vector<PlacedGlyph> glyphs;
+    double width = 0;  // the advances added up, in pixels
+};
+
+// One line of UTF-8 text at `size` pixels per em. A byte that starts no
+// well-formed sequence is a U+FFFD; a character the font lacks its box.
+ShapedLine ShapeLine(std::string_view utf8, double size, Weight weight);
+
+// The same, always through HarfBuzz: ShapeLine takes a quicker way for texts
+// of characters that HarfBuzz gives their plain advances (Latin letters,
+// digits and signs), and must agree with this for them.
+ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weight);
+
+// Whether ShapeLine takes its quicker way for the text.
+bool PlainText(std::string_view utf8);
+
+// The byte offsets at which the text may be cut without parting a letter
+// from its marks, in order, each after the first character.
+std::vector<std::size_t> CutPoints(std::string_view utf8);
+
+}  // namespace rostermark::drawing
