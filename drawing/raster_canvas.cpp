@@ -388,7 +388,13 @@ private:
                                   static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return found->second;
-        FT_Face face = faces_[faceIndex];
+        FT_Face& face = faces_[faceIndex];
+        if (face == nullptr) {  // the fallback font, opened when a text first needs it
+            const std::span<const std::uint8_t> file = FaceFile(faceIndex);
+            if (file.empty() ||
+                FT_New_Memory_Face(library_, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
+                throw std::runtime_error("the fallback font cannot be read");
+        }
         Check(FT_Set_Char_Size(face, 0, size, 72, 72), "size the font");
         Check(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), "load a glyph");
         FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);

@@ -9,22 +9,22 @@
 #include <hb.h>
 
 #include <cstdint>
-#include <stdexcept>
+#include <span>
 #include <vector>
 
 #include "drawing/font.hpp"
+#include "drawing/font_files.hpp"
 #include "drawing/glyphs.hpp"
 
 namespace rostermark::drawing {
 
 namespace {
 
-// A face of FontFile as HarfBuzz reads it, made once and never changed after,
-// so that any thread may shape with it.
+// A font file as HarfBuzz reads it, made once and never changed after, so
+// that any thread may shape with it.
 class HbFace {
 public:
-    explicit HbFace(Weight weight) {
-        const std::span<const std::uint8_t> file = FontFile(weight);
+    explicit HbFace(std::span<const std::uint8_t> file) {
         hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(file.data()),
                                          static_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* face = hb_face_create(blob, 0);
@@ -34,7 +34,6 @@ public:
         hb_face_destroy(face);
         hb_font_set_scale(font_, static_cast<int>(unitsPerEm_), static_cast<int>(unitsPerEm_));
         hb_font_make_immutable(font_);
-        if (unitsPerEm_ == 0) throw std::runtime_error("the embedded font cannot be read");
     }
     ~HbFace() { hb_font_destroy(font_); }
     HbFace(const HbFace&) = delete;
@@ -42,16 +41,37 @@ public:
 
     hb_font_t* font() const { return font_; }
     double Scale(double size) const { return size / unitsPerEm_; }
+    bool Has(hb_codepoint_t cp) const {
+        hb_codepoint_t glyph = 0;
+        return hb_font_get_nominal_glyph(font_, cp, &glyph) != 0;
+    }
 
 private:
     hb_font_t* font_ = nullptr;
-    unsigned unitsPerEm_ = 0;
+    unsigned unitsPerEm_ = 1000;
 };
 
+// The face of an index; the fallback's file is read the first time it is asked for.
 const HbFace& FaceOf(int face) {
-    static const HbFace regular(Weight::Regular);
-    static const HbFace bold(Weight::Bold);
-    return face == kBoldFace ? bold : regular;
+    if (face == kBoldFace) {
+        static const HbFace bold(BoldFontFile());
+        return bold;
+    }
+    if (face == kFallbackFace) {
+        static const HbFace fallback(FallbackFontFile());
+        return fallback;
+    }
+    static const HbFace regular(RegularFontFile());
+    return regular;
+}
+
+bool IsMark(hb_unicode_funcs_t* unicode, hb_codepoint_t cp) {
+    switch (hb_unicode_general_category(unicode, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+        default: return false;
+    }
 }
 
 // Kerning stays out, and so do ligatures of the alphabets of Europe: the
@@ -116,15 +136,24 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
     for (std::size_t i = text.size(); i-- > 0;)
         if (!IsRealScript(scripts[i]) && i + 1 < text.size()) scripts[i] = scripts[i + 1];
 
+    // Each character's face: the built-in font of the weight when it has the
+    // character, else the fallback font when that has it; a mark goes with
+    // the letter it sits on.
+    const int own = weight == Weight::Bold ? kBoldFace : kRegularFace;
+    std::vector<int> faces(text.size(), own);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && IsMark(unicode, text[i])) faces[i] = faces[i - 1];
+        else if (!FaceOf(own).Has(text[i]) && FaceOf(kFallbackFace).Has(text[i])) faces[i] = kFallbackFace;
+    }
+
     thread_local Buffer buffer;
     hb_buffer_t* b = buffer.buffer;
-    const int face = weight == Weight::Bold ? kBoldFace : kRegularFace;
-    const HbFace& hb = FaceOf(face);
-    const double scale = hb.Scale(size);
-    std::int64_t units = 0;
+    std::int64_t units[kFaces] = {};
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = start + 1;
-        while (end < text.size() && scripts[end] == scripts[start]) ++end;
+        while (end < text.size() && scripts[end] == scripts[start] && faces[end] == faces[start]) ++end;
+        const HbFace& face = FaceOf(faces[start]);
+        const double scale = face.Scale(size);
         hb_buffer_clear_contents(b);
         hb_buffer_add_codepoints(b, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
                                  static_cast<int>(end - start));
@@ -132,33 +161,44 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
         const hb_script_t script = IsRealScript(scripts[start]) ? scripts[start] : HB_SCRIPT_LATIN;
         hb_buffer_set_script(b, script);
         // No language: the system's locale must not choose the letters' forms.
-        hb_shape(hb.font(), b, kFeatures, FeaturesOff(script));
+        hb_shape(face.font(), b, kFeatures, FeaturesOff(script));
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
         const hb_glyph_position_t* at = hb_buffer_get_glyph_positions(b, &count);
         for (unsigned g = 0; g < count; ++g) {
-            units += at[g].x_advance;
-            line.glyphs.push_back({face, info[g].codepoint, static_cast<double>(at[g].x_advance) * scale,
+            units[faces[start]] += at[g].x_advance;
+            line.glyphs.push_back({faces[start], info[g].codepoint, static_cast<double>(at[g].x_advance) * scale,
                                    static_cast<double>(at[g].x_offset) * scale,
                                    static_cast<double>(at[g].y_offset) * scale});
         }
         start = end;
     }
-    line.width = static_cast<double>(units) * scale;
+    for (int f = 0; f < kFaces; ++f)
+        if (units[f] != 0) line.width += static_cast<double>(units[f]) * FaceOf(f).Scale(size);
     return line;
+}
+
+bool NeedsFallback(std::string_view utf8, Weight weight) {
+    if (PlainText(utf8)) return false;
+    const HbFace& own = FaceOf(weight == Weight::Bold ? kBoldFace : kRegularFace);
+    bool needs = false;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        if (!needs && cp >= 0x20 && !own.Has(cp)) needs = true;
+    });
+    return needs && !FallbackFontFile().empty();
+}
+
+std::span<const std::uint8_t> FaceFile(int face) {
+    if (face == kBoldFace) return BoldFontFile();
+    if (face == kFallbackFace) return FallbackFontFile();
+    return RegularFontFile();
 }
 
 std::vector<std::size_t> CutPoints(std::string_view utf8) {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<std::size_t> cuts;
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t) {
-        if (at == 0) return;
-        switch (hb_unicode_general_category(unicode, cp)) {
-            case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-            case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-            case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return;
-            default: break;
-        }
+        if (at == 0 || IsMark(unicode, cp)) return;
         if (cp == 0x200D) return;  // the joiner belongs with what it joins
         cuts.push_back(at);
     });

@@ -6,6 +6,7 @@
 // letters comes out exactly as the sum of its characters' advances.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +14,19 @@
 
 namespace rostermark::drawing {
 
-// The faces a text is drawn with: an index into FontFile's faces.
+// The faces a text is drawn with: the built-in font's two weights, and the
+// fallback font for the characters they lack (bold drawn as regular).
 inline constexpr int kRegularFace = 0;
 inline constexpr int kBoldFace = 1;
-inline constexpr int kFaces = 2;
+inline constexpr int kFallbackFace = 2;
+inline constexpr int kFaces = 3;
+
+// The font file of a face; the fallback's is empty when it is not found.
+std::span<const std::uint8_t> FaceFile(int face);
+
+// Whether a text has characters that the built-in font of the weight lacks
+// and the fallback font is there to draw.
+bool NeedsFallback(std::string_view utf8, Weight weight);
 
 // One glyph of a shaped line, in the order it is drawn from left to right.
 struct PlacedGlyph {

@@ -81,6 +81,33 @@ TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
     EXPECT_NE(Text(png).find("IEND"), std::string::npos);
 }
 
+// Characters the built-in font lacks are drawn with the fallback font: two
+// Chinese names give two pictures, neither of them a row of boxes, and a
+// bold one is drawn too. The SVG names the fallback font after the built-in
+// one only when a text needs it.
+TEST(Canvas, DrawsChineseWithTheFallbackFont) {
+    const auto png = [](std::string_view text, Weight weight) {
+        auto c = RasterCanvas(120, 30, Rgb(0xffffff));
+        c->Text(text, {5, 20}, {14, weight, Rgb(0x1f252d), Anchor::Start});
+        return c->Finish();
+    };
+    const std::string tanks = "\xE5\x9D\xA6\xE5\x85\x8B\xE8\x90\xA5", infantry = "\xE6\xAD\xA5\xE5\x85\xB5\xE5\x9B\xA2";
+    const std::string boxes = "\xEE\x80\x80\xEE\x80\x81\xEE\x80\x82";  // three private-use characters
+    EXPECT_NE(png(tanks, Weight::Regular), png(infantry, Weight::Regular));
+    EXPECT_NE(png(tanks, Weight::Regular), png(boxes, Weight::Regular));
+    EXPECT_NE(png(tanks, Weight::Bold), png(boxes, Weight::Bold));
+
+    const auto svg = [](std::string_view text) {
+        auto c = SvgCanvas(120, 30, Rgb(0xffffff));
+        c->Text("Panzer", {5, 10}, {});
+        c->Text(text, {5, 20}, {});
+        return Text(c->Finish());
+    };
+    EXPECT_THAT(svg(tanks), HasSubstr("font-family=\"'DejaVu Sans', 'Droid Sans Fallback', Verdana, sans-serif\""));
+    EXPECT_THAT(svg("Panzer IV"), HasSubstr("font-family=\"'DejaVu Sans', Verdana, sans-serif\""));
+    EXPECT_THAT(svg("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), Not(HasSubstr("Droid")));  // Hebrew: DejaVu has it
+}
+
 // A picture is the file of one canvas drawn whole, on either backend. A tall
 // PNG, drawn in bands of rows on several threads, is the picture drawn whole
 // byte for byte: shapes, strokes, text and images that cross the bands' edges

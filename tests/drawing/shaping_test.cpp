@@ -17,12 +17,6 @@ std::string Utf8Of(char32_t cp) {
     return {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};  // below U+0800
 }
 
-std::vector<std::uint32_t> Glyphs(const ShapedLine& line) {
-    std::vector<std::uint32_t> glyphs;
-    for (const PlacedGlyph& g : line.glyphs) glyphs.push_back(g.glyph);
-    return glyphs;
-}
-
 // The quick way for plain text gives what HarfBuzz gives: every character of
 // the plain range, and the pairs that kerning and ligatures would change.
 TEST(ShapeLine, PlainTextIsShapedAsHarfBuzzShapesIt) {
