@@ -1,13 +1,19 @@
-// Text shaped by HarfBuzz with the embedded fonts: the line is cut into runs
-// of one script each (characters common to all scripts, such as spaces and
-// digits, go with the letters before them), and each run is shaped with its
-// script's rules. HarfBuzz's own OpenType code and Unicode tables do the
-// work, so the glyphs are the same on every system, whatever its locale.
+// Text shaped by HarfBuzz with the embedded fonts: FriBidi tells each
+// character's embedding level by Unicode's bidirectional algorithm (the
+// line's direction that of its first letter), the line is cut into runs of
+// one script, one font and one level each (characters common to all
+// scripts, such as spaces and digits, go with the letters before them), the
+// runs are put in the order they are seen in, and each is shaped with its
+// script's rules, right to left where its level is odd. HarfBuzz's own
+// OpenType code and Unicode tables do the work, so the glyphs are the same on
+// every system, whatever its locale.
 
 #include "drawing/shaping.hpp"
 
+#include <fribidi.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -104,6 +110,33 @@ bool IsRealScript(hb_script_t script) {
 
 }  // namespace
 
+namespace {
+
+// Each character's embedding level; all 0 (left to right) when FriBidi fails.
+std::vector<FriBidiLevel> Levels(const std::vector<std::uint32_t>& text) {
+    const auto n = static_cast<FriBidiStrIndex>(text.size());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size(), 0);
+    fribidi_get_bidi_types(text.data(), n, types.data());
+    fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;  // the first strong letter's
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    return levels;
+}
+
+}  // namespace
+
+bool RightToLeft(std::string_view utf8) {
+    if (PlainText(utf8)) return false;
+    std::vector<std::uint32_t> text;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { text.push_back(cp); });
+    std::vector<FriBidiCharType> types(text.size());
+    fribidi_get_bidi_types(text.data(), static_cast<FriBidiStrIndex>(text.size()), types.data());
+    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(text.size())) == FRIBIDI_PAR_RTL;
+}
+
 bool PlainText(std::string_view utf8) {
     bool plain = true;
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
@@ -146,18 +179,51 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
         else if (!FaceOf(own).Has(text[i]) && FaceOf(kFallbackFace).Has(text[i])) faces[i] = kFallbackFace;
     }
 
+    const std::vector<FriBidiLevel> levels = Levels(text);
+    struct Run {
+        std::size_t start, end;
+        FriBidiLevel level;
+    };
+    std::vector<Run> runs;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start + 1;
+        while (end < text.size() && scripts[end] == scripts[start] && faces[end] == faces[start] &&
+               levels[end] == levels[start])
+            ++end;
+        runs.push_back({start, end, levels[start]});
+        start = end;
+    }
+    // From the highest level down to the lowest odd one, each stretch of
+    // runs at that level or above is turned around.
+    FriBidiLevel highest = 0, lowestOdd = 255;
+    for (const Run& r : runs) {
+        highest = std::max(highest, r.level);
+        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, r.level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (auto at = runs.begin(); at != runs.end();) {
+            if (at->level < level) {
+                ++at;
+                continue;
+            }
+            auto stretch = at;
+            while (stretch != runs.end() && stretch->level >= level) ++stretch;
+            std::reverse(at, stretch);
+            at = stretch;
+        }
+    }
+
     thread_local Buffer buffer;
     hb_buffer_t* b = buffer.buffer;
     std::int64_t units[kFaces] = {};
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start + 1;
-        while (end < text.size() && scripts[end] == scripts[start] && faces[end] == faces[start]) ++end;
+    for (const Run& run : runs) {
+        const std::size_t start = run.start, end = run.end;
         const HbFace& face = FaceOf(faces[start]);
         const double scale = face.Scale(size);
         hb_buffer_clear_contents(b);
         hb_buffer_add_codepoints(b, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
                                  static_cast<int>(end - start));
-        hb_buffer_set_direction(b, HB_DIRECTION_LTR);
+        hb_buffer_set_direction(b, run.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         const hb_script_t script = IsRealScript(scripts[start]) ? scripts[start] : HB_SCRIPT_LATIN;
         hb_buffer_set_script(b, script);
         // No language: the system's locale must not choose the letters' forms.
@@ -171,7 +237,6 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
                                    static_cast<double>(at[g].x_offset) * scale,
                                    static_cast<double>(at[g].y_offset) * scale});
         }
-        start = end;
     }
     for (int f = 0; f < kFaces; ++f)
         if (units[f] != 0) line.width += static_cast<double>(units[f]) * FaceOf(f).Scale(size);

@@ -1,9 +1,11 @@
 #pragma once
 // Inside the drawing library: a line of text shaped into the glyphs that draw
-// it, for both backends and the measuring alike. HarfBuzz shapes it (joined
-// letters, marks placed over their letters), with kerning and ligatures left
-// out: the pictures' layout was made for plain advances, and a text of Latin
-// letters comes out exactly as the sum of its characters' advances.
+// it, for both backends and the measuring alike. FriBidi orders it (Hebrew
+// and Arabic right to left, numbers in them left to right) and HarfBuzz
+// shapes it (joined letters, marks placed over their letters), with kerning
+// and the ligatures of Latin, Greek and Cyrillic left out: the pictures'
+// layout was made for plain advances, and a text of Latin letters comes out
+// exactly as the sum of its characters' advances.
 
 #include <cstdint>
 #include <span>
@@ -28,7 +30,8 @@ std::span<const std::uint8_t> FaceFile(int face);
 // and the fallback font is there to draw.
 bool NeedsFallback(std::string_view utf8, Weight weight);
 
-// One glyph of a shaped line, in the order it is drawn from left to right.
+// One glyph of a shaped line, in the order it is drawn from left to right
+// (right-to-left runs already turned around).
 struct PlacedGlyph {
     int face = kRegularFace;
     std::uint32_t glyph = 0;  // the face's glyph index; 0 is its missing-glyph box
@@ -49,6 +52,10 @@ ShapedLine ShapeLine(std::string_view utf8, double size, Weight weight);
 // of characters that HarfBuzz gives their plain advances (Latin letters,
 // digits and signs), and must agree with this for them.
 ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weight);
+
+// Whether the text's line runs right to left: its first letter is one of a
+// script written so (Hebrew, Arabic).
+bool RightToLeft(std::string_view utf8);
 
 // Whether ShapeLine takes its quicker way for the text.
 bool PlainText(std::string_view utf8);

@@ -144,8 +144,17 @@ public:
         if (!fallback_ && NeedsFallback(utf8, style.weight)) fallback_ = true;
         Add({"<text x=\"", Number(at.x), "\" y=\"", Number(at.y), "\" font-size=\"", Number(style.size), "\""});
         if (style.weight == Weight::Bold) Add({" font-weight=\"bold\""});
-        if (style.anchor == Anchor::Middle) Add({" text-anchor=\"middle\""});
-        if (style.anchor == Anchor::End) Add({" text-anchor=\"end\""});
+        // A line that runs right to left (its first letter Hebrew or Arabic)
+        // says so, as the raster backend orders it; its start is then its
+        // right end, so the anchors change sides to keep the place drawn.
+        Anchor anchor = style.anchor;
+        if (RightToLeft(utf8)) {
+            Add({" direction=\"rtl\""});
+            if (anchor != Anchor::Middle) anchor = anchor == Anchor::Start ? Anchor::End : Anchor::Start;
+        }
+        if (anchor == Anchor::Middle) Add({" text-anchor=\"middle\""});
+        if (anchor == Anchor::End) Add({" text-anchor=\"end\""});
+        if (anchor == Anchor::Start && style.anchor != Anchor::Start) Add({" text-anchor=\"start\""});
         if (!(style.color == Color{})) Add({" fill=\"", Hex(style.color), "\""});
         Add({Opacity("fill-opacity", style.color), ">", XmlText(utf8), "</text>\n"});
     }

@@ -29,8 +29,9 @@ SessionStart
 echo "== files"
 {
   printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe" \
-    "$name/DroidSansFallbackFull.ttf"
-  for part in cli11 fonts-dejavu fonts-droid-fallback freetype graphviz harfbuzz mingw-w64 nlohmann-json utf8proc zlib; do
+    "$name/DroidSansFallbackFull.ttf" "$name/libfribidi-0.dll"
+  for part in cli11 fonts-dejavu fonts-droid-fallback freetype fribidi graphviz harfbuzz mingw-w64 nlohmann-json \
+    utf8proc zlib; do
     echo "$name/LICENSES/$part.txt"
   done
 } | sort >"$work/expected"
@@ -77,7 +78,7 @@ cmp "$work/report.txt" "$golden" || fail "rostermark.exe's report differs from $
 # --version: the version, the exact source packages the build recorded, then
 # where the notices are.
 recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$win/CMakeCache.txt"; }
-built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz), utf8proc $(recorded utf8proc) and FriBidi $(recorded fribidi) from Debian's source packages"
 [ "$(timeout 60 wine rostermark.exe --version | tr -d '\r' | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark.exe --version"
 timeout 60 wine rostermark.exe --help | tr -d '\r' >"$work/help.txt"

@@ -93,7 +93,7 @@ cmp "$work/report.txt" "$golden" || fail "the installed command's report differs
 # --version: the version, the exact source packages the build recorded, then
 # where the notices are.
 recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$tree/CMakeCache.txt"; }
-built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz), utf8proc $(recorded utf8proc) and FriBidi $(recorded fribidi) from Debian's source packages"
 [ "$("$usr/bin/rostermark" --version | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"

@@ -352,16 +352,18 @@ TEST(Command, HelpAndVersion) {
     std::getline(lines, line);
     std::istringstream split(line);
     std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
-    ASSERT_EQ(words.size(), 15u) << line;
+    ASSERT_EQ(words.size(), 17u) << line;
     EXPECT_EQ(words[0] + " " + words[1] + " " + words[2], "Built with FreeType");
     EXPECT_THAT(words[3], AllOf(StartsWith("2."), HasSubstr("+dfsg-"), EndsWith(",")));  // upstream-revision
     EXPECT_EQ(words[4], "HarfBuzz");
     EXPECT_THAT(words[5], AllOf(StartsWith("6."), HasSubstr("+dfsg-"), EndsWith(",")));
     EXPECT_EQ(words[6], "Graphviz");
-    EXPECT_THAT(words[7], AllOf(StartsWith("2."), HasSubstr("-")));
-    EXPECT_EQ(words[8] + " " + words[9], "and utf8proc");
-    EXPECT_THAT(words[10], AllOf(StartsWith("2."), HasSubstr("-")));
-    EXPECT_EQ(words[11] + " " + words[12] + " " + words[13] + " " + words[14], "from Debian's source packages");
+    EXPECT_THAT(words[7], AllOf(StartsWith("2."), HasSubstr("-"), EndsWith(",")));
+    EXPECT_EQ(words[8], "utf8proc");
+    EXPECT_THAT(words[9], AllOf(StartsWith("2."), HasSubstr("-")));
+    EXPECT_EQ(words[10] + " " + words[11], "and FriBidi");
+    EXPECT_THAT(words[12], AllOf(StartsWith("1."), HasSubstr("-")));
+    EXPECT_EQ(words[13] + " " + words[14] + " " + words[15] + " " + words[16], "from Debian's source packages");
     std::getline(lines, line);
     EXPECT_THAT(line, StartsWith("The licences of the works it carries: "));
 }

@@ -108,6 +108,19 @@ TEST(Canvas, DrawsChineseWithTheFallbackFont) {
     EXPECT_THAT(svg("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), Not(HasSubstr("Droid")));  // Hebrew: DejaVu has it
 }
 
+// A line whose first letter is Hebrew or Arabic runs right to left in the
+// SVG too, its anchor on the same side of the text as the raster's.
+TEST(SvgCanvas, MarksRightToLeftLines) {
+    auto c = SvgCanvas(200, 60, Rgb(0xffffff));
+    c->Text("\xD7\x98\xD7\xA0\xD7\xA7 12", {5, 20}, {});
+    c->Text("\xD8\xAF\xD8\xA8\xD8\xA7\xD8\xA8\xD8\xA9", {195, 40}, {13, Weight::Regular, {}, Anchor::End});
+    c->Text("Panzer \xD7\x98\xD7\xA0\xD7\xA7", {100, 55}, {13, Weight::Regular, {}, Anchor::Middle});
+    const std::string svg = Text(c->Finish());
+    EXPECT_THAT(svg, HasSubstr("<text x=\"5\" y=\"20\" font-size=\"13\" direction=\"rtl\" text-anchor=\"end\">"));
+    EXPECT_THAT(svg, HasSubstr("<text x=\"195\" y=\"40\" font-size=\"13\" direction=\"rtl\" text-anchor=\"start\">"));
+    EXPECT_THAT(svg, HasSubstr("<text x=\"100\" y=\"55\" font-size=\"13\" text-anchor=\"middle\">Panzer "));
+}
+
 // A picture is the file of one canvas drawn whole, on either backend. A tall
 // PNG, drawn in bands of rows on several threads, is the picture drawn whole
 // byte for byte: shapes, strokes, text and images that cross the bands' edges

@@ -49,7 +49,7 @@ TEST(ShapeLine, PlainTextIsShapedAsHarfBuzzShapesIt) {
     EXPECT_NE(tones.width, 2 * TextWidth("\xCB\xA5", 13, Weight::Regular));
 }
 
-// Arabic letters take their joined forms; a
+// Arabic letters take their joined forms, lam and alef become one glyph; a
 // Hebrew point and an acute over a Latin letter sit on their letters.
 TEST(ShapeLine, JoinsArabicAndPlacesMarks) {
     const std::string beh = "\xD8\xA8", yeh = "\xD9\x8A", teh = "\xD8\xAA";
@@ -63,12 +63,40 @@ TEST(ShapeLine, JoinsArabicAndPlacesMarks) {
         EXPECT_NE(word.glyphs[i].glyph, alone[i]) << "letter " << i << " is not in a joined form";
     }
 
+    EXPECT_EQ(ShapeLine("\xD9\x84\xD8\xA7", 13, Weight::Regular).glyphs.size(), 1u);  // lam-alef
+
     // q with an acute has no letter of its own: two glyphs, the mark on the q.
     const ShapedLine acute = ShapeLine("q\xCC\x81", 13, Weight::Regular);
     ASSERT_EQ(acute.glyphs.size(), 2u);
     EXPECT_DOUBLE_EQ(acute.width, TextWidth("q", 13, Weight::Regular)) << "the mark takes no room of its own";
     const ShapedLine pointed = ShapeLine("\xD7\xA9\xD7\x81", 13, Weight::Regular);  // shin with its dot
     EXPECT_DOUBLE_EQ(pointed.width, TextWidth("\xD7\xA9", 13, Weight::Regular));
+}
+
+std::vector<std::uint32_t> GlyphsOf(const std::string& text) {
+    std::vector<std::uint32_t> glyphs;
+    for (const PlacedGlyph& g : ShapeLine(text, 13, Weight::Regular).glyphs) glyphs.push_back(g.glyph);
+    return glyphs;
+}
+std::uint32_t GlyphOf(const std::string& letter) { return GlyphsOf(letter).at(0); }
+
+// Hebrew runs right to left, and a number in it left to right; a Hebrew word
+// in a Latin line runs right to left within it. The line's direction is that
+// of its first letter.
+TEST(ShapeLine, OrdersRightToLeftText) {
+    const std::string tet = "\xD7\x98", nun = "\xD7\xA0", qof = "\xD7\xA7";  // טנק
+    EXPECT_EQ(GlyphsOf(tet + nun + qof), (std::vector<std::uint32_t>{GlyphOf(qof), GlyphOf(nun), GlyphOf(tet)}));
+    EXPECT_EQ(GlyphsOf(tet + nun + qof + " 12"),
+              (std::vector<std::uint32_t>{GlyphOf("1"), GlyphOf("2"), GlyphOf(" "), GlyphOf(qof), GlyphOf(nun),
+                                          GlyphOf(tet)}));
+    EXPECT_EQ(GlyphsOf("IV " + tet + nun),
+              (std::vector<std::uint32_t>{GlyphOf("I"), GlyphOf("V"), GlyphOf(" "), GlyphOf(nun), GlyphOf(tet)}));
+    EXPECT_TRUE(RightToLeft(tet + nun + qof + " 12"));
+    EXPECT_TRUE(RightToLeft("12 \xD8\xAF\xD8\xA8"));  // Arabic after a number
+    EXPECT_FALSE(RightToLeft("IV " + tet + nun));
+    EXPECT_FALSE(RightToLeft("Panzer IV"));
+    EXPECT_DOUBLE_EQ(ShapeLine(tet + nun + qof + " 12", 13, Weight::Regular).width,
+                     TextWidth(tet + nun + qof, 13, Weight::Regular) + TextWidth(" 12", 13, Weight::Regular));
 }
 
 // A text that shaping changes is cut between letters, never between a letter

@@ -97,10 +97,10 @@ def screenshot(svg_path, width, height, out):
     return w, h, [bytes(row) for row in rows]
 
 
-def compare_with_browser(name, svg_data, png_data):
+def compare_with_browser(name, svg_data, png_data, limit=0.02):
     """The SVG as Chromium draws it against our PNG: at most 2 % of the pixels
-    may differ by more than 96 in a channel (the glyphs' edges, as the
-    browser's hinting places them)."""
+    (or `limit`) may differ by more than 96 in a channel (the glyphs' edges,
+    as the browser's hinting places them)."""
     width, height, ours = read_png(name + ".png", png_data)
     svg_path = keep(name + ".svg", svg_data)
     browser = screenshot(svg_path, width, height, os.path.join(shots, name + "-chromium.png"))
@@ -116,7 +116,7 @@ def compare_with_browser(name, svg_data, png_data):
                 differing += 1
     share = differing / max(1, width * height)
     print(f"{name}: {share:.2%} of the pixels differ from chromium's drawing of the SVG")
-    check(share <= 0.02, f"{name}: {share:.2%} of the pixels differ from chromium's drawing (at most 2 %)")
+    check(share <= limit, f"{name}: {share:.2%} of the pixels differ from chromium's drawing (at most {limit:.2%})")
 
 
 rostermark, make_sample_game, sample, earlier, shots, played, script_games = sys.argv[1:8]
@@ -252,9 +252,14 @@ with tempfile.TemporaryDirectory() as folder:
         fallback = "'Droid Sans Fallback'" in root.get("font-family")
         check(fallback == (script in ("chinese", "japanese")),
               f"{script}-card.svg names the fallback font only for Chinese and Japanese: {root.get('font-family')}")
-        compare_with_browser(f"{script}-card", card, run("--name", "--encoding", encoding, "--format", "png", save))
+        # The few words of these pictures leave some 0.2 % of the pixels to
+        # the glyphs' edges (0.3 % on the map); a word drawn in the other
+        # direction than the browser's, or with other glyphs, adds a tenth of
+        # a per cent and more.
+        compare_with_browser(f"{script}-card", card, run("--name", "--encoding", encoding, "--format", "png", save),
+                             limit=0.0025)
         compare_with_browser(f"{script}-map", run("map", "--encoding", encoding, save),
-                             run("map", "--encoding", encoding, "--format", "png", save))
+                             run("map", "--encoding", encoding, "--format", "png", save), limit=0.0035)
 
 print(f"pictures: {checked - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
