@@ -59,7 +59,7 @@ function(fribidi_library)
   target_include_directories(fribidi_library PRIVATE ${fb}/lib)
   target_include_directories(fribidi_library SYSTEM PUBLIC ${config} ${fb}/lib)
   target_compile_definitions(fribidi_library PRIVATE HAVE_STDLIB_H=1 HAVE_STRING_H=1 HAVE_STRINGIZE=1
-    STDC_HEADERS=1 "FRIBIDI_ENTRY=__declspec(dllexport)")
+    STDC_HEADERS=1 "FRIBIDI_ENTRY=__declspec(dllexport) extern")
   target_compile_options(fribidi_library PRIVATE -w)
   # The DLL's name as its own build names it; it needs only the system's DLLs.
   set_target_properties(fribidi_library PROPERTIES C_STANDARD 99 OUTPUT_NAME fribidi PREFIX lib

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -60,9 +59,7 @@ std::vector<std::uint8_t> ReadFallbackFont() {
 }  // namespace
 
 std::span<const std::uint8_t> FallbackFontFile() {
-    static std::once_flag once;
-    static std::vector<std::uint8_t> bytes;
-    std::call_once(once, [] { bytes = ReadFallbackFont(); });
+    static const std::vector<std::uint8_t> bytes = ReadFallbackFont();
     return bytes;
 }
 

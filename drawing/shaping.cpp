@@ -95,7 +95,7 @@ unsigned FeaturesOff(hb_script_t script) {
     return european ? 3 : 1;
 }
 
-// One buffer per thread, emptied before each run.
+// A line's buffer, emptied before each run.
 struct Buffer {
     Buffer() : buffer(hb_buffer_create()) {}
     ~Buffer() { hb_buffer_destroy(buffer); }
@@ -170,13 +170,15 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
         if (!IsRealScript(scripts[i]) && i + 1 < text.size()) scripts[i] = scripts[i + 1];
 
     // Each character's face: the built-in font of the weight when it has the
-    // character, else the fallback font when that has it; a mark goes with
-    // the letter it sits on.
+    // character, else its regular weight, else the fallback font when that
+    // has it; a mark goes with the letter it sits on.
     const int own = weight == Weight::Bold ? kBoldFace : kRegularFace;
     std::vector<int> faces(text.size(), own);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && IsMark(unicode, text[i])) faces[i] = faces[i - 1];
-        else if (!FaceOf(own).Has(text[i]) && FaceOf(kFallbackFace).Has(text[i])) faces[i] = kFallbackFace;
+        else if (FaceOf(own).Has(text[i])) continue;
+        else if (own == kBoldFace && FaceOf(kRegularFace).Has(text[i])) faces[i] = kRegularFace;
+        else if (FaceOf(kFallbackFace).Has(text[i])) faces[i] = kFallbackFace;
     }
 
     const std::vector<FriBidiLevel> levels = Levels(text);
@@ -195,10 +197,10 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
     }
     // From the highest level down to the lowest odd one, each stretch of
     // runs at that level or above is turned around.
-    FriBidiLevel highest = 0, lowestOdd = 255;
+    int highest = 0, lowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
     for (const Run& r : runs) {
-        highest = std::max(highest, r.level);
-        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, r.level);
+        highest = std::max(highest, static_cast<int>(r.level));
+        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
     }
     for (int level = highest; level >= lowestOdd && level > 0; --level) {
         for (auto at = runs.begin(); at != runs.end();) {
@@ -213,7 +215,7 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
         }
     }
 
-    thread_local Buffer buffer;
+    const Buffer buffer;
     hb_buffer_t* b = buffer.buffer;
     std::int64_t units[kFaces] = {};
     for (const Run& run : runs) {
@@ -251,6 +253,22 @@ bool NeedsFallback(std::string_view utf8, Weight weight) {
         if (!needs && cp >= 0x20 && !own.Has(cp)) needs = true;
     });
     return needs && !FallbackFontFile().empty();
+}
+
+std::vector<char32_t> Undrawable(std::string_view utf8) {
+    std::vector<char32_t> missing;
+    if (PlainText(utf8)) return missing;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        // Controls are not drawn, and neither are the characters that only
+        // steer the shaping (joiners, direction marks, variation selectors).
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return;
+        if (hb_unicode_general_category(unicode, cp) == HB_UNICODE_GENERAL_CATEGORY_FORMAT) return;
+        if ((cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF)) return;
+        if (FaceOf(kRegularFace).Has(cp) || FaceOf(kFallbackFace).Has(cp)) return;
+        if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    });
+    return missing;
 }
 
 std::span<const std::uint8_t> FaceFile(int face) {

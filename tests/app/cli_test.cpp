@@ -667,5 +667,35 @@ TEST_F(ArchiveCommandTest, ASaveNamedLikeAWordIsGivenWithItsFolder) {
     EXPECT_EQ(r.out, Command({"--eol", "lf", save_}).out);
 }
 
+// A picture whose texts have characters no font can draw is still written
+// (exit status 0), and standard error says which, once for each kind of text:
+// the units' names hold three such characters, one of them twice, and the
+// scenarios' titles one; Chinese letters have their font. Other formats say
+// nothing of it.
+TEST(Command, SaysOnceWhichCharactersAPictureCannotDraw) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.names2 = {{"\xEE\x80\x80 Tiger \xEE\x80\x81"},          // U+E000, U+E001: private use
+                        {"\xF0\x92\x80\x80 \xE5\x9D\xA6\xEE\x80\x80"}};  // cuneiform, Chinese, U+E000
+    game.save.units.push_back(game.save.units[0]);
+    game.save.units.back().nameIndex = 1;
+    game.save.scenarioNames = {{0, "Kursk \xEE\x80\x82"}};
+    game.scenarioTexts = {{"OREL.txt", "Orel \xEE\x80\x82\r\n"}};  // the next scenario's title, on the map too
+    const std::string save = writer::WriteGameFolder(dir.path(), game).string();
+    for (const char* format : {"png", "svg"}) {
+        const Result r = Command({"--name", "--encoding", "utf-8", "--format", format, save});
+        EXPECT_EQ(r.status, kExitReport) << format;
+        EXPECT_THAT(r.out, testing::Not(IsEmpty())) << format;
+        EXPECT_EQ(r.err,
+                  "rostermark: 3 characters of unit names cannot be drawn: U+E000, U+E001, U+12000\n"
+                  "rostermark: 1 character of scenario titles cannot be drawn: U+E002\n")
+            << format;
+    }
+    EXPECT_THAT(Command({"--name", "--encoding", "utf-8", "--format", "markdown", save}).err, IsEmpty());
+    const Result map = Command({"map", "--encoding", "utf-8", "--format", "png", save});
+    EXPECT_EQ(map.status, kExitReport);
+    EXPECT_EQ(map.err, "rostermark map: 1 character of scenario titles cannot be drawn: U+E002\n");
+}
+
 }  // namespace
 }  // namespace rostermark::test
