@@ -49,15 +49,21 @@ public:
             if (cp < low_.size()) {
                 low_[cp] = advance(glyph);
                 lowGlyph_[cp] = glyph;
-            } else
+            } else {
                 high_[static_cast<char32_t>(cp)] = advance(glyph);
+                highGlyph_[static_cast<char32_t>(cp)] = glyph;
+            }
         }
         FT_Done_Face(face);
         FT_Done_FreeType(library);
     }
 
-    // The glyph of a character below U+0800; 0 when the font lacks it.
-    std::uint32_t LowGlyph(char32_t cp) const { return cp < lowGlyph_.size() ? lowGlyph_[cp] : 0; }
+    // The glyph of a character; 0 when the font lacks it.
+    std::uint32_t Glyph(char32_t cp) const {
+        if (cp < lowGlyph_.size()) return lowGlyph_[cp];
+        const auto at = highGlyph_.find(cp);
+        return at == highGlyph_.end() ? 0 : at->second;
+    }
     std::int32_t Advance(char32_t cp) const {
         if (cp < low_.size()) return low_[cp];
         const auto at = high_.find(cp);
@@ -71,6 +77,7 @@ private:
     std::array<std::int32_t, 0x800> low_{};
     std::array<std::uint32_t, 0x800> lowGlyph_{};
     std::unordered_map<char32_t, std::int32_t> high_;
+    std::unordered_map<char32_t, std::uint32_t> highGlyph_;
     std::int32_t missing_ = 0;
     double unitsPerEm_ = 2048, ascender_ = 0, descender_ = 0;
 };
@@ -96,7 +103,7 @@ ShapedLine ShapeLine(std::string_view utf8, double size, Weight weight) {
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
         const std::int32_t advance = m.Advance(cp);
         units += advance;
-        line.glyphs.push_back({face, m.LowGlyph(cp), static_cast<double>(advance) * scale, 0, 0});
+        line.glyphs.push_back({face, m.Glyph(cp), static_cast<double>(advance) * scale, 0, 0});
     });
     line.width = static_cast<double>(units) * scale;
     return line;

@@ -141,8 +141,10 @@ bool PlainText(std::string_view utf8) {
     bool plain = true;
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
         // ASCII, Latin-1 and Latin Extended-A and B, the IPA letters and the
-        // spacing modifiers; not the controls, nor the soft hyphen, which
+        // spacing modifiers, the dashes, quotes, bullets and the ellipsis of
+        // general punctuation; not the controls, nor the soft hyphen, which
         // shaping hides, nor the tone letters, which the font joins.
+        if (cp >= 0x2010 && cp <= 0x2027) return;
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || (cp >= 0x2E5 && cp <= 0x2E9) || cp >= 0x300)
             plain = false;
     });

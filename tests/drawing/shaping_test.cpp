@@ -12,9 +12,11 @@
 namespace rostermark::drawing {
 namespace {
 
-std::string Utf8Of(char32_t cp) {
+std::string Utf8Of(char32_t cp) {  // below U+10000
     if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-    return {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};  // below U+0800
+    if (cp < 0x800) return {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    return {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))};
 }
 
 // The quick way for plain text gives what HarfBuzz gives: every character of
@@ -24,6 +26,7 @@ TEST(ShapeLine, PlainTextIsShapedAsHarfBuzzShapesIt) {
     for (char32_t cp = 0x20; cp < 0x300; ++cp)
         if (cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp != 0xAD && !(cp >= 0x2E5 && cp <= 0x2E9))
             every += Utf8Of(cp);
+    for (char32_t cp = 0x2010; cp <= 0x2027; ++cp) every += Utf8Of(cp);
     for (const std::string& text : {every, std::string("office fl ffi AV To Wa Ty LT 1st"), std::string("\xFF")}) {
         for (Weight weight : {Weight::Regular, Weight::Bold}) {
             ASSERT_TRUE(PlainText(text) || text == "\xFF");
