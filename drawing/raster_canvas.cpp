@@ -345,7 +345,7 @@ public:
             const double gx = x + glyph.dx;
             const double left = std::floor(gx);
             const int phase = static_cast<int>(std::floor((gx - left) * kPhases)) & (kPhases - 1);
-            const Coverage& g = GlyphCoverage(glyph.face, size, glyph.glyph, phase);
+            const Coverage& g = GlyphCoverage(glyph.face, size, glyph.glyph, phase, glyph.emboldened);
             Blit(g, static_cast<long>(left) + g.left, baseline - std::lround(glyph.dy) - g.top, style.color);
             x += glyph.advance;
         }
@@ -381,9 +381,10 @@ private:
     // FreeType's y grows upwards.
     FT_Vector Y(Point p) const { return {Fixed(p.x), Fixed(height() - p.y)}; }
 
-    const Coverage& GlyphCoverage(int faceIndex, FT_F26Dot6 size, FT_UInt glyph, int phase) {
-        // Face, size (26.6, below 2^20), phase and glyph in one key.
+    const Coverage& GlyphCoverage(int faceIndex, FT_F26Dot6 size, FT_UInt glyph, int phase, bool emboldened) {
+        // Face, thickening, size (26.6, below 2^20), phase and glyph in one key.
         const std::uint64_t key = static_cast<std::uint64_t>(faceIndex) << 61 |
+                                  std::uint64_t{emboldened} << 60 |
                                   (static_cast<std::uint64_t>(size) & 0xFFFFF) << 40 |
                                   static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
@@ -397,6 +398,8 @@ private:
         }
         Check(FT_Set_Char_Size(face, 0, size, 72, 72), "size the font");
         Check(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), "load a glyph");
+        // Thickened by a 24th of the size, as the browsers' FreeType drawing does.
+        if (emboldened) FT_Outline_Embolden(&face->glyph->outline, size / 24);
         FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);
         Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT), "draw a glyph");
         Coverage& g = glyphs_[key];

@@ -239,7 +239,7 @@ ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weig
             units[faces[start]] += at[g].x_advance;
             line.glyphs.push_back({faces[start], info[g].codepoint, static_cast<double>(at[g].x_advance) * scale,
                                    static_cast<double>(at[g].x_offset) * scale,
-                                   static_cast<double>(at[g].y_offset) * scale});
+                                   static_cast<double>(at[g].y_offset) * scale, own == kBoldFace && faces[start] != own});
         }
     }
     for (int f = 0; f < kFaces; ++f)

@@ -37,6 +37,9 @@ struct PlacedGlyph {
     std::uint32_t glyph = 0;  // the face's glyph index; 0 is its missing-glyph box
     double advance = 0;       // how far the pen moves after it, in pixels
     double dx = 0, dy = 0;    // where it sits from the pen, in pixels (dy upwards)
+    // Bold text drawn with a face of no bold weight: thickened, as browsers
+    // thicken a font that has no bold (its advance stays).
+    bool emboldened = false;
 };
 
 struct ShapedLine {

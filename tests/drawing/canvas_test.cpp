@@ -83,7 +83,7 @@ TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
 
 // Characters the built-in font lacks are drawn with the fallback font: two
 // Chinese names give two pictures, neither of them a row of boxes, and a
-// bold one is drawn too. The SVG names the fallback font after the built-in
+// bold one is drawn thicker (the font has no bold). The SVG names the fallback font after the built-in
 // one only when a text needs it.
 TEST(Canvas, DrawsChineseWithTheFallbackFont) {
     const auto png = [](std::string_view text, Weight weight) {
@@ -96,6 +96,7 @@ TEST(Canvas, DrawsChineseWithTheFallbackFont) {
     EXPECT_NE(png(tanks, Weight::Regular), png(infantry, Weight::Regular));
     EXPECT_NE(png(tanks, Weight::Regular), png(boxes, Weight::Regular));
     EXPECT_NE(png(tanks, Weight::Bold), png(boxes, Weight::Bold));
+    EXPECT_NE(png(tanks, Weight::Bold), png(tanks, Weight::Regular)) << "bold is thickened, as browsers do";
 
     const auto svg = [](std::string_view text) {
         auto c = SvgCanvas(120, 30, Rgb(0xffffff));
