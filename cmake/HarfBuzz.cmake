@@ -17,7 +17,7 @@ function(harfbuzz_library)
     find_package(Threads REQUIRED)
     target_link_libraries(harfbuzz_library PRIVATE Threads::Threads)
   endif()
-  target_compile_options(harfbuzz_library PRIVATE -w -fno-exceptions -fno-rtti)
+  target_compile_options(harfbuzz_library PRIVATE -w)
   set_target_properties(harfbuzz_library PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS OFF)
   set(ROSTERMARK_HARFBUZZ_LICENSE ${hb}/COPYING PARENT_SCOPE)  # for the packages' notices
 endfunction()
