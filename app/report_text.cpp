@@ -1,5 +1,10 @@
 #include "app/report_text.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "drawing/font.hpp"
 #include "platform/codepage.hpp"
 #include "report/campaign_map.hpp"
 #include "report/writers/campaign_map_page.hpp"
@@ -16,6 +21,55 @@ bool ReportView::operator==(const ReportView& other) const {
            a.width == b.width;
 }
 
+std::string UndrawableNotice(std::string_view what, const std::vector<std::string_view>& texts) {
+    std::vector<char32_t> missing;
+    for (std::string_view text : texts)
+        for (char32_t c : drawing::Undrawable(text))
+            if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+    if (missing.empty()) return {};
+    constexpr std::size_t kNamed = 12;  // the rest are counted
+    std::string line = std::to_string(missing.size()) + (missing.size() == 1 ? " character of " : " characters of ");
+    line.append(what).append(" cannot be drawn: ");
+    for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing[i]));
+        line.append(i > 0 ? ", " : "").append(code);
+    }
+    if (missing.size() > kNamed) line.append(", \xE2\x80\xA6");
+    return line;
+}
+
+std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& options) {
+    std::vector<std::string_view> units, equipment, nations, abilities, titles;
+    for (const ClassBlock& block : shown.classes) {
+        for (const RosterUnit& u : block.units) {
+            if (u.ownName && options.Name) units.push_back(*u.ownName);
+            equipment.push_back(u.equipment);
+            if (u.transport) equipment.push_back(*u.transport);
+            if (u.nation && options.Nation) nations.push_back(*u.nation);
+            if (u.ability) abilities.push_back(*u.ability);
+        }
+    }
+    titles.push_back(shown.standing.scenarioTitle);
+    for (const OutcomeRow& row : shown.outcomes) titles.push_back(row.next.title);
+    std::vector<std::string> notices;
+    for (const auto& [what, texts] : {std::pair{"unit names", &units}, std::pair{"equipment names", &equipment},
+                                      std::pair{"nation names", &nations}, std::pair{"abilities", &abilities},
+                                      std::pair{"scenario titles", &titles}}) {
+        std::string notice = UndrawableNotice(what, *texts);
+        if (!notice.empty()) notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
+std::vector<std::string> UndrawableNotices(const CampaignMap& map) {
+    std::vector<std::string_view> titles;
+    for (const MapScenario& s : map.scenarios) titles.push_back(s.title);
+    std::string notice = UndrawableNotice("scenario titles", titles);
+    if (notice.empty()) return {};
+    return {std::move(notice)};
+}
+
 ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode) {
     const Comparison* changes = outcome.changes.get();
     if (WritesGameBytes(view.format)) {
@@ -26,9 +80,15 @@ ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, cons
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };
     const Roster shown = ConvertTexts(*outcome.roster, convert);
-    if (changes == nullptr) return WriteReport(shown, view.format, view.options);
-    const Comparison shownChanges = ConvertTexts(*changes, convert);
-    return WriteReport(shown, view.format, view.options, &shownChanges);
+    ReportOutput output;
+    if (changes == nullptr) {
+        output = WriteReport(shown, view.format, view.options);
+    } else {
+        const Comparison shownChanges = ConvertTexts(*changes, convert);
+        output = WriteReport(shown, view.format, view.options, &shownChanges);
+    }
+    if (FormatOf(view.format).backend) output.notices = UndrawableNotices(shown, view.options);
+    return output;
 }
 
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode) {
@@ -55,8 +115,11 @@ ReportOutput PageOutput(const RunOutcome& outcome, Page page, const ReportView& 
     switch (page) {
     case Page::History:
         return ShownHistory(*outcome.history, view, decode);
-    case Page::Map:
-        return WriteCampaignMap(*outcome.map, view.format, view.options);
+    case Page::Map: {
+        ReportOutput output = WriteCampaignMap(*outcome.map, view.format, view.options);
+        if (FormatOf(view.format).backend) output.notices = UndrawableNotices(*outcome.map);
+        return output;
+    }
     case Page::Report:
         break;
     }

@@ -3,9 +3,11 @@
 // the chosen format, its game texts decoded for display.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/report_run.hpp"
+#include "report/campaign_map.hpp"
 #include "report/history.hpp"
 #include "report/output.hpp"
 #include "report/writers/formats.hpp"
@@ -29,6 +31,18 @@ struct ReportView {
 // REQUIRES: the outcome is not an Error and came from view.columns(), and
 // `decode` is set unless WritesGameBytes.
 ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode);
+
+// "3 characters of unit names cannot be drawn: U+E000, U+E001, U+1F0A1":
+// the characters of `texts` that no font of the pictures has, each once,
+// told by their code points (the characters themselves could be anything);
+// nothing when every one can be drawn.
+std::string UndrawableNotice(std::string_view what, const std::vector<std::string_view>& texts);
+
+// The notices of a picture of the roster (its texts UTF-8) with the columns
+// of `options`, or of the map: one for each kind of text with characters no
+// font has.
+std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& options);
+std::vector<std::string> UndrawableNotices(const CampaignMap& map);
 
 // The same for a campaign's history.
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode);

@@ -12,6 +12,7 @@
 
 #include "drawing/font_files.hpp"
 #include "drawing/glyphs.hpp"
+#include "drawing/shaping.hpp"
 #include "platform/utf8.hpp"
 
 namespace rostermark::drawing {
@@ -45,15 +46,24 @@ public:
         low_.fill(missing_);
         FT_UInt glyph = 0;
         for (FT_ULong cp = FT_Get_First_Char(face, &glyph); glyph != 0; cp = FT_Get_Next_Char(face, cp, &glyph)) {
-            if (cp < low_.size())
+            if (cp < low_.size()) {
                 low_[cp] = advance(glyph);
-            else
+                lowGlyph_[cp] = glyph;
+            } else {
                 high_[static_cast<char32_t>(cp)] = advance(glyph);
+                highGlyph_[static_cast<char32_t>(cp)] = glyph;
+            }
         }
         FT_Done_Face(face);
         FT_Done_FreeType(library);
     }
 
+    // The glyph of a character; 0 when the font lacks it.
+    std::uint32_t Glyph(char32_t cp) const {
+        if (cp < lowGlyph_.size()) return lowGlyph_[cp];
+        const auto at = highGlyph_.find(cp);
+        return at == highGlyph_.end() ? 0 : at->second;
+    }
     std::int32_t Advance(char32_t cp) const {
         if (cp < low_.size()) return low_[cp];
         const auto at = high_.find(cp);
@@ -65,7 +75,9 @@ public:
 
 private:
     std::array<std::int32_t, 0x800> low_{};
+    std::array<std::uint32_t, 0x800> lowGlyph_{};
     std::unordered_map<char32_t, std::int32_t> high_;
+    std::unordered_map<char32_t, std::uint32_t> highGlyph_;
     std::int32_t missing_ = 0;
     double unitsPerEm_ = 2048, ascender_ = 0, descender_ = 0;
 };
@@ -78,7 +90,27 @@ const Metrics& MetricsOf(Weight weight) {
 
 }  // namespace
 
+ShapedLine ShapeLine(std::string_view utf8, double size, Weight weight) {
+    if (!PlainText(utf8)) return ShapeLineWithHarfBuzz(utf8, size, weight);
+    // Each character its own glyph with its own advance, as HarfBuzz gives
+    // them without kerning and ligatures.
+    const Metrics& m = MetricsOf(weight);
+    const double scale = m.Scale(size);
+    const int face = weight == Weight::Bold ? kBoldFace : kRegularFace;
+    ShapedLine line;
+    line.glyphs.reserve(utf8.size());
+    std::int64_t units = 0;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        const std::int32_t advance = m.Advance(cp);
+        units += advance;
+        line.glyphs.push_back({face, m.Glyph(cp), static_cast<double>(advance) * scale, 0, 0});
+    });
+    line.width = static_cast<double>(units) * scale;
+    return line;
+}
+
 double TextWidth(std::string_view utf8, double size, Weight weight) {
+    if (!PlainText(utf8)) return ShapeLineWithHarfBuzz(utf8, size, weight).width;
     const Metrics& m = MetricsOf(weight);
     std::int64_t units = 0;
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { units += m.Advance(cp); });
@@ -100,7 +132,31 @@ double Descent(double size, Weight weight) {
     return m.descender() * m.Scale(size);
 }
 
+namespace {
+
+// FitText of a text that shaping may join, reorder or place marks in: the
+// longest start of it, cut between letters, that fits with the ellipsis
+// shaped after it.
+std::string FitShapedText(std::string_view utf8, double maxWidth, double size, Weight weight) {
+    if (TextWidth(utf8, size, weight) <= maxWidth) return std::string(utf8);
+    if (TextWidth(kEllipsis, size, weight) > maxWidth) return {};  // not even the ellipsis fits
+    const std::vector<std::size_t> cuts = CutPoints(utf8);
+    const auto cut = [&](std::size_t k) { return std::string(utf8.substr(0, cuts[k])) + std::string(kEllipsis); };
+    // The widths grow with the length (near enough: a letter joined to the
+    // next may be narrower than alone), so the longest that fits is halved to.
+    std::size_t fits = 0, tooLong = cuts.size();  // cuts[0, fits) fit; cuts[tooLong...] do not
+    while (fits < tooLong) {
+        const std::size_t k = fits + (tooLong - fits) / 2;
+        if (TextWidth(cut(k), size, weight) <= maxWidth) fits = k + 1;
+        else tooLong = k;
+    }
+    return fits == 0 ? std::string(kEllipsis) : cut(fits - 1);
+}
+
+}  // namespace
+
 std::string FitText(std::string_view utf8, double maxWidth, double size, Weight weight) {
+    if (!PlainText(utf8)) return FitShapedText(utf8, maxWidth, size, weight);
     const Metrics& m = MetricsOf(weight);
     const double scale = m.Scale(size);
     const double ellipsis = TextWidth(kEllipsis, size, weight);

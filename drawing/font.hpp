@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drawing/canvas.hpp"
 
@@ -29,6 +30,11 @@ double CharAdvance(char32_t cp, double size, Weight weight);
 // Above and below the baseline, in pixels, at `size`.
 double Ascent(double size, Weight weight);
 double Descent(double size, Weight weight);
+
+// The characters of the text that no font of the pictures has (each once, in
+// the order met), which are drawn as the missing-glyph box; controls and the
+// characters that only steer the shaping are not drawn and not counted.
+std::vector<char32_t> Undrawable(std::string_view utf8);
 
 // The ellipsis that ends every cut text.
 inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";

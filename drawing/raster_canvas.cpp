@@ -22,6 +22,7 @@
 #include "drawing/font.hpp"
 #include "drawing/glyphs.hpp"
 #include "drawing/png.hpp"
+#include "drawing/shaping.hpp"
 #include "platform/parallel.hpp"
 
 namespace rostermark::drawing {
@@ -214,7 +215,7 @@ public:
         for (Weight w : {Weight::Regular, Weight::Bold}) {
             const std::span<const std::uint8_t> file = FontFile(w);
             if (FT_New_Memory_Face(library_, file.data(), static_cast<FT_Long>(file.size()), 0,
-                                   &faces_[static_cast<int>(w)]) != 0)
+                                   &faces_[w == Weight::Bold ? kBoldFace : kRegularFace]) != 0)
                 throw std::runtime_error("the embedded font cannot be read");
         }
         if (FT_Stroker_New(library_, &stroker_) != 0) throw std::runtime_error("FreeType cannot stroke");
@@ -332,25 +333,22 @@ public:
 
     void Text(std::string_view utf8, Point at, const TextStyle& style) override {
         if (utf8.empty() || style.size <= 0 || style.size > 1000) return;
+        const ShapedLine line = ShapeLine(utf8, style.size, style.weight);
         double x = at.x;
-        if (style.anchor != Anchor::Start) {
-            const double width = TextWidth(utf8, style.size, style.weight);
-            x -= style.anchor == Anchor::Middle ? width / 2 : width;
-        }
+        if (style.anchor != Anchor::Start) x -= style.anchor == Anchor::Middle ? line.width / 2 : line.width;
         // The baseline on a whole pixel, where the hinting expects it.
         const long baseline = std::lround(at.y);
         // No glyph of the font reaches three ems from its baseline.
         if (baseline + 3 * style.size < top_ || baseline - 3 * style.size >= bottom_) return;
-        FT_Face face = faces_[static_cast<int>(style.weight)];
         const FT_F26Dot6 size = Fixed(style.size);
-        ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
-            const double left = std::floor(x);
-            const int phase = static_cast<int>(std::floor((x - left) * kPhases)) & (kPhases - 1);
-            const FT_UInt glyph = FT_Get_Char_Index(face, cp);
-            const Coverage& g = GlyphCoverage(style.weight, face, size, glyph, phase);
-            Blit(g, static_cast<long>(left) + g.left, baseline - g.top, style.color);
-            x += CharAdvance(cp, style.size, style.weight);
-        });
+        for (const PlacedGlyph& glyph : line.glyphs) {
+            const double gx = x + glyph.dx;
+            const double left = std::floor(gx);
+            const int phase = static_cast<int>(std::floor((gx - left) * kPhases)) & (kPhases - 1);
+            const Coverage& g = GlyphCoverage(glyph.face, size, glyph.glyph, phase, glyph.emboldened);
+            Blit(g, static_cast<long>(left) + g.left, baseline - std::lround(glyph.dy) - g.top, style.color);
+            x += glyph.advance;
+        }
     }
 
     void DrawImage(const Image& image, double x, double y, double w, double h) override {
@@ -383,15 +381,25 @@ private:
     // FreeType's y grows upwards.
     FT_Vector Y(Point p) const { return {Fixed(p.x), Fixed(height() - p.y)}; }
 
-    const Coverage& GlyphCoverage(Weight weight, FT_Face face, FT_F26Dot6 size, FT_UInt glyph, int phase) {
-        // Weight, size (26.6, below 2^20), phase and glyph in one key.
-        const std::uint64_t key = std::uint64_t{weight == Weight::Bold} << 63 |
+    const Coverage& GlyphCoverage(int faceIndex, FT_F26Dot6 size, FT_UInt glyph, int phase, bool emboldened) {
+        // Face, thickening, size (26.6, below 2^20), phase and glyph in one key.
+        const std::uint64_t key = static_cast<std::uint64_t>(faceIndex) << 61 |
+                                  std::uint64_t{emboldened} << 60 |
                                   (static_cast<std::uint64_t>(size) & 0xFFFFF) << 40 |
                                   static_cast<std::uint64_t>(phase) << 32 | glyph;
         const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return found->second;
+        FT_Face& face = faces_[faceIndex];
+        if (face == nullptr) {  // the fallback font, opened when a text first needs it
+            const std::span<const std::uint8_t> file = FaceFile(faceIndex);
+            if (file.empty() ||
+                FT_New_Memory_Face(library_, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
+                throw std::runtime_error("the fallback font cannot be read");
+        }
         Check(FT_Set_Char_Size(face, 0, size, 72, 72), "size the font");
         Check(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), "load a glyph");
+        // Thickened by a 24th of the size, as the browsers' FreeType drawing does.
+        if (emboldened) FT_Outline_Embolden(&face->glyph->outline, size / 24);
         FT_Outline_Translate(&face->glyph->outline, phase * 64 / kPhases, 0);
         Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT), "draw a glyph");
         Coverage& g = glyphs_[key];
@@ -547,7 +555,7 @@ private:
     std::uint8_t* rows_ = nullptr;                                   // the row `top_`
     int top_ = 0, bottom_ = 0;
     FT_Library library_ = nullptr;
-    FT_Face faces_[2] = {nullptr, nullptr};
+    FT_Face faces_[kFaces] = {};
     FT_Stroker stroker_ = nullptr;
     std::unordered_map<std::uint64_t, Coverage> glyphs_;
 };

@@ -9,8 +9,10 @@
 
 #include "drawing/canvas.hpp"
 #include "drawing/font.hpp"
+#include "drawing/font_files.hpp"
 #include "drawing/glyphs.hpp"
 #include "drawing/png.hpp"
+#include "drawing/shaping.hpp"
 
 namespace rostermark::drawing {
 
@@ -110,11 +112,8 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
 class Svg final : public Canvas {
 public:
     Svg(int width, int height, Color background) : Canvas(width, height) {
+        // The document's head comes at the end, when the fonts it names are known.
         const std::string w = std::to_string(width), h = std::to_string(height);
-        Add({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"", w, "\" height=\"", h,
-             "\" viewBox=\"0 0 ", w, " ", h,
-             "\" font-family=\"'DejaVu Sans', Verdana, sans-serif\" xml:space=\"preserve\">\n"});
         Add({"<rect width=\"", w, "\" height=\"", h, "\" fill=\"", Hex(background), "\"",
              Opacity("fill-opacity", background), "/>\n"});
     }
@@ -142,10 +141,20 @@ public:
 
     void Text(std::string_view utf8, Point at, const TextStyle& style) override {
         if (utf8.empty()) return;
+        if (!fallback_ && NeedsFallback(utf8, style.weight)) fallback_ = true;
         Add({"<text x=\"", Number(at.x), "\" y=\"", Number(at.y), "\" font-size=\"", Number(style.size), "\""});
         if (style.weight == Weight::Bold) Add({" font-weight=\"bold\""});
-        if (style.anchor == Anchor::Middle) Add({" text-anchor=\"middle\""});
-        if (style.anchor == Anchor::End) Add({" text-anchor=\"end\""});
+        // A line that runs right to left (its first letter Hebrew or Arabic)
+        // says so, as the raster backend orders it; its start is then its
+        // right end, so the anchors change sides to keep the place drawn.
+        Anchor anchor = style.anchor;
+        if (RightToLeft(utf8)) {
+            Add({" direction=\"rtl\""});
+            if (anchor != Anchor::Middle) anchor = anchor == Anchor::Start ? Anchor::End : Anchor::Start;
+        }
+        if (anchor == Anchor::Middle) Add({" text-anchor=\"middle\""});
+        if (anchor == Anchor::End) Add({" text-anchor=\"end\""});
+        if (anchor == Anchor::Start && style.anchor != Anchor::Start) Add({" text-anchor=\"start\""});
         if (!(style.color == Color{})) Add({" fill=\"", Hex(style.color), "\""});
         Add({Opacity("fill-opacity", style.color), ">", XmlText(utf8), "</text>\n"});
     }
@@ -161,7 +170,26 @@ public:
 
     std::vector<std::uint8_t> Finish() override {
         Add({"</svg>\n"});
-        return std::vector<std::uint8_t>(text_.begin(), text_.end());
+        // The fonts the raster backend draws with, in the order it tries them:
+        // the fallback font only where a text needs it.
+        const std::string w = std::to_string(width()), h = std::to_string(height());
+        const std::string fonts =
+            fallback_ ? std::string("'DejaVu Sans', '") + kFallbackFontFamily + "', Verdana, sans-serif"
+                      : std::string("'DejaVu Sans', Verdana, sans-serif");
+        std::string head;
+        for (std::string_view part :
+             {std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+              std::string_view("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""),
+              std::string_view(w), std::string_view("\" height=\""), std::string_view(h),
+              std::string_view("\" viewBox=\"0 0 "), std::string_view(w), std::string_view(" "), std::string_view(h),
+              std::string_view("\" font-family=\""), std::string_view(fonts),
+              std::string_view("\" xml:space=\"preserve\">\n")})
+            head.append(part);
+        std::vector<std::uint8_t> file;
+        file.reserve(head.size() + text_.size());
+        file.insert(file.end(), head.begin(), head.end());
+        file.insert(file.end(), text_.begin(), text_.end());
+        return file;
     }
 
 private:
@@ -170,6 +198,7 @@ private:
     }
 
     std::string text_;
+    bool fallback_ = false;  // whether a text needs the fallback font
 };
 
 }  // namespace

@@ -141,6 +141,12 @@ class Work:
         # Files paragraphs of the works themselves; Debian's packaging is not built.
         self.files = [p for p in found[1:] if field(p, "Files") is not None
                       and not all(w.startswith("debian/") for w in field(p, "Files").split())]
+        # Of a tree whose build compiles only some folders (Sources), the
+        # paragraphs of the files in them and of the whole tree.
+        built = (field(entry, "Sources") or "").split()
+        if built:
+            self.files = [p for p in self.files
+                          if any(w == "*" or any(w.startswith(b) for b in built) for w in field(p, "Files").split())]
         self.licences = {field(p, "License").split("\n", 1)[0].strip(): field(p, "License")
                          for p in found[1:] if field(p, "Files") is None and field(p, "License")}
         if not self.files:

@@ -29,6 +29,9 @@ struct ReportOutput {
     // Text with the changes since an earlier save: the line that heads them
     // (in CSV, whose changes are columns of every row, none).
     std::optional<std::size_t> changesLine;
+    // A picture: what its reader should know of it, a line each, UTF-8 (the
+    // characters of its texts that no font can draw, each kind of text once).
+    std::vector<std::string> notices;
 
     bool isText() const { return kind == OutputKind::Text; }
 };

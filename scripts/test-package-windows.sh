@@ -28,8 +28,10 @@ SessionStart
 
 echo "== files"
 {
-  printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe"
-  for part in cli11 fonts-dejavu freetype graphviz mingw-w64 nlohmann-json utf8proc zlib; do
+  printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe" \
+    "$name/DroidSansFallbackFull.ttf" "$name/libfribidi-0.dll"
+  for part in cli11 fonts-dejavu fonts-droid-fallback freetype fribidi graphviz harfbuzz mingw-w64 nlohmann-json \
+    utf8proc zlib; do
     echo "$name/LICENSES/$part.txt"
   done
 } | sort >"$work/expected"
@@ -76,7 +78,7 @@ cmp "$work/report.txt" "$golden" || fail "rostermark.exe's report differs from $
 # --version: the version, the exact source packages the build recorded, then
 # where the notices are.
 recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$win/CMakeCache.txt"; }
-built="Built with FreeType $(recorded freetype), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz), utf8proc $(recorded utf8proc) and FriBidi $(recorded fribidi) from Debian's source packages"
 [ "$(timeout 60 wine rostermark.exe --version | tr -d '\r' | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark.exe --version"
 timeout 60 wine rostermark.exe --help | tr -d '\r' >"$work/help.txt"
@@ -96,7 +98,12 @@ pngcheck "$work/card.png" >"$work/pngcheck.log" || { cat "$work/pngcheck.log" >&
 grep -q "(800x" "$work/pngcheck.log" || fail "the card is not 800 pixels wide: $(cat "$work/pngcheck.log")"
 timeout 120 wine rostermark.exe map --format svg "$win_sample" >"$work/map.svg" || fail "rostermark.exe drew no map"
 grep -q ">Taifun: Moscow, October 1941</text>" "$work/map.svg" || fail "the map lacks the current scenario"
-pass "rostermark.exe: the card as PNG ($(wc -c <"$work/card.png") bytes), the map as SVG"
+# The fallback font, found beside the program (see test-package.sh).
+timeout 120 wine rostermark.exe --name --encoding cp936 --format svg "$win_sample" >"$work/cjk.svg" \
+  || fail "rostermark.exe drew no card of Chinese names"
+grep -q "font-family=\"'DejaVu Sans', 'Droid Sans Fallback'," "$work/cjk.svg" \
+  || fail "rostermark.exe did not find its fallback font"
+pass "rostermark.exe: the card as PNG ($(wc -c <"$work/card.png") bytes), the map as SVG, Chinese with its font"
 
 echo "== rostermark-gui.exe --open from the unpacked folder"
 # The window copies its report to the clipboard, with no option ticked; Wine

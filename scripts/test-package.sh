@@ -64,6 +64,7 @@ sort >"$work/expected" <<EOF
 ./usr/share/man/man1/rostermark-gui.1.gz
 ./usr/share/man/man1/rostermark.1.gz
 ./usr/share/metainfo/org.rostermark.rostermark.metainfo.xml
+./usr/share/rostermark/DroidSansFallbackFull.ttf
 EOF
 dpkg-deb -c "$deb" >"$work/contents"
 awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sort >"$work/files"
@@ -92,7 +93,7 @@ cmp "$work/report.txt" "$golden" || fail "the installed command's report differs
 # --version: the version, the exact source packages the build recorded, then
 # where the notices are.
 recorded() { sed -n "s/^ROSTERMARK_DEBIAN_VERSION_$1:INTERNAL=//p" "$tree/CMakeCache.txt"; }
-built="Built with FreeType $(recorded freetype), Graphviz $(recorded graphviz) and utf8proc $(recorded utf8proc) from Debian's source packages"
+built="Built with FreeType $(recorded freetype), HarfBuzz $(recorded harfbuzz), Graphviz $(recorded graphviz), utf8proc $(recorded utf8proc) and FriBidi $(recorded fribidi) from Debian's source packages"
 [ "$("$usr/bin/rostermark" --version | head -2)" = "rostermark ${version%.*}"$'\n'"$built" ] \
   || fail "rostermark --version: $("$usr/bin/rostermark" --version)"
 pass "installed rostermark: the sample game's report is the golden one, --version ${version%.*}"
@@ -114,7 +115,14 @@ env -i "$usr/bin/rostermark" --name --killed --format png "$sample" | cmp - "$wo
 /usr/bin/python3 -c 'import sys, xml.etree.ElementTree as ET; ET.parse(sys.argv[1])' "$work/map.svg" \
   || fail "the installed map is not XML"
 grep -q ">Taifun: Moscow, October 1941</text>" "$work/map.svg" || fail "the installed map lacks the current scenario"
-pass "installed rostermark: the card as PNG ($(wc -c <"$work/card.png") bytes) and the map as SVG"
+# The fallback font, found beside the installed programs: with the Chinese
+# code page the sample's German letters decode to Chinese characters, which
+# the card draws with it and its SVG names.
+"$usr/bin/rostermark" --name --encoding cp936 --format svg "$sample" >"$work/cjk.svg" \
+  || fail "the installed command drew no card of Chinese names"
+grep -q "font-family=\"'DejaVu Sans', 'Droid Sans Fallback'," "$work/cjk.svg" \
+  || fail "the installed command did not find its fallback font"
+pass "installed rostermark: the card as PNG ($(wc -c <"$work/card.png") bytes) and the map as SVG, Chinese with its font"
 
 for page in rostermark rostermark-gui; do
   QT_QPA_PLATFORM=offscreen bash "$root/tests/packaging/man_page_test.sh" \

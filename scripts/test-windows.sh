@@ -4,9 +4,10 @@
 # virtual screen runs every suite through CTest, compares the command's report
 # of the sample game and its pictures (card and campaign map), and the history
 # of the played campaign as charts, as a page and as the map of the path
-# played, and names with Hebrew and Vietnamese letters and marks, byte for
-# byte with the Linux build's (build-winref), and drives a whole run of the
-# window through its dialog seam.
+# played, names with Hebrew and Vietnamese letters and marks, and the card
+# and map of names and titles in six scripts, byte for byte with the Linux
+# build's (build-winref), and drives a whole run of the window through its
+# dialog seam.
 #   scripts/test-windows.sh        (JOBS=N to choose the build's parallelism)
 set -euo pipefail
 
@@ -149,6 +150,30 @@ for encoding in cp1255 cp1258; do
       echo "$name differs between Windows and Linux" >&2
       exit 1
     fi
+    echo "$name: $(wc -c <"$work/windows-$name") bytes, identical"
+    checks=$((checks + 1))
+  done
+done
+
+echo "== names and titles of six scripts: the same pictures on Windows and Linux"
+# Chinese and Japanese drawn with the fallback font beside the programs,
+# Hebrew and Arabic right to left through FriBidi's DLL.
+scripts="$work/scripts"
+timeout 120 wine "$win/bin/app_fixture_game.exe" --scripts "$(timeout 60 winepath -w "$scripts")" >/dev/null
+for game in chinese:cp936 japanese:cp932 russian:cp1251 greek:cp1253 hebrew:cp1255 arabic:cp1256; do
+  script="${game%%:*}" encoding="${game#*:}"
+  linux_save="$scripts/$script/SAVE/GAME1.SAV"
+  windows_save="$(timeout 60 winepath -w "$linux_save")"
+  for picture in "card.png|--name --format png" "card.svg|--name --format svg" "map.png|map --format png" \
+                 "map.svg|map --format svg"; do
+    IFS='|' read -r kind command <<<"$picture"
+    read -r -a args <<<"$command"
+    name="$script-$kind"
+    "$ref/bin/rostermark" "${args[@]}" --encoding "$encoding" "$linux_save" >"$work/linux-$name"
+    timeout 120 wine "$win/bin/rostermark.exe" "${args[@]}" --encoding "$encoding" "$windows_save" \
+      >"$work/windows-$name"
+    [ -s "$work/windows-$name" ] || { echo "rostermark.exe wrote no $name" >&2; exit 1; }
+    cmp -s "$work/linux-$name" "$work/windows-$name" || { echo "$name differs between Windows and Linux" >&2; exit 1; }
     echo "$name: $(wc -c <"$work/windows-$name") bytes, identical"
     checks=$((checks + 1))
   done

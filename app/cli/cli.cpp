@@ -286,6 +286,7 @@ int RunMap(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         WriteOutput(err, "rostermark map: the path played is not drawn: " + DisplayDetail(outcome.pathFailure, &decode) +
                              "\n",
                     true);
+    for (const std::string& notice : output.notices) WriteOutput(err, "rostermark map: " + notice + "\n", true);
     return WriteReportOutput(out, err, std::move(output), eol == "crlf" ? "\r\n" : "\n", true) ? kExitReport
                                                                                               : kExitError;
 }
@@ -370,6 +371,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         const std::string failed =
             Failure([&] { output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder()); });
         if (!failed.empty()) return Failed(err, failed, chosen.decoder());
+        for (const std::string& notice : output.notices) WriteOutput(err, "rostermark: " + notice + "\n", true);
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }

@@ -262,6 +262,7 @@ Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bo
     }
     const Format format = MapPictureFormat(view.format);
     const ReportOutput picture = WriteCampaignMap(*map_->map, format);
+    for (std::string& notice : UndrawableNotices(*map_->map)) shown.warnings.push_back(std::move(notice));
     shown.output = picture.kind;
     shown.mediaType = picture.mediaType;
     shown.bytes = picture.bytes;
@@ -312,6 +313,7 @@ Shown ReportSession::WritePage(const ReportView& view, const std::string& eol, b
         shown.isHtml = output.mediaType == "text/html";
         shown.changesLine = output.changesLine;
         for (const std::string& warning : outcome.warnings) shown.warnings.push_back(DisplayDetail(warning, &decode_));
+        shown.warnings.insert(shown.warnings.end(), output.notices.begin(), output.notices.end());
         if (!outcome.earlierFailure.empty()) shown.earlierFailure = DisplayDetail(outcome.earlierFailure, &decode_);
         if (!output.isText()) {
             shown.bytes = output.bytes;

@@ -352,14 +352,18 @@ TEST(Command, HelpAndVersion) {
     std::getline(lines, line);
     std::istringstream split(line);
     std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
-    ASSERT_EQ(words.size(), 13u) << line;
+    ASSERT_EQ(words.size(), 17u) << line;
     EXPECT_EQ(words[0] + " " + words[1] + " " + words[2], "Built with FreeType");
     EXPECT_THAT(words[3], AllOf(StartsWith("2."), HasSubstr("+dfsg-"), EndsWith(",")));  // upstream-revision
-    EXPECT_EQ(words[4], "Graphviz");
-    EXPECT_THAT(words[5], AllOf(StartsWith("2."), HasSubstr("-")));
-    EXPECT_EQ(words[6] + " " + words[7], "and utf8proc");
-    EXPECT_THAT(words[8], AllOf(StartsWith("2."), HasSubstr("-")));
-    EXPECT_EQ(words[9] + " " + words[10] + " " + words[11] + " " + words[12], "from Debian's source packages");
+    EXPECT_EQ(words[4], "HarfBuzz");
+    EXPECT_THAT(words[5], AllOf(StartsWith("6."), HasSubstr("+dfsg-"), EndsWith(",")));
+    EXPECT_EQ(words[6], "Graphviz");
+    EXPECT_THAT(words[7], AllOf(StartsWith("2."), HasSubstr("-"), EndsWith(",")));
+    EXPECT_EQ(words[8], "utf8proc");
+    EXPECT_THAT(words[9], AllOf(StartsWith("2."), HasSubstr("-")));
+    EXPECT_EQ(words[10] + " " + words[11], "and FriBidi");
+    EXPECT_THAT(words[12], AllOf(StartsWith("1."), HasSubstr("-")));
+    EXPECT_EQ(words[13] + " " + words[14] + " " + words[15] + " " + words[16], "from Debian's source packages");
     std::getline(lines, line);
     EXPECT_THAT(line, StartsWith("The licences of the works it carries: "));
 }
@@ -661,6 +665,36 @@ TEST_F(ArchiveCommandTest, ASaveNamedLikeAWordIsGivenWithItsFolder) {
     const Result r = Command({"--eol", "lf", (named.parent_path() / "." / "history").string()});
     EXPECT_EQ(r.status, kExitReport) << r.err;
     EXPECT_EQ(r.out, Command({"--eol", "lf", save_}).out);
+}
+
+// A picture whose texts have characters no font can draw is still written
+// (exit status 0), and standard error says which, once for each kind of text:
+// the units' names hold three such characters, one of them twice, and the
+// scenarios' titles one; Chinese letters have their font. Other formats say
+// nothing of it.
+TEST(Command, SaysOnceWhichCharactersAPictureCannotDraw) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.names2 = {{"\xEE\x80\x80 Tiger \xEE\x80\x81"},          // U+E000, U+E001: private use
+                        {"\xF0\x92\x80\x80 \xE5\x9D\xA6\xEE\x80\x80"}};  // cuneiform, Chinese, U+E000
+    game.save.units.push_back(game.save.units[0]);
+    game.save.units.back().nameIndex = 1;
+    game.save.scenarioNames = {{0, "Kursk \xEE\x80\x82"}};
+    game.scenarioTexts = {{"OREL.txt", "Orel \xEE\x80\x82\r\n"}};  // the next scenario's title, on the map too
+    const std::string save = writer::WriteGameFolder(dir.path(), game).string();
+    for (const char* format : {"png", "svg"}) {
+        const Result r = Command({"--name", "--encoding", "utf-8", "--format", format, save});
+        EXPECT_EQ(r.status, kExitReport) << format;
+        EXPECT_THAT(r.out, testing::Not(IsEmpty())) << format;
+        EXPECT_EQ(r.err,
+                  "rostermark: 3 characters of unit names cannot be drawn: U+E000, U+E001, U+12000\n"
+                  "rostermark: 1 character of scenario titles cannot be drawn: U+E002\n")
+            << format;
+    }
+    EXPECT_THAT(Command({"--name", "--encoding", "utf-8", "--format", "markdown", save}).err, IsEmpty());
+    const Result map = Command({"map", "--encoding", "utf-8", "--format", "png", save});
+    EXPECT_EQ(map.status, kExitReport);
+    EXPECT_EQ(map.err, "rostermark map: 1 character of scenario titles cannot be drawn: U+E002\n");
 }
 
 }  // namespace

@@ -617,6 +617,27 @@ TEST_F(WindowFlowTest, SaveAs) {
     EXPECT_EQ(ReadText(reports / "map.png").substr(1, 3), "PNG");
 }
 
+// A picture whose texts have characters no font can draw is shown, and the
+// status line says which; a format that is not a picture says nothing of it.
+TEST(WindowFlow, TheStatusLineSaysWhichCharactersAPictureCannotDraw) {
+    TempDir dir;
+    writer::GameSpec game = AppGame();
+    game.save.names2 = {{"Tiger \xEE\x80\x80"}};  // U+E000, private use
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    FakeView view;
+    WindowController window{view, "utf-8"};
+    view.stored = WindowSettings{.options = {.Name = true}, .format = Format::Png,
+                                 .archiveFolder = PathText(dir.path() / "archive")};
+    window.Start();
+    window.Open(save);
+    EXPECT_FALSE(view.picture.empty());
+    EXPECT_THAT(view.status, HasSubstr("warning: 1 character of unit names cannot be drawn: U+E000"));
+    view.chosen = {Format::Markdown, {.Name = true}};
+    window.ViewChanged();
+    EXPECT_THAT(view.text, HasSubstr("Tiger \xEE\x80\x80"));
+    EXPECT_THAT(view.status, Not(HasSubstr("cannot be drawn")));
+}
+
 // A picture format that drew nothing is not saved as an empty file.
 TEST_F(WindowFlowTest, APictureThatWasNotDrawnIsNotSaved) {
     Start();

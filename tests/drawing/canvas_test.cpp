@@ -81,6 +81,47 @@ TEST(RasterCanvas, GivesTheSamePngForTheSameDrawing) {
     EXPECT_NE(Text(png).find("IEND"), std::string::npos);
 }
 
+// Characters the built-in font lacks are drawn with the fallback font: two
+// Chinese names give two pictures, neither of them a row of boxes, and a
+// bold one is drawn thicker (the font has no bold). The SVG names the fallback font after the built-in
+// one only when a text needs it.
+TEST(Canvas, DrawsChineseWithTheFallbackFont) {
+    const auto png = [](std::string_view text, Weight weight) {
+        auto c = RasterCanvas(120, 30, Rgb(0xffffff));
+        c->Text(text, {5, 20}, {14, weight, Rgb(0x1f252d), Anchor::Start});
+        return c->Finish();
+    };
+    const std::string tanks = "\xE5\x9D\xA6\xE5\x85\x8B\xE8\x90\xA5", infantry = "\xE6\xAD\xA5\xE5\x85\xB5\xE5\x9B\xA2";
+    const std::string boxes = "\xEE\x80\x80\xEE\x80\x81\xEE\x80\x82";  // three private-use characters
+    EXPECT_NE(png(tanks, Weight::Regular), png(infantry, Weight::Regular));
+    EXPECT_NE(png(tanks, Weight::Regular), png(boxes, Weight::Regular));
+    EXPECT_NE(png(tanks, Weight::Bold), png(boxes, Weight::Bold));
+    EXPECT_NE(png(tanks, Weight::Bold), png(tanks, Weight::Regular)) << "bold is thickened, as browsers do";
+
+    const auto svg = [](std::string_view text) {
+        auto c = SvgCanvas(120, 30, Rgb(0xffffff));
+        c->Text("Panzer", {5, 10}, {});
+        c->Text(text, {5, 20}, {});
+        return Text(c->Finish());
+    };
+    EXPECT_THAT(svg(tanks), HasSubstr("font-family=\"'DejaVu Sans', 'Droid Sans Fallback', Verdana, sans-serif\""));
+    EXPECT_THAT(svg("Panzer IV"), HasSubstr("font-family=\"'DejaVu Sans', Verdana, sans-serif\""));
+    EXPECT_THAT(svg("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), Not(HasSubstr("Droid")));  // Hebrew: DejaVu has it
+}
+
+// A line whose first letter is Hebrew or Arabic runs right to left in the
+// SVG too, its anchor on the same side of the text as the raster's.
+TEST(SvgCanvas, MarksRightToLeftLines) {
+    auto c = SvgCanvas(200, 60, Rgb(0xffffff));
+    c->Text("\xD7\x98\xD7\xA0\xD7\xA7 12", {5, 20}, {});
+    c->Text("\xD8\xAF\xD8\xA8\xD8\xA7\xD8\xA8\xD8\xA9", {195, 40}, {13, Weight::Regular, {}, Anchor::End});
+    c->Text("Panzer \xD7\x98\xD7\xA0\xD7\xA7", {100, 55}, {13, Weight::Regular, {}, Anchor::Middle});
+    const std::string svg = Text(c->Finish());
+    EXPECT_THAT(svg, HasSubstr("<text x=\"5\" y=\"20\" font-size=\"13\" direction=\"rtl\" text-anchor=\"end\">"));
+    EXPECT_THAT(svg, HasSubstr("<text x=\"195\" y=\"40\" font-size=\"13\" direction=\"rtl\" text-anchor=\"start\">"));
+    EXPECT_THAT(svg, HasSubstr("<text x=\"100\" y=\"55\" font-size=\"13\" text-anchor=\"middle\">Panzer "));
+}
+
 // A picture is the file of one canvas drawn whole, on either backend. A tall
 // PNG, drawn in bands of rows on several threads, is the picture drawn whole
 // byte for byte: shapes, strokes, text and images that cross the bands' edges

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 #include "drawing/font.hpp"
 #include "drawing/graph_layout.hpp"
@@ -54,6 +56,28 @@ TEST(GraphLayout, PlacesNodesEdgesAndLabels) {
     }
     EXPECT_EQ(a->label, "a") << "a node's name is its label by default";
     EXPECT_EQ(g.Node("z"), nullptr);
+}
+
+// Graphviz measures a label as the canvas draws it, in every script: Chinese
+// letters at the fallback font's full em each (not the built-in font's
+// narrower box), Arabic joined and Hebrew ordered, so each box fits its title.
+TEST(GraphLayout, MeasuresEveryScriptAsTheCanvasDrawsIt) {
+    const std::string chinese = "\xE5\x9D\xA6\xE5\x85\x8B\xE8\x90\xA5";  // 坦克营
+    const std::string arabic = "\xD9\x85\xD9\x88\xD8\xB3\xD9\x83\xD9\x88 1941";
+    const std::string hebrew = "\xD7\x98\xD7\xA0\xD7\xA7 12";
+    EXPECT_DOUBLE_EQ(TextWidth(chinese, 12, Weight::Regular), 36);
+    const GraphLayout g = LayOutGraph("digraph { node [shape=box, fontname=\"DejaVu Sans\", fontsize=12, margin=0];"
+                                      " c [label=\"" + chinese + "\"]; a [label=\"" + arabic +
+                                      "\"]; h [label=\"" + hebrew + "\", fontname=\"DejaVu Sans Bold\"]; }");
+    for (const auto& [name, text, weight] : {std::tuple{"c", chinese, Weight::Regular},
+                                             std::tuple{"a", arabic, Weight::Regular},
+                                             std::tuple{"h", hebrew, Weight::Bold}}) {
+        const PlacedNode* node = g.Node(name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->label, text);
+        EXPECT_GE(node->width, TextWidth(text, 12, weight)) << name;
+        EXPECT_LE(node->width, TextWidth(text, 12, weight) + 20) << name << ": no wider than the text needs";
+    }
 }
 
 TEST(GraphLayout, GivesEachNodesLabelAsItsLines) {

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The pictures as other programs read them.
 
-    pictures_test.py ROSTERMARK MAKE_SAMPLE_GAME SAMPLE_SAVE EARLIER_SAVE SHOTS PLAYED_SAVES
+    pictures_test.py ROSTERMARK MAKE_SAMPLE_GAME SAMPLE_SAVE EARLIER_SAVE SHOTS PLAYED_SAVES SCRIPT_GAMES
 
 Draws the sample game's card (PNG and SVG, with and without the changes,
 at three widths) and its campaign map, the card and map of the largest
 game the tables hold, and the played campaign's history as charts, as an
 HTML page and as the map of the path played (its saves kept in an archive
-of the test's own), and the charts of a run of 200 kept saves; then reads
+of the test's own), the charts of a run of 200 kept saves, and the card and
+map of games whose names are Chinese, Japanese, Russian, Greek, Hebrew and
+Arabic (written by SCRIPT_GAMES --scripts); then reads
 them with Debian's readers: the SVG with
 Python's XML parser, the PNG with pypng (python3-png) and pngcheck, and the
 SVG once more as headless Chromium draws it, which must give the same
@@ -95,10 +97,10 @@ def screenshot(svg_path, width, height, out):
     return w, h, [bytes(row) for row in rows]
 
 
-def compare_with_browser(name, svg_data, png_data):
+def compare_with_browser(name, svg_data, png_data, limit=0.02):
     """The SVG as Chromium draws it against our PNG: at most 2 % of the pixels
-    may differ by more than 96 in a channel (the glyphs' edges, as the
-    browser's hinting places them)."""
+    (or `limit`) may differ by more than 96 in a channel (the glyphs' edges,
+    as the browser's hinting places them)."""
     width, height, ours = read_png(name + ".png", png_data)
     svg_path = keep(name + ".svg", svg_data)
     browser = screenshot(svg_path, width, height, os.path.join(shots, name + "-chromium.png"))
@@ -114,10 +116,10 @@ def compare_with_browser(name, svg_data, png_data):
                 differing += 1
     share = differing / max(1, width * height)
     print(f"{name}: {share:.2%} of the pixels differ from chromium's drawing of the SVG")
-    check(share <= 0.02, f"{name}: {share:.2%} of the pixels differ from chromium's drawing (at most 2 %)")
+    check(share <= limit, f"{name}: {share:.2%} of the pixels differ from chromium's drawing (at most {limit:.2%})")
 
 
-rostermark, make_sample_game, sample, earlier, shots, played = sys.argv[1:7]
+rostermark, make_sample_game, sample, earlier, shots, played, script_games = sys.argv[1:8]
 os.makedirs(shots, exist_ok=True)
 # The map looks for the path played in the default archive: never the home's.
 home = tempfile.TemporaryDirectory()
@@ -231,6 +233,33 @@ with tempfile.TemporaryDirectory() as folder:
     check(int(root.get("height")) <= 10000, f"the charts of 200 saves are {root.get('height')} pixels high")
     width, height, _ = read_png("history-200.png", run("history", "--archive", kept, "--format", "png", largest_run))
     check((width, height) == (800, int(root.get("height"))), f"history-200.png is {width}x{height}, as the SVG")
+
+# Names and titles of other scripts, each game in its own code page: the
+# built-in font draws the alphabets, the fallback font Chinese and Japanese,
+# and the SVG names the fallback font only where it is needed.
+scripts = {"chinese": ("cp936", "\u5766\u514b\u8425"), "japanese": ("cp932", "\u6226\u8eca\u5927\u968a"),
+           "russian": ("cp1251", "\u041f\u0435\u0445\u043e\u0442\u0430"),
+           "greek": ("cp1253", "\u03a0\u03b5\u03b6\u03b9\u03ba\u03cc"),
+           "hebrew": ("cp1255", "\u05e9\u05e8\u05d9\u05d5\u05df"),
+           "arabic": ("cp1256", "\u062f\u0628\u0627\u0628\u0629")}
+with tempfile.TemporaryDirectory() as folder:
+    subprocess.run([script_games, "--scripts", folder], check=True, capture_output=True)
+    for script, (encoding, name) in scripts.items():
+        save = os.path.join(folder, script, "SAVE", "GAME1.SAV")
+        card = run("--name", "--encoding", encoding, "--format", "svg", save)
+        root, texts = read_svg(f"{script}-card.svg", card)
+        check(name in texts, f"{script}-card.svg shows {name!r}")
+        fallback = "'Droid Sans Fallback'" in root.get("font-family")
+        check(fallback == (script in ("chinese", "japanese")),
+              f"{script}-card.svg names the fallback font only for Chinese and Japanese: {root.get('font-family')}")
+        # The few words of these pictures leave some 0.2 % of the pixels to
+        # the glyphs' edges (0.3 % on the map); a word drawn in the other
+        # direction than the browser's, or with other glyphs, adds a tenth of
+        # a per cent and more.
+        compare_with_browser(f"{script}-card", card, run("--name", "--encoding", encoding, "--format", "png", save),
+                             limit=0.0025)
+        compare_with_browser(f"{script}-map", run("map", "--encoding", encoding, save),
+                             run("map", "--encoding", encoding, "--format", "png", save), limit=0.0035)
 
 print(f"pictures: {checked - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -32,7 +32,8 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 struct SvgText {
     double x = 0, y = 0, size = 0;
     bool bold = false;
-    std::string anchor;  // "", "middle" or "end"
+    bool rightToLeft = false;  // its start is its right end
+    std::string anchor;        // "", "start", "middle" or "end"
     std::string text;
 };
 
@@ -46,11 +47,11 @@ std::string Unescaped(std::string s) {
 
 std::vector<SvgText> TextsOf(const std::string& svg) {
     static const std::regex text(
-        R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="([0-9.]+)"( font-weight="bold")?( text-anchor="(\w+)")?[^>]*>([^<]*)</text>)re");
+        R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="([0-9.]+)"( font-weight="bold")?( direction="rtl")?( text-anchor="(\w+)")?[^>]*>([^<]*)</text>)re");
     std::vector<SvgText> found;
     for (std::sregex_iterator m(svg.begin(), svg.end(), text), end; m != end; ++m)
-        found.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]), (*m)[4].matched, (*m)[6],
-                         Unescaped((*m)[7])});
+        found.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]), (*m)[4].matched,
+                         (*m)[5].matched, (*m)[7], Unescaped((*m)[8])});
     return found;
 }
 
@@ -64,7 +65,8 @@ std::pair<int, int> SvgSize(const std::string& svg) {
 // Where a text runs from and to along its line.
 std::pair<double, double> Span(const SvgText& t) {
     const double w = drawing::TextWidth(t.text, t.size, t.bold ? drawing::Weight::Bold : drawing::Weight::Regular);
-    if (t.anchor == "end") return {t.x - w, t.x};
+    const bool atRight = t.rightToLeft ? t.anchor != "end" && t.anchor != "middle" : t.anchor == "end";
+    if (atRight) return {t.x - w, t.x};
     if (t.anchor == "middle") return {t.x - w / 2, t.x + w / 2};
     return {t.x, t.x + w};
 }
@@ -201,6 +203,34 @@ INSTANTIATE_TEST_SUITE_P(Runs, HistoryChartsEdgeTest,
                          testing::Values(EdgeCase{"Empty", Empty}, EdgeCase{"One", One}, EdgeCase{"Huge", Huge},
                                          EdgeCase{"Long", Long}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Scenario titles of six scripts: shown, legible as measured (Chinese and
+// Japanese in the fallback font, Hebrew and Arabic right to left), and two
+// Chinese titles of as many characters give two pictures.
+TEST(HistoryCharts, DrawTitlesOfEveryScript) {
+    const std::vector<std::string> titles = {
+        "\xE8\x8E\xAB\xE6\x96\xAF\xE7\xA7\x91",                                 // 莫斯科
+        "\xE3\x83\xA2\xE3\x82\xB9\xE3\x82\xAF\xE3\x83\xAF",                      // モスクワ
+        "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",                      // Москва
+        "\xCE\x9C\xCF\x8C\xCF\x83\xCF\x87\xCE\xB1",                              // Μόσχα
+        "\xD7\x9E\xD7\x95\xD7\xA1\xD7\xA7\xD7\x91\xD7\x94 1941",                 // מוסקבה 1941
+        "\xD9\x85\xD9\x88\xD8\xB3\xD9\x83\xD9\x88"};                             // موسكو
+    History h;
+    h.campaign = "SCRIPTS.CAM";
+    for (std::size_t k = 0; k < titles.size(); ++k)
+        h.scenarios.push_back(Scenario(k, titles[k], 500 + 100 * static_cast<int>(k), 1000, 5));
+    h.points = titles.size();
+    const std::string svg = Svg(DrawHistoryPicture(h, drawing::Backend::Svg, 800));
+    ExpectLegible(svg, "six scripts");
+    const std::vector<std::string> texts = Strings(TextsOf(svg));
+    for (std::size_t k = 0; k < titles.size(); ++k)
+        EXPECT_THAT(texts, Contains(std::to_string(k + 1) + ". " + titles[k])) << titles[k];
+    EXPECT_THAT(svg, HasSubstr("'Droid Sans Fallback'"));
+    EXPECT_THAT(svg, HasSubstr("direction=\"rtl\""));
+    History other = h;
+    other.scenarios[0].title = "\xE5\x9D\xA6\xE5\x85\x8B\xE8\x90\xA5";  // 坦克营
+    EXPECT_NE(DrawHistoryPicture(h, drawing::Backend::Png, 800), DrawHistoryPicture(other, drawing::Backend::Png, 800));
+}
 
 // A run too long for the tables within 10000 pixels: the charts show it all,
 // the tables what fits, and say how many they leave out.

@@ -1,0 +1,293 @@
+// Text shaped by HarfBuzz with the embedded fonts: FriBidi tells each
+// character's embedding level by Unicode's bidirectional algorithm (the
+// line's direction that of its first letter), the line is cut into runs of
+// one script, one font and one level each (characters common to all
+// scripts, such as spaces and digits, go with the letters before them), the
+// runs are put in the order they are seen in, and each is shaped with its
+// script's rules, right to left where its level is odd. HarfBuzz's own
+// OpenType code and Unicode tables do the work, so the glyphs are the same on
+// every system, whatever its locale.
+
+#include "drawing/shaping.hpp"
+
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "drawing/font.hpp"
+#include "drawing/font_files.hpp"
+#include "drawing/glyphs.hpp"
+
+namespace rostermark::drawing {
+
+namespace {
+
+// A font file as HarfBuzz reads it, made once and never changed after, so
+// that any thread may shape with it.
+class HbFace {
+public:
+    explicit HbFace(std::span<const std::uint8_t> file) {
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(file.data()),
+                                         static_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        unitsPerEm_ = hb_face_get_upem(face);
+        font_ = hb_font_create(face);  // HarfBuzz's own OpenType functions, at one unit per font unit
+        hb_face_destroy(face);
+        hb_font_set_scale(font_, static_cast<int>(unitsPerEm_), static_cast<int>(unitsPerEm_));
+        hb_font_make_immutable(font_);
+    }
+    ~HbFace() { hb_font_destroy(font_); }
+    HbFace(const HbFace&) = delete;
+    HbFace& operator=(const HbFace&) = delete;
+
+    hb_font_t* font() const { return font_; }
+    double Scale(double size) const { return size / unitsPerEm_; }
+    bool Has(hb_codepoint_t cp) const {
+        hb_codepoint_t glyph = 0;
+        return hb_font_get_nominal_glyph(font_, cp, &glyph) != 0;
+    }
+
+private:
+    hb_font_t* font_ = nullptr;
+    unsigned unitsPerEm_ = 1000;
+};
+
+// The face of an index; the fallback's file is read the first time it is asked for.
+const HbFace& FaceOf(int face) {
+    if (face == kBoldFace) {
+        static const HbFace bold(BoldFontFile());
+        return bold;
+    }
+    if (face == kFallbackFace) {
+        static const HbFace fallback(FallbackFontFile());
+        return fallback;
+    }
+    static const HbFace regular(RegularFontFile());
+    return regular;
+}
+
+bool IsMark(hb_unicode_funcs_t* unicode, hb_codepoint_t cp) {
+    switch (hb_unicode_general_category(unicode, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+        default: return false;
+    }
+}
+
+// Kerning stays out, and so do ligatures of the alphabets of Europe: the
+// layout of every picture was made for the letters' own advances. The
+// ligatures of other scripts (Arabic's lam-alef) and the joining forms stay.
+const hb_feature_t kFeatures[] = {
+    {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
+unsigned FeaturesOff(hb_script_t script) {
+    const bool european = script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC ||
+                          script == HB_SCRIPT_ARMENIAN || script == HB_SCRIPT_GEORGIAN;
+    return european ? 3 : 1;
+}
+
+// A line's buffer, emptied before each run.
+struct Buffer {
+    Buffer() : buffer(hb_buffer_create()) {}
+    ~Buffer() { hb_buffer_destroy(buffer); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    hb_buffer_t* buffer;
+};
+
+bool IsRealScript(hb_script_t script) {
+    return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+}  // namespace
+
+namespace {
+
+// Each character's embedding level; all 0 (left to right) when FriBidi fails.
+std::vector<FriBidiLevel> Levels(const std::vector<std::uint32_t>& text) {
+    const auto n = static_cast<FriBidiStrIndex>(text.size());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size(), 0);
+    fribidi_get_bidi_types(text.data(), n, types.data());
+    fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;  // the first strong letter's
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    return levels;
+}
+
+}  // namespace
+
+bool RightToLeft(std::string_view utf8) {
+    if (PlainText(utf8)) return false;
+    std::vector<std::uint32_t> text;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { text.push_back(cp); });
+    std::vector<FriBidiCharType> types(text.size());
+    fribidi_get_bidi_types(text.data(), static_cast<FriBidiStrIndex>(text.size()), types.data());
+    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(text.size())) == FRIBIDI_PAR_RTL;
+}
+
+bool PlainText(std::string_view utf8) {
+    bool plain = true;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        // ASCII, Latin-1 and Latin Extended-A and B, the IPA letters and the
+        // spacing modifiers, the dashes, quotes, bullets and the ellipsis of
+        // general punctuation; not the controls, nor the soft hyphen, which
+        // shaping hides, nor the tone letters, which the font joins.
+        if (cp >= 0x2010 && cp <= 0x2027) return;
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || (cp >= 0x2E5 && cp <= 0x2E9) || cp >= 0x300)
+            plain = false;
+    });
+    return plain;
+}
+
+ShapedLine ShapeLineWithHarfBuzz(std::string_view utf8, double size, Weight weight) {
+    std::vector<std::uint32_t> text;
+    text.reserve(utf8.size());
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { text.push_back(cp); });
+    ShapedLine line;
+    if (text.empty()) return line;
+
+    // Each character's script; one common to all takes the script before it,
+    // or at the start the first one after it.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const hb_script_t s = hb_unicode_script(unicode, text[i]);
+        if (IsRealScript(s)) last = s;
+        scripts[i] = last;
+    }
+    for (std::size_t i = text.size(); i-- > 0;)
+        if (!IsRealScript(scripts[i]) && i + 1 < text.size()) scripts[i] = scripts[i + 1];
+
+    // Each character's face: the built-in font of the weight when it has the
+    // character, else its regular weight, else the fallback font when that
+    // has it; a mark goes with the letter it sits on.
+    const int own = weight == Weight::Bold ? kBoldFace : kRegularFace;
+    std::vector<int> faces(text.size(), own);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && IsMark(unicode, text[i])) faces[i] = faces[i - 1];
+        else if (FaceOf(own).Has(text[i])) continue;
+        else if (own == kBoldFace && FaceOf(kRegularFace).Has(text[i])) faces[i] = kRegularFace;
+        else if (FaceOf(kFallbackFace).Has(text[i])) faces[i] = kFallbackFace;
+    }
+
+    const std::vector<FriBidiLevel> levels = Levels(text);
+    struct Run {
+        std::size_t start, end;
+        FriBidiLevel level;
+    };
+    std::vector<Run> runs;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start + 1;
+        while (end < text.size() && scripts[end] == scripts[start] && faces[end] == faces[start] &&
+               levels[end] == levels[start])
+            ++end;
+        runs.push_back({start, end, levels[start]});
+        start = end;
+    }
+    // From the highest level down to the lowest odd one, each stretch of
+    // runs at that level or above is turned around.
+    int highest = 0, lowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
+    for (const Run& r : runs) {
+        highest = std::max(highest, static_cast<int>(r.level));
+        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (auto at = runs.begin(); at != runs.end();) {
+            if (at->level < level) {
+                ++at;
+                continue;
+            }
+            auto stretch = at;
+            while (stretch != runs.end() && stretch->level >= level) ++stretch;
+            std::reverse(at, stretch);
+            at = stretch;
+        }
+    }
+
+    const Buffer buffer;
+    hb_buffer_t* b = buffer.buffer;
+    std::int64_t units[kFaces] = {};
+    for (const Run& run : runs) {
+        const std::size_t start = run.start, end = run.end;
+        const HbFace& face = FaceOf(faces[start]);
+        const double scale = face.Scale(size);
+        hb_buffer_clear_contents(b);
+        hb_buffer_add_codepoints(b, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
+                                 static_cast<int>(end - start));
+        hb_buffer_set_direction(b, run.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        const hb_script_t script = IsRealScript(scripts[start]) ? scripts[start] : HB_SCRIPT_LATIN;
+        hb_buffer_set_script(b, script);
+        // No language: the system's locale must not choose the letters' forms.
+        hb_shape(face.font(), b, kFeatures, FeaturesOff(script));
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
+        const hb_glyph_position_t* at = hb_buffer_get_glyph_positions(b, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            units[faces[start]] += at[g].x_advance;
+            line.glyphs.push_back({faces[start], info[g].codepoint, static_cast<double>(at[g].x_advance) * scale,
+                                   static_cast<double>(at[g].x_offset) * scale,
+                                   static_cast<double>(at[g].y_offset) * scale, own == kBoldFace && faces[start] != own});
+        }
+    }
+    for (int f = 0; f < kFaces; ++f)
+        if (units[f] != 0) line.width += static_cast<double>(units[f]) * FaceOf(f).Scale(size);
+    return line;
+}
+
+bool NeedsFallback(std::string_view utf8, Weight weight) {
+    if (PlainText(utf8)) return false;
+    const HbFace& own = FaceOf(weight == Weight::Bold ? kBoldFace : kRegularFace);
+    bool needs = false;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        if (!needs && cp >= 0x20 && !own.Has(cp)) needs = true;
+    });
+    return needs && !FallbackFontFile().empty();
+}
+
+std::vector<char32_t> Undrawable(std::string_view utf8) {
+    std::vector<char32_t> missing;
+    if (PlainText(utf8)) return missing;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) {
+        // Controls are not drawn, and neither are the characters that only
+        // steer the shaping (joiners, direction marks, variation selectors).
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return;
+        if (hb_unicode_general_category(unicode, cp) == HB_UNICODE_GENERAL_CATEGORY_FORMAT) return;
+        if ((cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF)) return;
+        if (FaceOf(kRegularFace).Has(cp) || FaceOf(kFallbackFace).Has(cp)) return;
+        if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    });
+    return missing;
+}
+
+std::span<const std::uint8_t> FaceFile(int face) {
+    if (face == kBoldFace) return BoldFontFile();
+    if (face == kFallbackFace) return FallbackFontFile();
+    return RegularFontFile();
+}
+
+std::vector<std::size_t> CutPoints(std::string_view utf8) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<std::size_t> cuts;
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t) {
+        if (at == 0 || IsMark(unicode, cp)) return;
+        if (cp == 0x200D) return;  // the joiner belongs with what it joins
+        cuts.push_back(at);
+    });
+    return cuts;
+}
+
+}  // namespace rostermark::drawing
