@@ -8,6 +8,7 @@
 
 #include "gamedata/campaign.hpp"
 #include "gamedata/saved_game.hpp"
+#include "platform/parallel.hpp"
 #include "report/comparison.hpp"
 
 namespace rostermark {
@@ -126,6 +127,11 @@ PointUnit::PointUnit(const RosterUnit& u)
     }
 }
 
+std::optional<std::string_view> PointUnit::OwnName() const {
+    if (length_[2] == kNone) return std::nullopt;
+    return std::string_view(text_[2], length_[2]);
+}
+
 RosterUnit PointUnit::Unit() const {
     const auto text = [this](std::size_t t) -> std::optional<std::string_view> {
         if (length_[t] == kNone) return std::nullopt;
@@ -178,41 +184,104 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
     return RunOf(PointOf(save), pointers);
 }
 
-Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots) {
-    Run run;
-    const auto sideOf = [&](std::size_t k) -> const MatchSide& { return *snapshots[k]->side; };
-    const HistoryPoint* point = &save;
-    const MatchSide* pointSide = &*save.side;
-    for (;;) {
-        // The snapshots it can continue, least fighting first, then the furthest.
-        using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
-        std::vector<Candidate> candidates;
-        const Progress at = ProgressOf(point->standing);
+namespace {
+
+// The kill and loss totals of a standing added up: the fighting between two
+// points one of which continues the other is the later's sum less the earlier's.
+std::int64_t FightingSum(const Standing& s) {
+    std::int64_t sum = 0;
+    for (std::size_t c = 0; c < 8; ++c) sum += std::int64_t{s.kills[c]} + s.losses[c];
+    return sum;
+}
+
+// The snapshots in the order a point tries them: least fighting first (the
+// largest sum among those it can continue), then the furthest, then the
+// first given. For any point, those it can continue come in this order, so
+// each step of the walk scans from the first whose sum is not above its own.
+class CandidateOrder {
+public:
+    explicit CandidateOrder(const std::vector<const HistoryPoint*>& snapshots) : snapshots_(snapshots) {
+        entries_.reserve(snapshots.size());
         for (std::size_t k = 0; k < snapshots.size(); ++k) {
             const Standing& s = snapshots[k]->standing;
-            if (!(ProgressOf(s) < at)) continue;
-            if (const auto fighting = FightingBetween(s, point->standing))
-                candidates.emplace_back(*fighting, ProgressOf(s), k);
+            entries_.push_back({FightingSum(s), ProgressOf(s), k});
         }
-        std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
-            const auto& [fa, pa, ka] = a;
-            const auto& [fb, pb, kb] = b;
-            return std::tie(fa, pb, ka) < std::tie(fb, pa, kb);  // the furthest first among equals
+        std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {
+            if (a.sum != b.sum) return a.sum > b.sum;
+            if (b.progress < a.progress) return true;
+            if (a.progress < b.progress) return false;
+            return a.index < b.index;
         });
-        bool found = false;
-        for (const Candidate& c : candidates) {
-            const std::size_t k = std::get<2>(c);
-            if (!LeadsOn(*snapshots[k], *point)) continue;
-            std::vector<UnitMatch> matches = MatchUnits(sideOf(k), *pointSide);
-            if (!UnitsContinue(matches, sideOf(k))) continue;
-            run.points.push_back(k);
-            run.matches.push_back(std::move(matches));
-            point = snapshots[k];
-            pointSide = &sideOf(k);
-            found = true;
-            break;
+    }
+
+    // Calls `take(k)` for each snapshot `point` can continue by its standing
+    // (further back, no total higher, the campaign leading on), in order,
+    // until it returns true; gives that k, or none.
+    template <typename Take>
+    std::optional<std::size_t> First(const HistoryPoint& point, Take&& take) const {
+        const std::int64_t sum = FightingSum(point.standing);
+        const Progress at = ProgressOf(point.standing);
+        auto from = std::ranges::partition_point(entries_, [&](const Entry& e) { return e.sum > sum; });
+        for (auto it = from; it != entries_.end(); ++it) {
+            if (!(it->progress < at)) continue;
+            const HistoryPoint& earlier = *snapshots_[it->index];
+            if (!FightingBetween(earlier.standing, point.standing) || !LeadsOn(earlier, point)) continue;
+            if (take(it->index)) return it->index;
         }
-        if (!found) break;
+        return std::nullopt;
+    }
+
+private:
+    struct Entry {
+        std::int64_t sum = 0;
+        Progress progress;
+        std::size_t index = 0;
+    };
+    const std::vector<const HistoryPoint*>& snapshots_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots) {
+    const CandidateOrder order(snapshots);
+    // The walk as the standings alone would take it: each point's first
+    // candidate. Matching the units of those pairs is most of the work, and
+    // each pair is matched apart from the others: on a few threads, ahead of
+    // the walk, which takes a pair's matches from here when it reaches it.
+    std::vector<std::pair<std::size_t, std::size_t>> likely;  // (earlier, later); later == size for the save
+    const std::size_t kSave = snapshots.size();
+    for (std::size_t at = kSave;;) {
+        const HistoryPoint& point = at == kSave ? save : *snapshots[at];
+        const auto before = order.First(point, [](std::size_t) { return true; });
+        if (!before) break;
+        likely.emplace_back(*before, at);
+        at = *before;
+    }
+    const auto sideOf = [&](std::size_t k) -> const MatchSide& { return k == kSave ? *save.side : *snapshots[k]->side; };
+    std::vector<std::vector<UnitMatch>> likelyMatches(likely.size());
+    ParallelShare share;
+    share.perThread = 8;
+    ParallelFor(likely.size(), [&](std::size_t j) {
+        likelyMatches[j] = MatchUnits(sideOf(likely[j].first), sideOf(likely[j].second));
+    }, share);
+    std::unordered_map<std::size_t, std::size_t> likelyOf;  // later -> its pair in `likely`
+    for (std::size_t j = 0; j < likely.size(); ++j) likelyOf.try_emplace(likely[j].second, j);
+
+    Run run;
+    for (std::size_t at = kSave;;) {
+        const HistoryPoint& point = at == kSave ? save : *snapshots[at];
+        std::vector<UnitMatch> matches;
+        const auto before = order.First(point, [&](std::size_t k) {
+            const auto pair = likelyOf.find(at);
+            if (pair != likelyOf.end() && likely[pair->second].first == k) matches = std::move(likelyMatches[pair->second]);
+            else matches = MatchUnits(sideOf(k), sideOf(at));
+            return UnitsContinue(matches, sideOf(k));
+        });
+        if (!before) break;
+        run.points.push_back(*before);
+        run.matches.push_back(std::move(matches));
+        at = *before;
     }
     std::ranges::reverse(run.points);
     std::ranges::reverse(run.matches);
@@ -285,42 +354,71 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
     std::vector<std::size_t> coreUnits;  // of each scenario's last point
     for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
 
-    // Units by id, matched from point to point; each unit's state in a
-    // scenario is its listing at the last point of it that lists it, moved
-    // from the point, which then goes: the states grow as the points go.
-    std::vector<std::size_t> idsBefore;  // of the point before's listed units
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        const std::vector<PointUnit>& units = run[i].units;
-        std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
-        std::vector<bool> stayed(idsBefore.size(), false);
-        if (i > 0)
-            for (const UnitMatch& m : matches[i - 1]) {
-                ids[m.later] = idsBefore[m.earlier];
-                stayed[m.earlier] = true;
-            }
+    // Units by id, matched from point to point. A unit's state in a
+    // scenario is its listing at the last point of it that lists it: where
+    // the next point is of another scenario, or does not list it. The ids
+    // are followed once to count each unit's states, then again to make
+    // them, each once, into room made for them; a point's units go as the
+    // walk leaves it.
+    constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> counts;  // of each unit's states
+    const auto follow = [&](const auto& atPoint) {
+        std::vector<std::size_t> idsBefore, ids;
+        std::vector<bool> stayed;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            ids.assign(run[i].units.size(), kNew);
+            stayed.assign(idsBefore.size(), false);
+            if (i > 0)
+                for (const UnitMatch& m : matches[i - 1]) {
+                    ids[m.later] = idsBefore[m.earlier];
+                    stayed[m.earlier] = true;
+                }
+            for (std::size_t& id : ids)
+                if (id == kNew) id = next++;
+            atPoint(i, idsBefore, stayed, ids);
+            std::swap(idsBefore, ids);
+        }
+    };
+    follow([&](std::size_t i, const std::vector<std::size_t>& before, const std::vector<bool>& stayed,
+               const std::vector<std::size_t>& ids) {
+        counts.resize(std::max(counts.size(), ids.empty() ? 0 : *std::ranges::max_element(ids) + 1), 0);
+        // A state ends at the point before where its scenario ends or the unit goes.
+        const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (newScenario || !stayed[k]) ++counts[before[k]];
+        if (i + 1 == run.size())
+            for (std::size_t id : ids) ++counts[id];
+    });
+    follow([&](std::size_t i, const std::vector<std::size_t>& before, const std::vector<bool>& stayed,
+               const std::vector<std::size_t>& ids) {
         const std::size_t p = scenarioOf[i];
-        for (std::size_t k = 0; k < stayed.size(); ++k)
-            if (!stayed[k]) h.units[idsBefore[k]].goneIn = p;
+        const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            HistoryUnit& unit = h.units[before[k]];
+            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1].units[k].Unit()});
+            if (!stayed[k]) unit.goneIn = p;
+        }
+        if (i > 0) run[i - 1].units = {};
+        const std::vector<PointUnit>& units = run[i].units;
         for (std::size_t k = 0; k < units.size(); ++k) {
-            RosterUnit listed = units[k].Unit();
-            if (ids[k] == static_cast<std::size_t>(-1)) {
-                ids[k] = h.units.size();
+            if (ids[k] == h.units.size()) {
+                const RosterUnit listed = units[k].Unit();
                 HistoryUnit unit;
                 unit.id = ids[k];
                 unit.unitClass = listed.unitClass;
                 unit.classHeader = listed.classHeader;
                 unit.firstScenario = p;
+                unit.states.reserve(counts[ids[k]]);
                 h.units.push_back(std::move(unit));
             }
-            HistoryUnit& unit = h.units[ids[k]];
-            if (listed.ownName) unit.name = listed.ownName;
-            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(listed)});
-            else unit.states.back().unit = std::move(listed);  // a later point of the same scenario
+            if (const auto name = units[k].OwnName()) h.units[ids[k]].name = name;
         }
-        run[i].units = {};
-        idsBefore = std::move(ids);
-    }
-    for (HistoryUnit& unit : h.units) unit.states.shrink_to_fit();
+        if (i + 1 == run.size()) {
+            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit()});
+            run[i].units = {};
+        }
+    });
 
     for (HistoryUnit& unit : h.units) {
         int before = 0;

@@ -40,6 +40,7 @@ class PointUnit {
 public:
     explicit PointUnit(const RosterUnit& unit);
     RosterUnit Unit() const;
+    std::optional<std::string_view> OwnName() const;
 
 private:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);  // an optional text without one
