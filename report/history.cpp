@@ -1,8 +1,10 @@
 #include "report/history.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 
@@ -28,8 +30,9 @@ std::optional<std::int64_t> FightingBetween(const Standing& earlier, const Stand
     return sum;
 }
 
-bool UnitsContinue(const std::vector<UnitMatch>& matches, const MatchSide& earlier) {
-    return 2 * matches.size() >= earlier.units.size();
+// At least half of the earlier point's listed units matched.
+bool UnitsContinue(const std::vector<UnitMatch>& matches, std::size_t earlierUnits) {
+    return 2 * matches.size() >= earlierUnits;
 }
 
 // The campaign file a later point was read with (either point's, as both
@@ -112,44 +115,60 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
-PointUnit::PointUnit(const RosterUnit& u)
-    : numbers_{u.unitClass, u.bars, u.experience, u.strength, u.kills},
-      slot_(static_cast<std::uint32_t>(u.slot)),
-      equipmentId_(u.equipmentId),
-      transportId_(u.transportId),
-      killCounters_(u.killCounters),
-      mark_(u.mark) {
-    const std::array<std::optional<std::string_view>, 6> texts = {u.classHeader, u.equipment, u.ownName,
-                                                                   u.transport,   u.ability,   u.nation};
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        text_[t] = texts[t] ? texts[t]->data() : nullptr;
-        length_[t] = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : kNone;
+std::uint16_t PointTexts::Number(std::string_view text) {
+    if (2 * (texts_.size() + 1) > table_.size()) {
+        // Half full at most: made anew twice as large.
+        std::vector<std::uint16_t> old = std::move(table_);
+        table_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
+        for (std::size_t n = 0; n < texts_.size(); ++n) {
+            const std::size_t mask = table_.size() - 1;
+            std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
+            while (table_[at & mask] != 0) ++at;
+            table_[at & mask] = static_cast<std::uint16_t>(n + 1);
+        }
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = std::hash<const void*>{}(text.data()) * 31 + text.size();; ++at) {
+        std::uint16_t& slot = table_[at & mask];
+        if (slot == 0) {
+            if (texts_.size() >= kMost) throw std::length_error("a point's units view too many texts");
+            texts_.push_back(text);
+            slot = static_cast<std::uint16_t>(texts_.size());
+            return static_cast<std::uint16_t>(texts_.size() - 1);
+        }
+        const std::string_view kept = texts_[slot - 1u];
+        if (kept.data() == text.data() && kept.size() == text.size()) return static_cast<std::uint16_t>(slot - 1u);
     }
 }
 
-std::optional<std::string_view> PointUnit::OwnName() const {
-    if (length_[2] == kNone) return std::nullopt;
-    return std::string_view(text_[2], length_[2]);
-}
+PointUnit::PointUnit(const RosterUnit& u, PointTexts& texts)
+    : slot_(static_cast<std::uint32_t>(u.slot)),
+      text_{texts.Number(u.classHeader), texts.Number(u.equipment), texts.Number(u.ownName),
+            texts.Number(u.transport),   texts.Number(u.ability),   texts.Number(u.nation)},
+      experience_(static_cast<std::uint16_t>(u.experience)),
+      kills_(static_cast<std::uint16_t>(u.kills)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      unitClass_(static_cast<std::uint8_t>(u.unitClass)),
+      bars_(static_cast<std::uint8_t>(u.bars)),
+      strength_(static_cast<std::uint8_t>(u.strength)),
+      mark_(u.mark),
+      killCounters_(u.killCounters) {}
 
-RosterUnit PointUnit::Unit() const {
-    const auto text = [this](std::size_t t) -> std::optional<std::string_view> {
-        if (length_[t] == kNone) return std::nullopt;
-        return std::string_view(text_[t], length_[t]);
-    };
+RosterUnit PointUnit::Unit(const PointTexts& texts) const {
     RosterUnit u;
     u.slot = slot_;
-    u.classHeader = *text(0);
-    u.equipment = *text(1);
-    u.ownName = text(2);
-    u.transport = text(3);
-    u.ability = text(4);
-    u.nation = text(5);
-    u.unitClass = numbers_[0];
-    u.bars = numbers_[1];
-    u.experience = numbers_[2];
-    u.strength = numbers_[3];
-    u.kills = numbers_[4];
+    u.classHeader = texts.Text(text_[0]);
+    u.equipment = texts.Text(text_[1]);
+    u.ownName = texts.Optional(text_[2]);
+    u.transport = texts.Optional(text_[3]);
+    u.ability = texts.Optional(text_[4]);
+    u.nation = texts.Optional(text_[5]);
+    u.unitClass = unitClass_;
+    u.bars = bars_;
+    u.experience = experience_;
+    u.strength = strength_;
+    u.kills = kills_;
     u.mark = mark_;
     u.equipmentId = equipmentId_;
     u.transportId = transportId_;
@@ -157,24 +176,114 @@ RosterUnit PointUnit::Unit() const {
     return u;
 }
 
-HistoryPoint PointOf(const Roster& roster) {
+PointUnit::PointUnit(const RosterUnit& u, const std::array<std::uint16_t, 6>& numbers)
+    : slot_(static_cast<std::uint32_t>(u.slot)),
+      text_(numbers),
+      experience_(static_cast<std::uint16_t>(u.experience)),
+      kills_(static_cast<std::uint16_t>(u.kills)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      unitClass_(static_cast<std::uint8_t>(u.unitClass)),
+      bars_(static_cast<std::uint8_t>(u.bars)),
+      strength_(static_cast<std::uint8_t>(u.strength)),
+      mark_(u.mark),
+      killCounters_(u.killCounters) {}
+
+namespace {
+
+std::array<std::optional<std::string_view>, 6> TextsOf(const RosterUnit& u) {
+    return {u.classHeader, u.equipment, u.ownName, u.transport, u.ability, u.nation};
+}
+
+constexpr std::size_t kOwnName = 2;  // of the texts above
+
+}  // namespace
+
+HistoryPoint PointMaker::PointOf(const Roster& roster) {
+    if (!names_) names_ = std::make_shared<TextStore>();
+    if (roster.texts) names_->KeepWhatIsKeptBy(*roster.texts);
+    const std::size_t count = roster.unitCount();
+    if (!texts_ || texts_->size() + 6 * count > PointTexts::kMost) {
+        texts_ = std::make_shared<PointTexts>();
+        slots_.clear();
+    }
     HistoryPoint point;
     point.standing = roster.standing;
-    point.texts = roster.texts;
-    point.units.reserve(roster.unitCount());
+    point.texts = names_;
+    point.unitTexts = texts_;
+    point.units.reserve(count);
     for (const ClassBlock& block : roster.classes)
-        for (const RosterUnit& u : block.units) point.units.emplace_back(u);
-    point.side.emplace(MatchSideOf(roster));
+        for (const RosterUnit& u : block.units) {
+            if (u.slot >= slots_.size()) slots_.resize(u.slot + 1);
+            SlotTexts& before = slots_[u.slot];
+            const auto texts = TextsOf(u);
+            std::array<std::uint16_t, 6> numbers{};
+            for (std::size_t t = 0; t < texts.size(); ++t) {
+                if (!texts[t]) {
+                    numbers[t] = PointTexts::kNone;
+                    continue;
+                }
+                const std::string_view text = *texts[t];
+                const std::string_view was = before.texts[t];
+                // An own name is the same by its letters (the roster's copy
+                // goes with it), a table's text by where it is.
+                const bool same = before.known && before.present[t] &&
+                                  (t == kOwnName ? was == text : was.data() == text.data() && was.size() == text.size());
+                if (same) {
+                    numbers[t] = before.numbers[t];
+                    continue;
+                }
+                const std::string_view kept = t == kOwnName ? names_->Add(text) : text;
+                numbers[t] = texts_->Number(kept);
+                before.texts[t] = kept;
+                before.present[t] = true;
+                before.numbers[t] = numbers[t];
+            }
+            before.known = true;
+            point.units.emplace_back(u, numbers);
+        }
     point.campaign = roster.campaign;
     point.campaignMap = roster.campaignMap;
     return point;
 }
 
+HistoryPoint PointOf(const Roster& roster) {
+    auto texts = std::make_shared<PointTexts>();
+    HistoryPoint point;
+    point.standing = roster.standing;
+    point.texts = roster.texts;
+    point.units.reserve(roster.unitCount());
+    for (const ClassBlock& block : roster.classes)
+        for (const RosterUnit& u : block.units) point.units.emplace_back(u, *texts);
+    point.unitTexts = std::move(texts);
+    point.campaign = roster.campaign;
+    point.campaignMap = roster.campaignMap;
+    return point;
+}
+
+namespace {
+
+// What matching looks at of a point's units, made when it is matched.
+MatchSide SideOf(const HistoryPoint& point) {
+    std::vector<MatchUnit> units;
+    units.reserve(point.units.size());
+    for (const PointUnit& p : point.units) {
+        const RosterUnit u = p.Unit(*point.unitTexts);
+        units.push_back({u.slot, u.unitClass, u.equipmentId, u.experience, u.killCounters, u.ownName});
+    }
+    return MatchSide(units);
+}
+
+}  // namespace
+
 bool Continues(const Roster& earlier, const Roster& later) {
     const HistoryPoint was = PointOf(earlier);
     const HistoryPoint now = PointOf(later);
-    return ProgressOf(was.standing) < ProgressOf(now.standing) && FightingBetween(was.standing, now.standing) &&
-           LeadsOn(was, now) && UnitsContinue(MatchUnits(*was.side, *now.side), *was.side);
+    if (!(ProgressOf(was.standing) < ProgressOf(now.standing) && FightingBetween(was.standing, now.standing) &&
+          LeadsOn(was, now)))
+        return false;
+    const MatchSide earlierSide = SideOf(was);
+    return UnitsContinue(MatchUnits(earlierSide, SideOf(now)), was.units.size());
 }
 
 Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
@@ -258,25 +367,48 @@ Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snap
         likely.emplace_back(*before, at);
         at = *before;
     }
-    const auto sideOf = [&](std::size_t k) -> const MatchSide& { return k == kSave ? *save.side : *snapshots[k]->side; };
+    const auto pointOf = [&](std::size_t k) -> const HistoryPoint& { return k == kSave ? save : *snapshots[k]; };
+    // The sides are made a block of points at a time, each block's pairs
+    // matched before the next block's sides are made: the room for the sides
+    // of a few points at once, however long the run.
+    constexpr std::size_t kBlock = 64;
     std::vector<std::vector<UnitMatch>> likelyMatches(likely.size());
     ParallelShare share;
-    share.perThread = 8;
-    ParallelFor(likely.size(), [&](std::size_t j) {
-        likelyMatches[j] = MatchUnits(sideOf(likely[j].first), sideOf(likely[j].second));
-    }, share);
+    share.perThread = 4;
+    std::vector<std::optional<MatchSide>> sides;
+    for (std::size_t first = 0; first < likely.size(); first += kBlock) {
+        const std::size_t last = std::min(first + kBlock, likely.size());  // pairs [first, last)
+        // Points first .. last of the chain: the later of pair j is point j, its earlier point j + 1.
+        std::optional<MatchSide> carried;
+        if (!sides.empty()) carried = std::move(sides.back());
+        sides.assign(last - first + 1, std::nullopt);
+        sides[0] = std::move(carried);
+        const auto chainPoint = [&](std::size_t j) { return j == 0 ? kSave : likely[j - 1].first; };
+        ParallelFor(sides.size(), [&](std::size_t n) {
+            if (!sides[n]) sides[n].emplace(SideOf(pointOf(chainPoint(first + n))));
+        }, share);
+        ParallelFor(last - first, [&](std::size_t n) {
+            likelyMatches[first + n] = MatchUnits(*sides[n + 1], *sides[n]);
+        }, share);
+    }
+    sides.clear();
     std::unordered_map<std::size_t, std::size_t> likelyOf;  // later -> its pair in `likely`
     for (std::size_t j = 0; j < likely.size(); ++j) likelyOf.try_emplace(likely[j].second, j);
 
     Run run;
     for (std::size_t at = kSave;;) {
-        const HistoryPoint& point = at == kSave ? save : *snapshots[at];
+        const HistoryPoint& point = pointOf(at);
+        std::optional<MatchSide> pointSide;  // made only where a pair was not foreseen
         std::vector<UnitMatch> matches;
         const auto before = order.First(point, [&](std::size_t k) {
             const auto pair = likelyOf.find(at);
-            if (pair != likelyOf.end() && likely[pair->second].first == k) matches = std::move(likelyMatches[pair->second]);
-            else matches = MatchUnits(sideOf(k), sideOf(at));
-            return UnitsContinue(matches, sideOf(k));
+            if (pair != likelyOf.end() && likely[pair->second].first == k) {
+                matches = std::move(likelyMatches[pair->second]);
+            } else {
+                if (!pointSide) pointSide.emplace(SideOf(point));
+                matches = MatchUnits(SideOf(*snapshots[k]), *pointSide);
+            }
+            return UnitsContinue(matches, snapshots[k]->units.size());
         });
         if (!before) break;
         run.points.push_back(*before);
@@ -339,7 +471,9 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
     History h;
     h.points = run.size();
     h.campaign = run.back().standing.campaignFile;
-    for (const HistoryPoint& p : run) h.texts.push_back(p.texts);
+    for (const HistoryPoint& p : run)
+        if (p.texts && std::ranges::find(h.texts, p.texts) == h.texts.end())
+            h.texts.push_back(p.texts);
 
     // The scenario of each point: a new one where the scenarios finished or
     // the scenario's index change.
@@ -396,14 +530,14 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
         for (std::size_t k = 0; k < before.size(); ++k) {
             HistoryUnit& unit = h.units[before[k]];
-            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1].units[k].Unit()});
+            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1].units[k].Unit(*run[i - 1].unitTexts)});
             if (!stayed[k]) unit.goneIn = p;
         }
         if (i > 0) run[i - 1].units = {};
         const std::vector<PointUnit>& units = run[i].units;
         for (std::size_t k = 0; k < units.size(); ++k) {
             if (ids[k] == h.units.size()) {
-                const RosterUnit listed = units[k].Unit();
+                const RosterUnit listed = units[k].Unit(*run[i].unitTexts);
                 HistoryUnit unit;
                 unit.id = ids[k];
                 unit.unitClass = listed.unitClass;
@@ -412,10 +546,10 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
                 unit.states.reserve(counts[ids[k]]);
                 h.units.push_back(std::move(unit));
             }
-            if (const auto name = units[k].OwnName()) h.units[ids[k]].name = name;
+            if (const auto name = units[k].OwnName(*run[i].unitTexts)) h.units[ids[k]].name = name;
         }
         if (i + 1 == run.size()) {
-            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit()});
+            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit(*run[i].unitTexts)});
             run[i].units = {};
         }
     });
