@@ -155,6 +155,10 @@ PointUnit::PointUnit(const RosterUnit& u, PointTexts& texts)
       mark_(u.mark),
       killCounters_(u.killCounters) {}
 
+MatchUnit PointUnit::Matching(const PointTexts& texts) const {
+    return {slot_, unitClass_, equipmentId_, experience_, killCounters_, OwnName(texts)};
+}
+
 RosterUnit PointUnit::Unit(const PointTexts& texts) const {
     RosterUnit u;
     u.slot = slot_;
@@ -267,10 +271,7 @@ namespace {
 MatchSide SideOf(const HistoryPoint& point) {
     std::vector<MatchUnit> units;
     units.reserve(point.units.size());
-    for (const PointUnit& p : point.units) {
-        const RosterUnit u = p.Unit(*point.unitTexts);
-        units.push_back({u.slot, u.unitClass, u.equipmentId, u.experience, u.killCounters, u.ownName});
-    }
+    for (const PointUnit& p : point.units) units.push_back(p.Matching(*point.unitTexts));
     return MatchSide(units);
 }
 
@@ -368,30 +369,22 @@ Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snap
         at = *before;
     }
     const auto pointOf = [&](std::size_t k) -> const HistoryPoint& { return k == kSave ? save : *snapshots[k]; };
-    // The sides are made a block of points at a time, each block's pairs
-    // matched before the next block's sides are made: the room for the sides
-    // of a few points at once, however long the run.
-    constexpr std::size_t kBlock = 64;
+    // The pairs are matched a stretch of the chain at a time, each stretch
+    // on a thread of its own, a point's side made once within it and let go
+    // when its two pairs are matched: only a few sides are held at once,
+    // however long the run.
     std::vector<std::vector<UnitMatch>> likelyMatches(likely.size());
-    ParallelShare share;
-    share.perThread = 4;
-    std::vector<std::optional<MatchSide>> sides;
-    for (std::size_t first = 0; first < likely.size(); first += kBlock) {
-        const std::size_t last = std::min(first + kBlock, likely.size());  // pairs [first, last)
-        // Points first .. last of the chain: the later of pair j is point j, its earlier point j + 1.
-        std::optional<MatchSide> carried;
-        if (!sides.empty()) carried = std::move(sides.back());
-        sides.assign(last - first + 1, std::nullopt);
-        sides[0] = std::move(carried);
-        const auto chainPoint = [&](std::size_t j) { return j == 0 ? kSave : likely[j - 1].first; };
-        ParallelFor(sides.size(), [&](std::size_t n) {
-            if (!sides[n]) sides[n].emplace(SideOf(pointOf(chainPoint(first + n))));
-        }, share);
-        ParallelFor(last - first, [&](std::size_t n) {
-            likelyMatches[first + n] = MatchUnits(*sides[n + 1], *sides[n]);
-        }, share);
-    }
-    sides.clear();
+    constexpr std::size_t kStretch = 4;
+    ParallelFor((likely.size() + kStretch - 1) / kStretch, [&](std::size_t stretch) {
+        const std::size_t end = std::min(likely.size(), (stretch + 1) * kStretch);
+        std::optional<MatchSide> later;
+        for (std::size_t j = stretch * kStretch; j < end; ++j) {
+            if (!later) later.emplace(SideOf(pointOf(likely[j].second)));
+            MatchSide earlier = SideOf(pointOf(likely[j].first));
+            likelyMatches[j] = MatchUnits(earlier, *later);
+            later.emplace(std::move(earlier));
+        }
+    });
     std::unordered_map<std::size_t, std::size_t> likelyOf;  // later -> its pair in `likely`
     for (std::size_t j = 0; j < likely.size(); ++j) likelyOf.try_emplace(likely[j].second, j);
 
@@ -630,9 +623,33 @@ History ConvertTexts(const History& history, const TextConverter& convert) {
         return at->second;
     };
     for (HistoryScenario& s : out.scenarios) s.title = convert(s.title);
-    for (HistoryUnit& u : out.units) {
+    // A text a unit's state views where its state before viewed it is
+    // converted as it was there, without looking it up.
+    const auto same = [](std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); };
+    for (std::size_t i = 0; i < out.units.size(); ++i) {
+        HistoryUnit& u = out.units[i];
         if (u.name) u.name = once(*u.name);
-        for (UnitState& state : u.states) state.unit = MapTexts(state.unit, once);
+        const std::vector<UnitState>& was = history.units[i].states;
+        for (std::size_t k = 0; k < u.states.size(); ++k) {
+            const RosterUnit& from = was[k].unit;
+            RosterUnit& to = u.states[k].unit;
+            const RosterUnit* fromBefore = k > 0 ? &was[k - 1].unit : nullptr;
+            const RosterUnit* toBefore = k > 0 ? &u.states[k - 1].unit : nullptr;
+            const auto each = [&](std::optional<std::string_view> RosterUnit::* text) {
+                const std::optional<std::string_view>& original = from.*text;
+                if (!original) return;
+                if (fromBefore != nullptr && fromBefore->*text && same(*(fromBefore->*text), *original))
+                    to.*text = toBefore->*text;
+                else
+                    to.*text = once(*original);
+            };
+            to.equipment = fromBefore != nullptr && same(fromBefore->equipment, from.equipment) ? toBefore->equipment
+                                                                                                : once(from.equipment);
+            each(&RosterUnit::ownName);
+            each(&RosterUnit::transport);
+            each(&RosterUnit::ability);
+            each(&RosterUnit::nation);
+        }
     }
     out.texts = {std::move(store)};
     if (history.map) out.map = std::make_shared<CampaignMap>(ConvertTexts(*history.map, convert));

@@ -68,6 +68,8 @@ public:
     PointUnit(const RosterUnit& unit, const std::array<std::uint16_t, 6>& numbers);
     RosterUnit Unit(const PointTexts& texts) const;
     std::optional<std::string_view> OwnName(const PointTexts& texts) const { return texts.Optional(text_[2]); }
+    // What matching it looks at, as Unit() would give it.
+    MatchUnit Matching(const PointTexts& texts) const;
 
 private:
     std::uint32_t slot_ = 0;
