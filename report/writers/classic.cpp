@@ -437,8 +437,15 @@ namespace {
 std::vector<std::string> PlainDocument(const Document& d, const Options& options, bool aligned,
                                        Text kind = Text::GameBytes) {
     std::vector<std::string> lines;
+    std::size_t count = 1 + d.notes.size();
+    for (const DocumentSection& section : d.sections)
+        count += 2 + section.notes.size() + (section.columns.empty() ? 0 : 1 + section.rows.size());
+    lines.reserve(count);
     lines.push_back(d.title);
     for (const std::string& note : d.notes) lines.push_back(note);
+    // Each line is made in one buffer, kept from line to line, and copied
+    // out at its own length.
+    std::string text;
     for (const DocumentSection& section : d.sections) {
         lines.emplace_back();
         lines.push_back(Heading(section.title, options));
@@ -453,9 +460,9 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
         }
         std::size_t lineSize = 0;  // room for a line: the widths, or a guess
         for (std::size_t width : widths) lineSize += 3 + std::max<std::size_t>(width, 12);
+        text.reserve(lineSize);
         const auto line = [&](const std::vector<std::string_view>& cells) {
-            std::string text;
-            text.reserve(lineSize);
+            text.clear();
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (c > 0) text += " ; ";
                 const bool last = c + 1 == cells.size();
@@ -463,7 +470,7 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
                 else if (!last) PadRight(text, cells[c], widths[c], kind);
                 else text += cells[c];
             }
-            return text;
+            return std::string(text);
         };
         std::vector<std::string_view> head;
         for (const DocumentColumn& column : section.columns) head.push_back(column.title);
