@@ -161,13 +161,13 @@ void PadLeft(std::string& line, std::string_view text, std::size_t width, Text k
 // tables. Every "[" in it is a game text's, so BBCodeText's zero-width space
 // after each keeps a name from closing the block, and the columns still
 // line up.
-std::vector<std::string> InCodeBlock(const std::vector<std::string>& lines) {
-    std::vector<std::string> block;
-    block.reserve(lines.size() + 2);
-    block.emplace_back("[code]");
-    for (const std::string& line : lines) block.push_back(BBCodeText(line));
-    block.emplace_back("[/code]");
-    return block;
+std::vector<std::string> InCodeBlock(std::vector<std::string> lines) {
+    // Each line escaped where it is: the block is the lines themselves, not a copy beside them.
+    for (std::string& line : lines) line = BBCodeText(line);
+    lines.reserve(lines.size() + 2);
+    lines.insert(lines.begin(), "[code]");
+    lines.emplace_back("[/code]");
+    return lines;
 }
 
 // The text of a unit's cell on an aligned line: the transport in brackets
@@ -399,7 +399,7 @@ public:
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
         if (codeBlock_ && begun_) {  // not the answer without units
-            lines_ = InCodeBlock(lines_);
+            lines_ = InCodeBlock(std::move(lines_));
             if (changesAt_) ++*changesAt_;  // below "[code]"
         }
         return ReportWriter::Finish();
