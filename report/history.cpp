@@ -1,13 +1,16 @@
 #include "report/history.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 
 #include "gamedata/campaign.hpp"
 #include "gamedata/saved_game.hpp"
+#include "platform/parallel.hpp"
 #include "report/comparison.hpp"
 
 namespace rostermark {
@@ -27,8 +30,9 @@ std::optional<std::int64_t> FightingBetween(const Standing& earlier, const Stand
     return sum;
 }
 
-bool UnitsContinue(const std::vector<UnitMatch>& matches, const MatchSide& earlier) {
-    return 2 * matches.size() >= earlier.units.size();
+// At least half of the earlier point's listed units matched.
+bool UnitsContinue(const std::vector<UnitMatch>& matches, std::size_t earlierUnits) {
+    return 2 * matches.size() >= earlierUnits;
 }
 
 // The campaign file a later point was read with (either point's, as both
@@ -111,39 +115,64 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
-PointUnit::PointUnit(const RosterUnit& u)
-    : numbers_{u.unitClass, u.bars, u.experience, u.strength, u.kills},
-      slot_(static_cast<std::uint32_t>(u.slot)),
-      equipmentId_(u.equipmentId),
-      transportId_(u.transportId),
-      killCounters_(u.killCounters),
-      mark_(u.mark) {
-    const std::array<std::optional<std::string_view>, 6> texts = {u.classHeader, u.equipment, u.ownName,
-                                                                   u.transport,   u.ability,   u.nation};
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        text_[t] = texts[t] ? texts[t]->data() : nullptr;
-        length_[t] = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : kNone;
+std::uint16_t PointTexts::Number(std::string_view text) {
+    if (2 * (texts_.size() + 1) > table_.size()) {
+        // Half full at most: made anew twice as large.
+        std::vector<std::uint16_t> old = std::move(table_);
+        table_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
+        for (std::size_t n = 0; n < texts_.size(); ++n) {
+            const std::size_t mask = table_.size() - 1;
+            std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
+            while (table_[at & mask] != 0) ++at;
+            table_[at & mask] = static_cast<std::uint16_t>(n + 1);
+        }
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = std::hash<const void*>{}(text.data()) * 31 + text.size();; ++at) {
+        std::uint16_t& slot = table_[at & mask];
+        if (slot == 0) {
+            if (texts_.size() >= kMost) throw std::length_error("a point's units view too many texts");
+            texts_.push_back(text);
+            slot = static_cast<std::uint16_t>(texts_.size());
+            return static_cast<std::uint16_t>(texts_.size() - 1);
+        }
+        const std::string_view kept = texts_[slot - 1u];
+        if (kept.data() == text.data() && kept.size() == text.size()) return static_cast<std::uint16_t>(slot - 1u);
     }
 }
 
-RosterUnit PointUnit::Unit() const {
-    const auto text = [this](std::size_t t) -> std::optional<std::string_view> {
-        if (length_[t] == kNone) return std::nullopt;
-        return std::string_view(text_[t], length_[t]);
-    };
+PointUnit::PointUnit(const RosterUnit& u, PointTexts& texts)
+    : slot_(static_cast<std::uint32_t>(u.slot)),
+      text_{texts.Number(u.classHeader), texts.Number(u.equipment), texts.Number(u.ownName),
+            texts.Number(u.transport),   texts.Number(u.ability),   texts.Number(u.nation)},
+      experience_(static_cast<std::uint16_t>(u.experience)),
+      kills_(static_cast<std::uint16_t>(u.kills)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      unitClass_(static_cast<std::uint8_t>(u.unitClass)),
+      bars_(static_cast<std::uint8_t>(u.bars)),
+      strength_(static_cast<std::uint8_t>(u.strength)),
+      mark_(u.mark),
+      killCounters_(u.killCounters) {}
+
+MatchUnit PointUnit::Matching(const PointTexts& texts) const {
+    return {slot_, unitClass_, equipmentId_, experience_, killCounters_, OwnName(texts)};
+}
+
+RosterUnit PointUnit::Unit(const PointTexts& texts) const {
     RosterUnit u;
     u.slot = slot_;
-    u.classHeader = *text(0);
-    u.equipment = *text(1);
-    u.ownName = text(2);
-    u.transport = text(3);
-    u.ability = text(4);
-    u.nation = text(5);
-    u.unitClass = numbers_[0];
-    u.bars = numbers_[1];
-    u.experience = numbers_[2];
-    u.strength = numbers_[3];
-    u.kills = numbers_[4];
+    u.classHeader = texts.Text(text_[0]);
+    u.equipment = texts.Text(text_[1]);
+    u.ownName = texts.Optional(text_[2]);
+    u.transport = texts.Optional(text_[3]);
+    u.ability = texts.Optional(text_[4]);
+    u.nation = texts.Optional(text_[5]);
+    u.unitClass = unitClass_;
+    u.bars = bars_;
+    u.experience = experience_;
+    u.strength = strength_;
+    u.kills = kills_;
     u.mark = mark_;
     u.equipmentId = equipmentId_;
     u.transportId = transportId_;
@@ -151,24 +180,111 @@ RosterUnit PointUnit::Unit() const {
     return u;
 }
 
-HistoryPoint PointOf(const Roster& roster) {
+PointUnit::PointUnit(const RosterUnit& u, const std::array<std::uint16_t, 6>& numbers)
+    : slot_(static_cast<std::uint32_t>(u.slot)),
+      text_(numbers),
+      experience_(static_cast<std::uint16_t>(u.experience)),
+      kills_(static_cast<std::uint16_t>(u.kills)),
+      equipmentId_(u.equipmentId),
+      transportId_(u.transportId),
+      unitClass_(static_cast<std::uint8_t>(u.unitClass)),
+      bars_(static_cast<std::uint8_t>(u.bars)),
+      strength_(static_cast<std::uint8_t>(u.strength)),
+      mark_(u.mark),
+      killCounters_(u.killCounters) {}
+
+namespace {
+
+std::array<std::optional<std::string_view>, 6> TextsOf(const RosterUnit& u) {
+    return {u.classHeader, u.equipment, u.ownName, u.transport, u.ability, u.nation};
+}
+
+constexpr std::size_t kOwnName = 2;  // of the texts above
+
+}  // namespace
+
+HistoryPoint PointMaker::PointOf(const Roster& roster) {
+    if (!names_) names_ = std::make_shared<TextStore>();
+    if (roster.texts) names_->KeepWhatIsKeptBy(*roster.texts);
+    const std::size_t count = roster.unitCount();
+    if (!texts_ || texts_->size() + 6 * count > PointTexts::kMost) {
+        texts_ = std::make_shared<PointTexts>();
+        slots_.clear();
+    }
     HistoryPoint point;
     point.standing = roster.standing;
-    point.texts = roster.texts;
-    point.units.reserve(roster.unitCount());
+    point.texts = names_;
+    point.unitTexts = texts_;
+    point.units.reserve(count);
     for (const ClassBlock& block : roster.classes)
-        for (const RosterUnit& u : block.units) point.units.emplace_back(u);
-    point.side.emplace(MatchSideOf(roster));
+        for (const RosterUnit& u : block.units) {
+            if (u.slot >= slots_.size()) slots_.resize(u.slot + 1);
+            SlotTexts& before = slots_[u.slot];
+            const auto texts = TextsOf(u);
+            std::array<std::uint16_t, 6> numbers{};
+            for (std::size_t t = 0; t < texts.size(); ++t) {
+                if (!texts[t]) {
+                    numbers[t] = PointTexts::kNone;
+                    continue;
+                }
+                const std::string_view text = *texts[t];
+                const std::string_view was = before.texts[t];
+                // An own name is the same by its letters (the roster's copy
+                // goes with it), a table's text by where it is.
+                const bool same = before.known && before.present[t] &&
+                                  (t == kOwnName ? was == text : was.data() == text.data() && was.size() == text.size());
+                if (same) {
+                    numbers[t] = before.numbers[t];
+                    continue;
+                }
+                const std::string_view kept = t == kOwnName ? names_->Add(text) : text;
+                numbers[t] = texts_->Number(kept);
+                before.texts[t] = kept;
+                before.present[t] = true;
+                before.numbers[t] = numbers[t];
+            }
+            before.known = true;
+            point.units.emplace_back(u, numbers);
+        }
     point.campaign = roster.campaign;
     point.campaignMap = roster.campaignMap;
     return point;
 }
 
+HistoryPoint PointOf(const Roster& roster) {
+    auto texts = std::make_shared<PointTexts>();
+    HistoryPoint point;
+    point.standing = roster.standing;
+    point.texts = roster.texts;
+    point.units.reserve(roster.unitCount());
+    for (const ClassBlock& block : roster.classes)
+        for (const RosterUnit& u : block.units) point.units.emplace_back(u, *texts);
+    point.unitTexts = std::move(texts);
+    point.campaign = roster.campaign;
+    point.campaignMap = roster.campaignMap;
+    return point;
+}
+
+namespace {
+
+// What matching looks at of a point's units, made when it is matched.
+MatchSide SideOf(const HistoryPoint& point) {
+    std::vector<MatchUnit> units;
+    units.reserve(point.units.size());
+    for (const PointUnit& p : point.units) units.push_back(p.Matching(*point.unitTexts));
+    return MatchSide(units);
+}
+
+}  // namespace
+
 bool Continues(const Roster& earlier, const Roster& later) {
     const HistoryPoint was = PointOf(earlier);
     const HistoryPoint now = PointOf(later);
-    return ProgressOf(was.standing) < ProgressOf(now.standing) && FightingBetween(was.standing, now.standing) &&
-           LeadsOn(was, now) && UnitsContinue(MatchUnits(*was.side, *now.side), *was.side);
+    if (!(ProgressOf(was.standing) < ProgressOf(now.standing) && FightingBetween(was.standing, now.standing) &&
+          LeadsOn(was, now)))
+        return false;
+    const MatchSide earlierSide = SideOf(was);
+    return UnitsContinue(MatchUnits(earlierSide, SideOf(now)), was.units.size());
 }
 
 Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
@@ -178,41 +294,119 @@ Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots) {
     return RunOf(PointOf(save), pointers);
 }
 
-Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots) {
-    Run run;
-    const auto sideOf = [&](std::size_t k) -> const MatchSide& { return *snapshots[k]->side; };
-    const HistoryPoint* point = &save;
-    const MatchSide* pointSide = &*save.side;
-    for (;;) {
-        // The snapshots it can continue, least fighting first, then the furthest.
-        using Candidate = std::tuple<std::int64_t, Progress, std::size_t>;
-        std::vector<Candidate> candidates;
-        const Progress at = ProgressOf(point->standing);
+namespace {
+
+// The kill and loss totals of a standing added up: the fighting between two
+// points one of which continues the other is the later's sum less the earlier's.
+std::int64_t FightingSum(const Standing& s) {
+    std::int64_t sum = 0;
+    for (std::size_t c = 0; c < 8; ++c) sum += std::int64_t{s.kills[c]} + s.losses[c];
+    return sum;
+}
+
+// The snapshots in the order a point tries them: least fighting first (the
+// largest sum among those it can continue), then the furthest, then the
+// first given. For any point, those it can continue come in this order, so
+// each step of the walk scans from the first whose sum is not above its own.
+class CandidateOrder {
+public:
+    explicit CandidateOrder(const std::vector<const HistoryPoint*>& snapshots) : snapshots_(snapshots) {
+        entries_.reserve(snapshots.size());
         for (std::size_t k = 0; k < snapshots.size(); ++k) {
             const Standing& s = snapshots[k]->standing;
-            if (!(ProgressOf(s) < at)) continue;
-            if (const auto fighting = FightingBetween(s, point->standing))
-                candidates.emplace_back(*fighting, ProgressOf(s), k);
+            entries_.push_back({FightingSum(s), ProgressOf(s), k});
         }
-        std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
-            const auto& [fa, pa, ka] = a;
-            const auto& [fb, pb, kb] = b;
-            return std::tie(fa, pb, ka) < std::tie(fb, pa, kb);  // the furthest first among equals
+        std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {
+            if (a.sum != b.sum) return a.sum > b.sum;
+            if (b.progress < a.progress) return true;
+            if (a.progress < b.progress) return false;
+            return a.index < b.index;
         });
-        bool found = false;
-        for (const Candidate& c : candidates) {
-            const std::size_t k = std::get<2>(c);
-            if (!LeadsOn(*snapshots[k], *point)) continue;
-            std::vector<UnitMatch> matches = MatchUnits(sideOf(k), *pointSide);
-            if (!UnitsContinue(matches, sideOf(k))) continue;
-            run.points.push_back(k);
-            run.matches.push_back(std::move(matches));
-            point = snapshots[k];
-            pointSide = &sideOf(k);
-            found = true;
-            break;
+    }
+
+    // Calls `take(k)` for each snapshot `point` can continue by its standing
+    // (further back, no total higher, the campaign leading on), in order,
+    // until it returns true; gives that k, or none.
+    template <typename Take>
+    std::optional<std::size_t> First(const HistoryPoint& point, Take&& take) const {
+        const std::int64_t sum = FightingSum(point.standing);
+        const Progress at = ProgressOf(point.standing);
+        auto from = std::ranges::partition_point(entries_, [&](const Entry& e) { return e.sum > sum; });
+        for (auto it = from; it != entries_.end(); ++it) {
+            if (!(it->progress < at)) continue;
+            const HistoryPoint& earlier = *snapshots_[it->index];
+            if (!FightingBetween(earlier.standing, point.standing) || !LeadsOn(earlier, point)) continue;
+            if (take(it->index)) return it->index;
         }
-        if (!found) break;
+        return std::nullopt;
+    }
+
+private:
+    struct Entry {
+        std::int64_t sum = 0;
+        Progress progress;
+        std::size_t index = 0;
+    };
+    const std::vector<const HistoryPoint*>& snapshots_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots) {
+    const CandidateOrder order(snapshots);
+    // The walk as the standings alone would take it: each point's first
+    // candidate. Matching the units of those pairs is most of the work, and
+    // each pair is matched apart from the others: on a few threads, ahead of
+    // the walk, which takes a pair's matches from here when it reaches it.
+    std::vector<std::pair<std::size_t, std::size_t>> likely;  // (earlier, later); later == size for the save
+    const std::size_t kSave = snapshots.size();
+    for (std::size_t at = kSave;;) {
+        const HistoryPoint& point = at == kSave ? save : *snapshots[at];
+        const auto before = order.First(point, [](std::size_t) { return true; });
+        if (!before) break;
+        likely.emplace_back(*before, at);
+        at = *before;
+    }
+    const auto pointOf = [&](std::size_t k) -> const HistoryPoint& { return k == kSave ? save : *snapshots[k]; };
+    // The pairs are matched a stretch of the chain at a time, each stretch
+    // on a thread of its own, a point's side made once within it and let go
+    // when its two pairs are matched: only a few sides are held at once,
+    // however long the run.
+    std::vector<std::vector<UnitMatch>> likelyMatches(likely.size());
+    constexpr std::size_t kStretch = 4;
+    ParallelFor((likely.size() + kStretch - 1) / kStretch, [&](std::size_t stretch) {
+        const std::size_t end = std::min(likely.size(), (stretch + 1) * kStretch);
+        std::optional<MatchSide> later;
+        for (std::size_t j = stretch * kStretch; j < end; ++j) {
+            if (!later) later.emplace(SideOf(pointOf(likely[j].second)));
+            MatchSide earlier = SideOf(pointOf(likely[j].first));
+            likelyMatches[j] = MatchUnits(earlier, *later);
+            later.emplace(std::move(earlier));
+        }
+    });
+    std::unordered_map<std::size_t, std::size_t> likelyOf;  // later -> its pair in `likely`
+    for (std::size_t j = 0; j < likely.size(); ++j) likelyOf.try_emplace(likely[j].second, j);
+
+    Run run;
+    for (std::size_t at = kSave;;) {
+        const HistoryPoint& point = pointOf(at);
+        std::optional<MatchSide> pointSide;  // made only where a pair was not foreseen
+        std::vector<UnitMatch> matches;
+        const auto before = order.First(point, [&](std::size_t k) {
+            const auto pair = likelyOf.find(at);
+            if (pair != likelyOf.end() && likely[pair->second].first == k) {
+                matches = std::move(likelyMatches[pair->second]);
+            } else {
+                if (!pointSide) pointSide.emplace(SideOf(point));
+                matches = MatchUnits(SideOf(*snapshots[k]), *pointSide);
+            }
+            return UnitsContinue(matches, snapshots[k]->units.size());
+        });
+        if (!before) break;
+        run.points.push_back(*before);
+        run.matches.push_back(std::move(matches));
+        at = *before;
     }
     std::ranges::reverse(run.points);
     std::ranges::reverse(run.matches);
@@ -270,7 +464,9 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
     History h;
     h.points = run.size();
     h.campaign = run.back().standing.campaignFile;
-    for (const HistoryPoint& p : run) h.texts.push_back(p.texts);
+    for (const HistoryPoint& p : run)
+        if (p.texts && std::ranges::find(h.texts, p.texts) == h.texts.end())
+            h.texts.push_back(p.texts);
 
     // The scenario of each point: a new one where the scenarios finished or
     // the scenario's index change.
@@ -285,42 +481,71 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
     std::vector<std::size_t> coreUnits;  // of each scenario's last point
     for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
 
-    // Units by id, matched from point to point; each unit's state in a
-    // scenario is its listing at the last point of it that lists it, moved
-    // from the point, which then goes: the states grow as the points go.
-    std::vector<std::size_t> idsBefore;  // of the point before's listed units
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        const std::vector<PointUnit>& units = run[i].units;
-        std::vector<std::size_t> ids(units.size(), static_cast<std::size_t>(-1));
-        std::vector<bool> stayed(idsBefore.size(), false);
-        if (i > 0)
-            for (const UnitMatch& m : matches[i - 1]) {
-                ids[m.later] = idsBefore[m.earlier];
-                stayed[m.earlier] = true;
-            }
+    // Units by id, matched from point to point. A unit's state in a
+    // scenario is its listing at the last point of it that lists it: where
+    // the next point is of another scenario, or does not list it. The ids
+    // are followed once to count each unit's states, then again to make
+    // them, each once, into room made for them; a point's units go as the
+    // walk leaves it.
+    constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> counts;  // of each unit's states
+    const auto follow = [&](const auto& atPoint) {
+        std::vector<std::size_t> idsBefore, ids;
+        std::vector<bool> stayed;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            ids.assign(run[i].units.size(), kNew);
+            stayed.assign(idsBefore.size(), false);
+            if (i > 0)
+                for (const UnitMatch& m : matches[i - 1]) {
+                    ids[m.later] = idsBefore[m.earlier];
+                    stayed[m.earlier] = true;
+                }
+            for (std::size_t& id : ids)
+                if (id == kNew) id = next++;
+            atPoint(i, idsBefore, stayed, ids);
+            std::swap(idsBefore, ids);
+        }
+    };
+    follow([&](std::size_t i, const std::vector<std::size_t>& before, const std::vector<bool>& stayed,
+               const std::vector<std::size_t>& ids) {
+        counts.resize(std::max(counts.size(), ids.empty() ? 0 : *std::ranges::max_element(ids) + 1), 0);
+        // A state ends at the point before where its scenario ends or the unit goes.
+        const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (newScenario || !stayed[k]) ++counts[before[k]];
+        if (i + 1 == run.size())
+            for (std::size_t id : ids) ++counts[id];
+    });
+    follow([&](std::size_t i, const std::vector<std::size_t>& before, const std::vector<bool>& stayed,
+               const std::vector<std::size_t>& ids) {
         const std::size_t p = scenarioOf[i];
-        for (std::size_t k = 0; k < stayed.size(); ++k)
-            if (!stayed[k]) h.units[idsBefore[k]].goneIn = p;
+        const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            HistoryUnit& unit = h.units[before[k]];
+            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1].units[k].Unit(*run[i - 1].unitTexts)});
+            if (!stayed[k]) unit.goneIn = p;
+        }
+        if (i > 0) run[i - 1].units = {};
+        const std::vector<PointUnit>& units = run[i].units;
         for (std::size_t k = 0; k < units.size(); ++k) {
-            RosterUnit listed = units[k].Unit();
-            if (ids[k] == static_cast<std::size_t>(-1)) {
-                ids[k] = h.units.size();
+            if (ids[k] == h.units.size()) {
+                const RosterUnit listed = units[k].Unit(*run[i].unitTexts);
                 HistoryUnit unit;
                 unit.id = ids[k];
                 unit.unitClass = listed.unitClass;
                 unit.classHeader = listed.classHeader;
                 unit.firstScenario = p;
+                unit.states.reserve(counts[ids[k]]);
                 h.units.push_back(std::move(unit));
             }
-            HistoryUnit& unit = h.units[ids[k]];
-            if (listed.ownName) unit.name = listed.ownName;
-            if (unit.states.empty() || unit.states.back().scenario != p) unit.states.push_back({p, std::move(listed)});
-            else unit.states.back().unit = std::move(listed);  // a later point of the same scenario
+            if (const auto name = units[k].OwnName(*run[i].unitTexts)) h.units[ids[k]].name = name;
         }
-        run[i].units = {};
-        idsBefore = std::move(ids);
-    }
-    for (HistoryUnit& unit : h.units) unit.states.shrink_to_fit();
+        if (i + 1 == run.size()) {
+            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit(*run[i].unitTexts)});
+            run[i].units = {};
+        }
+    });
 
     for (HistoryUnit& unit : h.units) {
         int before = 0;
@@ -398,9 +623,33 @@ History ConvertTexts(const History& history, const TextConverter& convert) {
         return at->second;
     };
     for (HistoryScenario& s : out.scenarios) s.title = convert(s.title);
-    for (HistoryUnit& u : out.units) {
+    // A text a unit's state views where its state before viewed it is
+    // converted as it was there, without looking it up.
+    const auto same = [](std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); };
+    for (std::size_t i = 0; i < out.units.size(); ++i) {
+        HistoryUnit& u = out.units[i];
         if (u.name) u.name = once(*u.name);
-        for (UnitState& state : u.states) state.unit = MapTexts(state.unit, once);
+        const std::vector<UnitState>& was = history.units[i].states;
+        for (std::size_t k = 0; k < u.states.size(); ++k) {
+            const RosterUnit& from = was[k].unit;
+            RosterUnit& to = u.states[k].unit;
+            const RosterUnit* fromBefore = k > 0 ? &was[k - 1].unit : nullptr;
+            const RosterUnit* toBefore = k > 0 ? &u.states[k - 1].unit : nullptr;
+            const auto each = [&](std::optional<std::string_view> RosterUnit::* text) {
+                const std::optional<std::string_view>& original = from.*text;
+                if (!original) return;
+                if (fromBefore != nullptr && fromBefore->*text && same(*(fromBefore->*text), *original))
+                    to.*text = toBefore->*text;
+                else
+                    to.*text = once(*original);
+            };
+            to.equipment = fromBefore != nullptr && same(fromBefore->equipment, from.equipment) ? toBefore->equipment
+                                                                                                : once(from.equipment);
+            each(&RosterUnit::ownName);
+            each(&RosterUnit::transport);
+            each(&RosterUnit::ability);
+            each(&RosterUnit::nation);
+        }
     }
     out.texts = {std::move(store)};
     if (history.map) out.map = std::make_shared<CampaignMap>(ConvertTexts(*history.map, convert));

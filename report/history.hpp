@@ -33,41 +33,94 @@
 
 namespace rostermark {
 
-// A listed unit as a point keeps it: the roster's unit packed, its texts
-// kept as where they start and how long they are; a RosterUnit again when
-// the history takes it.
-class PointUnit {
+// The texts the units of points view, each kept once as a number: a long
+// run keeps a point for every snapshot until its run is found, and the units
+// of its rosters view a few hundred texts of the game's tables and their own
+// names, the same from one snapshot to the next.
+class PointTexts {
 public:
-    explicit PointUnit(const RosterUnit& unit);
-    RosterUnit Unit() const;
+    static constexpr std::uint16_t kNone = 0xFFFF;  // an optional text without one
+    static constexpr std::size_t kMost = kNone;     // texts it can keep
+
+    // The number of `text` (the same view: where it starts and its length),
+    // kept anew when it is new. Raises std::length_error past kMost texts.
+    std::uint16_t Number(std::string_view text);
+    std::uint16_t Number(const std::optional<std::string_view>& text) { return text ? Number(*text) : kNone; }
+    std::string_view Text(std::uint16_t number) const { return texts_[number]; }
+    std::optional<std::string_view> Optional(std::uint16_t number) const {
+        if (number == kNone) return std::nullopt;
+        return texts_[number];
+    }
+    std::size_t size() const { return texts_.size(); }
 
 private:
-    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);  // an optional text without one
-    std::array<const char*, 6> text_{};  // class header, equipment, own name, transport, ability, nation
-    std::array<std::uint32_t, 6> length_{};
-    std::array<int, 5> numbers_{};  // class, bars, experience, strength, kills
+    std::vector<std::string_view> texts_;
+    std::vector<std::uint16_t> table_;  // open addressing: 1 + the number, 0 for none
+};
+
+// A listed unit as a point keeps it: the roster's unit packed, its figures
+// in the widths the saved game gives them, its texts as numbers of the
+// point's texts; a RosterUnit again when the history takes it.
+class PointUnit {
+public:
+    PointUnit(const RosterUnit& unit, PointTexts& texts);
+    // The same with its texts numbered already, in the order below.
+    PointUnit(const RosterUnit& unit, const std::array<std::uint16_t, 6>& numbers);
+    RosterUnit Unit(const PointTexts& texts) const;
+    std::optional<std::string_view> OwnName(const PointTexts& texts) const { return texts.Optional(text_[2]); }
+    // What matching it looks at, as Unit() would give it.
+    MatchUnit Matching(const PointTexts& texts) const;
+
+private:
     std::uint32_t slot_ = 0;
+    std::array<std::uint16_t, 6> text_{};  // class header, equipment, own name, transport, ability, nation
+    std::uint16_t experience_ = 0;
+    std::uint16_t kills_ = 0;  // the eight counters added up: at most 8 x 255
     std::uint16_t equipmentId_ = 0;
     std::uint16_t transportId_ = 0;
-    std::array<std::uint8_t, 8> killCounters_{};
+    std::uint8_t unitClass_ = 0;
+    std::uint8_t bars_ = 0;
+    std::uint8_t strength_ = 0;
     Mark mark_ = Mark::None;
+    std::array<std::uint8_t, 8> killCounters_{};
 };
 
 // What the history keeps of one point of a run (a kept snapshot or the saved
 // game), made from its roster, which can then go: where it stands, its listed
-// units in report order with the texts they view, what matching them looks
-// at, the campaign file it was read with and the saved game's campaign map.
+// units in report order with the texts they view, the campaign file it was
+// read with and the saved game's campaign map.
 struct HistoryPoint {
     Standing standing;
-    std::shared_ptr<const TextStore> texts;
+    std::shared_ptr<const TextStore> texts;  // what the units' texts view
+    std::shared_ptr<const PointTexts> unitTexts;
     std::vector<PointUnit> units;  // listed, in report order
-    // Of the listed units, for finding the run; given up once it is found.
-    std::optional<MatchSide> side;
     std::shared_ptr<const CampaignImage> campaign;
     std::shared_ptr<const CampaignMap> campaignMap;
 };
 
-// The point of a roster, sharing its texts; the roster can then go.
+// Makes the points of rosters one after the other (on one thread), their
+// units' texts kept once for all of them: each own name copied once into a
+// store of its own while it stays the same, the tables' texts viewed where
+// they are. The rosters can go as soon as their points are made.
+class PointMaker {
+public:
+    HistoryPoint PointOf(const Roster& roster);
+
+private:
+    // What the unit of a slot last viewed, and the numbers of those texts.
+    struct SlotTexts {
+        std::array<std::string_view, 6> texts{};
+        std::array<bool, 6> present{};
+        std::array<std::uint16_t, 6> numbers{};
+        bool known = false;
+    };
+    std::shared_ptr<TextStore> names_;
+    std::shared_ptr<PointTexts> texts_;
+    std::vector<SlotTexts> slots_;
+};
+
+// The point of a roster, its units' texts viewing the roster's; the roster
+// can then go.
 HistoryPoint PointOf(const Roster& roster);
 
 // The run of a saved game, as found among snapshots.
@@ -81,7 +134,7 @@ struct Run {
 };
 
 // The run of `save` among `snapshots`, which may hold snapshots of other
-// runs, in any order. REQUIRES: every point with its side.
+// runs, in any order.
 Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots);
 // The same for rosters.
 Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);

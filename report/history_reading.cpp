@@ -51,14 +51,14 @@ struct Snapshot {
     std::uint64_t hash = 0;  // of its bytes (OrderHash)
 };
 
-Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
+Snapshot ReadSnapshot(SaveLoader& loader, PointMaker& points, const std::filesystem::path& path,
                       const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
     const std::string name = PathText(path);
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
         if (bytes == saveBytes) return {};
         MemoryGameFile in(name, bytes);
-        return {PointOf(ReadRoster(loader, in, campaignFile)), {}, OrderHash(bytes)};
+        return {points.PointOf(ReadRoster(loader, in, campaignFile)), {}, OrderHash(bytes)};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -70,16 +70,24 @@ Snapshot ReadSnapshot(SaveLoader& loader, const std::filesystem::path& path,
 
 // The snapshots, in the order given. Each is a file to read and a roster to
 // build, apart from the others but for what the loader shares: a long
-// archive is read on a few threads at once.
+// archive is read on a few threads at once, each taking every so many of
+// them with a point maker of its own, so that the texts its points view are
+// kept once for all of them.
 std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::filesystem::path>& paths,
                                     const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
     std::vector<Snapshot> read(paths.size());
     // Fewer are read at once without the cost of a thread; running out of
     // memory, which ends the run, is what an item raises.
+    constexpr std::size_t kPerThread = 16;
+    const std::size_t lanes =
+        std::clamp<std::size_t>((paths.size() + kPerThread - 1) / kPerThread, 1, ParallelThreads());
     ParallelShare share;
-    share.perThread = 16;
-    ParallelFor(paths.size(), [&](std::size_t k) { read[k] = ReadSnapshot(loader, paths[k], saveBytes, campaignFile); },
-                share);
+    share.threads = lanes;
+    ParallelFor(lanes, [&](std::size_t lane) {
+        PointMaker points;
+        for (std::size_t k = lane; k < paths.size(); k += lanes)
+            read[k] = ReadSnapshot(loader, points, paths[k], saveBytes, campaignFile);
+    }, share);
     return read;
 }
 
@@ -109,7 +117,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     }
     RaiseShownFailure(roster.failures, columns);
     const std::string campaignFile = roster.standing.campaignFile;
-    HistoryPoint save = PointOf(roster);
+    HistoryPoint save = PointMaker().PointOf(roster);
     roster = {};
 
     SnapshotFiles listing = snapshotsOf(campaignFile);
@@ -139,7 +147,6 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     for (std::size_t k : found.points) run.push_back(std::move(*readable[k]->point));
     run.push_back(std::move(save));
     read.clear();
-    for (HistoryPoint& point : run) point.side.reset();  // what finding the run needed, and no more
     reading.history = BuildHistory(std::move(run), found.matches);
     // The snapshots were read on other threads, whose memory stays with them
     // when freed: give it back before the output is made.

@@ -25,4 +25,9 @@ std::string_view TextStore::Add(std::string_view text) {
     return {at, text.size()};
 }
 
+void TextStore::KeepWhatIsKeptBy(const TextStore& other) {
+    for (const std::shared_ptr<const void>& owner : other.owners_)
+        if (std::ranges::find(owners_, owner) == owners_.end()) owners_.push_back(owner);
+}
+
 }  // namespace rostermark

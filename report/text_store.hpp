@@ -24,6 +24,8 @@ public:
     // Keeps `owner` alive as long as the store, so that views into it may
     // stand beside the store's own texts.
     void Keep(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
+    // Keeps alive what `other` keeps, each owner once.
+    void KeepWhatIsKeptBy(const TextStore& other);
 
 private:
     static constexpr std::size_t kBlockSize = 16 * 1024;

@@ -6,9 +6,9 @@
 #  - the command as a whole process (an installed copy) against `cat` of the
 #    files it reads, with hyperfine: rounds of both in turn, the medians of
 #    all their runs;
-#  - the history of a run of 200 kept saves of the largest game against `cat`
-#    of the files it reads, and its peak memory; the same history drawn as
-#    charts (PNG and SVG), as whole processes;
+#  - the history of runs of 25, 200 and 800 kept saves of the largest game,
+#    in every text format and as charts, against `cat` of the files it reads,
+#    and its peak memory, as whole processes;
 #  - the Qt window: from the dialog's answer to the report shown (built when
 #    the window is).
 # Exits non-zero when a figure misses its target.
@@ -53,30 +53,39 @@ echo
 echo "== the command against cat of the ${#files[@]} files it reads, $rounds rounds"
 python3 scripts/against-cat.py "$rounds" 1.3 0 "${command[*]}" "${files[@]}" || missed+=("process against cat")
 
-# The history of a run of 200 kept saves of the largest game, its tables read
-# once, against cat of every file it reads.
-run=$(mktemp -d "${TMPDIR:-/tmp}/rostermark-bench-run-XXXXXX")
-trap 'rm -rf "$game" "$run"' EXIT
-"$build/bin/make-sample-game" --largest-run "$run/game" >/dev/null
-"$game/rostermark" keep --archive "$run/archive" "$run"/game/SAVE/*.SAV >/dev/null
-command=("$game/rostermark" history --archive "$run/archive" --name --nation --overstr --killed
-         "$run/game/SAVE/GAME1.SAV")
-# A trace file for each thread: lines of threads that open at once do not mix.
-strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${command[@]}" >/dev/null
-mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u)
-echo
-echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
-python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
-
-# The same history as charts: the run read as above, then its 50 scenarios
-# drawn with their tables (a picture 800 pixels wide and some 5800 high).
-charts=()
-for format in png svg; do
-  charts+=("$game/rostermark history --archive $run/archive --format $format $run/game/SAVE/GAME1.SAV")
+# ---- the history, read the first time ---------------------------------------
+# Runs of 25, 200 and 800 kept saves of the largest game (BENCH_HISTORY_SIZES),
+# each history in every text format with every column and as charts, against
+# cat of every file it reads (the game's tables included), side by side in
+# rounds (BENCH_HISTORY_ROUNDS); and each one's peak memory, run alone.
+history_rounds=${BENCH_HISTORY_ROUNDS:-3}
+history_sizes=${BENCH_HISTORY_SIZES:-25 200 800}
+text_formats=(classic aligned bbcode bbcode-code markdown html csv json)
+chart_formats=(png svg)
+for saves in $history_sizes; do
+  run=$(mktemp -d "${TMPDIR:-/tmp}/rostermark-bench-run-XXXXXX")
+  trap 'rm -rf "$game" "$run"' EXIT
+  "$build/bin/make-sample-game" --largest-run --saves "$saves" "$run/game" >/dev/null
+  "$game/rostermark" keep --archive "$run/archive" "$run"/game/SAVE/*.SAV >/dev/null
+  history=("$game/rostermark" history --archive "$run/archive")
+  history_save="$run/game/SAVE/GAME1.SAV"
+  # A trace file for each thread: lines of threads that open at once do not mix.
+  strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${history[@]}" "$history_save" >/dev/null
+  cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u >"$run/files"
+  commands=()
+  for format in "${text_formats[@]}"; do
+    commands+=("${history[*]} --format $format --name --nation --overstr --killed $history_save")
+  done
+  for format in "${chart_formats[@]}"; do commands+=("${history[*]} --format $format $history_save"); done
+  echo
+  echo "== the history of $saves kept saves against cat of the $(wc -l <"$run/files") files it reads," \
+       "$history_rounds rounds, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  python3 scripts/history-bench.py "$history_rounds" 2 64 "$run/files" "${commands[@]}" ||
+    missed+=("history of $saves saves")
+  rm -rf "$run"
 done
-echo
-echo "== the history of the same saves as charts, $rounds rounds"
-python3 scripts/whole-run.py "$rounds" 100 "${charts[@]}" || missed+=("history charts")
+trap 'rm -rf "$game"' EXIT
+# ---- end of the history, read the first time --------------------------------
 
 # ---- PNG sizes ------------------------------------------------------------
 # The full colour pictures, the largest game's campaign map and the history

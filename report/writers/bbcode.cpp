@@ -49,7 +49,12 @@ public:
         line_ += "[/td]";
     }
     void EndRow() { line_ += "[/tr]"; }
-    std::string Take() { return std::move(line_) + "[/table]"; }
+    // Room for `bytes` more at once: a table of many rows is one line.
+    void Reserve(std::size_t bytes) { line_.reserve(line_.size() + bytes); }
+    std::string Take() {
+        line_ += "[/table]";
+        return std::move(line_);
+    }
 
 private:
     std::string line_;
@@ -201,6 +206,13 @@ std::vector<std::string> BBCodeDocument(const Document& d, const Options&) {
         for (const std::string& note : section.notes) lines.push_back(BBCodeText(note));
         if (section.columns.empty()) continue;
         Table table(section.columns);
+        // The cells' markup and the tags about them, as most texts need no escaping.
+        std::size_t bytes = 8;
+        for (const auto& cells : section.rows) {
+            bytes += 9;
+            for (std::string_view cell : cells) bytes += 9 + cell.size();
+        }
+        table.Reserve(bytes);
         for (const auto& cells : section.rows) {
             table.BeginRow();
             for (std::string_view cell : cells) table.Cell(BBCodeText(cell));

@@ -161,13 +161,13 @@ void PadLeft(std::string& line, std::string_view text, std::size_t width, Text k
 // tables. Every "[" in it is a game text's, so BBCodeText's zero-width space
 // after each keeps a name from closing the block, and the columns still
 // line up.
-std::vector<std::string> InCodeBlock(const std::vector<std::string>& lines) {
-    std::vector<std::string> block;
-    block.reserve(lines.size() + 2);
-    block.emplace_back("[code]");
-    for (const std::string& line : lines) block.push_back(BBCodeText(line));
-    block.emplace_back("[/code]");
-    return block;
+std::vector<std::string> InCodeBlock(std::vector<std::string> lines) {
+    // Each line escaped where it is: the block is the lines themselves, not a copy beside them.
+    for (std::string& line : lines) line = BBCodeText(line);
+    lines.reserve(lines.size() + 2);
+    lines.insert(lines.begin(), "[code]");
+    lines.emplace_back("[/code]");
+    return lines;
 }
 
 // The text of a unit's cell on an aligned line: the transport in brackets
@@ -402,7 +402,7 @@ public:
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
         if (codeBlock_ && begun_) {  // not the answer without units
-            lines_ = InCodeBlock(lines_);
+            lines_ = InCodeBlock(std::move(lines_));
             if (changesAt_) ++*changesAt_;  // below "[code]"
         }
         return ReportWriter::Finish();
@@ -440,8 +440,15 @@ namespace {
 std::vector<std::string> PlainDocument(const Document& d, const Options& options, bool aligned,
                                        Text kind = Text::GameBytes) {
     std::vector<std::string> lines;
+    std::size_t count = 1 + d.notes.size();
+    for (const DocumentSection& section : d.sections)
+        count += 2 + section.notes.size() + (section.columns.empty() ? 0 : 1 + section.rows.size());
+    lines.reserve(count);
     lines.push_back(d.title);
     for (const std::string& note : d.notes) lines.push_back(note);
+    // Each line is made in one buffer, kept from line to line, and copied
+    // out at its own length.
+    std::string text;
     for (const DocumentSection& section : d.sections) {
         lines.emplace_back();
         lines.push_back(Heading(section.title, options));
@@ -456,9 +463,9 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
         }
         std::size_t lineSize = 0;  // room for a line: the widths, or a guess
         for (std::size_t width : widths) lineSize += 3 + std::max<std::size_t>(width, 12);
+        text.reserve(lineSize);
         const auto line = [&](const std::vector<std::string_view>& cells) {
-            std::string text;
-            text.reserve(lineSize);
+            text.clear();
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (c > 0) text += " ; ";
                 const bool last = c + 1 == cells.size();
@@ -466,7 +473,7 @@ std::vector<std::string> PlainDocument(const Document& d, const Options& options
                 else if (!last) PadRight(text, cells[c], widths[c], kind);
                 else text += cells[c];
             }
-            return text;
+            return std::string(text);
         };
         std::vector<std::string_view> head;
         for (const DocumentColumn& column : section.columns) head.push_back(column.title);

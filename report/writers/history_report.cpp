@@ -103,6 +103,7 @@ DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bo
 DocumentSection Careers(const History& h, Cells& cells, const Options& options) {
     DocumentSection s{"Careers", {}, {{"Unit", false}, {"Class", false}, {"Joined in", false},
                                        {"Best scenario", false}, {"Kills", true}, {"Fate", false}}, {}, {}};
+    s.rows.reserve(h.units.size());
     for (const HistoryUnit& u : h.units) {
         const std::string_view best =
             u.bestScenario ? cells.Own(Concat({cells.Scenario(*u.bestScenario), " (", to_string(u.bestKills), ")"}))
@@ -117,6 +118,9 @@ DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& op
     const std::vector<TableColumn> columns = StateColumns(options);
     DocumentSection s{"Service records", {}, {{"Unit", false}, {"Scenario", false}}, {}, {}};
     for (const TableColumn& c : columns) s.columns.push_back({std::string(c.title), c.numeric});
+    std::size_t states = 0;
+    for (const HistoryUnit& u : h.units) states += u.states.size();
+    s.rows.reserve(states);
     for (const HistoryUnit& u : h.units)
         for (std::size_t k = 0; k < u.states.size(); ++k) {
             const UnitState& state = u.states[k];

@@ -413,11 +413,14 @@ std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
         for (const DocumentColumn& column : section.columns)
             head += Cell("th", column.numeric, HtmlText(column.title));
         TableStart(lines, "", head);
+        // Each row made in one buffer, kept from row to row, and copied out at its own length.
+        std::string line;
         for (const auto& row : section.rows) {
-            std::string line = "<tr>";
+            line = "<tr>";
             for (std::size_t c = 0; c < row.size() && c < section.columns.size(); ++c)
                 line += Cell("td", section.columns[c].numeric, HtmlText(row[c]));
-            lines.push_back(line + "</tr>");
+            line += "</tr>";
+            lines.emplace_back(line);
         }
         TableEnd(lines);
     }

@@ -166,6 +166,43 @@ private:
 
 std::unique_ptr<ReportWriter> JsonWriter(const Options&) { return std::make_unique<JsonReport>(); }
 
+namespace {
+
+std::string Dumped(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace); }
+
+std::string Indent(std::size_t depth) { return std::string(2 * depth, ' '); }
+
+// `json` as its own lines, `depth` levels in, after `before` on its first
+// line, with a comma after it when `comma`: as the whole document dumped at
+// once would have it there.
+void AppendNested(std::vector<std::string>& lines, const Json& json, std::string_view before, std::size_t depth,
+                  bool comma) {
+    const std::string text = Dumped(json);
+    const std::string indent = Indent(depth);
+    std::size_t from = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t end = text.find('\n', from);
+        const std::string_view line = std::string_view(text).substr(from, end == std::string::npos ? end : end - from);
+        lines.push_back(indent);
+        if (first) lines.back().append(before);
+        lines.back().append(line);
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    if (comma) lines.back().push_back(',');
+}
+
+// A fact of a unit's state in data, as a value dumped.
+std::string DumpedValue(const FactValue& value) {
+    if (value.kind == FactValue::Kind::Number) return std::to_string(value.number);
+    return Dumped(JsonValue(value));
+}
+
+}  // namespace
+
+// Written a unit at a time, each state's facts as lines of their own, never
+// the whole document as one tree: the lines are those of the tree dumped
+// with an indent of two.
 std::vector<std::string> HistoryJsonDocument(const History& h) {
     Json scenarios = Json::array();
     for (const HistoryScenario& s : h.scenarios)
@@ -180,29 +217,51 @@ std::vector<std::string> HistoryJsonDocument(const History& h) {
                              {"losses", Counts(s.losses)},
                              {"joined", s.joined},
                              {"gone", s.gone}});
-    Json units = Json::array();
-    for (const HistoryUnit& u : h.units) {
-        Json states = Json::array();
-        for (const UnitState& state : u.states) {
-            Json facts = {{"scenario", state.scenario}};
-            for (const TableColumn& c : kUnitColumns)
-                if (!c.historyKey.empty()) facts[std::string(c.historyKey)] = JsonValue(c.value(state.unit));
-            states.push_back(std::move(facts));
-        }
-        units.push_back({{"id", u.id},
-                         {"name", u.name ? Json(Text(*u.name)) : Json(nullptr)},
-                         {"class", u.unitClass},
-                         {"firstScenario", u.firstScenario},
-                         {"fate", u.goneIn ? "gone" : "serving"},
-                         {"goneIn", u.goneIn ? Json(*u.goneIn) : Json(nullptr)},
-                         {"states", std::move(states)}});
+    std::vector<std::string> lines = {"{"};
+    AppendNested(lines, "rostermark-history", "\"format\": ", 1, true);
+    AppendNested(lines, kLayoutVersion, "\"version\": ", 1, true);
+    AppendNested(lines, Text(h.campaign), "\"campaign\": ", 1, true);
+    AppendNested(lines, scenarios, "\"scenarios\": ", 1, true);
+    if (h.units.empty()) {
+        AppendNested(lines, Json::array(), "\"units\": ", 1, false);
+        lines.emplace_back("}");
+        return lines;
     }
-    const Json json = {{"format", "rostermark-history"},
-                       {"version", 1},
-                       {"campaign", Text(h.campaign)},
-                       {"scenarios", std::move(scenarios)},
-                       {"units", std::move(units)}};
-    return Lines(json);
+    // The keys of a state's facts, each line's start made once.
+    std::vector<std::pair<const TableColumn*, std::string>> facts;
+    for (const TableColumn& c : kUnitColumns)
+        if (!c.historyKey.empty()) facts.emplace_back(&c, Indent(5) + Dumped(std::string(c.historyKey)) + ": ");
+    lines.push_back(Indent(1) + "\"units\": [");
+    for (std::size_t k = 0; k < h.units.size(); ++k) {
+        const HistoryUnit& u = h.units[k];
+        lines.push_back(Indent(2) + "{");
+        AppendNested(lines, u.id, "\"id\": ", 3, true);
+        AppendNested(lines, u.name ? Json(Text(*u.name)) : Json(nullptr), "\"name\": ", 3, true);
+        AppendNested(lines, u.unitClass, "\"class\": ", 3, true);
+        AppendNested(lines, u.firstScenario, "\"firstScenario\": ", 3, true);
+        AppendNested(lines, u.goneIn ? "gone" : "serving", "\"fate\": ", 3, true);
+        AppendNested(lines, u.goneIn ? Json(*u.goneIn) : Json(nullptr), "\"goneIn\": ", 3, true);
+        if (u.states.empty()) {
+            AppendNested(lines, Json::array(), "\"states\": ", 3, false);
+        } else {
+            lines.push_back(Indent(3) + "\"states\": [");
+            for (std::size_t n = 0; n < u.states.size(); ++n) {
+                const UnitState& state = u.states[n];
+                lines.push_back(Indent(4) + "{");
+                lines.push_back(Indent(5) + "\"scenario\": " + std::to_string(state.scenario));
+                for (const auto& [column, start] : facts) {
+                    lines.back().push_back(',');
+                    lines.push_back(start + DumpedValue(column->value(state.unit)));
+                }
+                lines.push_back(Indent(4) + (n + 1 < u.states.size() ? "}," : "}"));
+            }
+            lines.push_back(Indent(3) + "]");
+        }
+        lines.push_back(Indent(2) + (k + 1 < h.units.size() ? "}," : "}"));
+    }
+    lines.push_back(Indent(1) + "]");
+    lines.emplace_back("}");
+    return lines;
 }
 
 }  // namespace rostermark

@@ -127,8 +127,9 @@ TEST(PointUnit, GivesBackTheUnitItWasMadeFrom) {
     full.killCounters = {255, 1, 2, 3, 4, 5, 6, 7};
     RosterUnit bare;
     bare.equipment = all.substr(8, 5);
+    PointTexts texts;
     for (const RosterUnit& u : {full, bare}) {
-        const RosterUnit back = PointUnit(u).Unit();
+        const RosterUnit back = PointUnit(u, texts).Unit(texts);
         EXPECT_EQ(back.slot, u.slot);
         for (const auto& [was, now] : {std::pair{std::optional(u.classHeader), std::optional(back.classHeader)},
                                        std::pair{std::optional(u.equipment), std::optional(back.equipment)},
@@ -147,8 +148,101 @@ TEST(PointUnit, GivesBackTheUnitItWasMadeFrom) {
         EXPECT_EQ(back.transportId, u.transportId);
         EXPECT_EQ(back.killCounters, u.killCounters);
     }
-    EXPECT_FALSE(PointUnit(bare).Unit().nation);
-    EXPECT_TRUE(PointUnit(full).Unit().nation);
+    EXPECT_FALSE(PointUnit(bare, texts).Unit(texts).nation);
+    EXPECT_TRUE(PointUnit(full, texts).Unit(texts).nation);
+    // Each text kept once: the full unit's six, and of the bare one's only
+    // its empty class header, its equipment being the full one's.
+    EXPECT_EQ(texts.size(), 7u);
+}
+
+// A roster made by hand: one class block, its units' own names in a store of
+// the roster's own, as a roster read from a save has them.
+Roster HandRoster(std::size_t scenarioIndex, int turn, long finished, const std::vector<RosterUnit>& units,
+                  const std::vector<std::string>& ownNames = {}) {
+    Roster r;
+    auto store = std::make_shared<TextStore>();
+    r.standing.campaignFile = "HAND.CAM";
+    r.standing.scenarioIndex = scenarioIndex;
+    r.standing.scenarioTitle = "Scenario " + std::to_string(scenarioIndex);
+    r.standing.turn = turn;
+    r.standing.tally.bv = static_cast<std::uint16_t>(finished);
+    ClassBlock block{1, "Infantry", {}};
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        RosterUnit u = units[k];
+        u.classHeader = block.header;
+        if (k < ownNames.size() && !ownNames[k].empty()) u.ownName = store->Add(ownNames[k]);
+        block.units.push_back(u);
+    }
+    r.classes.push_back(std::move(block));
+    r.texts = std::move(store);
+    return r;
+}
+
+RosterUnit HandUnit(std::size_t slot, int kills) {
+    RosterUnit u;
+    u.slot = slot;
+    u.equipment = "Rifles";
+    u.unitClass = 1;
+    u.kills = kills;
+    u.killCounters[0] = static_cast<std::uint8_t>(kills);
+    return u;
+}
+
+// Points made one after the other keep each own name once, copied out of
+// the roster (which can go), while it stays the same; a name that changes is
+// kept anew, and the tables' texts are viewed where they are.
+TEST(PointMaker, KeepsOwnNamesOnceOutsideTheRosters) {
+    PointMaker maker;
+    std::optional<Roster> first(HandRoster(0, 1, 0, {HandUnit(3, 0), HandUnit(4, 0)}, {"Wolff", "Brandt"}));
+    const HistoryPoint a = maker.PointOf(*first);
+    const char* rosterName = first->classes[0].units[0].ownName->data();
+    first.reset();
+    const Roster second = HandRoster(0, 2, 0, {HandUnit(3, 1), HandUnit(4, 1)}, {"Wolff", "Reiter"});
+    const HistoryPoint b = maker.PointOf(second);
+    const RosterUnit a3 = a.units[0].Unit(*a.unitTexts), b3 = b.units[0].Unit(*b.unitTexts);
+    const RosterUnit a4 = a.units[1].Unit(*a.unitTexts), b4 = b.units[1].Unit(*b.unitTexts);
+    EXPECT_EQ(*a3.ownName, "Wolff");
+    EXPECT_NE(a3.ownName->data(), rosterName);
+    EXPECT_EQ(a3.ownName->data(), b3.ownName->data());
+    EXPECT_EQ(*a4.ownName, "Brandt");
+    EXPECT_EQ(*b4.ownName, "Reiter");
+    EXPECT_EQ(b3.equipment.data(), second.classes[0].units[0].equipment.data());
+    EXPECT_EQ(b3.kills, 1);
+    EXPECT_EQ(a.texts, b.texts);
+    EXPECT_EQ(a.unitTexts, b.unitTexts);
+}
+
+// A unit's state in a scenario is its listing at the last point of that
+// scenario listing it: a unit gone before its scenario's last point keeps
+// its state from the point before it went, and its name is the last it had.
+TEST(BuildHistory, StatesAreTheLastListingOfEachScenario) {
+    // Points 0 and 1 in scenario 0, point 2 in scenario 1. Slot 1 serves
+    // throughout, slot 2 goes at point 1, slot 3 at point 2.
+    const Roster p0 = HandRoster(0, 1, 0, {HandUnit(1, 1), HandUnit(2, 7), HandUnit(3, 4)}, {"Alpha"});
+    const Roster p1 = HandRoster(0, 5, 0, {HandUnit(1, 2), HandUnit(3, 5)});
+    const Roster p2 = HandRoster(1, 1, 1, {HandUnit(1, 3), HandUnit(9, 0)});
+    const std::vector<std::vector<UnitMatch>> matches = {{{0, 0, MatchRule::Slot}, {2, 1, MatchRule::Slot}},
+                                                         {{0, 0, MatchRule::Slot}}};
+    const History h = BuildHistory({&p0, &p1, &p2}, matches);
+    ASSERT_EQ(h.scenarios.size(), 2u);
+    ASSERT_EQ(h.units.size(), 4u);
+    const auto states = [&](std::size_t id) {
+        std::vector<std::pair<std::size_t, int>> out;
+        for (const UnitState& s : h.units[id].states) out.emplace_back(s.scenario, s.unit.kills);
+        return out;
+    };
+    using State = std::pair<std::size_t, int>;
+    EXPECT_THAT(states(0), ElementsAre(State{0, 2}, State{1, 3}));
+    EXPECT_EQ(h.units[0].name, "Alpha");
+    EXPECT_FALSE(h.units[0].goneIn);
+    EXPECT_THAT(states(1), ElementsAre(State{0, 7}));
+    EXPECT_EQ(h.units[1].goneIn, 0u);
+    EXPECT_THAT(states(2), ElementsAre(State{0, 5}));
+    EXPECT_EQ(h.units[2].goneIn, 1u);
+    EXPECT_THAT(states(3), ElementsAre(State{1, 0}));
+    EXPECT_EQ(h.units[3].firstScenario, 1u);
+    EXPECT_EQ(h.units[0].bestKills, 2);
+    EXPECT_EQ(h.units[0].bestScenario, 0u);
 }
 
 // Read from the files, each snapshot's roster made into a point and let go:
@@ -336,6 +430,28 @@ CampaignImage CampaignOf(const std::vector<std::array<TNextChoice, 4>>& arrows) 
         }
     }
     return campaign;
+}
+
+// The snapshot with the least fighting before a point is passed over when
+// too few of its units match; the walk takes the next one, and goes on
+// from there.
+TEST(RunOf, PassesOverTheNearestSnapshotWhoseUnitsDoNotMatch) {
+    const auto campaign = std::make_shared<CampaignImage>(CampaignOf({{}}));
+    const auto roster = [&](int turn, std::int32_t killed, std::size_t firstSlot, int unitKills) {
+        std::vector<RosterUnit> units;
+        for (std::size_t k = 0; k < 4; ++k) units.push_back(HandUnit(firstSlot + k, unitKills));
+        Roster r = HandRoster(0, turn, 0, units);
+        r.standing.kills[0] = killed;
+        r.campaign = campaign;
+        return r;
+    };
+    const Roster save = roster(10, 100, 1, 5);
+    const Roster nearest = roster(9, 100, 11, 9);  // no fighting since, but kill counters that fell
+    const Roster earlier = roster(8, 90, 1, 4);
+    const Roster first = roster(2, 10, 1, 1);
+    EXPECT_THAT(RunOf(save, {&nearest, &earlier, &first}).points, ElementsAre(2, 1));
+    EXPECT_THAT(RunOf(save, {&first, &nearest}).points, ElementsAre(0));
+    EXPECT_THAT(RunOf(save, {&nearest}).points, IsEmpty());
 }
 
 TEST(CampaignLeads, FollowsTheArrowsOfTheOutcomesTheTalliesGrewBy) {
