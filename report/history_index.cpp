@@ -581,6 +581,9 @@ void HistoryIndex::End() {
         changed_ = true;
         return true;
     });
+    // An index file gone meanwhile is written again.
+    std::error_code ec;
+    if (!changed_ && !file_.empty() && !fs::exists(file_, ec)) changed_ = true;
     if (changed_ && !file_.empty()) {
         try {
             Write();
