@@ -11,7 +11,6 @@
 #include "gamedata/saved_game.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
-#include "platform/new_file.hpp"
 #include "platform/paths.hpp"
 
 #ifdef _WIN32
@@ -196,6 +195,40 @@ private:
 };
 
 constexpr std::uint64_t kNoText = 0;
+
+// Writes `bytes` as a file that must not exist yet (never through a link).
+void WriteFresh(const fs::path& file, const std::string& bytes) {
+#ifdef _WIN32
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw IndexError("cannot write " + PathText(file));
+    std::size_t at = 0;
+    bool ok = true;
+    while (ok && at < bytes.size()) {
+        DWORD wrote = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+        ok = WriteFile(h, bytes.data() + at, chunk, &wrote, nullptr) != 0;
+        at += wrote;
+    }
+    ok = CloseHandle(h) != 0 && ok;
+#else
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) throw IndexError("cannot write " + PathText(file) + ": " + std::strerror(errno));
+    std::size_t at = 0;
+    bool ok = true;
+    while (ok && at < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) at += static_cast<std::size_t>(wrote);
+    }
+    ok = ::close(fd) == 0 && ok;
+#endif
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        throw IndexError("cannot write " + PathText(file));
+    }
+}
 
 }  // namespace
 
@@ -632,8 +665,17 @@ void HistoryIndex::Write() {
     fs::path lockFile = file_;
     lockFile += ".lock";
     const WriterLock lock(lockFile);
-    const std::string& bytes = file.bytes();
-    ReplaceFile(file_, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    // Not flushed to the disk: an index cut off by a crash is refused by its
+    // length and hash, and made again.
+    fs::path temporary = file_;
+    temporary += ".writing";
+    fs::remove(temporary, ec);
+    WriteFresh(temporary, file.bytes());
+    fs::rename(temporary, file_, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw IndexError("cannot name " + PathText(file_));
+    }
 }
 
 }  // namespace rostermark

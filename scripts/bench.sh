@@ -7,10 +7,13 @@
 #    files it reads, with hyperfine: rounds of both in turn, the medians of
 #    all their runs;
 #  - the history of a run of 200 kept saves of the largest game against `cat`
-#    of the files it reads, and its peak memory; the same history drawn as
+#    of the files it reads, and its peak memory (each run without the index
+#    of the snapshots, as a first history); the same history again, the index
+#    read, against `cat` of the same files; the same history drawn as
 #    charts (PNG and SVG), as whole processes;
-#  - the Qt window: from the dialog's answer to the report shown (built when
-#    the window is).
+#  - the Qt window: from the dialog's answer to the report shown, and its
+#    History page of 800 kept saves after a new version (built when the
+#    window is).
 # Exits non-zero when a figure misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,7 +69,17 @@ strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${command[@]}" >/
 mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u)
 echo
 echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
-python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
+AGAINST_CAT_PREPARE="rm -rf $run/archive/.index" \
+  python3 scripts/against-cat.py "$rounds" 2 64 "${command[*]}" "${files[@]}" || missed+=("history against cat")
+
+# ---- the second history: the same saves again, nothing new kept ----
+# The index of the snapshots written by a first history, then the history
+# told again from it, against cat of the files the first one read.
+"${command[@]}" >/dev/null
+echo
+echo "== the same history again (the index read), against cat of the same ${#files[@]} files, $rounds rounds"
+python3 scripts/against-cat.py "$rounds" 0.25 0 "${command[*]}" "${files[@]}" || missed+=("second history against cat")
+# ---- end of the second history ----
 
 # The same history as charts: the run read as above, then its 50 scenarios
 # drawn with their tables (a picture 800 pixels wide and some 5800 high).
