@@ -69,6 +69,9 @@ struct RunRequest {
     // LoadGame), and for the map's texts; windows-1252 for file names when
     // none is given, the map's texts then the game's bytes.
     const TextDecoder* names = nullptr;
+    // The history: told how many kept saves were read of how many, when
+    // reading them takes long (see HistoryIndex::Settings::progress).
+    std::function<void(std::size_t read, std::size_t of)> progress;
 
     Columns columns() const { return ColumnsFor(format, options); }
 };

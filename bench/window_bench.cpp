@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>

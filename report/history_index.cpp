@@ -195,6 +195,7 @@ private:
 };
 
 constexpr std::uint64_t kNoText = 0;
+constexpr std::size_t kNewPointsWorthWriting = 8;
 
 // Writes `bytes` as a file that must not exist yet (never through a link).
 void WriteFresh(const fs::path& file, const std::string& bytes) {
@@ -437,6 +438,7 @@ void HistoryIndex::Begin(const HistoryPoint& save, std::size_t snapshots) {
     problem_.clear();
     if (!loaded_ || file != file_ || gameDir != gameDir_ || save.standing.campaignFile != campaignFile_) {
         Clear();
+        fileGood_ = false;
         file_ = file;
         gameDir_ = gameDir;
         campaignFile_ = save.standing.campaignFile;
@@ -449,6 +451,7 @@ void HistoryIndex::Begin(const HistoryPoint& save, std::size_t snapshots) {
     if (!watched_ || !std::ranges::all_of(seen_, [&](const GameFileSeen& s) { return StillSo(dir, s); })) {
         if (!seen_.empty() || !entries_.empty()) problem_ = "the game's files changed";
         Clear();
+        fileGood_ = false;
     }
     for (auto& [path, entry] : entries_) entry.used = false;
     known_ = read_ = 0;
@@ -499,13 +502,14 @@ void HistoryIndex::Load(const fs::path& file) {
             e.size = r.Var();
             e.hash = r.Fixed(8);
             e.content = r.Fixed(8);
-            e.point = std::string(r.Text());
+            e.point = std::make_shared<const std::string>(r.Text());
             entries.insert_or_assign(std::move(path), std::move(e));
         }
         if (!r.empty()) throw IndexError("bytes after the entries");
         seen_ = std::move(seen);
         entries_ = std::move(entries);
         changed_ = false;
+        fileGood_ = true;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -520,20 +524,20 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     const std::string key = PathText(snapshot);
     const std::optional<FileStamp> stamp = StampOf(snapshot);
     if (!stamp) return std::nullopt;
-    Entry* entry = nullptr;
+    Entry entry;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         const auto at = entries_.find(key);
         if (at == entries_.end()) return std::nullopt;
-        entry = &at->second;  // no other reader asks for this snapshot
+        entry = at->second;  // its point shared, not copied
     }
     bool restamped = false;
-    if (entry->stamp != *stamp) {
+    if (entry.stamp != *stamp) {
         // Another file, or the same one touched: its bytes decide.
         try {
             BinaryGameFile in(snapshot);
             const std::vector<std::uint8_t> bytes = SaveFileBytes(in);
-            if (bytes.size() != entry->size || ContentDigest(bytes) != entry->content) return std::nullopt;
+            if (bytes.size() != entry.size || ContentDigest(bytes) != entry.content) return std::nullopt;
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -542,27 +546,31 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
         restamped = true;
     }
     Known known;
-    known.size = entry->size;
-    known.hash = entry->hash;
-    if (entry->decoded) {
-        known.shared = entry->decoded;
+    known.size = entry.size;
+    known.hash = entry.hash;
+    if (entry.decoded) {
+        known.shared = entry.decoded;
     } else {
         try {
-            HistoryPoint point = DecodePoint(entry->point, key, campaign_);
+            HistoryPoint point = DecodePoint(*entry.point, key, campaign_);
             // Read with the saved game's campaign file only where it names it alike.
             if (point.standing.campaignFile != campaignFile_) return std::nullopt;
-            if (settings_.keepPoints) known.shared = entry->decoded = std::make_shared<const HistoryPoint>(std::move(point));
+            if (settings_.keepPoints) known.shared = std::make_shared<const HistoryPoint>(std::move(point));
             else known.own = std::move(point);
         } catch (const IndexError&) {
             return std::nullopt;
         }
     }
     const std::lock_guard<std::mutex> lock(mutex_);
+    const auto at = entries_.find(key);
+    // Unless another reading of the same name replaced it meanwhile.
+    if (at == entries_.end() || at->second.point != entry.point) return std::nullopt;
     if (restamped) {
-        entry->stamp = *stamp;
+        at->second.stamp = *stamp;
         changed_ = true;
     }
-    entry->used = true;
+    if (known.shared) at->second.decoded = known.shared;
+    at->second.used = true;
     ++known_;
     return known;
 }
@@ -576,7 +584,7 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
     e.size = bytes.size();
     e.hash = hash;
     e.content = ContentDigest(bytes);
-    e.point = EncodePoint(point);
+    e.point = std::make_shared<const std::string>(EncodePoint(point));
     if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
     e.used = true;
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -585,7 +593,7 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
     ++read_;
     if (settings_.progress) {
         const std::int64_t now = NowNs();
-        if (now - startedNs_ >= 1'000'000'000 && now - toldNs_ >= 100'000'000) {
+        if (now - startedNs_ >= settings_.progressAfterMs * 1'000'000 && now - toldNs_ >= 100'000'000) {
             toldNs_ = now;
             settings_.progress(read_ + known_, listed_);
         }
@@ -616,17 +624,28 @@ void HistoryIndex::End() {
     });
     // An index file gone meanwhile is written again.
     std::error_code ec;
-    if (!changed_ && !file_.empty() && !fs::exists(file_, ec)) changed_ = true;
-    if (changed_ && !file_.empty()) {
+    if (!file_.empty() && !fs::exists(file_, ec)) {
+        changed_ = true;
+        fileGood_ = false;
+    }
+    // Kept in memory, a few new points wait for more before the file is
+    // written again: a reading that misses them reads them.
+    pending_ += read_;
+    const bool worth = !settings_.keepPoints || !fileGood_ || pending_ >= kNewPointsWorthWriting;
+    if (changed_ && worth && !file_.empty()) {
         try {
             Write();
+            fileGood_ = true;
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
             problem_ = e.what();
         }
     }
-    changed_ = false;
+    if (worth) {
+        changed_ = false;
+        pending_ = 0;
+    }
 }
 
 void HistoryIndex::Write() {
@@ -650,7 +669,7 @@ void HistoryIndex::Write() {
         body.Var(e.size);
         body.Fixed(e.hash, 8);
         body.Fixed(e.content, 8);
-        body.Text(e.point);
+        body.Text(*e.point);
     }
     const std::string& b = body.bytes();
     Out file;

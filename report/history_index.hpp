@@ -84,11 +84,14 @@ public:
         // The code page the game's names are read in ("" for the usual one).
         std::string encoding;
         // Keep the points read in memory between readings (a window that
-        // tells the history again after each new version).
+        // tells the history again after each new version); the file is then
+        // written again only once a few new points wait for it.
         bool keepPoints = false;
-        // Told how many snapshots were read of how many, from about a second
-        // into a reading that reads many, then at most ten times a second.
+        // Told how many snapshots were read (or known) of how many, from
+        // progressAfterMs into a reading on, at most ten times a second;
+        // called from the reading's threads, one at a time.
         std::function<void(std::size_t read, std::size_t of)> progress;
+        std::int64_t progressAfterMs = 1000;
     };
     explicit HistoryIndex(Settings settings);
     ~HistoryIndex() override;
@@ -121,7 +124,7 @@ private:
         std::uint64_t size = 0;
         std::uint64_t hash = 0;     // the reading's order hash
         std::uint64_t content = 0;  // ContentDigest of the bytes
-        std::string point;          // EncodePoint
+        std::shared_ptr<const std::string> point;  // EncodePoint
         std::shared_ptr<const HistoryPoint> decoded;  // with keepPoints
         bool used = false;
     };
@@ -138,10 +141,12 @@ private:
     std::shared_ptr<const CampaignImage> campaign_;
     std::filesystem::path file_;
     bool loaded_ = false;
+    bool fileGood_ = false;  // the file was read and matched
     bool changed_ = false;
     std::vector<GameFileSeen> seen_;
     std::map<std::string, Entry> entries_;  // by the snapshot's path
     std::size_t known_ = 0, read_ = 0, listed_ = 0;
+    std::size_t pending_ = 0;  // points read since the file was written
     std::string problem_;
     std::int64_t startedNs_ = 0, toldNs_ = 0;
 };

@@ -284,6 +284,29 @@ TEST_F(HistoryIndexTest, UnwritableFolderStillGetsItsHistory) {
     EXPECT_EQ(ToldWithFile().read, snapshots_.size());
 }
 
+// A reading that reads snapshots says how far it has come; one that knows
+// every snapshot reads none and says nothing.
+TEST_F(HistoryIndexTest, ReadingSaysHowFarItHasCome) {
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    HistoryIndex::Settings settings = Settings();
+    settings.progressAfterMs = 0;
+    settings.progress = [&](std::size_t read, std::size_t of) { told.emplace_back(read, of); };
+    {
+        HistoryIndex index(settings);
+        Told(&index);
+    }
+    ASSERT_FALSE(told.empty());
+    for (const auto& [read, of] : told) {
+        EXPECT_EQ(of, snapshots_.size());
+        EXPECT_GE(read, 1u);
+        EXPECT_LE(read, of);
+    }
+    told.clear();
+    HistoryIndex again(settings);
+    Told(&again);
+    EXPECT_TRUE(told.empty());
+}
+
 // Kept in memory between histories, as the window keeps it: each new
 // snapshot is read once, the others are known, and each history is the
 // whole one of the snapshots listed.
