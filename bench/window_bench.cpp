@@ -157,9 +157,11 @@ int main(int argc, char** argv) {
         notice.start();
         emit follower->Settled();
         QObject::disconnect(drawn);
-        const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(800 + 1 + version);
+        // The run's saves, the version first opened and each new one.
+        const int saves = 800 + 2 + version;
+        const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(saves);
         if (!handed || runDialogs.failed || !runWindow.lblStatus->text().endsWith(expected) ||
-            !runWindow.Memo1->toPlainText().contains(QStringLiteral("%1 saves").arg(800 + 1 + version))) {
+            !runWindow.Memo1->toPlainText().contains(QStringLiteral("%1 saves").arg(saves))) {
             std::fprintf(stderr, "the window's history took no new version: %s\n", qPrintable(runWindow.lblStatus->text()));
             return 1;
         }

@@ -1,6 +1,7 @@
 #include "report/history_index.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -238,7 +239,11 @@ std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
     std::size_t at = 0;
     for (; at + 8 <= bytes.size(); at += 8) {
         std::uint64_t word = 0;
-        for (int k = 0; k < 8; ++k) word |= std::uint64_t{bytes[at + k]} << (8 * k);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, bytes.data() + at, 8);
+        } else {
+            for (int k = 0; k < 8; ++k) word |= std::uint64_t{bytes[at + k]} << (8 * k);
+        }
         hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
         hash ^= hash >> 32;
     }
@@ -467,8 +472,10 @@ void HistoryIndex::Load(const fs::path& file) {
         BinaryGameFile in(file);
         if (in.size() > kMaxIndexFileSize) throw IndexError("larger than an index can be");
         if (in.size() < kHeadSize + 8) throw IndexError("cut off");
-        std::string bytes(static_cast<std::size_t>(in.size()), '\0');
-        in.ReadExact({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+        auto read = std::make_shared<std::string>(static_cast<std::size_t>(in.size()), '\0');
+        in.ReadExact({reinterpret_cast<std::uint8_t*>(read->data()), read->size()});
+        const std::shared_ptr<const std::string> file = read;
+        const std::string& bytes = *file;
         if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) throw IndexError("not an index");
         In head(std::string_view(bytes).substr(8, kHeadSize - 8));
         if (head.Fixed(4) != kIndexVersion) throw IndexError("another version");
@@ -502,7 +509,8 @@ void HistoryIndex::Load(const fs::path& file) {
             e.size = r.Var();
             e.hash = r.Fixed(8);
             e.content = r.Fixed(8);
-            e.point = std::make_shared<const std::string>(r.Text());
+            e.point = r.Text();
+            e.owner = file;
             entries.insert_or_assign(std::move(path), std::move(e));
         }
         if (!r.empty()) throw IndexError("bytes after the entries");
@@ -552,7 +560,7 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
         known.shared = entry.decoded;
     } else {
         try {
-            HistoryPoint point = DecodePoint(*entry.point, key, campaign_);
+            HistoryPoint point = DecodePoint(entry.point, key, campaign_);
             // Read with the saved game's campaign file only where it names it alike.
             if (point.standing.campaignFile != campaignFile_) return std::nullopt;
             if (settings_.keepPoints) known.shared = std::make_shared<const HistoryPoint>(std::move(point));
@@ -564,7 +572,7 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto at = entries_.find(key);
     // Unless another reading of the same name replaced it meanwhile.
-    if (at == entries_.end() || at->second.point != entry.point) return std::nullopt;
+    if (at == entries_.end() || at->second.point.data() != entry.point.data()) return std::nullopt;
     if (restamped) {
         at->second.stamp = *stamp;
         changed_ = true;
@@ -584,7 +592,8 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
     e.size = bytes.size();
     e.hash = hash;
     e.content = ContentDigest(bytes);
-    e.point = std::make_shared<const std::string>(EncodePoint(point));
+    e.owner = std::make_shared<const std::string>(EncodePoint(point));
+    e.point = *e.owner;
     if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
     e.used = true;
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -649,7 +658,11 @@ void HistoryIndex::End() {
 }
 
 void HistoryIndex::Write() {
-    Out body;
+    Out file;
+    file.bytes().append(kMagic, sizeof kMagic);
+    file.Fixed(kIndexVersion, 4);
+    file.Fixed(0, 8);  // the body's length, once known
+    Out& body = file;
     body.Text(gameDir_);
     body.Text(settings_.encoding);
     body.Text(campaignFile_);
@@ -669,15 +682,12 @@ void HistoryIndex::Write() {
         body.Var(e.size);
         body.Fixed(e.hash, 8);
         body.Fixed(e.content, 8);
-        body.Text(*e.point);
+        body.Text(e.point);
     }
-    const std::string& b = body.bytes();
-    Out file;
-    file.bytes().append(kMagic, sizeof kMagic);
-    file.Fixed(kIndexVersion, 4);
-    file.Fixed(b.size(), 8);
-    file.bytes().append(b);
-    file.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}), 8);
+    std::string& bytes = file.bytes();
+    const std::size_t length = bytes.size() - kHeadSize;
+    for (std::size_t k = 0; k < 8; ++k) bytes[12 + k] = static_cast<char>(static_cast<std::uint64_t>(length) >> (8 * k));
+    file.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHeadSize, length}), 8);
 
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
@@ -689,7 +699,7 @@ void HistoryIndex::Write() {
     fs::path temporary = file_;
     temporary += ".writing";
     fs::remove(temporary, ec);
-    WriteFresh(temporary, file.bytes());
+    WriteFresh(temporary, bytes);
     fs::rename(temporary, file_, ec);
     if (ec) {
         fs::remove(temporary, ec);

@@ -124,7 +124,8 @@ private:
         std::uint64_t size = 0;
         std::uint64_t hash = 0;     // the reading's order hash
         std::uint64_t content = 0;  // ContentDigest of the bytes
-        std::shared_ptr<const std::string> point;  // EncodePoint
+        std::string_view point;                    // EncodePoint
+        std::shared_ptr<const std::string> owner;  // what `point` views
         std::shared_ptr<const HistoryPoint> decoded;  // with keepPoints
         bool used = false;
     };

@@ -66,7 +66,9 @@ command=("$game/rostermark" history --archive "$run/archive" --name --nation --o
          "$run/game/SAVE/GAME1.SAV")
 # A trace file for each thread: lines of threads that open at once do not mix.
 strace -ff -qq -e trace=openat -e signal=none -o "$run/trace" "${command[@]}" >/dev/null
-mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' | sort -u)
+# (The index of the snapshots it writes is no file it reads.)
+mapfile -t files < <(cat "$run"/trace.* | sed -n 's/^.*openat([^"]*"\([^"]*\)".*O_NOCTTY.*= [0-9].*$/\1/p' |
+                     grep -v '/\.index/' | sort -u)
 echo
 echo "== the history of $(ls "$run/archive"/* | wc -l) kept saves against cat of the ${#files[@]} files it reads, $rounds rounds"
 AGAINST_CAT_PREPARE="rm -rf $run/archive/.index" \
