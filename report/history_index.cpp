@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'R', 'M', 'H', 'I', 'N', 'D', 'E', 'X'};
-constexpr std::size_t kHeadSize = 8 + 4 + 8;
+constexpr std::size_t kHeadSize = 8 + 4;  // the name, the version
+constexpr std::size_t kTailSize = 8 + 8;  // the body's length, its hash
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -198,59 +199,109 @@ private:
 constexpr std::uint64_t kNoText = 0;
 constexpr std::size_t kNewPointsWorthWriting = 8;
 
-// Writes `bytes` as a file that must not exist yet (never through a link).
-void WriteFresh(const fs::path& file, const std::string& bytes) {
+// A file that must not exist yet (never made through a link), written in
+// pieces; removed again when it is not closed whole.
+class FreshFile {
+public:
+    explicit FreshFile(fs::path file) : file_(std::move(file)) {
 #ifdef _WIN32
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw IndexError("cannot write " + PathText(file));
-    std::size_t at = 0;
-    bool ok = true;
-    while (ok && at < bytes.size()) {
-        DWORD wrote = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
-        ok = WriteFile(h, bytes.data() + at, chunk, &wrote, nullptr) != 0;
-        at += wrote;
-    }
-    ok = CloseHandle(h) != 0 && ok;
+        handle_ = CreateFileW(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) throw IndexError("cannot write " + PathText(file_));
 #else
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) throw IndexError("cannot write " + PathText(file) + ": " + std::strerror(errno));
-    std::size_t at = 0;
-    bool ok = true;
-    while (ok && at < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (wrote < 0 && errno == EINTR) continue;
-        ok = wrote > 0;
-        if (ok) at += static_cast<std::size_t>(wrote);
-    }
-    ok = ::close(fd) == 0 && ok;
+        fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ < 0) throw IndexError("cannot write " + PathText(file_) + ": " + std::strerror(errno));
 #endif
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(file, ec);
-        throw IndexError("cannot write " + PathText(file));
     }
-}
+    ~FreshFile() {
+        if (!Close()) {
+            std::error_code ec;
+            fs::remove(file_, ec);
+        }
+    }
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+#ifdef _WIN32
+            DWORD wrote = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            if (!WriteFile(handle_, bytes.data(), chunk, &wrote, nullptr) || wrote == 0) Fail();
+#else
+            const ssize_t wrote = ::write(fd_, bytes.data(), bytes.size());
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) Fail();
+#endif
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+    }
+    // True when every byte was written and the file closed.
+    bool Close() {
+        if (closed_) return whole_;
+        closed_ = true;
+#ifdef _WIN32
+        whole_ = CloseHandle(handle_) != 0 && whole_;
+#else
+        whole_ = ::close(fd_) == 0 && whole_;
+#endif
+        return whole_;
+    }
+
+private:
+    [[noreturn]] void Fail() {
+        whole_ = false;
+        throw IndexError("cannot write " + PathText(file_));
+    }
+
+    fs::path file_;
+    bool closed_ = false, whole_ = true;
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
 
 }  // namespace
 
-std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
-    std::uint64_t hash = 0xCBF29CE484222325u ^ bytes.size();
+void Digest::Add(std::span<const std::uint8_t> bytes) {
+    size_ += bytes.size();
     std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&word, bytes.data() + at, 8);
-        } else {
-            for (int k = 0; k < 8; ++k) word |= std::uint64_t{bytes[at + k]} << (8 * k);
+    while (pending_ > 0 && at < bytes.size()) {
+        tail_[pending_++] = bytes[at++];
+        if (pending_ == 8) {
+            Word(tail_.data());
+            pending_ = 0;
         }
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-        hash ^= hash >> 32;
     }
-    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * 0x100000001B3u;
+    for (; at + 8 <= bytes.size(); at += 8) Word(bytes.data() + at);
+    for (; at < bytes.size(); ++at) tail_[pending_++] = bytes[at];
+}
+
+void Digest::Word(const std::uint8_t* p) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) word |= std::uint64_t{p[k]} << (8 * k);
+    }
+    hash_ = (hash_ ^ word) * 0xFF51AFD7ED558CCDu;
+    hash_ ^= hash_ >> 32;
+}
+
+std::uint64_t Digest::Finish() const {
+    std::uint64_t hash = hash_;
+    for (std::size_t k = 0; k < pending_; ++k) hash = (hash ^ tail_[k]) * 0x100000001B3u;
+    hash ^= size_;
     hash ^= hash >> 33;
     hash *= 0xC4CEB9FE1A85EC53u;
     return hash ^ (hash >> 33);
+}
+
+std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
+    Digest digest;
+    digest.Add(bytes);
+    return digest.Finish();
 }
 
 std::optional<FileStamp> StampOf(const fs::path& file) {
@@ -471,18 +522,16 @@ void HistoryIndex::Load(const fs::path& file) {
     try {
         BinaryGameFile in(file);
         if (in.size() > kMaxIndexFileSize) throw IndexError("larger than an index can be");
-        if (in.size() < kHeadSize + 8) throw IndexError("cut off");
+        if (in.size() < kHeadSize + kTailSize) throw IndexError("cut off");
         auto read = std::make_shared<std::string>(static_cast<std::size_t>(in.size()), '\0');
         in.ReadExact({reinterpret_cast<std::uint8_t*>(read->data()), read->size()});
         const std::shared_ptr<const std::string> file = read;
-        const std::string& bytes = *file;
+        const std::string_view bytes = *file;
         if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) throw IndexError("not an index");
-        In head(std::string_view(bytes).substr(8, kHeadSize - 8));
-        if (head.Fixed(4) != kIndexVersion) throw IndexError("another version");
-        const std::uint64_t length = head.Fixed(8);
-        if (length != bytes.size() - kHeadSize - 8) throw IndexError("cut off or too long");
-        const std::string_view body = std::string_view(bytes).substr(kHeadSize, static_cast<std::size_t>(length));
-        In tail(std::string_view(bytes).substr(kHeadSize + body.size()));
+        if (In(bytes.substr(8, 4)).Fixed(4) != kIndexVersion) throw IndexError("another version");
+        const std::string_view body = bytes.substr(kHeadSize, bytes.size() - kHeadSize - kTailSize);
+        In tail(bytes.substr(bytes.size() - kTailSize));
+        if (tail.Fixed(8) != body.size()) throw IndexError("cut off or too long");
         if (tail.Fixed(8) != ContentDigest({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}))
             throw IndexError("damaged");
 
@@ -658,37 +707,6 @@ void HistoryIndex::End() {
 }
 
 void HistoryIndex::Write() {
-    Out file;
-    file.bytes().append(kMagic, sizeof kMagic);
-    file.Fixed(kIndexVersion, 4);
-    file.Fixed(0, 8);  // the body's length, once known
-    Out& body = file;
-    body.Text(gameDir_);
-    body.Text(settings_.encoding);
-    body.Text(campaignFile_);
-    body.Var(seen_.size());
-    for (const GameFileSeen& s : seen_) {
-        body.Var(s.components.size());
-        for (const std::string& c : s.components) body.Text(c);
-        body.Text(s.otherSpelling);
-        body.Text(s.found);
-        body.U8(s.stamp ? 1 : 0);
-        if (s.stamp) body.Stamp(*s.stamp);
-    }
-    body.Var(entries_.size());
-    for (const auto& [path, e] : entries_) {
-        body.Text(path);
-        body.Stamp(e.stamp);
-        body.Var(e.size);
-        body.Fixed(e.hash, 8);
-        body.Fixed(e.content, 8);
-        body.Text(e.point);
-    }
-    std::string& bytes = file.bytes();
-    const std::size_t length = bytes.size() - kHeadSize;
-    for (std::size_t k = 0; k < 8; ++k) bytes[12 + k] = static_cast<char>(static_cast<std::uint64_t>(length) >> (8 * k));
-    file.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHeadSize, length}), 8);
-
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
@@ -699,7 +717,54 @@ void HistoryIndex::Write() {
     fs::path temporary = file_;
     temporary += ".writing";
     fs::remove(temporary, ec);
-    WriteFresh(temporary, bytes);
+    {
+        FreshFile out(temporary);
+        out.Write(std::string_view(kMagic, sizeof kMagic));
+        Out head;
+        head.Fixed(kIndexVersion, 4);
+        out.Write(head.bytes());
+
+        // The body in pieces of about a MiB, hashed as they go.
+        Out body;
+        Digest digest;
+        std::uint64_t length = 0;
+        const auto pass = [&](bool last) {
+            if (!last && body.bytes().size() < (std::size_t{1} << 20)) return;
+            const std::string& piece = body.bytes();
+            digest.Add({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+            length += piece.size();
+            out.Write(piece);
+            body.bytes().clear();
+        };
+        body.Text(gameDir_);
+        body.Text(settings_.encoding);
+        body.Text(campaignFile_);
+        body.Var(seen_.size());
+        for (const GameFileSeen& s : seen_) {
+            body.Var(s.components.size());
+            for (const std::string& c : s.components) body.Text(c);
+            body.Text(s.otherSpelling);
+            body.Text(s.found);
+            body.U8(s.stamp ? 1 : 0);
+            if (s.stamp) body.Stamp(*s.stamp);
+        }
+        body.Var(entries_.size());
+        for (const auto& [path, e] : entries_) {
+            body.Text(path);
+            body.Stamp(e.stamp);
+            body.Var(e.size);
+            body.Fixed(e.hash, 8);
+            body.Fixed(e.content, 8);
+            body.Text(e.point);
+            pass(false);
+        }
+        pass(true);
+        Out tail;
+        tail.Fixed(length, 8);
+        tail.Fixed(digest.Finish(), 8);
+        out.Write(tail.bytes());
+        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    }
     fs::rename(temporary, file_, ec);
     if (ec) {
         fs::remove(temporary, ec);

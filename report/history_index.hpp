@@ -20,7 +20,7 @@
 //
 // File layout (integers little-endian; "varint": seven bits a byte, low
 // first; "text": a varint length, then the bytes):
-//   "RMHINDEX", u32 version, u64 body length, body, u64 hash of the body
+//   "RMHINDEX", u32 version, body, u64 body length, u64 hash of the body
 //   body: text game folder, text code page, text campaign file,
 //         varint files, each: varint components, each a text; text second
 //             spelling; text path found; u8 found; a stamp when found
@@ -29,6 +29,7 @@
 //   stamp: u64 size, u64 modification time (ns), u64 device, u64 file id
 //   point: see history_index.cpp (EncodePoint)
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -152,7 +153,21 @@ private:
     std::int64_t startedNs_ = 0, toldNs_ = 0;
 };
 
-// A 64-bit hash of bytes, eight at a time.
+// A 64-bit hash of bytes, eight at a time, given in any pieces.
+class Digest {
+public:
+    void Add(std::span<const std::uint8_t> bytes);
+    std::uint64_t Finish() const;
+
+private:
+    void Word(const std::uint8_t* p);
+
+    std::uint64_t hash_ = 0xCBF29CE484222325u;
+    std::uint64_t size_ = 0;
+    std::array<std::uint8_t, 8> tail_{};
+    std::size_t pending_ = 0;
+};
+// The same of bytes given whole.
 std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes);
 
 }  // namespace rostermark

@@ -201,6 +201,28 @@ TEST(PointBytes, CutOffAnywhereIsRefused) {
         EXPECT_THROW(DecodePoint(bytes.substr(0, n), "cut", nullptr), IndexError) << n;
 }
 
+// The index file is hashed as it is written, in pieces: any split of the
+// bytes gives the hash of the whole, and a changed byte another.
+TEST(IndexDigest, PiecesGiveTheHashOfTheWhole) {
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    const std::uint64_t whole = ContentDigest(bytes);
+    for (std::size_t a : {0u, 1u, 7u, 8u, 9u, 500u, 999u, 1000u})
+        for (std::size_t b : {0u, 3u, 8u, 17u}) {
+            const std::size_t mid = std::min(bytes.size(), a + b);
+            Digest d;
+            d.Add(std::span(bytes).subspan(0, a));
+            d.Add(std::span(bytes).subspan(a, mid - a));
+            d.Add(std::span(bytes).subspan(mid));
+            EXPECT_EQ(d.Finish(), whole) << a << " " << b;
+        }
+    bytes[998] ^= 1;
+    EXPECT_NE(ContentDigest(bytes), whole);
+    bytes.pop_back();
+    EXPECT_NE(ContentDigest(bytes), whole);
+}
+
 // An entry whose snapshot is no longer the file it was made from is not
 // used: a snapshot replaced by other bytes is read; one only touched (the
 // same bytes, a new time or another copy) is known by its bytes.
