@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "gamedata/game_files.hpp"
@@ -344,7 +345,8 @@ std::string EncodePoint(const HistoryPoint& point) {
     units.reserve(point.units.size());
     for (const PointUnit& u : point.units) units.push_back(u.Unit());
 
-    std::map<std::string_view, std::uint64_t> numbers;
+    std::unordered_map<std::string_view, std::uint64_t> numbers;
+    numbers.reserve(units.size() * 2);
     std::vector<std::string_view> texts;
     const auto number = [&](std::optional<std::string_view> text) -> std::uint64_t {
         if (!text) return kNoText;
@@ -411,8 +413,12 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
     for (std::uint16_t* t : {&s.tally.bv, &s.tally.v, &s.tally.tv, &s.tally.l})
         *t = static_cast<std::uint16_t>(in.Var(0xFFFF));
 
-    // A unit takes at least 21 bytes.
-    std::vector<RosterUnit> units(in.Count(21));
+    // A unit takes at least 21 bytes. The units are made in a list each
+    // thread keeps for the next point, as a fresh one would be fresh memory.
+    thread_local std::vector<RosterUnit> scratch;
+    std::vector<RosterUnit> units = std::move(scratch);
+    units.clear();
+    units.resize(in.Count(21));
     for (RosterUnit& u : units) {
         u.slot = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
         const std::optional<std::string_view> header = text(), equipment = text();
@@ -436,7 +442,9 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
     roster.texts = std::move(store);
     roster.campaign = std::move(campaign);
     if (!units.empty()) roster.classes.push_back({units.front().unitClass, units.front().classHeader, std::move(units)});
-    return PointOf(roster);
+    HistoryPoint point = PointOf(roster);
+    if (!roster.classes.empty()) scratch = std::move(roster.classes.front().units);
+    return point;
 }
 
 // The game folder as the reading reads it, noting each file it opens.
@@ -629,7 +637,7 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     if (known.shared) at->second.decoded = known.shared;
     at->second.used = true;
     ++known_;
-    return known;
+    return std::optional<Known>(std::move(known));
 }
 
 void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,

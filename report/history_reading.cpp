@@ -158,8 +158,10 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     // The points of the run, the saved game last; the others go.
     std::vector<HistoryPoint> run;
     run.reserve(found.points.size() + 1);
-    for (std::size_t k : found.points)
-        run.push_back(readable[k]->point ? std::move(*readable[k]->point) : *readable[k]->known);
+    for (std::size_t k : found.points) {
+        if (readable[k]->point) run.push_back(std::move(*readable[k]->point));
+        else run.push_back(*readable[k]->known);
+    }
     run.push_back(std::move(save));
     read.clear();
     for (HistoryPoint& point : run) point.side.reset();  // what finding the run needed, and no more
