@@ -341,12 +341,10 @@ std::optional<FileStamp> StampOf(const fs::path& file) {
 //     ability, nation; signed class, bars, experience, strength, kills;
 //     u8 mark; varint equipment id, transport id; 8 bytes kill counters
 std::string EncodePoint(const HistoryPoint& point) {
-    std::vector<RosterUnit> units;
-    units.reserve(point.units.size());
-    for (const PointUnit& u : point.units) units.push_back(u.Unit());
-
+    // The units first, into a list of their own, their texts numbered as
+    // they come; then the texts, the standing and that list.
     std::unordered_map<std::string_view, std::uint64_t> numbers;
-    numbers.reserve(units.size() * 2);
+    numbers.reserve(point.units.size() * 2);
     std::vector<std::string_view> texts;
     const auto number = [&](std::optional<std::string_view> text) -> std::uint64_t {
         if (!text) return kNoText;
@@ -354,13 +352,27 @@ std::string EncodePoint(const HistoryPoint& point) {
         if (added) texts.push_back(*text);
         return at->second;
     };
-    std::vector<std::array<std::uint64_t, 6>> refs;
-    refs.reserve(units.size());
-    for (const RosterUnit& u : units)
-        refs.push_back({number(u.classHeader), number(u.equipment), number(u.ownName), number(u.transport),
-                        number(u.ability), number(u.nation)});
+    Out units;
+    units.bytes().reserve(point.units.size() * 32 + 16);
+    units.Var(point.units.size());
+    for (const PointUnit& packed : point.units) {
+        const RosterUnit u = packed.Unit();
+        units.Var(u.slot);
+        for (const std::optional<std::string_view>& t :
+             {std::optional<std::string_view>(u.classHeader), std::optional<std::string_view>(u.equipment), u.ownName,
+              u.transport, u.ability, u.nation})
+            units.Var(number(t));
+        for (int n : {u.unitClass, u.bars, u.experience, u.strength, u.kills}) units.Signed(n);
+        units.U8(static_cast<std::uint8_t>(u.mark));
+        units.Var(u.equipmentId);
+        units.Var(u.transportId);
+        for (std::uint8_t c : u.killCounters) units.U8(c);
+    }
 
     Out out;
+    std::size_t textBytes = 0;
+    for (std::string_view t : texts) textBytes += t.size() + 2;
+    out.bytes().reserve(textBytes + units.bytes().size() + 256);
     out.Var(texts.size());
     for (std::string_view t : texts) out.Text(t);
     const Standing& s = point.standing;
@@ -373,17 +385,7 @@ std::string EncodePoint(const HistoryPoint& point) {
     for (std::int32_t k : s.kills) out.Signed(k);
     for (std::int32_t l : s.losses) out.Signed(l);
     for (std::uint16_t t : {s.tally.bv, s.tally.v, s.tally.tv, s.tally.l}) out.Var(t);
-    out.Var(units.size());
-    for (std::size_t k = 0; k < units.size(); ++k) {
-        const RosterUnit& u = units[k];
-        out.Var(u.slot);
-        for (std::uint64_t r : refs[k]) out.Var(r);
-        for (int n : {u.unitClass, u.bars, u.experience, u.strength, u.kills}) out.Signed(n);
-        out.U8(static_cast<std::uint8_t>(u.mark));
-        out.Var(u.equipmentId);
-        out.Var(u.transportId);
-        for (std::uint8_t c : u.killCounters) out.U8(c);
-    }
+    out.bytes().append(units.bytes());
     return std::move(out.bytes());
 }
 
