@@ -59,7 +59,7 @@ public:
         Var(text.size());
         bytes_.append(text);
     }
-    void Stamp(const FileStamp& s) {
+    void Stamp(const DiskStamp& s) {
         Fixed(s.size, 8);
         Fixed(s.modified, 8);
         Fixed(s.device, 8);
@@ -106,8 +106,8 @@ public:
         return static_cast<int>(Signed(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     std::string_view Text() { return Take(Var(rest_.size())); }
-    FileStamp Stamp() {
-        FileStamp s;
+    DiskStamp Stamp() {
+        DiskStamp s;
         s.size = Fixed(8);
         s.modified = Fixed(8);
         s.device = Fixed(8);
@@ -149,7 +149,7 @@ fs::path FoundPath(const fs::path& dir, const HistoryIndex::GameFileSeen& seen) 
 bool StillSo(const fs::path& dir, const HistoryIndex::GameFileSeen& seen) {
     const fs::path found = FoundPath(dir, seen);
     if (found.empty()) return false;
-    return PathText(found) == seen.found && StampOf(found) == seen.stamp;
+    return PathText(found) == seen.found && DiskStampOf(found) == seen.stamp;
 }
 
 // The writers' lock of one index file, held while it lives.
@@ -305,7 +305,7 @@ std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
     return digest.Finish();
 }
 
-std::optional<FileStamp> StampOf(const fs::path& file) {
+std::optional<DiskStamp> DiskStampOf(const fs::path& file) {
 #ifdef _WIN32
     HANDLE h = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -314,7 +314,7 @@ std::optional<FileStamp> StampOf(const fs::path& file) {
     const bool told = GetFileInformationByHandle(h, &info) != 0;
     CloseHandle(h);
     if (!told || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-    FileStamp s;
+    DiskStamp s;
     s.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
     s.modified = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime) * 100;
     s.device = info.dwVolumeSerialNumber;
@@ -323,7 +323,7 @@ std::optional<FileStamp> StampOf(const fs::path& file) {
 #else
     struct stat st{};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    FileStamp s;
+    DiskStamp s;
     s.size = static_cast<std::uint64_t>(st.st_size);
     s.modified = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
     s.device = static_cast<std::uint64_t>(st.st_dev);
@@ -463,7 +463,7 @@ public:
         // found changed next time.
         const fs::path found = FoundPath(folder_.gameDir(), seen);
         seen.found = PathText(found);
-        seen.stamp = StampOf(found);
+        seen.stamp = DiskStampOf(found);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (std::ranges::find(seen_, seen) == seen_.end()) seen_.push_back(seen);
@@ -589,7 +589,7 @@ void HistoryIndex::Load(const fs::path& file) {
 
 std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     const std::string key = PathText(snapshot);
-    const std::optional<FileStamp> stamp = StampOf(snapshot);
+    const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
     if (!stamp) return std::nullopt;
     Entry entry;
     {
@@ -644,7 +644,7 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
 
 void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
                        const HistoryPoint& point) {
-    const std::optional<FileStamp> stamp = StampOf(snapshot);
+    const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
     if (!stamp) return;
     Entry e;
     e.stamp = *stamp;

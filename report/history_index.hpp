@@ -49,16 +49,16 @@
 namespace rostermark {
 
 // What tells one file on disk from another, and a file from itself changed.
-struct FileStamp {
+struct DiskStamp {
     std::uint64_t size = 0;
     std::uint64_t modified = 0;  // nanoseconds since the epoch
     std::uint64_t device = 0;
     std::uint64_t identity = 0;  // the inode; the file index on Windows
 
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const DiskStamp&) const = default;
 };
 // The stamp of a regular file; none when it cannot be told.
-std::optional<FileStamp> StampOf(const std::filesystem::path& file);
+std::optional<DiskStamp> DiskStampOf(const std::filesystem::path& file);
 
 // The serialised facts of a point, and the point again from them with the
 // saved game's campaign file (`campaign`) and `source` as its file name.
@@ -115,13 +115,13 @@ public:
         std::vector<std::string> components;
         std::string otherSpelling;
         std::string found;                 // the path found
-        std::optional<FileStamp> stamp;    // none when nothing was there
+        std::optional<DiskStamp> stamp;    // none when nothing was there
         bool operator==(const GameFileSeen&) const = default;
     };
 
 private:
     struct Entry {
-        FileStamp stamp;
+        DiskStamp stamp;
         std::uint64_t size = 0;
         std::uint64_t hash = 0;     // the reading's order hash
         std::uint64_t content = 0;  // ContentDigest of the bytes
