@@ -2,12 +2,26 @@
 
 #include "app/run_steps.hpp"
 #include "archive/archive.hpp"
+#include "platform/ascii.hpp"
+#include "platform/codepage.hpp"
 #include "report/history_reading.hpp"
 
 namespace rostermark {
 
+HistoryIndex::Settings IndexSettings(const std::filesystem::path& archive, const TextDecoder* names) {
+    HistoryIndex::Settings settings;
+    // The code page the game's file names are looked up in.
+    settings.encoding = names != nullptr ? names->encoding() : std::string(kDefaultEncoding);
+    if (!archive.empty())
+        settings.fileOf = [archive](std::string_view campaignFile) {
+            // The campaigns whose snapshots one listing gathers share one index.
+            return archive / ".index" / (AsciiLowered(CampaignFolderName(campaignFile)) + ".index");
+        };
+    return settings;
+}
+
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archiveFolder, Columns columns,
-                        bool campaignMap, const TextDecoder* names) {
+                        bool campaignMap, const TextDecoder* names, HistoryIndex* index) {
     ToldHistory told;
     told.detail = Failure([&] {
         if (save.folder != nullptr) throw GameError(save.name, "the history is told of a saved game on disk");
@@ -16,7 +30,9 @@ ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& arch
             Archive::Listing listing = archive.Snapshots(campaignFile);
             return SnapshotFiles{std::move(listing.snapshots), std::move(listing.leftOut)};
         };
-        HistoryReading reading = ReadHistory(save.file, snapshotsOf, columns, names, campaignMap, save.held);
+        std::optional<HistoryIndex> own;
+        if (index == nullptr && !archiveFolder.empty()) index = &own.emplace(IndexSettings(archiveFolder, names));
+        HistoryReading reading = ReadHistory(save.file, snapshotsOf, columns, names, campaignMap, save.held, index);
         told.history = std::make_shared<const History>(std::move(reading.history));
         told.leftOut = std::move(reading.leftOut);
     });

@@ -201,8 +201,14 @@ RunOutcome ReportOf(const RunRequest& request) {
 }
 
 RunOutcome HistoryOf(const RunRequest& request) {
+    std::optional<HistoryIndex> index;
+    if (!request.archive.empty()) {
+        HistoryIndex::Settings settings = IndexSettings(request.archive, request.names);
+        settings.progress = request.progress;
+        index.emplace(std::move(settings));
+    }
     ToldHistory told = TellHistory(request.save, request.archive, request.columns(),
-                                   FormatOf(request.format).carriesFigures, request.names);
+                                   FormatOf(request.format).carriesFigures, request.names, index ? &*index : nullptr);
     RunOutcome outcome = told.history ? RunOutcome() : RunOutcome::Error(std::move(told.detail));
     if (told.history) outcome.kind = RunOutcome::Kind::Report;
     outcome.history = std::move(told.history);

@@ -18,6 +18,7 @@
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
 #include "report/history.hpp"
+#include "report/history_index.hpp"
 #include "report/labels.hpp"
 #include "report/roster.hpp"
 #include "report/writers/formats.hpp"
@@ -68,6 +69,9 @@ struct RunRequest {
     // LoadGame), and for the map's texts; windows-1252 for file names when
     // none is given, the map's texts then the game's bytes.
     const TextDecoder* names = nullptr;
+    // The history: told how many kept saves were read of how many, when
+    // reading them takes long (see HistoryIndex::Settings::progress).
+    std::function<void(std::size_t read, std::size_t of)> progress;
 
     Columns columns() const { return ColumnsFor(format, options); }
 };
@@ -158,9 +162,16 @@ struct ToldHistory {
 // no saved game, belongs to another campaign or does not build is left out
 // and named. The saved game fails where the lookups `columns` show fail;
 // with `campaignMap` the history carries the map with the path played.
-// Never throws.
+// The points of the snapshots read are kept in an index beside the archive
+// (IndexFileOf), or in `index` when given (which a window keeps between
+// histories), so that a snapshot is read once. Never throws.
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archive, Columns columns,
-                        bool campaignMap, const TextDecoder* names);
+                        bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr);
+
+// The settings of the index of an archive's snapshots: one file for each
+// campaign, in the archive's folder ".index" (no campaign's folder is named
+// so); none without an archive.
+HistoryIndex::Settings IndexSettings(const std::filesystem::path& archive, const TextDecoder* names);
 
 // The campaign map of a saved game as read, its texts UTF-8 (or the game's
 // bytes without a decoder), or the detail of what failed.

@@ -7,6 +7,10 @@
 // offscreen through the dialogs seam with the saves kept in a folder of its
 // own; prints the median and the fastest of 12 runs after 2 to warm up, and
 // exits 1 when a median is above 50 ms.
+// Then the History page, with 800 saves of the largest game's run kept: the
+// game writes a new version, and from the file watch's notice that it
+// settled to the page handed to the view (the new version kept, the history
+// told again), within 50 ms too.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -22,7 +27,9 @@
 #include <vector>
 
 #include "app/gui/dialogs.hpp"
+#include "app/gui/file_follower.hpp"
 #include "app/gui/main_window.hpp"
+#include "archive/archive.hpp"
 #include "tools/game_writer.hpp"
 #include "tools/sample_game.hpp"
 
@@ -117,12 +124,60 @@ int main(int argc, char** argv) {
         if (run >= 2) kept.push_back(ms);
     }
 
-    const double shownMedian = Median(shown), keptMedian = Median(kept);
+    // ---- the History page after a new version, 800 saves kept ----
+    // A data folder and a window of their own, the run's saves kept there.
+    QTemporaryDir runData;
+    if (!runData.isValid()) return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(runData.path()));
+    const writer::GameSpec run = sample::LargestRun(800);
+    const std::filesystem::path runSave =
+        writer::WriteGameFolder(std::filesystem::path(QFile::encodeName(runData.path()).toStdString()) / "game", run);
+    const Archive archive(DefaultArchiveFolder());
+    for (const auto& [name, written] : run.otherSaves) archive.Keep(runSave.parent_path() / name);
+    BenchDialogs runDialogs(QString::fromStdString(runSave.string()));
+    TfMain runWindow(runDialogs);
+    runWindow.show();
+    runWindow.Button1Click();
+    runWindow.btnHistory->setChecked(true);  // the first history: every save read
+    QApplication::processEvents();
+    FileFollower* follower = runWindow.findChild<FileFollower*>();
+    if (follower == nullptr || runDialogs.failed) {
+        std::fprintf(stderr, "the window showed no history\n");
+        return 1;
+    }
+    std::vector<double> history;
+    writer::SaveSpec next = run.save;
+    for (int version = 0; version < 14; ++version) {
+        next.currentTurn = static_cast<std::uint16_t>(run.save.currentTurn + 1 + version);
+        writer::WriteFile(runSave, writer::SaveGameBytes(next));
+        std::optional<double> handed;
+        QElapsedTimer notice;
+        const QMetaObject::Connection drawn =
+            QObject::connect(&runWindow, &TfMain::Drawn, [&] { handed = static_cast<double>(notice.nsecsElapsed()) / 1e6; });
+        notice.start();
+        emit follower->Settled();
+        QObject::disconnect(drawn);
+        // The run's saves, the version first opened and each new one.
+        const int saves = 800 + 2 + version;
+        const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(saves);
+        if (!handed || runDialogs.failed || !runWindow.lblStatus->text().endsWith(expected) ||
+            !runWindow.Memo1->toPlainText().contains(QStringLiteral("%1 saves").arg(saves))) {
+            std::fprintf(stderr, "the window's history took no new version: %s\n", qPrintable(runWindow.lblStatus->text()));
+            return 1;
+        }
+        if (version >= 2) history.push_back(*handed);
+        QApplication::processEvents();
+    }
+
+    const double shownMedian = Median(shown), keptMedian = Median(kept), historyMedian = Median(history);
     std::printf("window: report shown %.1f ms after the dialog (median of %zu; fastest %.1f ms), "
                 "target at most 50 ms\n",
                 shownMedian, shown.size(), *std::min_element(shown.begin(), shown.end()));
     std::printf("window: a new version kept and redrawn in %.1f ms (median of %zu; fastest %.1f ms), "
                 "target at most 50 ms\n",
                 keptMedian, kept.size(), *std::min_element(kept.begin(), kept.end()));
-    return shownMedian <= 50.0 && keptMedian <= 50.0 ? 0 : 1;
+    std::printf("window: the History page of 800 kept saves after a new version, from the file watch's notice "
+                "to the page handed to the view in %.1f ms (median of %zu; fastest %.1f ms), target at most 50 ms\n",
+                historyMedian, history.size(), *std::min_element(history.begin(), history.end()));
+    return shownMedian <= 50.0 && keptMedian <= 50.0 && historyMedian <= 50.0 ? 0 : 1;
 }

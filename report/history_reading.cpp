@@ -43,28 +43,48 @@ std::uint64_t OrderHash(const std::vector<std::uint8_t>& bytes) {
     return hash;
 }
 
-// One kept snapshot as read: its point, or why it was left out; neither for
-// the saved game itself, kept.
+// One kept snapshot as read: its point (its own, or one that stays known),
+// or why it was left out; neither for the saved game itself, kept.
 struct Snapshot {
     std::optional<HistoryPoint> point;
     std::string leftOut;     // "FILE: why"
     std::uint64_t hash = 0;  // of its bytes (OrderHash)
+    std::shared_ptr<const HistoryPoint> known;
+
+    const HistoryPoint* Point() const { return point ? &*point : known.get(); }
 };
 
-Snapshot ReadSnapshot(SaveLoader& loader, PointMaker& points, const std::filesystem::path& path,
-                      const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+// What a reading hands each snapshot's read.
+struct SnapshotContext {
+    SaveLoader& loader;
+    const std::vector<std::uint8_t>& saveBytes;
+    std::uint64_t saveHash;
+    std::string_view campaignFile;
+    KnownPoints* known;
+};
+
+Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::filesystem::path& path) {
     const std::string name = PathText(path);
+    // A known point of the saved game's own size and hash is read, to tell
+    // whether it holds the saved game's bytes.
+    if (c.known != nullptr)
+        if (std::optional<KnownPoints::Known> known = c.known->Find(path);
+            known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash))
+            return {std::move(known->own), {}, known->hash, std::move(known->shared)};
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
-        if (bytes == saveBytes) return {};
+        if (bytes == c.saveBytes) return {};
         MemoryGameFile in(name, bytes);
-        return {points.PointOf(ReadRoster(loader, in, campaignFile)), {}, OrderHash(bytes)};
+        HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
+        const std::uint64_t hash = OrderHash(bytes);
+        if (c.known != nullptr) c.known->Add(path, bytes, hash, point);
+        return {std::move(point), {}, hash, nullptr};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         // Said of the snapshot, whatever file of the game folder failed for it.
         const std::string detail = e.what();
-        return {std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail, 0};
+        return {std::nullopt, detail.starts_with(name + ": ") ? detail : name + ": " + detail, 0, nullptr};
     }
 }
 
@@ -73,8 +93,7 @@ Snapshot ReadSnapshot(SaveLoader& loader, PointMaker& points, const std::filesys
 // archive is read on a few threads at once, each taking every so many of
 // them with a point maker of its own, so that the texts its points view are
 // kept once for all of them.
-std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::filesystem::path>& paths,
-                                    const std::vector<std::uint8_t>& saveBytes, std::string_view campaignFile) {
+std::vector<Snapshot> ReadSnapshots(const SnapshotContext& context, const std::vector<std::filesystem::path>& paths) {
     std::vector<Snapshot> read(paths.size());
     // Fewer are read at once without the cost of a thread; running out of
     // memory, which ends the run, is what an item raises.
@@ -85,8 +104,7 @@ std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::f
     share.threads = lanes;
     ParallelFor(lanes, [&](std::size_t lane) {
         PointMaker points;
-        for (std::size_t k = lane; k < paths.size(); k += lanes)
-            read[k] = ReadSnapshot(loader, points, paths[k], saveBytes, campaignFile);
+        for (std::size_t k = lane; k < paths.size(); k += lanes) read[k] = ReadSnapshot(context, points, paths[k]);
     }, share);
     return read;
 }
@@ -96,14 +114,14 @@ std::vector<Snapshot> ReadSnapshots(SaveLoader& loader, const std::vector<std::f
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
                            Columns columns, const TextDecoder* names, bool campaignMap,
-                           const std::vector<std::uint8_t>* heldBytes) {
+                           const std::vector<std::uint8_t>* heldBytes, KnownPoints* known) {
     HistoryReading reading;
     const std::filesystem::path file = DiskName(saveFile);
     std::vector<std::uint8_t> readNow;
     if (heldBytes == nullptr) readNow = BytesOnDisk(file);
     const std::vector<std::uint8_t>& saveBytes = heldBytes != nullptr ? *heldBytes : readNow;
     const GameFolder folder(GameDir(file));
-    SaveLoader loader(folder, names);
+    SaveLoader loader(known != nullptr ? known->Through(folder) : folder, names);
 
     Roster roster;
     try {
@@ -122,10 +140,13 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
 
     SnapshotFiles listing = snapshotsOf(campaignFile);
     reading.leftOut = std::move(listing.leftOut);
-    std::vector<Snapshot> read = ReadSnapshots(loader, listing.snapshots, saveBytes, campaignFile);
+    if (known != nullptr) known->Begin(save, listing.snapshots.size());
+    const SnapshotContext context{loader, saveBytes, OrderHash(saveBytes), campaignFile, known};
+    std::vector<Snapshot> read = ReadSnapshots(context, listing.snapshots);
+    if (known != nullptr) known->End();
     std::vector<Snapshot*> readable;
     for (Snapshot& snapshot : read) {
-        if (snapshot.point) readable.push_back(&snapshot);
+        if (snapshot.Point() != nullptr) readable.push_back(&snapshot);
         else if (!snapshot.leftOut.empty()) reading.leftOut.push_back(std::move(snapshot.leftOut));
     }
     // In the order of their contents (how far each has come, then which
@@ -133,18 +154,21 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     // equally be a point of the run, the same one is taken however the files
     // are named.
     std::ranges::stable_sort(readable, [](const Snapshot* a, const Snapshot* b) {
-        const Progress x = ProgressOf(a->point->standing);
-        const Progress y = ProgressOf(b->point->standing);
+        const Progress x = ProgressOf(a->Point()->standing);
+        const Progress y = ProgressOf(b->Point()->standing);
         return std::tuple(x, x.scenarioIndex, a->hash) < std::tuple(y, y.scenarioIndex, b->hash);
     });
     std::vector<const HistoryPoint*> candidates;
-    for (const Snapshot* snapshot : readable) candidates.push_back(&*snapshot->point);
+    for (const Snapshot* snapshot : readable) candidates.push_back(snapshot->Point());
 
     const Run found = RunOf(save, candidates);
     // The points of the run, the saved game last; the others go.
     std::vector<HistoryPoint> run;
     run.reserve(found.points.size() + 1);
-    for (std::size_t k : found.points) run.push_back(std::move(*readable[k]->point));
+    for (std::size_t k : found.points) {
+        if (readable[k]->point) run.push_back(std::move(*readable[k]->point));
+        else run.push_back(*readable[k]->known);
+    }
     run.push_back(std::move(save));
     read.clear();
     reading.history = BuildHistory(std::move(run), found.matches);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,40 @@
 
 namespace rostermark {
 
+class GameFiles;
+class GameFolder;
 class TextDecoder;
+
+// Points of snapshots read before, kept between readings (an index beside the
+// archive, a window's memory): asked for a snapshot's point before the
+// snapshot is read, and handed each point read. What it gives must be what
+// reading the snapshot would give. Find and Add are called from several
+// threads at once.
+class KnownPoints {
+public:
+    virtual ~KnownPoints() = default;
+
+    // The game folder the reading reads the game's files through: `folder`,
+    // or one that reads through it and notes what it opens.
+    virtual const GameFiles& Through(const GameFolder& folder) = 0;
+    // Once the saved game is read, before any snapshot: its point, and how
+    // many snapshots are listed.
+    virtual void Begin(const HistoryPoint& save, std::size_t snapshots) = 0;
+
+    struct Known {
+        std::optional<HistoryPoint> own;             // the reading's to keep
+        std::shared_ptr<const HistoryPoint> shared;  // or one that stays, copied where the run takes it
+        std::uint64_t size = 0;                      // of the snapshot's bytes
+        std::uint64_t hash = 0;                      // as handed to Add
+    };
+    // The point of a snapshot as known, or none when it must be read.
+    virtual std::optional<Known> Find(const std::filesystem::path& snapshot) = 0;
+    // The point read from a snapshot's bytes, with the hash that orders it.
+    virtual void Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                     const HistoryPoint& point) = 0;
+    // Every listed snapshot was asked for or read.
+    virtual void End() = 0;
+};
 
 // The kept snapshots of a campaign, and those that could not even be listed.
 struct SnapshotFiles {
@@ -39,10 +75,11 @@ struct HistoryReading {
 // show; std::bad_alloc whoever runs out of memory. With `campaignMap`, the
 // history carries the campaign map with the path played. With `saveBytes`,
 // the saved game is those bytes, read from `saveFile` before, and the file
-// is not read again.
+// is not read again. With `known`, a snapshot whose point it knows is not
+// read, and it is handed each point read.
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
                            Columns columns, const TextDecoder* names, bool campaignMap,
-                           const std::vector<std::uint8_t>* saveBytes = nullptr);
+                           const std::vector<std::uint8_t>* saveBytes = nullptr, KnownPoints* known = nullptr);
 
 }  // namespace rostermark

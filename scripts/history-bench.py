@@ -7,7 +7,9 @@ each command, rounds of it and of cat of those files run with hyperfine in
 turn (each first in every other round), and the medians of all their runs
 are compared; then the command runs once more alone for its peak memory.
 Prints a row for each command (its format: the word after --format) and
-exits 1 when a ratio is above TARGET or a peak above PEAK_MIB.
+exits 1 when a ratio is above TARGET or a peak above PEAK_MIB. With
+HISTORY_PREPARE set, that shell command runs before every timed run and
+before the run for the peak (the index of the snapshots removed, say).
 """
 import json
 import os
@@ -21,6 +23,7 @@ rounds, target, peak_mib = int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[
 files = [line for line in open(sys.argv[4]).read().splitlines() if line]
 commands = sys.argv[5:]
 cat = "cat " + " ".join(shlex.quote(f) for f in files)
+prepare = os.environ.get("HISTORY_PREPARE", "")
 
 
 def median_times(command):
@@ -29,7 +32,8 @@ def median_times(command):
         for r in range(rounds):
             pair = [cat, command] if r % 2 == 0 else [command, cat]
             subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", "3", "--runs", "10",
-                            "--export-json", out.name] + pair, check=True,
+                            "--export-json", out.name] + (["--prepare", prepare] if prepare else []) + pair,
+                           check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for result in json.load(open(out.name))["results"]:
                 times[result["command"]] += result["times"]
@@ -38,6 +42,8 @@ def median_times(command):
 
 def peak(command):
     """The peak resident memory of one run of the command alone, in MiB."""
+    if prepare:
+        subprocess.run(prepare, shell=True, check=True)
     with open(os.devnull, "wb") as null:
         child = subprocess.Popen(shlex.split(command), stdout=null)
         _, status, usage = os.wait4(child.pid, 0)

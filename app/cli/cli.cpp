@@ -324,7 +324,17 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
     request.format = chosen.view.format;
     request.options = chosen.view.options;
     request.names = chosen.decoder();
+    // Reading many kept saves (a first history, or one whose index was
+    // rebuilt) says how far it has come, on a terminal.
+    bool progressed = false;
+    if (IsTerminal(err))
+        request.progress = [&](std::size_t read, std::size_t of) {
+            progressed = true;
+            WriteOutput(err, "\rrostermark history: reading the kept saves, " + std::to_string(read) + " of " +
+                                 std::to_string(of) + "\x1b[K", true);
+        };
     const RunOutcome outcome = RunPage(request);
+    if (progressed) WriteOutput(err, "\r\x1b[K", true);
     for (const std::string& leftOut : outcome.leftOut)
         WriteOutput(err, "rostermark history: left out " + DisplayDetail(leftOut, chosen.decoder()) + "\n", true);
     if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());

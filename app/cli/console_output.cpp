@@ -64,6 +64,7 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool utf8) {
 
 bool IsTerminal(const std::ostream& out) {
     DWORD mode = 0;
+    if (&out == &std::cerr) return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
     return &out == &std::cout && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
@@ -86,7 +87,10 @@ WriteStatus WriteOutput(std::ostream& out, std::string_view bytes, bool) {
     return {};
 }
 
-bool IsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1; }
+bool IsTerminal(const std::ostream& out) {
+    if (&out == &std::cerr) return ::isatty(STDERR_FILENO) == 1;
+    return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+}
 
 // The environment's character type for the moment it takes to ask, then
 // back to what it was: nothing the command writes follows the locale.

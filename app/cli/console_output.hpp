@@ -35,8 +35,8 @@ bool WriteAll(std::ostream& out, std::ostream& err, std::string_view bytes, bool
 bool WriteAllLines(std::ostream& out, std::ostream& err, const std::vector<std::string>& lines,
                    std::string_view eol, bool utf8, const char* what);
 
-// True when `out` is the process's standard output and that is a terminal (on
-// Windows, a console).
+// True when `out` is the process's standard output (or standard error) and
+// that is a terminal (on Windows, a console).
 bool IsTerminal(const std::ostream& out);
 
 // The character set in which the terminal shows bytes: the codeset of the

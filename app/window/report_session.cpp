@@ -157,6 +157,7 @@ Shown ReportSession::DropEarlier() {
 void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
     if (folder != archive_) {
         history_.reset();
+        index_.reset();
         historyLeftOut_.clear();
         map_.reset();
     }
@@ -198,7 +199,12 @@ const ToldHistory& ReportSession::SharedHistory() {
     if (!history_) {
         // No columns: the saved game's own failures are told by each page.
         // The campaign map is in it for the HTML page, as the command's is.
-        history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_);
+        if (!index_) {
+            HistoryIndex::Settings settings = IndexSettings(archive_, &decode_);
+            settings.keepPoints = true;
+            index_ = std::make_unique<HistoryIndex>(std::move(settings));
+        }
+        history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_, index_.get());
         historyLeftOut_.clear();
         for (const std::string& leftOut : history_->leftOut)
             historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -261,6 +262,9 @@ private:
     // the map's path played is asked for.
     std::optional<ToldHistory> history_;
     std::vector<std::string> historyLeftOut_;
+    // The points of the archive's snapshots read for a history, kept for the
+    // next: a history told again after a new version reads only what is new.
+    std::unique_ptr<HistoryIndex> index_;
     // The campaign map of the saved game as last read; none until it is shown.
     std::optional<MapReading> map_;
     std::vector<std::string> mapLeftOut_;

@@ -485,9 +485,12 @@ protected:
     std::vector<fs::path> Kept() const {
         std::vector<fs::path> files;
         if (!fs::exists(archive_)) return files;
-        // The files of the campaigns' folders (beside them, the archive's lock).
+        // The files of the campaigns' folders (beside them, the archive's lock
+        // and the history's index).
         for (const auto& e : fs::recursive_directory_iterator(archive_))
-            if (e.is_regular_file() && e.path().parent_path() != fs::path(archive_)) files.push_back(e.path());
+            if (e.is_regular_file() && e.path().parent_path() != fs::path(archive_) &&
+                e.path().parent_path().filename() != ".index")
+                files.push_back(e.path());
         return files;
     }
 };

@@ -572,6 +572,38 @@ TEST_F(SessionTest, APageThatCannotBeDrawnIsAnErrorOfThatPage) {
     EXPECT_FALSE(unread.drawing);
 }
 
+// Following a game that keeps saving, the History page after each new
+// version kept is the history a window opened on it anew tells, though the
+// window read only the new versions.
+TEST_F(SessionTest, HistoryAfterEachNewVersionIsTheWholeHistory) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    session_.SetView({Format::Markdown, {.Name = true, .Killed = true}});
+    ASSERT_EQ(session_.SetPage(Page::History).kind, Kind::Report);
+    writer::GameSpec g = AppGame();
+    for (int version = 1; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        g.save.currentTurn = static_cast<std::uint16_t>(version);
+        g.save.currentPrestige = static_cast<std::uint16_t>(100 * version);
+        writer::WriteFile(save_, writer::SaveGameBytes(g.save));
+        const Shown shown = session_.Reload();
+        ASSERT_EQ(shown.kind, Kind::Report) << shown.detail;
+        EXPECT_THAT(session_.keepStatus(), StartsWith(std::to_string(version + 1) + " saves"));
+
+        // Told whole: without the index the window left beside the archive.
+        fs::remove_all(archive / ".index");
+        ReportSession fresh("windows-1252");
+        fresh.SetArchive(archive, false);
+        ASSERT_EQ(fresh.Open(save_).kind, Kind::Report);
+        fresh.SetView({Format::Markdown, {.Name = true, .Killed = true}});
+        const Shown whole = fresh.SetPage(Page::History);
+        ASSERT_EQ(whole.kind, Kind::Report) << whole.detail;
+        EXPECT_THAT(whole.text, HasSubstr(std::to_string(version + 1) + " saves"));
+        EXPECT_EQ(shown.text, whole.text);
+    }
+}
+
 // "Save as" offers the folder it saved into last while that is there, else
 // the saved game's own: never one that does not exist.
 TEST(WindowFiles, SaveAsOffersAFolderThatExists) {

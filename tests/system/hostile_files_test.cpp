@@ -235,9 +235,14 @@ namespace rostermark::test {
 namespace {
 
 // Everything of a folder: each file's path below it, its kind and bytes.
+// What the archive holds, but for the history's index of it.
 std::map<std::string, std::string> StateOf(const fs::path& root) {
     std::map<std::string, std::string> state;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path().filename() == ".index") {
+            it.disable_recursion_pending();
+            continue;
+        }
         const fs::file_status s = fs::symlink_status(it->path());
         std::string what = std::to_string(static_cast<int>(s.type()));
         if (fs::is_regular_file(s)) {

@@ -1,0 +1,785 @@
+#include "report/history_index.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "gamedata/game_files.hpp"
+#include "gamedata/saved_game.hpp"
+#include "platform/error.hpp"
+#include "platform/game_file.hpp"
+#include "platform/paths.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace rostermark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'R', 'M', 'H', 'I', 'N', 'D', 'E', 'X'};
+constexpr std::size_t kHeadSize = 8 + 4;  // the name, the version
+constexpr std::size_t kTailSize = 8 + 8;  // the body's length, its hash
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Appends the fields of the file layout.
+class Out {
+public:
+    void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+    void Fixed(std::uint64_t v, int size) {
+        for (int k = 0; k < size; ++k) U8(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
+    void Var(std::uint64_t v) {
+        while (v >= 0x80) {
+            U8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        U8(static_cast<std::uint8_t>(v));
+    }
+    void Signed(std::int64_t v) { Var((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+    void Text(std::string_view text) {
+        Var(text.size());
+        bytes_.append(text);
+    }
+    void Stamp(const DiskStamp& s) {
+        Fixed(s.size, 8);
+        Fixed(s.modified, 8);
+        Fixed(s.device, 8);
+        Fixed(s.identity, 8);
+    }
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// Reads them back, refusing anything past the end or out of its range.
+class In {
+public:
+    explicit In(std::string_view bytes) : rest_(bytes) {}
+
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Take(1)[0]); }
+    std::uint64_t Fixed(int size) {
+        const std::string_view b = Take(static_cast<std::size_t>(size));
+        std::uint64_t v = 0;
+        for (int k = 0; k < size; ++k) v |= std::uint64_t{static_cast<std::uint8_t>(b[k])} << (8 * k);
+        return v;
+    }
+    std::uint64_t Var(std::uint64_t max = std::numeric_limits<std::uint64_t>::max()) {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            if (shift > 63) throw IndexError("a number runs too long");
+            const std::uint8_t b = U8();
+            const std::uint64_t part = std::uint64_t{b & 0x7Fu};
+            if (shift == 63 && part > 1) throw IndexError("a number runs too long");
+            v |= part << shift;
+            if ((b & 0x80) == 0) break;
+        }
+        if (v > max) throw IndexError("a number out of its range");
+        return v;
+    }
+    std::int64_t Signed(std::int64_t min, std::int64_t max) {
+        const std::uint64_t z = Var();
+        const std::int64_t v = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+        if (v < min || v > max) throw IndexError("a number out of its range");
+        return v;
+    }
+    int Int() {
+        return static_cast<int>(Signed(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    }
+    std::string_view Text() { return Take(Var(rest_.size())); }
+    DiskStamp Stamp() {
+        DiskStamp s;
+        s.size = Fixed(8);
+        s.modified = Fixed(8);
+        s.device = Fixed(8);
+        s.identity = Fixed(8);
+        return s;
+    }
+    // A count of items that take at least `each` bytes.
+    std::size_t Count(std::size_t each) { return static_cast<std::size_t>(Var(rest_.size() / each)); }
+    bool empty() const { return rest_.empty(); }
+
+private:
+    std::string_view Take(std::size_t n) {
+        if (n > rest_.size()) throw IndexError("cut off");
+        const std::string_view b = rest_.substr(0, n);
+        rest_.remove_prefix(n);
+        return b;
+    }
+
+    std::string_view rest_;
+};
+
+// The path a game folder's lookup finds for what was seen, as GameFolder
+// finds it; empty for what no lookup asks.
+fs::path FoundPath(const fs::path& dir, const HistoryIndex::GameFileSeen& seen) {
+    const std::vector<std::string>& c = seen.components;
+    const std::string_view other = seen.otherSpelling;
+    switch (c.size()) {
+    case 1:
+        return other.empty() ? FindGameFile(dir, {c[0]}) : FindGameFile(dir, {c[0]}, other);
+    case 2:
+        return other.empty() ? FindGameFile(dir, {c[0], c[1]}) : FindGameFile(dir, {c[0], c[1]}, other);
+    case 3:
+        return other.empty() ? FindGameFile(dir, {c[0], c[1], c[2]}) : FindGameFile(dir, {c[0], c[1], c[2]}, other);
+    default:
+        return {};
+    }
+}
+
+bool StillSo(const fs::path& dir, const HistoryIndex::GameFileSeen& seen) {
+    const fs::path found = FoundPath(dir, seen);
+    if (found.empty()) return false;
+    return PathText(found) == seen.found && DiskStampOf(found) == seen.stamp;
+}
+
+// The writers' lock of one index file, held while it lives.
+class WriterLock {
+public:
+    explicit WriterLock(const fs::path& file) {
+#ifdef _WIN32
+        handle_ = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) throw IndexError("cannot open the lock " + PathText(file));
+        OVERLAPPED at{};
+        if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+            CloseHandle(handle_);
+            throw IndexError("cannot lock " + PathText(file));
+        }
+#else
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+        if (fd_ < 0) throw IndexError("cannot open the lock " + PathText(file) + ": " + std::strerror(errno));
+        int locked;
+        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            ::close(fd_);
+            throw IndexError("cannot lock " + PathText(file));
+        }
+#endif
+    }
+    ~WriterLock() {
+#ifdef _WIN32
+        OVERLAPPED at{};
+        UnlockFileEx(handle_, 0, 1, 0, &at);
+        CloseHandle(handle_);
+#else
+        ::close(fd_);
+#endif
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+constexpr std::uint64_t kNoText = 0;
+constexpr std::size_t kNewPointsWorthWriting = 8;
+
+// A file that must not exist yet (never made through a link), written in
+// pieces; removed again when it is not closed whole.
+class FreshFile {
+public:
+    explicit FreshFile(fs::path file) : file_(std::move(file)) {
+#ifdef _WIN32
+        handle_ = CreateFileW(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) throw IndexError("cannot write " + PathText(file_));
+#else
+        fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ < 0) throw IndexError("cannot write " + PathText(file_) + ": " + std::strerror(errno));
+#endif
+    }
+    ~FreshFile() {
+        if (!Close()) {
+            std::error_code ec;
+            fs::remove(file_, ec);
+        }
+    }
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+#ifdef _WIN32
+            DWORD wrote = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            if (!WriteFile(handle_, bytes.data(), chunk, &wrote, nullptr) || wrote == 0) Fail();
+#else
+            const ssize_t wrote = ::write(fd_, bytes.data(), bytes.size());
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) Fail();
+#endif
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+    }
+    // True when every byte was written and the file closed.
+    bool Close() {
+        if (closed_) return whole_;
+        closed_ = true;
+#ifdef _WIN32
+        whole_ = CloseHandle(handle_) != 0 && whole_;
+#else
+        whole_ = ::close(fd_) == 0 && whole_;
+#endif
+        return whole_;
+    }
+
+private:
+    [[noreturn]] void Fail() {
+        whole_ = false;
+        throw IndexError("cannot write " + PathText(file_));
+    }
+
+    fs::path file_;
+    bool closed_ = false, whole_ = true;
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+}  // namespace
+
+void Digest::Add(std::span<const std::uint8_t> bytes) {
+    size_ += bytes.size();
+    std::size_t at = 0;
+    while (pending_ > 0 && at < bytes.size()) {
+        tail_[pending_++] = bytes[at++];
+        if (pending_ == 8) {
+            Word(tail_.data());
+            pending_ = 0;
+        }
+    }
+    for (; at + 8 <= bytes.size(); at += 8) Word(bytes.data() + at);
+    for (; at < bytes.size(); ++at) tail_[pending_++] = bytes[at];
+}
+
+void Digest::Word(const std::uint8_t* p) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) word |= std::uint64_t{p[k]} << (8 * k);
+    }
+    hash_ = (hash_ ^ word) * 0xFF51AFD7ED558CCDu;
+    hash_ ^= hash_ >> 32;
+}
+
+std::uint64_t Digest::Finish() const {
+    std::uint64_t hash = hash_;
+    for (std::size_t k = 0; k < pending_; ++k) hash = (hash ^ tail_[k]) * 0x100000001B3u;
+    hash ^= size_;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    return hash ^ (hash >> 33);
+}
+
+std::uint64_t ContentDigest(std::span<const std::uint8_t> bytes) {
+    Digest digest;
+    digest.Add(bytes);
+    return digest.Finish();
+}
+
+std::optional<DiskStamp> DiskStampOf(const fs::path& file) {
+#ifdef _WIN32
+    HANDLE h = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool told = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!told || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+    DiskStamp s;
+    s.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    s.modified = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime) * 100;
+    s.device = info.dwVolumeSerialNumber;
+    s.identity = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    return s;
+#else
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    DiskStamp s;
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.modified = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.identity = static_cast<std::uint64_t>(st.st_ino);
+    return s;
+#endif
+}
+
+// A point: its texts once each, then where it stands, then its units.
+//   varint texts, each a text
+//   text campaign file, varint scenario index, text scenario title,
+//   signed turn, prestige, army value, 8 kills, 8 losses, 4 varint tallies
+//   varint units, each: varint slot, 6 text numbers (0: none, else the
+//     text's place + 1) for class header, equipment, own name, transport,
+//     ability, nation; signed class, bars, experience, strength, kills;
+//     u8 mark; varint equipment id, transport id; 8 bytes kill counters
+std::string EncodePoint(const HistoryPoint& point) {
+    // The units first, into a list of their own, their texts numbered as
+    // they come; then the texts, the standing and that list.
+    std::unordered_map<std::string_view, std::uint64_t> numbers;
+    numbers.reserve(point.units.size() * 2);
+    std::vector<std::string_view> texts;
+    const auto number = [&](std::optional<std::string_view> text) -> std::uint64_t {
+        if (!text) return kNoText;
+        const auto [at, added] = numbers.try_emplace(*text, texts.size() + 1);
+        if (added) texts.push_back(*text);
+        return at->second;
+    };
+    Out units;
+    units.bytes().reserve(point.units.size() * 32 + 16);
+    units.Var(point.units.size());
+    for (const PointUnit& packed : point.units) {
+        const RosterUnit u = packed.Unit();
+        units.Var(u.slot);
+        for (const std::optional<std::string_view>& t :
+             {std::optional<std::string_view>(u.classHeader), std::optional<std::string_view>(u.equipment), u.ownName,
+              u.transport, u.ability, u.nation})
+            units.Var(number(t));
+        for (int n : {u.unitClass, u.bars, u.experience, u.strength, u.kills}) units.Signed(n);
+        units.U8(static_cast<std::uint8_t>(u.mark));
+        units.Var(u.equipmentId);
+        units.Var(u.transportId);
+        for (std::uint8_t c : u.killCounters) units.U8(c);
+    }
+
+    Out out;
+    std::size_t textBytes = 0;
+    for (std::string_view t : texts) textBytes += t.size() + 2;
+    out.bytes().reserve(textBytes + units.bytes().size() + 256);
+    out.Var(texts.size());
+    for (std::string_view t : texts) out.Text(t);
+    const Standing& s = point.standing;
+    out.Text(s.campaignFile);
+    out.Var(s.scenarioIndex);
+    out.Text(s.scenarioTitle);
+    out.Signed(s.turn);
+    out.Signed(s.prestige);
+    out.Signed(s.armyValue);
+    for (std::int32_t k : s.kills) out.Signed(k);
+    for (std::int32_t l : s.losses) out.Signed(l);
+    for (std::uint16_t t : {s.tally.bv, s.tally.v, s.tally.tv, s.tally.l}) out.Var(t);
+    out.bytes().append(units.bytes());
+    return std::move(out.bytes());
+}
+
+HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
+                         std::shared_ptr<const CampaignImage> campaign) {
+    In in(bytes);
+    auto store = std::make_shared<TextStore>();
+    std::vector<std::string_view> texts(in.Count(1));
+    for (std::string_view& t : texts) t = store->Add(in.Text());
+    const auto text = [&]() -> std::optional<std::string_view> {
+        const std::uint64_t n = in.Var(texts.size());
+        if (n == kNoText) return std::nullopt;
+        return texts[n - 1];
+    };
+
+    Roster roster;
+    Standing& s = roster.standing;
+    s.source = source;
+    s.campaignFile = std::string(in.Text());
+    s.scenarioIndex = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
+    s.scenarioTitle = std::string(in.Text());
+    s.turn = in.Int();
+    s.prestige = in.Int();
+    s.armyValue = in.Int();
+    for (std::int32_t& k : s.kills) k = in.Int();
+    for (std::int32_t& l : s.losses) l = in.Int();
+    for (std::uint16_t* t : {&s.tally.bv, &s.tally.v, &s.tally.tv, &s.tally.l})
+        *t = static_cast<std::uint16_t>(in.Var(0xFFFF));
+
+    // A unit takes at least 21 bytes. The units are made in a list each
+    // thread keeps for the next point, as a fresh one would be fresh memory.
+    thread_local std::vector<RosterUnit> scratch;
+    std::vector<RosterUnit> units = std::move(scratch);
+    units.clear();
+    units.resize(in.Count(21));
+    for (RosterUnit& u : units) {
+        u.slot = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
+        const std::optional<std::string_view> header = text(), equipment = text();
+        if (!header || !equipment) throw IndexError("a unit without its class header or equipment");
+        u.classHeader = *header;
+        u.equipment = *equipment;
+        u.ownName = text();
+        u.transport = text();
+        u.ability = text();
+        u.nation = text();
+        for (int* n : {&u.unitClass, &u.bars, &u.experience, &u.strength, &u.kills}) *n = in.Int();
+        const std::uint8_t mark = in.U8();
+        if (mark > static_cast<std::uint8_t>(Mark::Inexperienced)) throw IndexError("no such mark");
+        u.mark = static_cast<Mark>(mark);
+        u.equipmentId = static_cast<std::uint16_t>(in.Var(0xFFFF));
+        u.transportId = static_cast<std::uint16_t>(in.Var(0xFFFF));
+        for (std::uint8_t& c : u.killCounters) c = in.U8();
+    }
+    if (!in.empty()) throw IndexError("bytes after the point");
+
+    roster.texts = std::move(store);
+    roster.campaign = std::move(campaign);
+    if (!units.empty()) roster.classes.push_back({units.front().unitClass, units.front().classHeader, std::move(units)});
+    HistoryPoint point = PointOf(roster);
+    if (!roster.classes.empty()) scratch = std::move(roster.classes.front().units);
+    return point;
+}
+
+// The game folder as the reading reads it, noting each file it opens.
+class HistoryIndex::Watched final : public GameFiles {
+public:
+    explicit Watched(const GameFolder& folder) : folder_(folder) {}
+
+    std::unique_ptr<GameFile> Open(std::initializer_list<std::string_view> components,
+                                   std::string_view otherSpelling) const override {
+        GameFileSeen seen;
+        for (std::string_view c : components) seen.components.emplace_back(c);
+        seen.otherSpelling = otherSpelling;
+        // Told before the file is read: a file that changes meanwhile is
+        // found changed next time.
+        const fs::path found = FoundPath(folder_.gameDir(), seen);
+        seen.found = PathText(found);
+        seen.stamp = DiskStampOf(found);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (std::ranges::find(seen_, seen) == seen_.end()) seen_.push_back(seen);
+        }
+        return folder_.Open(components, otherSpelling);
+    }
+
+    const fs::path& gameDir() const { return folder_.gameDir(); }
+    std::vector<GameFileSeen> Seen() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    const GameFolder& folder_;
+    mutable std::mutex mutex_;
+    mutable std::vector<GameFileSeen> seen_;
+};
+
+HistoryIndex::HistoryIndex(Settings settings) : settings_(std::move(settings)) {}
+HistoryIndex::~HistoryIndex() = default;
+
+const GameFiles& HistoryIndex::Through(const GameFolder& folder) {
+    watched_ = std::make_unique<Watched>(folder);
+    return *watched_;
+}
+
+void HistoryIndex::Clear() {
+    entries_.clear();
+    seen_.clear();
+    changed_ = true;
+}
+
+void HistoryIndex::Begin(const HistoryPoint& save, std::size_t snapshots) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string gameDir = watched_ ? PathText(watched_->gameDir()) : std::string();
+    const fs::path file = settings_.fileOf ? settings_.fileOf(save.standing.campaignFile) : fs::path();
+    problem_.clear();
+    if (!loaded_ || file != file_ || gameDir != gameDir_ || save.standing.campaignFile != campaignFile_) {
+        Clear();
+        fileGood_ = false;
+        file_ = file;
+        gameDir_ = gameDir;
+        campaignFile_ = save.standing.campaignFile;
+        if (!file_.empty()) Load(file_);
+        loaded_ = true;
+    }
+    campaign_ = save.campaign;
+    // Every file of the game folder the points were read with is the one it was.
+    const fs::path dir = watched_ ? watched_->gameDir() : fs::path();
+    if (!watched_ || !std::ranges::all_of(seen_, [&](const GameFileSeen& s) { return StillSo(dir, s); })) {
+        if (!seen_.empty() || !entries_.empty()) problem_ = "the game's files changed";
+        Clear();
+        fileGood_ = false;
+    }
+    for (auto& [path, entry] : entries_) entry.used = false;
+    known_ = read_ = 0;
+    listed_ = snapshots;
+    startedNs_ = NowNs();
+    toldNs_ = 0;
+}
+
+void HistoryIndex::Load(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    try {
+        BinaryGameFile in(file);
+        if (in.size() > kMaxIndexFileSize) throw IndexError("larger than an index can be");
+        if (in.size() < kHeadSize + kTailSize) throw IndexError("cut off");
+        auto read = std::make_shared<std::string>(static_cast<std::size_t>(in.size()), '\0');
+        in.ReadExact({reinterpret_cast<std::uint8_t*>(read->data()), read->size()});
+        const std::shared_ptr<const std::string> file = read;
+        const std::string_view bytes = *file;
+        if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) throw IndexError("not an index");
+        if (In(bytes.substr(8, 4)).Fixed(4) != kIndexVersion) throw IndexError("another version");
+        const std::string_view body = bytes.substr(kHeadSize, bytes.size() - kHeadSize - kTailSize);
+        In tail(bytes.substr(bytes.size() - kTailSize));
+        if (tail.Fixed(8) != body.size()) throw IndexError("cut off or too long");
+        if (tail.Fixed(8) != ContentDigest({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}))
+            throw IndexError("damaged");
+
+        In r(body);
+        if (r.Text() != gameDir_ || r.Text() != settings_.encoding || r.Text() != campaignFile_) {
+            problem_ = "made for another game folder, code page or campaign";
+            changed_ = true;
+            return;
+        }
+        std::vector<GameFileSeen> seen(r.Count(4));
+        for (GameFileSeen& s : seen) {
+            s.components.resize(r.Count(1));
+            for (std::string& c : s.components) c = std::string(r.Text());
+            s.otherSpelling = std::string(r.Text());
+            s.found = std::string(r.Text());
+            if (r.U8() != 0) s.stamp = r.Stamp();
+        }
+        std::map<std::string, Entry> entries;
+        const std::size_t count = r.Count(1 + 32 + 1 + 16 + 1);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::string path(r.Text());
+            Entry e;
+            e.stamp = r.Stamp();
+            e.size = r.Var();
+            e.hash = r.Fixed(8);
+            e.content = r.Fixed(8);
+            e.point = r.Text();
+            e.owner = file;
+            entries.insert_or_assign(std::move(path), std::move(e));
+        }
+        if (!r.empty()) throw IndexError("bytes after the entries");
+        seen_ = std::move(seen);
+        entries_ = std::move(entries);
+        changed_ = false;
+        fileGood_ = true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        problem_ = PathText(file) + ": " + e.what();
+        entries_.clear();
+        seen_.clear();
+        changed_ = true;
+    }
+}
+
+std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
+    const std::string key = PathText(snapshot);
+    const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
+    if (!stamp) return std::nullopt;
+    Entry entry;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto at = entries_.find(key);
+        if (at == entries_.end()) return std::nullopt;
+        entry = at->second;  // its point shared, not copied
+    }
+    bool restamped = false;
+    if (entry.stamp != *stamp) {
+        // Another file, or the same one touched: its bytes decide.
+        try {
+            BinaryGameFile in(snapshot);
+            const std::vector<std::uint8_t> bytes = SaveFileBytes(in);
+            if (bytes.size() != entry.size || ContentDigest(bytes) != entry.content) return std::nullopt;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        restamped = true;
+    }
+    Known known;
+    known.size = entry.size;
+    known.hash = entry.hash;
+    if (entry.decoded) {
+        known.shared = entry.decoded;
+    } else {
+        try {
+            HistoryPoint point = DecodePoint(entry.point, key, campaign_);
+            // Read with the saved game's campaign file only where it names it alike.
+            if (point.standing.campaignFile != campaignFile_) return std::nullopt;
+            if (settings_.keepPoints) known.shared = std::make_shared<const HistoryPoint>(std::move(point));
+            else known.own = std::move(point);
+        } catch (const IndexError&) {
+            return std::nullopt;
+        }
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto at = entries_.find(key);
+    // Unless another reading of the same name replaced it meanwhile.
+    if (at == entries_.end() || at->second.point.data() != entry.point.data()) return std::nullopt;
+    if (restamped) {
+        at->second.stamp = *stamp;
+        changed_ = true;
+    }
+    if (known.shared) at->second.decoded = known.shared;
+    at->second.used = true;
+    ++known_;
+    return std::optional<Known>(std::move(known));
+}
+
+void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                       const HistoryPoint& point) {
+    const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
+    if (!stamp) return;
+    Entry e;
+    e.stamp = *stamp;
+    e.size = bytes.size();
+    e.hash = hash;
+    e.content = ContentDigest(bytes);
+    e.owner = std::make_shared<const std::string>(EncodePoint(point));
+    e.point = *e.owner;
+    if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
+    e.used = true;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    entries_.insert_or_assign(PathText(snapshot), std::move(e));
+    changed_ = true;
+    ++read_;
+    if (settings_.progress) {
+        const std::int64_t now = NowNs();
+        if (now - startedNs_ >= settings_.progressAfterMs * 1'000'000 && now - toldNs_ >= 100'000'000) {
+            toldNs_ = now;
+            settings_.progress(read_ + known_, listed_);
+        }
+    }
+}
+
+void HistoryIndex::End() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (watched_) {
+        for (GameFileSeen& s : watched_->Seen()) {
+            const auto same = std::ranges::find_if(seen_, [&](const GameFileSeen& t) {
+                return t.components == s.components && t.otherSpelling == s.otherSpelling;
+            });
+            if (same == seen_.end()) {
+                seen_.push_back(std::move(s));
+                changed_ = true;
+            } else if (!(*same == s)) {
+                *same = std::move(s);
+                changed_ = true;
+            }
+        }
+    }
+    // Snapshots no longer listed, or no longer readable, go.
+    std::erase_if(entries_, [&](const auto& item) {
+        if (item.second.used) return false;
+        changed_ = true;
+        return true;
+    });
+    // An index file gone meanwhile is written again.
+    std::error_code ec;
+    if (!file_.empty() && !fs::exists(file_, ec)) {
+        changed_ = true;
+        fileGood_ = false;
+    }
+    // Kept in memory, a few new points wait for more before the file is
+    // written again: a reading that misses them reads them.
+    pending_ += read_;
+    const bool worth = !settings_.keepPoints || !fileGood_ || pending_ >= kNewPointsWorthWriting;
+    if (changed_ && worth && !file_.empty()) {
+        try {
+            Write();
+            fileGood_ = true;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            problem_ = e.what();
+        }
+    }
+    if (worth) {
+        changed_ = false;
+        pending_ = 0;
+    }
+}
+
+void HistoryIndex::Write() {
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    fs::path lockFile = file_;
+    lockFile += ".lock";
+    const WriterLock lock(lockFile);
+    // Not flushed to the disk: an index cut off by a crash is refused by its
+    // length and hash, and made again.
+    fs::path temporary = file_;
+    temporary += ".writing";
+    fs::remove(temporary, ec);
+    {
+        FreshFile out(temporary);
+        out.Write(std::string_view(kMagic, sizeof kMagic));
+        Out head;
+        head.Fixed(kIndexVersion, 4);
+        out.Write(head.bytes());
+
+        // The body in pieces of about a MiB, hashed as they go.
+        Out body;
+        Digest digest;
+        std::uint64_t length = 0;
+        const auto pass = [&](bool last) {
+            if (!last && body.bytes().size() < (std::size_t{1} << 20)) return;
+            const std::string& piece = body.bytes();
+            digest.Add({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+            length += piece.size();
+            out.Write(piece);
+            body.bytes().clear();
+        };
+        body.Text(gameDir_);
+        body.Text(settings_.encoding);
+        body.Text(campaignFile_);
+        body.Var(seen_.size());
+        for (const GameFileSeen& s : seen_) {
+            body.Var(s.components.size());
+            for (const std::string& c : s.components) body.Text(c);
+            body.Text(s.otherSpelling);
+            body.Text(s.found);
+            body.U8(s.stamp ? 1 : 0);
+            if (s.stamp) body.Stamp(*s.stamp);
+        }
+        body.Var(entries_.size());
+        for (const auto& [path, e] : entries_) {
+            body.Text(path);
+            body.Stamp(e.stamp);
+            body.Var(e.size);
+            body.Fixed(e.hash, 8);
+            body.Fixed(e.content, 8);
+            body.Text(e.point);
+            pass(false);
+        }
+        pass(true);
+        Out tail;
+        tail.Fixed(length, 8);
+        tail.Fixed(digest.Finish(), 8);
+        out.Write(tail.bytes());
+        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    }
+    fs::rename(temporary, file_, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw IndexError("cannot name " + PathText(file_));
+    }
+}
+
+}  // namespace rostermark

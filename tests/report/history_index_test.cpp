@@ -1,0 +1,355 @@
+// The index of the snapshots' points: a history told with it is the history
+// told without it, whatever became of the index file, the snapshots or the
+// game's files, and a second history reads only what is new.
+
+#include "report/history_index.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "gamedata/game_data.hpp"
+#include "gamedata/game_files.hpp"
+#include "platform/game_file.hpp"
+#include "platform/paths.hpp"
+#include "report/history_reading.hpp"
+#include "report/writers/formats.hpp"
+#include "report/writers/history_report.hpp"
+#include "tests/report/test_game.hpp"
+#include "tools/sample_game.hpp"
+
+namespace rostermark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Put(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The played campaign in a folder of the test's own: GAME1.SAV, and its
+// other saves as the snapshots.
+class HistoryIndexTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game_ = sample::PlayedCampaign();
+        save_ = writer::WriteGameFolder(dir_.path(), game_);
+        for (const auto& [name, written] : game_.otherSaves) snapshots_.push_back(save_.parent_path() / name);
+        indexFile_ = dir_ / "index" / "campaign.index";
+    }
+
+    HistoryIndex::Settings Settings(bool keepPoints = false) const {
+        HistoryIndex::Settings s;
+        const fs::path file = indexFile_;
+        s.fileOf = [file](std::string_view) { return file; };
+        s.encoding = "windows-1252";
+        s.keepPoints = keepPoints;
+        return s;
+    }
+
+    // The history's JSON document and its Markdown lines.
+    std::string Told(HistoryIndex* index) const {
+        const std::vector<fs::path> listed = snapshots_;
+        const auto snapshotsOf = [listed](std::string_view) { return SnapshotFiles{listed, {}}; };
+        const HistoryReading read = ReadHistory(save_, snapshotsOf, Columns::Every(), nullptr, false, nullptr, index);
+        std::string told;
+        for (const std::string& line : HistoryJsonDocument(read.history)) told += line + "\n";
+        for (const std::string& line : WriteHistory(read.history, Format::Markdown, {true, true, true, true, false}).lines)
+            told += line + "\n";
+        for (const std::string& out : read.leftOut) told += "left out " + out + "\n";
+        return told;
+    }
+    std::string ToldWithout() const { return Told(nullptr); }
+
+    // A history told with a fresh index object on the file: what it tells,
+    // and how many snapshots it knew and read.
+    struct Telling {
+        std::string told;
+        std::size_t known = 0, read = 0;
+        std::string problem;
+    };
+    Telling ToldWithFile() const {
+        HistoryIndex index(Settings());
+        Telling t{Told(&index), index.known(), index.read(), index.problem()};
+        return t;
+    }
+
+    TempDir dir_;
+    writer::GameSpec game_;
+    fs::path save_;
+    std::vector<fs::path> snapshots_;
+    fs::path indexFile_;
+};
+
+TEST_F(HistoryIndexTest, SecondHistoryReadsNoSnapshotAndTellsTheSame) {
+    const std::string whole = ToldWithout();
+    ASSERT_THAT(whole, testing::HasSubstr("saves"));
+    const Telling first = ToldWithFile();
+    EXPECT_EQ(first.told, whole);
+    EXPECT_EQ(first.known, 0u);
+    EXPECT_EQ(first.read, snapshots_.size());
+    ASSERT_TRUE(fs::exists(indexFile_));
+    const Telling second = ToldWithFile();
+    EXPECT_EQ(second.told, whole);
+    EXPECT_EQ(second.known, snapshots_.size());
+    EXPECT_EQ(second.read, 0u);
+    EXPECT_EQ(second.problem, "");
+}
+
+// Whatever was done to the index file, the history is the one the snapshots
+// tell; an index that cannot be believed is read over and written anew.
+TEST_F(HistoryIndexTest, DamagedIndexIsRebuiltNeverBelieved) {
+    const std::string whole = ToldWithout();
+    ASSERT_EQ(ToldWithFile().told, whole);
+    const std::string good = Bytes(indexFile_);
+    ASSERT_GT(good.size(), 64u);
+    std::mt19937 random(7);
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"deleted", [&] { fs::remove(indexFile_); }},
+        {"empty", [&] { Put(indexFile_, ""); }},
+        {"truncated to its head", [&] { Put(indexFile_, good.substr(0, 20)); }},
+        {"truncated by half", [&] { Put(indexFile_, good.substr(0, good.size() / 2)); }},
+        {"a byte short", [&] { Put(indexFile_, good.substr(0, good.size() - 1)); }},
+        {"a byte more", [&] { Put(indexFile_, good + "x"); }},
+        {"garbage",
+         [&] {
+             std::string junk(good.size(), '\0');
+             for (char& c : junk) c = static_cast<char>(random());
+             Put(indexFile_, junk);
+         }},
+        {"garbage behind a good head",
+         [&] {
+             std::string junk = good;
+             for (std::size_t k = 20; k < junk.size(); ++k) junk[k] = static_cast<char>(random());
+             Put(indexFile_, junk);
+         }},
+        {"a unit's byte changed",
+         [&] {
+             std::string bad = good;
+             bad[bad.size() - 40] ^= 0x01;
+             Put(indexFile_, bad);
+         }},
+        {"another version",
+         [&] {
+             std::string other = good;
+             other[8] = static_cast<char>(kIndexVersion + 1);
+             Put(indexFile_, other);
+         }},
+        {"a folder in its place",
+         [&] {
+             fs::remove(indexFile_);
+             fs::create_directory(indexFile_);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::error_code ec;
+        fs::remove_all(indexFile_, ec);
+        Put(indexFile_, good);
+        damage.apply();
+        const Telling t = ToldWithFile();
+        EXPECT_EQ(t.told, whole);
+        EXPECT_EQ(t.known, 0u);
+        EXPECT_EQ(t.read, snapshots_.size());
+        if (fs::is_directory(indexFile_)) {
+            EXPECT_THAT(t.problem, testing::Not(testing::IsEmpty()));
+            continue;
+        }
+        // Written anew: the next history knows every snapshot.
+        const Telling again = ToldWithFile();
+        EXPECT_EQ(again.told, whole);
+        EXPECT_EQ(again.known, snapshots_.size());
+    }
+}
+
+// Every prefix of a point's bytes is refused, never read past its end.
+TEST(PointBytes, CutOffAnywhereIsRefused) {
+    TempDir dir;
+    const writer::GameSpec game = sample::PlayedCampaign();
+    const fs::path save = writer::WriteGameFolder(dir.path(), game);
+    const GameFolder folder(dir.path());
+    SaveLoader loader(folder, nullptr);
+    BinaryGameFile file(save);
+    const HistoryPoint point = PointOf(ReadRoster(loader, file));
+    const std::string bytes = EncodePoint(point);
+    const HistoryPoint back = DecodePoint(bytes, point.standing.source, point.campaign);
+    EXPECT_EQ(EncodePoint(back), bytes);
+    ASSERT_EQ(back.units.size(), point.units.size());
+    EXPECT_EQ(back.standing.source, point.standing.source);
+    for (std::size_t k = 0; k < point.units.size(); ++k) {
+        const RosterUnit a = point.units[k].Unit(), b = back.units[k].Unit();
+        EXPECT_EQ(a.NameColumn(), b.NameColumn());
+        EXPECT_EQ(a.nation, b.nation);
+        EXPECT_EQ(a.killCounters, b.killCounters);
+        EXPECT_EQ(a.slot, b.slot);
+    }
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_THROW(DecodePoint(bytes.substr(0, n), "cut", nullptr), IndexError) << n;
+}
+
+// The index file is hashed as it is written, in pieces: any split of the
+// bytes gives the hash of the whole, and a changed byte another.
+TEST(IndexDigest, PiecesGiveTheHashOfTheWhole) {
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    const std::uint64_t whole = ContentDigest(bytes);
+    for (std::size_t a : {0u, 1u, 7u, 8u, 9u, 500u, 999u, 1000u})
+        for (std::size_t b : {0u, 3u, 8u, 17u}) {
+            const std::size_t mid = std::min(bytes.size(), a + b);
+            Digest d;
+            d.Add(std::span(bytes).subspan(0, a));
+            d.Add(std::span(bytes).subspan(a, mid - a));
+            d.Add(std::span(bytes).subspan(mid));
+            EXPECT_EQ(d.Finish(), whole) << a << " " << b;
+        }
+    bytes[998] ^= 1;
+    EXPECT_NE(ContentDigest(bytes), whole);
+    bytes.pop_back();
+    EXPECT_NE(ContentDigest(bytes), whole);
+}
+
+// An entry whose snapshot is no longer the file it was made from is not
+// used: a snapshot replaced by other bytes is read; one only touched (the
+// same bytes, a new time or another copy) is known by its bytes.
+TEST_F(HistoryIndexTest, StaleEntryIsReadAgainTouchedOneKnownByItsBytes) {
+    ASSERT_GE(snapshots_.size(), 3u);
+    ToldWithFile();
+    // The first snapshot's file now holds the second's bytes, and the second
+    // a copy of itself (a new file identity).
+    const std::string second = Bytes(snapshots_[1]);
+    Put(snapshots_[0], second);
+    fs::remove(snapshots_[1]);
+    Put(snapshots_[1], second);
+    const std::string whole = ToldWithout();
+    const Telling t = ToldWithFile();
+    EXPECT_EQ(t.told, whole);
+    EXPECT_EQ(t.read, 1u);
+    EXPECT_EQ(t.known, snapshots_.size() - 1);
+    // A snapshot gone from the listing leaves the index.
+    const fs::path gone = snapshots_.back();
+    snapshots_.pop_back();
+    const Telling fewer = ToldWithFile();
+    EXPECT_EQ(fewer.told, ToldWithout());
+    EXPECT_EQ(fewer.read, 0u);
+    EXPECT_NE(Bytes(indexFile_).find(PathText(snapshots_[0])), std::string::npos);
+    EXPECT_EQ(Bytes(indexFile_).find(PathText(gone)), std::string::npos);
+}
+
+// The points were read with the game's tables: a changed game file drops the
+// whole index, and the history tells what the new files say.
+TEST_F(HistoryIndexTest, ChangedGameFilesDropTheIndex) {
+    const std::string before = ToldWithFile().told;
+    for (std::string& name : game_.equipNames)
+        if (!name.empty()) name[0] = name[0] == 'Q' ? 'R' : 'Q';
+    writer::WriteGameFolder(dir_.path(), game_);
+    const std::string whole = ToldWithout();
+    ASSERT_NE(whole, before);
+    const Telling t = ToldWithFile();
+    EXPECT_EQ(t.told, whole);
+    EXPECT_EQ(t.known, 0u);
+    EXPECT_EQ(t.problem, "the game's files changed");
+    EXPECT_EQ(ToldWithFile().known, snapshots_.size());
+}
+
+// The window and the command writing one index at once: every history is
+// the whole one, and the index left is whole.
+TEST_F(HistoryIndexTest, TwoWritersAtOnce) {
+    const std::string whole = ToldWithout();
+    std::vector<std::string> told(2);
+    std::vector<std::thread> writers;
+    for (std::size_t w = 0; w < 2; ++w)
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < 6; ++round) {
+                // Each round with the index deleted now and then by the other.
+                if (round % 3 == 2) {
+                    std::error_code ec;
+                    fs::remove(indexFile_, ec);
+                }
+                HistoryIndex index(Settings(w == 0));
+                const std::string t = Told(&index);
+                if (t != whole) told[w] = t;
+            }
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(told[0], "");
+    EXPECT_EQ(told[1], "");
+    const Telling after = ToldWithFile();
+    EXPECT_EQ(after.told, whole);
+    EXPECT_EQ(after.read + after.known, snapshots_.size());
+    // No writer's temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(indexFile_.parent_path()))
+        EXPECT_THAT(e.path().filename().string(), testing::StartsWith("campaign.index")) << e.path();
+}
+
+// Where the index cannot be written (its folder is a file here, as a
+// read-only data folder refuses it), the history is told all the same.
+TEST_F(HistoryIndexTest, UnwritableFolderStillGetsItsHistory) {
+    Put(dir_ / "index", "a file where the folder would be");
+    const Telling t = ToldWithFile();
+    EXPECT_EQ(t.told, ToldWithout());
+    EXPECT_THAT(t.problem, testing::Not(testing::IsEmpty()));
+    EXPECT_EQ(ToldWithFile().read, snapshots_.size());
+}
+
+// A reading that reads snapshots says how far it has come; one that knows
+// every snapshot reads none and says nothing.
+TEST_F(HistoryIndexTest, ReadingSaysHowFarItHasCome) {
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    HistoryIndex::Settings settings = Settings();
+    settings.progressAfterMs = 0;
+    settings.progress = [&](std::size_t read, std::size_t of) { told.emplace_back(read, of); };
+    {
+        HistoryIndex index(settings);
+        Told(&index);
+    }
+    ASSERT_FALSE(told.empty());
+    for (const auto& [read, of] : told) {
+        EXPECT_EQ(of, snapshots_.size());
+        EXPECT_GE(read, 1u);
+        EXPECT_LE(read, of);
+    }
+    told.clear();
+    HistoryIndex again(settings);
+    Told(&again);
+    EXPECT_TRUE(told.empty());
+}
+
+// Kept in memory between histories, as the window keeps it: each new
+// snapshot is read once, the others are known, and each history is the
+// whole one of the snapshots listed.
+TEST_F(HistoryIndexTest, KeptInMemoryEachNewSnapshotIsReadOnce) {
+    ASSERT_GE(snapshots_.size(), 3u);
+    const std::vector<fs::path> all = snapshots_;
+    HistoryIndex index(Settings(true));
+    fs::remove(indexFile_);
+    for (std::size_t n = 1; n <= all.size(); ++n) {
+        snapshots_.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Told(&index), ToldWithout());
+        EXPECT_EQ(index.read(), 1u);
+        EXPECT_EQ(index.known(), n - 1);
+    }
+    // Told again from memory, the file deleted meanwhile: nothing is read.
+    fs::remove(indexFile_);
+    EXPECT_EQ(Told(&index), ToldWithout());
+    EXPECT_EQ(index.read(), 0u);
+    EXPECT_TRUE(fs::exists(indexFile_));
+}
+
+}  // namespace
+}  // namespace rostermark::test
