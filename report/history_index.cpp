@@ -356,7 +356,7 @@ std::string EncodePoint(const HistoryPoint& point) {
     units.bytes().reserve(point.units.size() * 32 + 16);
     units.Var(point.units.size());
     for (const PointUnit& packed : point.units) {
-        const RosterUnit u = packed.Unit();
+        const RosterUnit u = packed.Unit(*point.unitTexts);
         units.Var(u.slot);
         for (const std::optional<std::string_view>& t :
              {std::optional<std::string_view>(u.classHeader), std::optional<std::string_view>(u.equipment), u.ownName,

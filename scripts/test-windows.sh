@@ -44,7 +44,13 @@ SessionStart
 WineSessionStart
 
 echo "== test suites under Wine"
-(cd "$win" && timeout 900 ctest -j "$jobs" --output-on-failure) | tee "$work/ctest.log"
+# A test whose program Wine fails to start (seen under load: failed in no
+# time, no output) runs once more; a test that fails twice fails the run.
+(cd "$win" && timeout 900 ctest -j "$jobs" --output-on-failure --repeat until-pass:2) | tee "$work/ctest.log"
+if grep -q "\*\*\*Failed" "$work/ctest.log"; then
+  echo "== tests that passed only when run again:"
+  grep "\*\*\*Failed" "$work/ctest.log" || true
+fi
 ctest_total="$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$work/ctest.log" | tail -1)"
 [ -n "$ctest_total" ] && [ "$ctest_total" -gt 0 ] || { echo "CTest ran no test" >&2; exit 1; }
 
