@@ -62,7 +62,9 @@ def entries(path):
 
 
 def main(template, out):
-    lines = ['msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"',
+    lines = ['msgid ""', 'msgstr ""', '"Project-Id-Version: rostermark\\n"', '"PO-Revision-Date: 2027-01-05 00:00+0000\\n"',
+             '"Last-Translator: none\\n"', '"Language-Team: none\\n"', '"MIME-Version: 1.0\\n"',
+             '"Content-Type: text/plain; charset=UTF-8\\n"', '"Content-Transfer-Encoding: 8bit\\n"',
              '"Language: pseudo\\n"', '"Plural-Forms: nplurals=2; plural=(n != 1);\\n"', ""]
     for e in entries(template):
         if not e["msgid"]:

@@ -10,6 +10,7 @@
 #include "report/pictures/picture_table.hpp"
 #include "report/roster.hpp"
 #include "report/unit_columns.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -527,12 +528,12 @@ private:
 
 std::string_view ChartTitle(HistoryChart chart) {
     switch (chart) {
-        case HistoryChart::PrestigeAndArmy: return "Prestige and army value";
-        case HistoryChart::CoreUnits: return "Core units";
-        case HistoryChart::Kills: return "Kills by category";
+        case HistoryChart::PrestigeAndArmy: return TrMark("Prestige and army value");
+        case HistoryChart::CoreUnits: return TrMark("Core units");
+        case HistoryChart::Kills: return TrMark("Kills by category");
         case HistoryChart::Losses: break;
     }
-    return "Losses by category";
+    return TrMark("Losses by category");
 }
 
 std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Backend backend, int width) {
@@ -561,11 +562,11 @@ std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart 
 
 std::string_view ChartTitle(ChangesChart chart) {
     switch (chart) {
-        case ChangesChart::PrestigeAndArmy: return "Prestige and army value, then and now";
-        case ChangesChart::Units: return "Units joined, gone and changed";
+        case ChangesChart::PrestigeAndArmy: return TrMark("Prestige and army value, then and now");
+        case ChangesChart::Units: return TrMark("Units joined, gone and changed");
         case ChangesChart::KillsAndLosses: break;
     }
-    return "Kills and losses since, by category";
+    return TrMark("Kills and losses since, by category");
 }
 
 std::vector<std::uint8_t> DrawChangesChart(const Comparison& changes, ChangesChart chart, drawing::Backend backend,

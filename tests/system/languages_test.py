@@ -5,6 +5,7 @@ passes the catalogue by.
 
     languages_test.py ROSTERMARK SAMPLE_GAME_FOLDER
 """
+import json
 import os
 import re
 import subprocess
@@ -45,7 +46,7 @@ def unmarked_words(line):
     line = re.sub(r"\{[^}]*\}|\[[^\]]*\]", " ", line)
     words = []
     for token in re.split(r"[\s,:;()|=]+", line):
-        token = token.strip(".")
+        token = token.strip(".*")
         if not token or token.startswith(("-", "./", "/")) or token in NAMES:
             continue
         if token.upper() == token or not re.search("[a-z]", token) or re.search(r"\d", token):
@@ -74,6 +75,38 @@ for args, home in ((["--language", "pseudo", "--encoding", "raw", "--format", "m
     check(status == 2, f"{args}: exits {status}")
     expect_marked(err, " ".join(args[:2]))
     check(err.startswith("rostermark") and "⟦" in err, f"{args}: {err!r}")
+
+# The human formats' own words in the pseudo-language: every word outside the
+# markers is the game's (a name, equipment, a scenario's title; read from the
+# same report as JSON) or a name of ours.
+EARLIER = os.path.join(SAMPLE, "SAVE", "EARLIER.SAV")
+report = ["--name", "--nation", "--overstr", "--killed", "--since", EARLIER, SAVE]
+game_words = set()
+
+
+def collect(value, key=None):
+    if isinstance(value, dict):
+        for k, v in value.items():
+            collect(v, k)
+    elif isinstance(value, list):
+        for v in value:
+            collect(v, key)
+    elif isinstance(value, str) and key in ("name", "equipment", "transport", "title", "ability", "nation"):
+        game_words.update(w.strip(".") for w in re.split(r"[\s,:;()|=]+", value))
+
+
+collect(json.loads(run(["--format", "json"] + report)[1]))
+check({"Moscow", "Panzer"} <= game_words, "the game's words were not read from the JSON report")
+NAMES.update(game_words)
+NAMES.update({"AD", "AT", "ATY", "INF", "REC", "TK", "FTR", "TB", "BV", "V", "TV", "L", "Ls"})
+for fmt in ("markdown", "bbcode", "html"):
+    status, out, err = run(["--language", "pseudo", "--format", fmt] + report)
+    check(status == 0 and "⟦" in out, f"{fmt}: {status} {err}")
+    if fmt == "html":
+        out = re.sub(r"<style>.*?</style>|<svg.*?</svg>", "", out, flags=re.S)
+        out = re.sub(r"<[^>]*>|&[a-z]+;|&#\d+;", " ", out)
+    out = re.sub(r"\[/?[a-z*]+\]|\\", " ", out)  # BBCode's tags, Markdown's escapes
+    expect_marked(out, fmt)
 
 # The classic report is English in every language (the game's bytes, CR LF
 # after each line); the help is not.
