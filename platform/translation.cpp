@@ -361,6 +361,11 @@ std::string TrN(const char* singular, const char* plural, std::size_t n) {
     return n == 1 ? singular : plural;
 }
 
+std::string Words::Count(const char* singular, const char* plural, std::size_t n) const {
+    const std::string form = english_ ? std::string(n == 1 ? singular : plural) : TrN(singular, plural, n);
+    return Fill(form, {{"count", std::to_string(n)}});
+}
+
 std::string Fill(std::string_view pattern,
                  std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
     std::string out;

@@ -92,6 +92,20 @@ std::string Tr(std::string_view msgid);
 std::string TrC(const char* context, const char* msgid);
 // The form of `singular`/`plural` that counts `n`, in the language in use.
 std::string TrN(const char* singular, const char* plural, std::size_t n);
+// The words of one piece of writing: in the language in use, or in English
+// for a format that stays English whatever the language (the classic ones).
+class Words {
+public:
+    explicit Words(bool english = false) : english_(english) {}
+    std::string operator()(const char* msgid) const { return english_ ? std::string(msgid) : Tr(msgid); }
+    std::string operator()(std::string_view msgid) const { return english_ ? std::string(msgid) : Tr(msgid); }
+    // `n` things: "{count}" in the form that counts them is replaced by n.
+    std::string Count(const char* singular, const char* plural, std::size_t n) const;
+
+private:
+    bool english_;
+};
+
 // Marks a text of a table for the catalogue; translated where it is shown.
 constexpr const char* TrMark(const char* msgid) { return msgid; }
 

@@ -5,11 +5,13 @@ passes the catalogue by.
 
     languages_test.py ROSTERMARK SAMPLE_GAME_FOLDER
 """
+import glob
 import json
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 EXE, SAMPLE = sys.argv[1], sys.argv[2]
 SAVE = os.path.join(SAMPLE, "SAVE", "GAME1.SAV")
@@ -91,7 +93,7 @@ def collect(value, key=None):
     elif isinstance(value, list):
         for v in value:
             collect(v, key)
-    elif isinstance(value, str) and key in ("name", "equipment", "transport", "title", "ability", "nation"):
+    elif isinstance(value, str) and key in ("name", "equipment", "transport", "title", "ability", "nation", "campaign"):
         game_words.update(w.strip(".") for w in re.split(r"[\s,:;()|=]+", value))
 
 
@@ -107,6 +109,35 @@ for fmt in ("markdown", "bbcode", "html"):
         out = re.sub(r"<[^>]*>|&[a-z]+;|&#\d+;", " ", out)
     out = re.sub(r"\[/?[a-z*]+\]|\\", " ", out)  # BBCode's tags, Markdown's escapes
     expect_marked(out, fmt)
+
+# The history of a played campaign: kept in a folder of the test's own, told in
+# the pseudo-language by the human formats, and in classic the same bytes in
+# every language as the English golden.
+PLAYED = os.path.join(os.path.dirname(SAMPLE), "played-campaign")
+with tempfile.TemporaryDirectory() as archive:
+    saves = sorted(glob.glob(os.path.join(PLAYED, "SAVE", "*.SAV")))
+    status, out, err = run(["keep", "--language", "pseudo", "--archive", archive] + saves)
+    check(status == 0 and out.count("⟦") == len(saves), f"keep: {status} {err}")
+    expect_marked(out.replace(PLAYED, ""), "keep")
+    history = ["history", "--archive", archive, "--name", "--nation", "--overstr", "--killed", "--ezboard"]
+    last = os.path.join(PLAYED, "SAVE", "GAME1.SAV")
+    game_words.clear()
+    collect(json.loads(run(history + ["--format", "json", last])[1]))
+    check({"Stalingrad", "Brandt"} <= game_words, "the history's game words were not read")
+    NAMES.update(game_words)
+    for fmt in ("markdown", "bbcode", "html"):
+        status, out, err = run(history + ["--language", "pseudo", "--format", fmt, last])
+        check(status == 0 and "⟦" in out, f"history {fmt}: {status} {err}")
+        if fmt == "html":
+            out = re.sub(r"<style>.*?</style>|<svg.*?</svg>", "", out, flags=re.S)
+            out = re.sub(r"<[^>]*>|&[a-z]+;|&#\d+;", " ", out)
+        out = re.sub(r"\[/?[a-z*]+\]|\\", " ", out)
+        expect_marked(out, "history " + fmt)
+    with open(os.path.join(PLAYED, "history.txt"), "rb") as f:
+        golden_history = f.read()
+    p = subprocess.run([EXE] + history + ["--language", "ru", "--eol", "lf", last], capture_output=True,
+                       env={"LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "")})
+    check(p.returncode == 0 and p.stdout == golden_history, "the classic history is not the English one")
 
 # The classic report is English in every language (the game's bytes, CR LF
 # after each line); the help is not.
