@@ -113,6 +113,10 @@ _rostermark_gui() {
             _filedir
             return
             ;;
+        --language)
+            COMPREPLY=($(compgen -W 'en de fr ru pl zh_CN' -- "$cur"))
+            return
+            ;;
         -h | --help | --help-all | -v | --version)
             return
             ;;
@@ -120,7 +124,7 @@ _rostermark_gui() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--encoding --open -h --help --help-all
+        COMPREPLY=($(compgen -W '--encoding --language --open -h --help --help-all
             -v --version' -- "$cur"))
         return
     fi

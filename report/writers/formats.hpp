@@ -114,10 +114,10 @@ ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, con
 // backend, pages; the writers of the report, the history and the map; the
 // document layout.
 inline constexpr std::array<FormatInfo, 11> kFormatTable = {{
-    {Format::Classic, "classic", "Classic", TrMark("the default"), OutputKind::Text, "text/plain", "txt", true, false, true,
+    {Format::Classic, "classic", TrMark("Classic"), TrMark("the default"), OutputKind::Text, "text/plain", "txt", true, false, true,
      false, std::nullopt, kOnReport | kOnHistory, TextWriter<ClassicWriter>, HistoryAsDocument, nullptr,
      ClassicDocument},
-    {Format::Aligned, "aligned", "Aligned", TrMark("columns padded for a monospace font"), OutputKind::Text, "text/plain",
+    {Format::Aligned, "aligned", TrMark("Aligned"), TrMark("columns padded for a monospace font"), OutputKind::Text, "text/plain",
      "txt", true, false, true, false, std::nullopt, kOnReport | kOnHistory, TextWriter<AlignedWriter>,
      HistoryAsDocument, nullptr, AlignedDocument},
     {Format::BBCode, "bbcode", "BBCode", "", OutputKind::Text, "text/plain", "txt", false, false, false, false,

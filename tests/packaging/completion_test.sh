@@ -105,6 +105,7 @@ expect "rostermark history --w" --width
 expect "rostermark map --archive " GAMES SAVE
 expect "rostermark --format s" svg
 expect "rostermark-gui --o" --open
+expect "rostermark-gui --language f" fr
 expect "rostermark-gui --encoding windows-1251" windows-1251
 expect "rostermark-gui --open S" SAVE
 expect "rostermark-gui G" GAME1.SAV GAMES
