@@ -1,5 +1,7 @@
 #include "platform/translation.hpp"
 
+#include "platform/error.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -146,6 +148,25 @@ TEST(MessageCatalog, RefusesWhatIsNotAWholeCatalogue) {
     }
     const std::string badRule = MoBuilder{}.Header("Plural-Forms: nplurals=2; plural=n ? ;\n").Bytes();
     EXPECT_THROW((void)MessageCatalog::FromBytes(badRule), std::runtime_error);
+}
+
+// A problem told as a message says itself in English, and in the language in
+// use where a front end asks; values are put in once, never read again.
+TEST(MessageCatalog, AProblemToldAsAMessageIsTranslatedWhereItIsShown) {
+    UseCatalog(std::make_shared<const MessageCatalog>(
+        MessageCatalog::FromBytes(MoBuilder{}.Header(kRussianForms).Add("cannot open: {reason}", "не открыть: {reason}").Bytes())));
+    const GameError said("GAME1.SAV", Said{"cannot open: {reason}", {{"reason", "no {reason} here"}}});
+    const GameError plain("GAME1.SAV", "cannot open: gone");
+    UseCatalog(nullptr);
+    EXPECT_STREQ(said.what(), "GAME1.SAV: cannot open: no {reason} here");
+    EXPECT_EQ(said.problem(), "cannot open: no {reason} here");
+    EXPECT_EQ(said.Translated(), said.what());  // English without a catalogue
+    UseCatalog(std::make_shared<const MessageCatalog>(
+        MessageCatalog::FromBytes(MoBuilder{}.Header(kRussianForms).Add("cannot open: {reason}", "не открыть: {reason}").Bytes())));
+    EXPECT_EQ(said.Translated(), "GAME1.SAV: не открыть: no {reason} here");
+    EXPECT_EQ(plain.Translated(), "GAME1.SAV: cannot open: gone");
+    EXPECT_EQ(GameError("", Said{"cannot open: {reason}", {{"reason", "x"}}}).Translated(), "не открыть: x");
+    UseCatalog(nullptr);
 }
 
 TEST(PluralRule, ReadsTheRulesOfOurLanguages) {

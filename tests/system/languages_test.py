@@ -165,6 +165,14 @@ for env, expected, what in [({"LANG": "de_DE.UTF-8"}, german, "LANG=de_DE"),
 check(run(["--language", "en", "--help"], {"LANG": "de_DE.UTF-8"})[1] == english_help, "--language en")
 check(run(["--language", "de_DE.UTF-8", "--help"])[1] == german, "--language de_DE.UTF-8")
 
+# A failure's detail in the language asked for; its first line stays English.
+status, out, err = run(["--language", "de", os.path.join(SAMPLE, "SAVE", "MISSING.SAV")])
+lines = err.splitlines()
+check(status == 1 and lines[0] == "Error! Check your e-file!" and "kann nicht geöffnet werden" in lines[1],
+      f"a failure in German: {status} {err!r}")
+status, out, err = run([os.path.join(SAMPLE, "SAVE", "MISSING.SAV")])
+check(status == 1 and "cannot open: " in err, f"a failure in English: {err!r}")
+
 status, out, err = run(["--language", "xx", SAVE])
 check(status == 2 and "xx" in err and "en, de, fr, pl, ru, zh_CN" in err and out == "",
       f"an unknown language: {status} {err!r}")
