@@ -6,7 +6,10 @@ namespace rostermark {
 
 std::string SpeakLanguage(std::string_view asked) {
     if (asked.empty()) {
-        UseCatalog(LoadCatalog(CatalogFolder(), SystemLanguages()));
+        // English systems (and the C locale) look for no catalogue at all.
+        const std::vector<std::string> languages = SystemLanguages();
+        const bool english = languages.empty() || LanguageCandidates(languages.front()).empty();
+        UseCatalog(english ? nullptr : LoadCatalog(CatalogFolder(), languages));
         return {};
     }
     const std::string code(asked);
