@@ -12,6 +12,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -21,11 +22,13 @@ std::string Failure(F&& step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
-        return "out of memory";
+        return Tr("out of memory");
+    } catch (const GameError& e) {
+        return e.Translated();
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "unexpected failure";
+        return Tr("unexpected failure");
     }
     return {};
 }

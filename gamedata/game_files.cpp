@@ -5,6 +5,7 @@
 
 #include "platform/error.hpp"
 #include "platform/paths.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -46,10 +47,10 @@ std::unique_ptr<GameFile> GameFolder::Open(std::initializer_list<std::string_vie
         return std::make_unique<BinaryGameFile>(file);
     } catch (const GameError&) {
         if (HoldsGameFiles()) throw;
-        throw GameError("", "the game's files were not found beside the saved game: " +
-                                PathText(ShownFolder(gameDir_)) +
-                                " holds no equip97.eqp, equip97.txt, gui97.txt or SCENARIO; a "
-                                "saved game must stay in the SAVE folder of its game's folder");
+        throw GameError("", Said{TrMark("the game's files were not found beside the saved game: {folder} holds no "
+                                        "equip97.eqp, equip97.txt, gui97.txt or SCENARIO; a saved game must stay "
+                                        "in the SAVE folder of its game's folder"),
+                                 {{"folder", PathText(ShownFolder(gameDir_))}}});
     }
 }
 

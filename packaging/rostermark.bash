@@ -1,6 +1,6 @@
 # Bash completion for rostermark and rostermark-gui: their options, the words
 # keep, history and map with their own options, the values of --format, --eol
-# and --encoding, folders for --archive and file names for the saved games.
+# --encoding and --language, folders for --archive and file names for the saved games.
 
 _rostermark() {
     local cur prev words cword split
@@ -22,6 +22,10 @@ _rostermark() {
                     windows-1253 windows-1254 windows-1257' -- "$cur"))
                 return
                 ;;
+            --language)
+                COMPREPLY=($(compgen -W 'en de fr ru pl zh_CN' -- "$cur"))
+                return
+                ;;
             --archive)
                 _filedir -d
                 return
@@ -32,7 +36,7 @@ _rostermark() {
         esac
         $split && return
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '--archive --format --encoding --eol -h --help --version' -- "$cur"))
+            COMPREPLY=($(compgen -W '--archive --format --encoding --eol --language -h --help --version' -- "$cur"))
             return
         fi
         _filedir
@@ -66,6 +70,10 @@ _rostermark() {
             _filedir
             return
             ;;
+        --language)
+            COMPREPLY=($(compgen -W 'en de fr ru pl zh_CN' -- "$cur"))
+            return
+            ;;
         --archive)
             _filedir -d
             return
@@ -78,11 +86,11 @@ _rostermark() {
 
     if [[ $cur == -* ]]; then
         case $word in
-            keep) COMPREPLY=($(compgen -W '--archive -h --help --version' -- "$cur")) ;;
+            keep) COMPREPLY=($(compgen -W '--archive --language -h --help --version' -- "$cur")) ;;
             history) COMPREPLY=($(compgen -W '--archive --name --nation --overstr --killed
-                --ezboard --format --width --encoding --eol -h --help --version' -- "$cur")) ;;
+                --ezboard --format --width --encoding --eol --language -h --help --version' -- "$cur")) ;;
             *) COMPREPLY=($(compgen -W '--name --nation --overstr --killed --ezboard
-                --format --width --since --encoding --eol -h --help --version' -- "$cur")) ;;
+                --format --width --since --encoding --eol --language -h --help --version' -- "$cur")) ;;
         esac
         return
     fi
@@ -105,6 +113,10 @@ _rostermark_gui() {
             _filedir
             return
             ;;
+        --language)
+            COMPREPLY=($(compgen -W 'en de fr ru pl zh_CN' -- "$cur"))
+            return
+            ;;
         -h | --help | --help-all | -v | --version)
             return
             ;;
@@ -112,7 +124,7 @@ _rostermark_gui() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--encoding --open -h --help --help-all
+        COMPREPLY=($(compgen -W '--encoding --language --open -h --help --help-all
             -v --version' -- "$cur"))
         return
     fi

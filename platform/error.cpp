@@ -1,6 +1,7 @@
 #include "platform/error.hpp"
 
 #include "platform/ascii.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -12,6 +13,47 @@ std::string Join(const std::string& where, const std::string& what) {
 
 GameError::GameError(const std::string& where, const std::string& what)
     : std::runtime_error(Join(where, what)), where_(where), problem_(what) {}
+
+namespace {
+std::string Filled(const char* message, const std::vector<std::pair<std::string, std::string>>& values,
+                   bool translated) {
+    std::string text = translated ? Tr(message) : std::string(message);
+    // Each value in its place, read once: a value holding "{name}" stays as it is.
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        bool put = false;
+        if (text[at] == '{')
+            for (const auto& [name, value] : values)
+                if (text.compare(at + 1, name.size(), name) == 0 && at + 1 + name.size() < text.size() &&
+                    text[at + 1 + name.size()] == '}') {
+                    out += value;
+                    at += name.size() + 2;
+                    put = true;
+                    break;
+                }
+        if (!put) out += text[at++];
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> Owned(const Said& said) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [name, value] : said.values) values.emplace_back(std::string(name), value);
+    return values;
+}
+}  // namespace
+
+GameError::GameError(const std::string& where, const Said& said)
+    : GameError(where, Filled(said.message, Owned(said), false)) {
+    message_ = said.message;
+    values_ = Owned(said);
+}
+
+std::string GameError::Translated() const {
+    if (message_ == nullptr) return what();
+    return Join(where_, Filled(message_, values_, true));
+}
 
 std::string AtOffset(const std::string& file, std::size_t offset) {
     return file + " @" + ToHex(offset);

@@ -4,15 +4,31 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rostermark {
 
 // Raised by every reader and lookup. `where` names the file, offset, list or
 // unit concerned; what() reads "where: what" and is the detail line shown
 // under the run's error message.
+// A problem told as a message of the catalogue and its values by name
+// ("cannot open: {reason}"), so that a front end can say it in the player's
+// language; what() says it in English.
+struct Said {
+    const char* message;
+    std::vector<std::pair<std::string_view, std::string>> values;
+};
+
 class GameError : public std::runtime_error {
 public:
     GameError(const std::string& where, const std::string& what);
+    GameError(const std::string& where, const Said& said);
+
+    // "where: what" in the language in use: a problem told as a message is
+    // translated, any other as it was written.
+    std::string Translated() const;
 
     const std::string& where() const noexcept { return where_; }
     const std::string& problem() const noexcept { return problem_; }
@@ -20,6 +36,8 @@ public:
 private:
     std::string where_;
     std::string problem_;
+    const char* message_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> values_;
 };
 
 // "path @0x5b18" for a position inside a file.

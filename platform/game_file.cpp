@@ -6,6 +6,7 @@
 
 #include "platform/error.hpp"
 #include "platform/utf8.hpp"
+#include "platform/translation.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,8 +60,8 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            throw GameError(name(), std::string("cannot open: ") + kIsAFolder);
-        throw GameError(name(), "cannot open: " + SystemMessage(error));
+            throw GameError(name(), Said{TrMark("cannot open: {reason}"), {{"reason", kIsAFolder}}});
+        throw GameError(name(), Said{TrMark("cannot open: {reason}"), {{"reason", SystemMessage(error)}}});
     }
     const char* refused = nullptr;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -117,7 +118,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
     // A FIFO would block the open without O_NONBLOCK (a serial line too), and a
     // terminal could become the controlling one without O_NOCTTY.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw GameError(name(), std::string("cannot open: ") + std::strerror(errno));
+    if (fd_ < 0) throw GameError(name(), Said{TrMark("cannot open: {reason}"), {{"reason", std::strerror(errno)}}});
     struct stat st{};
     const char* refused = nullptr;
     if (::fstat(fd_, &st) != 0)
@@ -175,9 +176,9 @@ void GameFile::ReadExact(std::span<std::uint8_t> dst) {
     std::size_t start = position_;
     std::size_t got = ReadAtMost(dst);
     if (got < dst.size())
-        throw GameError(AtOffset(name_, start), "file ends after " + std::to_string(got) +
-                                                    " of " + std::to_string(dst.size()) +
-                                                    " bytes");
+        throw GameError(AtOffset(name_, start),
+                        Said{TrMark("file ends after {got} of {wanted} bytes"),
+                             {{"got", std::to_string(got)}, {"wanted", std::to_string(dst.size())}}});
 }
 
 namespace {

@@ -11,6 +11,11 @@ std::string ReadWithText(bool readWithLaterGame) {
     return Concat({" (", kReadWithLaterGameNote, ")"});
 }
 
+std::string ReadWithWords(bool readWithLaterGame) {
+    if (!readWithLaterGame) return {};
+    return Concat({" (", Tr(kReadWithLaterGameNote), ")"});
+}
+
 std::string UnitSummary(const RosterUnit& u) {
     std::string text(UnitLabel(u));
     if (u.ownName) text.append(" ; ").append(u.equipment);
@@ -20,6 +25,16 @@ std::string UnitSummary(const RosterUnit& u) {
         .append(" bars ; ")
         .append(std::to_string(u.experience))
         .append(" exp.");
+}
+
+std::string UnitSummaryWords(const RosterUnit& u) {
+    std::string text(UnitLabel(u));
+    if (u.ownName) text.append(" ; ").append(u.equipment);
+    if (u.transport) text.append(" (").append(*u.transport).append(")");
+    const std::string bars = std::to_string(u.bars);
+    // English says "1 bars" here, as the report always has; a catalogue gives each count its form.
+    return Concat({text, " ; ", Fill(TrN("{count} bars", "{count} bars", static_cast<std::size_t>(u.bars)), {{"count", bars}}),
+                   " ; ", Fill(Tr("{count} exp."), {{"count", std::to_string(u.experience)}})});
 }
 
 std::string FieldText(const RosterUnit& u, UnitField field) { return ValueText(ColumnOf(field).value(u), "none"); }
@@ -58,12 +73,13 @@ std::string SignedNumber(std::int64_t n) {
     return text;
 }
 
-std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator) {
+std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator,
+                             std::string_view none) {
     std::string text;
     for (const TallyCount& moved : tally)
         if (moved.count != 0)
             text += Concat({text.empty() ? "" : separator, moved.label, " ", SignedNumber(moved.count)});
-    return text.empty() ? "no change" : text;
+    return text.empty() ? std::string(none) : text;
 }
 
 }  // namespace rostermark

@@ -10,6 +10,7 @@
 
 #include "report/comparison.hpp"
 #include "report/outline.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -19,6 +20,8 @@ std::string_view UnitLabel(const RosterUnit& unit);
 // "KV-1 (captured) ; 0 bars ; 0 exp.", or with an own name
 // "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp.".
 std::string UnitSummary(const RosterUnit& unit);
+// The same in the language in use.
+std::string UnitSummaryWords(const RosterUnit& unit);
 
 // One field of a unit as the changes show it: names for equipment,
 // transport and ability ("none" without one), decimal for the numbers.
@@ -35,8 +38,10 @@ std::string ChangeCell(const FieldChange& field);
 // files, and the same as the heading of the changes puts it after "Changes
 // since TITLE, turn N": in brackets after a space, or nothing.
 inline constexpr std::string_view kReadWithLaterGameNote =
-    "the earlier save is outside a game folder: read with this save's game files";
+    TrMark("the earlier save is outside a game folder: read with this save's game files");
 std::string ReadWithText(bool readWithLaterGame);
+// The same in the language in use.
+std::string ReadWithWords(bool readWithLaterGame);
 
 // "1200 -> 1500 (+300)", with `arrow` between the two.
 std::string FigureChangeText(const ChangeFigure& figure, std::string_view arrow);
@@ -45,7 +50,8 @@ std::string FigureChangeText(const ChangeFigure& figure, std::string_view arrow)
 std::string SignedNumber(std::int64_t n);
 
 // The tallies that moved ("V +1" and the others), joined by `separator`;
-// "no change" when none did.
-std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator);
+// `none` ("no change") when none did.
+std::string MovedTalliesText(std::span<const TallyCount> tally, std::string_view separator,
+                             std::string_view none = "no change");
 
 }  // namespace rostermark

@@ -30,6 +30,7 @@
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
 #include "report/roster.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -227,7 +228,7 @@ History ConvertTexts(const History& history, const TextConverter& convert);
 
 // A history of one saved game alone says how it grows.
 inline constexpr const char* kOneSaveNote =
-    "Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
-    "window) and the history grows with each one.";
+    TrMark("Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
+           "window) and the history grows with each one.");
 
 }  // namespace rostermark

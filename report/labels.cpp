@@ -4,28 +4,28 @@ namespace rostermark {
 
 // Row r is the header of the class whose ClassOrder is r.
 const std::array<std::string_view, 22> kClassHeaders = {
-    "none",          // 0: class 0
-    "Tank",          // 1: class 2
-    "Antitank",      // 2: class 4
-    "Artillery",     // 3: class 8
-    "Recon",         // 4: class 3
-    "Air Defense",   // 5: class 9
-    "Infantry",      // 6: class 1
-    "Fighter",       // 7: class 10
-    "Tactical Bomber",   // 8: class 11
-    "Anti-Aircraft",     // 9: class 5
-    "Fortification",     // 10: class 6
-    "Ground Transport",  // 11: class 7
-    "Level Bomber",      // 12
-    "Air Transport",     // 13
-    "Submarine",         // 14
-    "Destroyer",         // 15
-    "Battleship",        // 16
-    "Carrier",           // 17
-    "Naval Transport",   // 18
-    "Battle Cruiser",    // 19
-    "Cruiser",           // 20
-    "Light Cruiser"};    // 21
+    TrMark("none"),          // 0: class 0
+    TrMark("Tank"),          // 1: class 2
+    TrMark("Antitank"),      // 2: class 4
+    TrMark("Artillery"),     // 3: class 8
+    TrMark("Recon"),         // 4: class 3
+    TrMark("Air Defense"),   // 5: class 9
+    TrMark("Infantry"),      // 6: class 1
+    TrMark("Fighter"),       // 7: class 10
+    TrMark("Tactical Bomber"),   // 8: class 11
+    TrMark("Anti-Aircraft"),     // 9: class 5
+    TrMark("Fortification"),     // 10: class 6
+    TrMark("Ground Transport"),  // 11: class 7
+    TrMark("Level Bomber"),      // 12
+    TrMark("Air Transport"),     // 13
+    TrMark("Submarine"),         // 14
+    TrMark("Destroyer"),         // 15
+    TrMark("Battleship"),        // 16
+    TrMark("Carrier"),           // 17
+    TrMark("Naval Transport"),   // 18
+    TrMark("Battle Cruiser"),    // 19
+    TrMark("Cruiser"),           // 20
+    TrMark("Light Cruiser")};    // 21
 
 const std::array<std::string_view, 35> kAbilities = {
     "",

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/translation.hpp"
+
 namespace rostermark {
 
 // What every format answers for a saved game without a listed unit.
-inline constexpr const char* kNoCoreUnits = "No core units";
+inline constexpr const char* kNoCoreUnits = TrMark("No core units");
 
 // Highest class a unit's equipment may have.
 inline constexpr int kLastUnitClass = 22;

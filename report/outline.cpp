@@ -4,6 +4,7 @@
 
 #include "report/change_texts.hpp"
 #include "report/labels.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -50,8 +51,8 @@ std::map<std::size_t, UnitFate> FatesOf(const Comparison& c) {
 }
 
 void WriteChanges(const Comparison& c, ReportWriter& w) {
-    const ChangeFigure figures[] = {{"Prestige", "prestige", c.before.prestige, c.after.prestige},
-                                    {"Army value", "armyValue", c.before.armyValue, c.after.armyValue}};
+    const ChangeFigure figures[] = {{TrMark("Prestige"), "prestige", c.before.prestige, c.after.prestige},
+                                    {TrMark("Army value"), "armyValue", c.before.armyValue, c.after.armyValue}};
     w.BeginChanges({c.before, c.after, c.earlierWithLaterGame, figures, c.killedSince, c.lostSince, c.tallySince, c});
     if (!c.changed.empty()) {
         w.BeginChanged();
@@ -68,8 +69,8 @@ void WriteChanges(const Comparison& c, ReportWriter& w) {
         for (const RosterUnit& u : units) listed.push_back({u, UnitSummary(u)});
         w.Units(which, title, listed);
     };
-    list(UnitList::Joined, "Joined", c.joined);
-    list(UnitList::Gone, "Gone", c.gone);
+    list(UnitList::Joined, TrMark("Joined"), c.joined);
+    list(UnitList::Gone, TrMark("Gone"), c.gone);
     if (c.changed.empty() && c.joined.empty() && c.gone.empty()) w.NoUnitChanged();
     w.EndChanges();
 }
@@ -86,10 +87,10 @@ ReportOutput WriteOutline(const Roster& r, const Options& options, const Compari
     w.Begin(r, columns, changes != nullptr);
 
     const Standing& s = r.standing;
-    const SummaryFact map[] = {{"VH prestige", "vhPrestige", r.vhPrestige},
-                               {"All hex prestige", "allHexPrestige", r.allHexPrestige}};
-    const SummaryFact army[] = {{"Total army value", "armyValue", s.armyValue},
-                                {"Current prestige", "prestige", s.prestige}};
+    const SummaryFact map[] = {{TrMark("VH prestige"), "vhPrestige", r.vhPrestige},
+                               {TrMark("All hex prestige"), "allHexPrestige", r.allHexPrestige}};
+    const SummaryFact army[] = {{TrMark("Total army value"), "armyValue", s.armyValue},
+                                {TrMark("Current prestige"), "prestige", s.prestige}};
     w.Summary(s, map, army);
     w.BeginOutcomes();
     for (const OutcomeRow& row : r.outcomes) w.Outcome(row);

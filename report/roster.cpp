@@ -7,6 +7,7 @@
 #include "platform/error.hpp"
 #include "report/exchange_order.hpp"
 #include "report/labels.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -188,10 +189,10 @@ std::string_view MarkText(Mark mark) {
 std::string_view NextText(const FollowingScenario& next) {
     switch (next.kind) {
         case FollowingScenario::Kind::Scenario: return next.title;
-        case FollowingScenario::Kind::Win: return "Win";
+        case FollowingScenario::Kind::Win: return TrMark("Win");
         case FollowingScenario::Kind::Loss: break;
     }
-    return "Loss";
+    return TrMark("Loss");
 }
 
 std::array<TallyCount, 4> TallyCounts(const Tallies& t) {

@@ -20,6 +20,7 @@
 
 #include "platform/error.hpp"
 #include "report/text_store.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -81,8 +82,8 @@ struct LegendEntry {
     std::string_view meaning;
 };
 inline constexpr std::array<LegendEntry, 2> kLegend = {{
-    {Mark::Original, "original core or experienced prototype"},
-    {Mark::Inexperienced, "inexperienced core or new prototype"},
+    {Mark::Original, TrMark("original core or experienced prototype")},
+    {Mark::Inexperienced, TrMark("inexperienced core or new prototype")},
 }};
 
 // Converts one game text for display.

@@ -16,6 +16,7 @@
 
 #include "report/comparison.hpp"
 #include "report/roster.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -102,27 +103,27 @@ inline constexpr std::array<TableColumn, 12> kUnitColumns = {{
     // earlierInCsv, value, cell
     {UnitColumn::Mark, "mark", "mark", "", "", false, false, ShownBy::Always, std::nullopt, "", "", false,
      unit_facts::Mark, unit_facts::NoCell},
-    {UnitColumn::Name, "name", "name", "", "Name", false, false, ShownBy::Name, std::nullopt, "", "", false,
+    {UnitColumn::Name, "name", "name", "", TrMark("Name"), false, false, ShownBy::Name, std::nullopt, "", "", false,
      unit_facts::OwnName, unit_facts::NameCell},
-    {UnitColumn::Equipment, "equipment", "equipment", "equipment", "Equipment", false, false, ShownBy::Always,
+    {UnitColumn::Equipment, "equipment", "equipment", "equipment", TrMark("Equipment"), false, false, ShownBy::Always,
      UnitField::Equipment, "", "", true, unit_facts::Equipment, unit_facts::Equipment},
     {UnitColumn::EquipmentId, "equipmentId", "equipment id", "equipmentId", "", true, false, ShownBy::Always,
      std::nullopt, "", "", false, unit_facts::EquipmentId, unit_facts::NoCell},
-    {UnitColumn::Transport, "transport", "transport", "", "Transport", false, true, ShownBy::Always,
+    {UnitColumn::Transport, "transport", "transport", "", TrMark("Transport"), false, true, ShownBy::Always,
      UnitField::Transport, "", "transport ", false, unit_facts::Transport, unit_facts::Transport},
     {UnitColumn::TransportId, "transportId", "transport id", "", "", true, false, ShownBy::Always, std::nullopt, "",
      "", false, unit_facts::TransportId, unit_facts::NoCell},
-    {UnitColumn::Bars, "bars", "bars", "bars", "Bars", true, false, ShownBy::Always, UnitField::Bars, " bars",
+    {UnitColumn::Bars, "bars", "bars", "bars", TrMark("Bars"), true, false, ShownBy::Always, UnitField::Bars, " bars",
      "bars ", true, unit_facts::Bars, unit_facts::Bars},
-    {UnitColumn::Experience, "experience", "experience", "experience", "Exp.", true, false, ShownBy::Always,
+    {UnitColumn::Experience, "experience", "experience", "experience", TrMark("Exp."), true, false, ShownBy::Always,
      UnitField::Experience, " exp.", "exp. ", true, unit_facts::Experience, unit_facts::Experience},
-    {UnitColumn::Ability, "ability", "ability", "", "Ability", false, true, ShownBy::Always, UnitField::Ability, "",
+    {UnitColumn::Ability, "ability", "ability", "", TrMark("Ability"), false, true, ShownBy::Always, UnitField::Ability, "",
      "ability ", false, unit_facts::Ability, unit_facts::Ability},
-    {UnitColumn::Nation, "nation", "nation", "", "Nation", false, false, ShownBy::Nation, std::nullopt, "", "", false,
+    {UnitColumn::Nation, "nation", "nation", "", TrMark("Nation"), false, false, ShownBy::Nation, std::nullopt, "", "", false,
      unit_facts::Nation, unit_facts::NationCell},
-    {UnitColumn::Strength, "strength", "strength", "strength", "Str.", true, true, ShownBy::Overstr,
+    {UnitColumn::Strength, "strength", "strength", "strength", TrMark("Str."), true, true, ShownBy::Overstr,
      UnitField::Strength, " str.", "str. ", true, unit_facts::Strength, unit_facts::StrengthCell},
-    {UnitColumn::Kills, "kills", "kills", "kills", "Kills", true, true, ShownBy::Killed, UnitField::Kills,
+    {UnitColumn::Kills, "kills", "kills", "kills", TrMark("Kills"), true, true, ShownBy::Killed, UnitField::Kills,
      " killed", "killed ", true, unit_facts::Kills, unit_facts::KillsCell},
 }};
 

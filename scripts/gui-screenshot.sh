@@ -8,6 +8,8 @@
 # "picture", the report as the PNG card, as BUILD_DIR/gui-picture-screenshot.png.
 # With "map", the Map view of the played campaign, its saves kept first, as
 # BUILD_DIR/gui-map-screenshot.png.
+# With GUI_LANGUAGE=CODE in the environment, the window speaks that language
+# and the picture's name ends in -CODE.
 #   scripts/gui-screenshot.sh BUILD_DIR [SAVEFILE] [history|map|picture]
 set -euo pipefail
 
@@ -25,6 +27,7 @@ else
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/gui-screenshot.png"
 fi
+[ -n "${GUI_LANGUAGE:-}" ] && out="${out%.png}-$GUI_LANGUAGE.png"
 gui="$build/bin/rostermark-gui"
 
 bash "$here/ensure-packages.sh" screenshots
@@ -56,7 +59,7 @@ else
 fi
 
 timeout 60 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  "$gui" --open "$save" \
+  "$gui" ${GUI_LANGUAGE:+--language "$GUI_LANGUAGE"} --open "$save" \
   >"$work/gui.log" 2>&1 &
 gui_pid=$!
 started+=("$gui_pid")

@@ -8,6 +8,8 @@
 # With "picture", the report as the PNG card, as BUILD_DIR/win-picture-screenshot.png.
 # With "map", the Map view of the played campaign, its saves kept first, as
 # BUILD_DIR/win-map-screenshot.png.
+# With WIN_LANGUAGE=CODE in the environment, the window speaks that language
+# and the picture's name ends in -CODE.
 #   scripts/win-screenshot.sh [BUILD_DIR] [SAVEFILE] [history|map|picture]
 set -euo pipefail
 
@@ -25,6 +27,7 @@ else
   save="${2:-$root/examples/sample-game/SAVE/GAME1.SAV}"
   out="$build/win-screenshot.png"
 fi
+[ -n "${WIN_LANGUAGE:-}" ] && out="${out%.png}-$WIN_LANGUAGE.png"
 gui="$build/bin/rostermark-gui.exe"
 
 bash "$here/ensure-packages.sh" screenshots
@@ -70,7 +73,7 @@ else
   [ -e "$earlier" ] && remember EarlierFile "$(timeout 60 winepath -w "$earlier")"
 fi
 
-timeout 120 wine "$gui" --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
+timeout 120 wine "$gui" ${WIN_LANGUAGE:+--language "$WIN_LANGUAGE"} --open "$(timeout 60 winepath -w "$save")" >"$work/gui.log" 2>&1 &
 gui_pid=$!
 started+=("$gui_pid")
 for _ in $(seq 150); do

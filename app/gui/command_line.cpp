@@ -4,27 +4,46 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "platform/translation.hpp"
+
 namespace rostermark {
+
+QString GuiLanguageAsked(const QStringList& arguments) {
+    QString asked;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--")) break;
+        if (arg == QLatin1String("--language") && i + 1 < arguments.size()) asked = arguments[++i];
+        else if (arg.startsWith(QLatin1String("--language="))) asked = arg.mid(11);
+    }
+    return asked;
+}
 
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Shows the roster report of a campaign saved game and copies it to the clipboard. "
-        "The game's files are read from the parent of the saved game's folder."));
+    parser.setApplicationDescription(QString::fromStdString(
+        Tr("Shows the roster report of a campaign saved game and copies it to the clipboard. "
+           "The game's files are read from the parent of the saved game's folder.")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
-        QStringLiteral("Code page of the game's texts (default %1).")
-            .arg(QString::fromLatin1(kDefaultEncoding)),
+        QString::fromStdString(Fill(Tr("Code page of the game's texts (default {encoding})."),
+                                    {{"encoding", kDefaultEncoding}})),
         QStringLiteral("NAME"));
     const QCommandLineOption openOption(QStringLiteral("open"),
-                                        QStringLiteral("Show the report of FILE at start."),
+                                        QString::fromStdString(Tr("Show the report of FILE at start.")),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QString::fromStdString(Tr("The language of the window (en, de, fr, ru, pl, zh_CN); the classic report "
+                                  "stays English.")),
+        QStringLiteral("CODE"));
     parser.addOption(encodingOption);
+    parser.addOption(languageOption);
     parser.addOption(openOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A saved game to show at start."),
+                                 QString::fromStdString(Tr("A saved game to show at start.")),
                                  QStringLiteral("[FILE]"));
 
     GuiCommandLine cl;
@@ -47,7 +66,8 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments) {
     QStringList files = parser.positionalArguments();
     if (parser.isSet(openOption)) files.prepend(parser.value(openOption));
     if (files.size() > 1) {
-        cl.error = QStringLiteral("more than one file given: ") + files.join(QLatin1Char(' '));
+        cl.error = QString::fromStdString(Fill(Tr("more than one file given: {files}"),
+                                               {{"files", files.join(QLatin1Char(' ')).toStdString()}}));
         return cl;
     }
     // The dialog gives full names too, and offers this one again.

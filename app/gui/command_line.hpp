@@ -1,5 +1,5 @@
 #pragma once
-// The window's command line: rostermark-gui [--encoding NAME] [--open FILE | FILE]
+// The window's command line: rostermark-gui [--encoding NAME] [--language CODE] [--open FILE | FILE]
 
 #include <string>
 
@@ -21,5 +21,8 @@ struct GuiCommandLine {
 
 // `arguments` starts with the program's name, as QCoreApplication::arguments().
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments);
+// "--language CODE" or "--language=CODE" before a "--"; empty when not given.
+// Read before the rest, since the help is in that language.
+QString GuiLanguageAsked(const QStringList& arguments);
 
 }  // namespace rostermark

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <QCheckBox>
 #include <QColor>
 #include <QClipboard>
@@ -41,6 +43,8 @@
 #include "app/window/window_design.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "app/window/window_settings.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -90,7 +94,7 @@ Widget* Named(Widget* widget, const char* name) {
 }
 
 QCheckBox* OptionBox(QWidget* owner, const design::OptionBox& box) {
-    return Named(new QCheckBox(QString::fromLatin1(box.caption), owner), box.name);
+    return Named(new QCheckBox(QString::fromStdString(Tr(box.caption)), owner), box.name);
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -143,8 +147,8 @@ OpenDialog::OpenDialog(Dialogs& dialogs, QWidget* owner)
       dialogs_(dialogs),
       owner_(owner),
       // The dialog's filters match any letter case.
-      filters_{QStringLiteral("Saved games (*.sav)"), QStringLiteral("CSV files (*.csv)"),
-               QStringLiteral("All files (*)")} {
+      filters_{QString::fromStdString(Tr("Saved games (*.sav)")), QString::fromStdString(Tr("CSV files (*.csv)")),
+               QString::fromStdString(Tr("All files (*)"))} {
     setObjectName(QStringLiteral("OD_RMK"));
 }
 
@@ -170,7 +174,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     setFont(DesignFont());
 
     // Created in tab order: the designed components, then the ones beyond.
-    Button1 = Named(new QPushButton(QStringLiteral("Load Saved Game"), this), "Button1");
+    Button1 = Named(new QPushButton(FromUtf8(Tr("Load Saved Game")), this), "Button1");
 
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -186,7 +190,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     picView->setBackgroundRole(QPalette::Base);
     // Always there, so that fitting the width does not change the width.
     picView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    picView->setToolTip(QStringLiteral("Click for the full size; click again to fit the window"));
+    picView->setToolTip(FromUtf8(Tr("Click for the full size; click again to fit the window")));
     picView->viewport()->installEventFilter(this);
     picView->hide();
 
@@ -196,20 +200,20 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
 
     cbFormat = Named(new QComboBox(this), design::kFormatChoiceName);
     for (const FormatInfo& format : kFormats)
-        cbFormat->addItem(QString::fromUtf8(format.title), static_cast<int>(format.format));
-    btnHistory = Named(new QPushButton(QString::fromUtf8(design::kHistoryCaption), this), design::kHistoryButtonName);
+        cbFormat->addItem(FromUtf8(Tr(format.title)), static_cast<int>(format.format));
+    btnHistory = Named(new QPushButton(FromUtf8(Tr(design::kHistoryCaption)), this), design::kHistoryButtonName);
     btnHistory->setCheckable(true);
-    btnHistory->setToolTip(QStringLiteral("Show the history of the campaign from the saves kept"));
-    btnMap = Named(new QPushButton(QString::fromUtf8(design::kMapCaption), this), design::kMapButtonName);
+    btnHistory->setToolTip(FromUtf8(Tr("Show the history of the campaign from the saves kept")));
+    btnMap = Named(new QPushButton(FromUtf8(Tr(design::kMapCaption)), this), design::kMapButtonName);
     btnMap->setCheckable(true);
-    btnMap->setToolTip(QStringLiteral("Show the map of the campaign, with the path played from the saves kept"));
-    btnCompare = Named(new QPushButton(QString::fromUtf8(design::kCompareCaption), this), design::kCompareButtonName);
-    btnCompare->setToolTip(QString::fromUtf8(design::kCompareTitle));
+    btnMap->setToolTip(FromUtf8(Tr("Show the map of the campaign, with the path played from the saves kept")));
+    btnCompare = Named(new QPushButton(FromUtf8(Tr(design::kCompareCaption)), this), design::kCompareButtonName);
+    btnCompare->setToolTip(FromUtf8(Tr(design::kCompareTitle)));
     btnDropEarlier =
         Named(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this), design::kDropEarlierName);
-    btnDropEarlier->setToolTip(QStringLiteral("Stop comparing with the earlier save"));
+    btnDropEarlier->setToolTip(FromUtf8(Tr("Stop comparing with the earlier save")));
     lblEarlier = Named(new QLabel(this), design::kEarlierLabelName);
-    lblFollowing = Named(new QLabel(QString::fromUtf8(design::kFollowMarkCaption), this), design::kFollowMarkName);
+    lblFollowing = Named(new QLabel(FromUtf8(Tr(design::kFollowMarkCaption)), this), design::kFollowMarkName);
     // Its own font and colour, not a style sheet, which its tip would take on.
     QFont bold = lblFollowing->font();
     bold.setBold(true);
@@ -222,25 +226,46 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
 
     OD_RMK = new OpenDialog(dialogs_, this);
 
-    actOpen = new QAction(QStringLiteral("Load Saved Game"), this);
+    actOpen = new QAction(FromUtf8(Tr("Load Saved Game")), this);
     const auto keys = [](const char* text) { return QKeySequence(QString::fromUtf8(text), QKeySequence::PortableText); };
     actOpen->setShortcut(keys(design::kOpenKeys));
-    actRunAgain = new QAction(QStringLiteral("Read Again"), this);
+    actRunAgain = new QAction(FromUtf8(Tr("Read Again")), this);
     QList<QKeySequence> again = QKeySequence::keyBindings(QKeySequence::Refresh);
     if (!again.contains(keys(design::kRunAgainKeys))) again.prepend(keys(design::kRunAgainKeys));
     actRunAgain->setShortcuts(again);
-    actCopyReport = new QAction(QStringLiteral("Copy Report"), this);
+    actCopyReport = new QAction(FromUtf8(Tr("Copy Report")), this);
     actCopyReport->setShortcut(keys(design::kCopyReportKeys));
-    actCompare = new QAction(QString::fromUtf8(design::kCompareCaption), this);
-    actSaveAs = new QAction(QString::fromUtf8(design::kSaveAsCaption), this);
+    actCompare = new QAction(FromUtf8(Tr(design::kCompareCaption)), this);
+    actSaveAs = new QAction(FromUtf8(Tr(design::kSaveAsCaption)), this);
     actSaveAs->setShortcut(keys(design::kSaveAsKeys));
-    actOpenInBrowser = new QAction(QString::fromUtf8(design::kOpenInBrowserCaption), this);
+    actOpenInBrowser = new QAction(FromUtf8(Tr(design::kOpenInBrowserCaption)), this);
     actOpenInBrowser->setShortcut(keys(design::kOpenInBrowserKeys));
-    actKeepSaves = new QAction(QString::fromUtf8(design::kKeepSavesCaption), this);
+    actKeepSaves = new QAction(FromUtf8(Tr(design::kKeepSavesCaption)), this);
     actKeepSaves->setCheckable(true);
     actKeepSaves->setChecked(true);
+    // The language the window speaks from its next start: the system's, or one chosen.
+    actLanguage = new QAction(FromUtf8(Tr("Language")), this);
+    auto* languages = new QMenu(this);
+    languages->setObjectName(QStringLiteral("mnuLanguage"));
+    auto* chosen = new QActionGroup(languages);
+    const QString stored = settings_ != nullptr
+                               ? QString::fromStdString(LanguageSetting(
+                                     settings_->value(QString::fromLatin1(kLanguageEntry)).toString().toStdString()))
+                               : QString();
+    const auto offer = [&](const QString& code, const QString& name) {
+        QAction* language = languages->addAction(name);
+        language->setCheckable(true);
+        language->setChecked(code == stored);
+        language->setData(code);
+        chosen->addAction(language);
+        connect(language, &QAction::triggered, this, [this, code, name] { ChooseLanguage(code, name); });
+    };
+    offer(QString(), FromUtf8(Tr("The system's")));
+    for (const OfferedLanguage& language : WindowLanguages())
+        offer(QString::fromStdString(language.code), QString::fromStdString(language.name));
+    actLanguage->setMenu(languages);
     for (QAction* action :
-         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepSaves})
+         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepSaves, actLanguage})
         addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -347,6 +372,15 @@ void TfMain::OpenInBrowser() { controller_->OpenInBrowser(); }
 
 void TfMain::ShowNotice(const QString& text) { Memo1->setPlainText(text); }
 
+void TfMain::ChooseLanguage(const QString& code, const QString& name) {
+    if (settings_ != nullptr) {
+        settings_->setValue(QString::fromLatin1(kLanguageEntry), code);
+        settings_->sync();
+    }
+    lblStatus->setText(FromUtf8(Fill(Tr("The window speaks {language} from its next start"),
+                                     {{"language", name.toStdString()}})));
+}
+
 QString TfMain::followedFile() const { return follower_->file(); }
 
 std::optional<std::filesystem::path> TfMain::AskFile(const FileAsk& ask) {
@@ -365,8 +399,9 @@ std::optional<std::filesystem::path> TfMain::AskFile(const FileAsk& ask) {
     case FileAsk::Kind::SaveAs: {
         const QString suffix = FromUtf8(ask.extension);
         const FilePick pick{.title = FromUtf8(ask.title),
-                            .filters = {QStringLiteral("%1 files (*.%2)").arg(FromUtf8(ask.formatTitle), suffix),
-                                        QStringLiteral("All files (*)")},
+                            .filters = {FromUtf8(Fill(Tr("{format} files (*.{extension})"),
+                                                              {{"format", Tr(ask.formatTitle)}, {"extension", suffix.toStdString()}})),
+                                        FromUtf8(Tr("All files (*)"))},
                             .offered = FromPath(ask.file),
                             .suffix = suffix};
         const std::optional<QString> chosen = dialogs_.pickSaveFile(this, pick);

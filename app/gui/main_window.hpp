@@ -103,6 +103,7 @@ public:
     QAction* actSaveAs;         // Ctrl+S: the page shown into a file of its format
     QAction* actOpenInBrowser;  // Ctrl+B: the page shown, as HTML, in the browser
     QAction* actKeepSaves;   // "Keep every save", checkable, on by default
+    QAction* actLanguage;    // its menu: the system's language or one chosen, from the next start
 
     // The report run: dialog, report, clipboard.
     void Button1Click();
@@ -121,6 +122,9 @@ public:
     void OpenInBrowser();
     // Shows `text` in the text area until the first report replaces it.
     void ShowNotice(const QString& text);
+    // Stores the language the window speaks from its next start ("" for the
+    // system's), named `name` in the status line.
+    void ChooseLanguage(const QString& code, const QString& name);
 
     // The saved game followed on disk; empty when none.
     QString followedFile() const;

@@ -12,11 +12,13 @@
 
 #include "app/gui_win32/dialogs.hpp"
 #include "app/gui_win32/main_window.hpp"
+#include "app/language.hpp"
+#include "platform/translation.hpp"
 
 namespace {
 
 constexpr const wchar_t* kUsage =
-    L"Usage: rostermark-gui [--encoding NAME] [--open SAVEFILE | SAVEFILE]";
+    L"Usage: rostermark-gui [--encoding NAME] [--language CODE] [--open SAVEFILE | SAVEFILE]";
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -26,6 +28,7 @@ std::string Narrow(const std::wstring& text) {
 
 struct Arguments {
     std::string encoding;
+    std::string language;  // empty: the user's interface language
     std::optional<std::wstring> open;
 };
 
@@ -40,6 +43,8 @@ std::optional<Arguments> ParseArguments() {
         const std::wstring arg = argv[i];
         if (arg == L"--encoding" && i + 1 < argc) {
             args.encoding = Narrow(argv[++i]);
+        } else if (arg == L"--language" && i + 1 < argc) {
+            args.language = Narrow(argv[++i]);
         } else if (arg == L"--open" && i + 1 < argc && !args.open) {
             args.open = argv[++i];
         } else if (!arg.empty() && arg[0] != L'-' && !args.open) {
@@ -59,6 +64,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     const std::optional<Arguments> args = ParseArguments();
     if (!args) {
         MessageBoxW(nullptr, kUsage, L"Rostermark", MB_OK | MB_ICONERROR);
+        return 2;
+    }
+    if (const std::string unspoken = rostermark::SpeakLanguage(args->language); !unspoken.empty()) {
+        const std::wstring text = rostermark::WideFromUtf8(unspoken) + L"\n\n" + kUsage;
+        MessageBoxW(nullptr, text.c_str(), L"Rostermark", MB_OK | MB_ICONERROR);
         return 2;
     }
     if (const std::string problem = rostermark::EncodingProblem(args->encoding); !problem.empty()) {

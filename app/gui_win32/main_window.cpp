@@ -15,6 +15,7 @@
 #include "app/window/window_design.hpp"
 #include "platform/error.hpp"
 #include "report/writers/formats.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -354,7 +355,7 @@ void TfMain::CreateComponents() {
     };
     const DWORD shown = WS_VISIBLE | WS_TABSTOP;
     // Tab order is creation order: the designed components first.
-    Button1 = make(0, L"BUTTON", L"Load Saved Game", shown | BS_PUSHBUTTON, kButton1Id);
+    Button1 = make(0, L"BUTTON", WideFromUtf8(Tr("Load Saved Game")), shown | BS_PUSHBUTTON, kButton1Id);
     // Both scroll bars and no wrapping: long lines scroll sideways.
     Memo1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
                  shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
@@ -364,24 +365,24 @@ void TfMain::CreateComponents() {
     picView_.Create(handle_, kPicViewId, instance_);  // in the text area's place, shown for pictures
     std::array<HWND*, 5> boxes = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        *boxes[i] = make(0, L"BUTTON", WideFromUtf8(design::kOptionBoxes[i].caption), shown | BS_AUTOCHECKBOX,
+        *boxes[i] = make(0, L"BUTTON", WideFromUtf8(Tr(design::kOptionBoxes[i].caption)), shown | BS_AUTOCHECKBOX,
                          kCbNameId + static_cast<int>(i));
 
     cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, kCbFormatId);
     for (const FormatInfo& format : kFormats)
-        SendMessageW(cbFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(format.title).c_str()));
+        SendMessageW(cbFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Tr(format.title)).c_str()));
     SendMessageW(cbFormat, CB_SETCURSEL, 0, 0);
 
-    btnHistory = make(0, L"BUTTON", WideFromUtf8(design::kHistoryCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+    btnHistory = make(0, L"BUTTON", WideFromUtf8(Tr(design::kHistoryCaption)), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE,
                       kBtnHistoryId);
-    btnMap = make(0, L"BUTTON", WideFromUtf8(design::kMapCaption), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE, kBtnMapId);
-    btnCompare = make(0, L"BUTTON", WideFromUtf8(design::kCompareCaption), shown | BS_PUSHBUTTON, kBtnCompareId);
+    btnMap = make(0, L"BUTTON", WideFromUtf8(Tr(design::kMapCaption)), shown | BS_AUTOCHECKBOX | BS_PUSHLIKE, kBtnMapId);
+    btnCompare = make(0, L"BUTTON", WideFromUtf8(Tr(design::kCompareCaption)), shown | BS_PUSHBUTTON, kBtnCompareId);
     btnDropEarlier = make(0, L"BUTTON", WideFromUtf8(design::kDropEarlierCaption),
                           shown | BS_PUSHBUTTON | WS_DISABLED, kBtnDropEarlierId);
     // SS_NOTIFY: the labels take the mouse, for their tips.
     lblEarlier = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
                       kLblEarlierId);
-    lblFollowing = make(0, L"STATIC", WideFromUtf8(design::kFollowMarkCaption), SS_LEFT | SS_NOPREFIX | SS_NOTIFY,
+    lblFollowing = make(0, L"STATIC", WideFromUtf8(Tr(design::kFollowMarkCaption)), SS_LEFT | SS_NOPREFIX | SS_NOTIFY,
                         kLblFollowingId);
     lblStatus = make(0, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY,
                      kLblStatusId);
@@ -391,10 +392,10 @@ void TfMain::CreateComponents() {
     tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance_,
                            nullptr);
-    SetTip(btnHistory, "Show the history of the campaign from the saves kept");
-    SetTip(btnMap, "Show the map of the campaign, with the path played from the saves kept");
-    SetTip(btnCompare, design::kCompareTitle);
-    SetTip(btnDropEarlier, "Stop comparing with the earlier save", true);
+    SetTip(btnHistory, Tr("Show the history of the campaign from the saves kept"));
+    SetTip(btnMap, Tr("Show the map of the campaign, with the path played from the saves kept"));
+    SetTip(btnCompare, Tr(design::kCompareTitle));
+    SetTip(btnDropEarlier, Tr("Stop comparing with the earlier save"), true);
 }
 
 void TfMain::ApplyDpi(UINT dpi) {
@@ -675,11 +676,12 @@ std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
         saveName_[n] = L'\0';
         // "Markdown files (*.md)", then every file.
         const std::wstring extension = WideFromUtf8(ask.extension);
-        std::wstring filter = WideFromUtf8(ask.formatTitle) + L" files (*." + extension + L")";
+        std::wstring filter = WideFromUtf8(Fill(Tr("{format} files (*.{extension})"),
+                                                {{"format", Tr(ask.formatTitle)}, {"extension", ask.extension}}));
         filter += L'\0';
         filter += L"*." + extension;
         filter += L'\0';
-        filter += L"All files (*.*)";
+        filter += WideFromUtf8(Tr("All files (*.*)"));
         filter += L'\0';
         filter += L"*.*";
         filter += L'\0';
@@ -726,11 +728,11 @@ void TfMain::ShowText(const std::string& text) {
 }
 
 void TfMain::ShowError(const std::string& text, const std::string& detail) {
-    dialogs_.Message(handle_, WideFromUtf8(text + "\n" + detail), L"Error", MB_OK | MB_ICONERROR);
+    dialogs_.Message(handle_, WideFromUtf8(text + "\n" + detail), WideFromUtf8(Tr("Error")).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TfMain::ShowNote(const std::string& text) {
-    dialogs_.Message(handle_, WideFromUtf8(text), L"Information", MB_OK | MB_ICONINFORMATION);
+    dialogs_.Message(handle_, WideFromUtf8(text), WideFromUtf8(Tr("Information")).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 HMENU TfMain::NewContextMenu() const {
@@ -738,17 +740,17 @@ HMENU TfMain::NewContextMenu() const {
     if (menu == nullptr) return nullptr;
     // The commands of the Qt window's menu, in its order, with their keys.
     const std::array<std::pair<int, std::string>, 6> commands = {{
-        {kOpenCommand, std::string("Load Saved Game\t") + design::kOpenKeys},
-        {kRunAgainCommand, std::string("Read Again\t") + design::kRunAgainKeys},
-        {kCompareCommand, design::kCompareCaption},
-        {kCopyReportCommand, std::string("Copy Report\t") + design::kCopyReportKeys},
-        {kSaveAsCommand, std::string(design::kSaveAsCaption) + "\t" + design::kSaveAsKeys},
-        {kOpenInBrowserCommand, std::string(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
+        {kOpenCommand, Tr("Load Saved Game") + "\t" + design::kOpenKeys},
+        {kRunAgainCommand, Tr("Read Again") + "\t" + design::kRunAgainKeys},
+        {kCompareCommand, Tr(design::kCompareCaption)},
+        {kCopyReportCommand, Tr("Copy Report") + "\t" + design::kCopyReportKeys},
+        {kSaveAsCommand, Tr(design::kSaveAsCaption) + "\t" + design::kSaveAsKeys},
+        {kOpenInBrowserCommand, Tr(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
     }};
     for (const auto& [id, caption] : commands)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());
     AppendMenuW(menu, MF_STRING | (controller_.session().keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
-                WideFromUtf8(design::kKeepSavesCaption).c_str());
+                WideFromUtf8(Tr(design::kKeepSavesCaption)).c_str());
     return menu;
 }
 

@@ -8,6 +8,7 @@
 #include "archive/archive.hpp"
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -24,7 +25,7 @@ fs::path Absolute(const fs::path& file) {
 }  // namespace
 
 std::string FollowTip(const fs::path& file) {
-    return ElidedText("Redraws when the game saves " + PathText(file) + " again", kMaxLabelCharacters);
+    return ElidedText(Fill(Tr("Redraws when the game saves {file} again"), {{"file", PathText(file)}}), kMaxLabelCharacters);
 }
 
 WindowController::WindowController(WindowView& view, const std::string& encoding)
@@ -140,7 +141,7 @@ void WindowController::Compare() {
     const fs::path shown = session_.file() ? *session_.file() : lastFile_;
     FileAsk ask;
     ask.kind = FileAsk::Kind::Earlier;
-    ask.title = window_design::kCompareTitle;
+    ask.title = Tr(window_design::kCompareTitle);
     if (!shown.empty()) {
         ask.folder = Absolute(shown).parent_path();
         if (const std::optional<fs::path> newest = NewestOtherSave(ask.folder, shown)) ask.file = *newest;
@@ -188,7 +189,7 @@ void WindowController::SaveAs() {
     const fs::path name = SaveAsName(*session_.file(), shownFormat, page);
     FileAsk ask;
     ask.kind = FileAsk::Kind::SaveAs;
-    ask.title = window_design::kSaveAsTitle;
+    ask.title = Tr(window_design::kSaveAsTitle);
     ask.folder = folder;
     ask.file = folder.empty() ? name : folder / name;
     ask.formatTitle = std::string(info.title);
@@ -208,7 +209,7 @@ void WindowController::SaveAs() {
         return;
     }
     saveFolder_ = Absolute(*chosen).parent_path();
-    status_.Said("saved as " + DisplayDetail(PathText(*chosen), nullptr));
+    status_.Said(Fill(Tr("saved as {file}"), {{"file", DisplayDetail(PathText(*chosen), nullptr)}}));
     ShowStatus();
 }
 
@@ -216,17 +217,17 @@ void WindowController::OpenInBrowser() {
     if (!session_.file()) return;
     const Shown page = session_.AsFile(Format::Html, "\n");
     if (page.kind != Shown::Kind::Report) {
-        status_.Said(page.kind == Shown::Kind::Error ? "Not opened in the browser: " + page.detail
-                                                     : std::string("Not opened in the browser: ") + kNoCoreUnits);
+        status_.Said(Fill(Tr("Not opened in the browser: {why}"),
+                          {{"why", page.kind == Shown::Kind::Error ? page.detail : Tr(kNoCoreUnits)}}));
         ShowStatus();
         return;
     }
     const fs::path stem = PageStem(*session_.file(), session_.page());
     try {
         const fs::path written = pages_.Write(stem, page.text);
-        status_.Said(view_.OpenInBrowser(written) ? std::string("opened in the browser") : BrowserFailure(written));
+        status_.Said(view_.OpenInBrowser(written) ? Tr("opened in the browser") : BrowserFailure(written));
     } catch (const std::exception& e) {
-        status_.Said("Not opened in the browser: " + DisplayDetail(e.what(), nullptr));
+        status_.Said(Fill(Tr("Not opened in the browser: {why}"), {{"why", DisplayDetail(e.what(), nullptr)}}));
     }
     ShowStatus();
 }
@@ -305,7 +306,7 @@ void WindowController::ShowEarlier() {
         view_.ShowEarlier({}, {}, false);
         return;
     }
-    view_.ShowEarlier(ElidedText("since " + PathText(earlier->filename()), kMaxLabelCharacters),
+    view_.ShowEarlier(ElidedText(Fill(Tr("since {file}"), {{"file", PathText(earlier->filename())}}), kMaxLabelCharacters),
                       ElidedText(PathText(*earlier), kMaxLabelCharacters), true);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/translation.hpp"
+
 namespace rostermark::window_design {
 
 struct Rect {
@@ -50,12 +52,12 @@ struct OptionBox {
 // the layout keeps their order and designed lefts where the captions leave
 // room, and moves a box right where the one before needs it.
 inline constexpr std::array<OptionBox, 5> kOptionBoxes = {{
-    {"cbName", "Name", {120, 13, 57, 17}, "Each unit's own name first"},
-    {"cbNation", "Nation", {176, 13, 57, 17}, "The nation of each unit's equipment"},
-    {"cbOverstr", "Overstr", {232, 13, 57, 17}, "Each unit's strength when above the normal 10"},
-    {"cbKill", "Killed", {288, 13, 57, 17}, "The sum of each unit's kills"},
+    {"cbName", TrMark("Name"), {120, 13, 57, 17}, TrMark("Each unit's own name first")},
+    {"cbNation", TrMark("Nation"), {176, 13, 57, 17}, TrMark("The nation of each unit's equipment")},
+    {"cbOverstr", "Overstr", {232, 13, 57, 17}, TrMark("Each unit's strength when above the normal 10")},
+    {"cbKill", TrMark("Killed"), {288, 13, 57, 17}, TrMark("The sum of each unit's kills")},
     {"cbEz", "Ezboard", {336, 13, 65, 17},
-     "Class headers underlined as [u]Tank[/u], for the Ezboard forum service"},
+     TrMark("Class headers underlined as [u]Tank[/u], for the Ezboard forum service")},
 }};
 
 // Beyond the designed window, to the right of the option boxes on the same
@@ -66,15 +68,15 @@ inline constexpr Rect kFormatChoice{408, 10, 84, 21};
 // A button that stays down while the text area shows the campaign's history
 // instead of the report.
 inline constexpr const char* kHistoryButtonName = "btnHistory";
-inline constexpr const char* kHistoryCaption = "History";
+inline constexpr const char* kHistoryCaption = TrMark("History");
 inline constexpr Rect kHistoryButton{498, 8, 62, 25};
 // The same for the campaign's map, drawn as a picture; pressing one of the
 // two lets the other up.
 inline constexpr const char* kMapButtonName = "btnMap";
-inline constexpr const char* kMapCaption = "Map";
+inline constexpr const char* kMapCaption = TrMark("Map");
 inline constexpr Rect kMapButton{563, 8, 50, 25};
 inline constexpr const char* kCompareButtonName = "btnCompare";
-inline constexpr const char* kCompareCaption = "Compare with\u2026";
+inline constexpr const char* kCompareCaption = TrMark("Compare with…");
 inline constexpr Rect kCompareButton{619, 8, 97, 25};
 inline constexpr const char* kDropEarlierName = "btnDropEarlier";
 inline constexpr const char* kDropEarlierCaption = "\u00d7";  // drops the earlier save
@@ -82,7 +84,7 @@ inline constexpr Rect kDropEarlier{719, 8, 25, 25};
 inline constexpr const char* kEarlierLabelName = "lblEarlier";  // "since EARLIER.SAV"
 inline constexpr Rect kEarlierLabel{751, 13, 140, 17};
 inline constexpr const char* kFollowMarkName = "lblFollowing";  // shown while following the file
-inline constexpr const char* kFollowMarkCaption = "Following";
+inline constexpr const char* kFollowMarkCaption = TrMark("Following");
 inline constexpr Rect kFollowMark{895, 13, 100, 17};
 // The mark is bold, in this green (0xRRGGBB), in both windows; its tip is not.
 inline constexpr std::uint32_t kFollowMarkColor = 0x1a7f37;
@@ -96,11 +98,11 @@ inline constexpr const char* kStatusLineName = "lblStatus";
 inline constexpr int kStatusLineHeight = 20;
 inline constexpr int kStatusLineIndent = 4;
 // The context menu's choice to keep each version of the saved game read.
-inline constexpr const char* kKeepSavesCaption = "Keep every save";
+inline constexpr const char* kKeepSavesCaption = TrMark("Keep every save");
 
 // Commands beyond the design, on the context menu of both windows.
-inline constexpr const char* kOpenInBrowserCaption = "Open in Browser";
-inline constexpr const char* kSaveAsCaption = "Save As\u2026";
+inline constexpr const char* kOpenInBrowserCaption = TrMark("Open in Browser");
+inline constexpr const char* kSaveAsCaption = TrMark("Save As…");
 
 // The keys of the window's commands, the same in both windows: "Ctrl+" and
 // "Shift+" (in that order) before a capital letter or F1 to F12.
@@ -122,8 +124,8 @@ struct KeyChord {
 KeyChord ReadKeys(std::string_view text);
 
 // Titles of the dialogs, the same in both windows.
-inline constexpr const char* kCompareTitle = "Compare with an earlier save";
-inline constexpr const char* kSaveAsTitle = "Save the report as";
+inline constexpr const char* kCompareTitle = TrMark("Compare with an earlier save");
+inline constexpr const char* kSaveAsTitle = TrMark("Save the report as");
 
 // The text area shows at least this many lines of the report when the window opens.
 inline constexpr int kOpenReportLines = 30;

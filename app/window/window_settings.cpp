@@ -3,6 +3,8 @@
 #include <array>
 #include <climits>
 
+#include "app/language.hpp"
+
 namespace rostermark {
 
 namespace {
@@ -77,6 +79,29 @@ WindowSettings SettingsFrom(
         for (const char* mark : {kReportDrawingMark, kHistoryDrawingMark, kMapDrawingMark})
             if (*v == mark) s.drawing = mark;
     return s;
+}
+
+std::string LanguageSetting(const std::optional<std::string>& stored) {
+    if (!stored || stored->empty() || stored->size() > 16) return {};
+    for (const char c : *stored)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-')) return {};
+    return *stored;
+}
+
+std::vector<OfferedLanguage> WindowLanguages() {
+    // Each language's own name for itself, the same whatever the language in use.
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"}, {"de", "Deutsch"}, {"fr", "Fran\u00e7ais"},
+        {"pl", "Polski"},  {"ru", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+        {"zh_CN", "\u7b80\u4f53\u4e2d\u6587"}};
+    std::vector<OfferedLanguage> offered;
+    for (const std::string& code : OfferedLanguages()) {
+        std::string name = code;
+        for (const auto& [known, own] : kNames)
+            if (code == known) name = own;
+        offered.push_back({code, name});
+    }
+    return offered;
 }
 
 std::string StartAfterDrawing(WindowSettings& settings) {

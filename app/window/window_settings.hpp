@@ -41,6 +41,22 @@ inline constexpr const char* kMapDrawingMark = "map";
 // (before the drawing it marks), and clears after.
 inline constexpr const char* kDrawingEntry = "Drawing";
 
+// The language the window speaks from its next start ("de", "zh_CN"; empty
+// or missing: the system's), an entry of its own that the window writes alone
+// when the player chooses one.
+inline constexpr const char* kLanguageEntry = "Language";
+// The stored language when it is a language code (letters, '_' and '-', at
+// most 16), else empty.
+std::string LanguageSetting(const std::optional<std::string>& stored);
+
+// The languages a window offers, each named in its own language ("Deutsch"),
+// English first.
+struct OfferedLanguage {
+    std::string code;  // "de"; "en" for English
+    std::string name;  // "Deutsch"
+};
+std::vector<OfferedLanguage> WindowLanguages();
+
 // Name and text of each entry, for storing.
 std::vector<std::pair<std::string, std::string>> SettingsEntries(const WindowSettings& settings);
 

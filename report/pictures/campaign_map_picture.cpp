@@ -11,6 +11,7 @@
 #include "platform/utf8.hpp"
 #include "report/pictures/picture_table.hpp"
 #include "report/unit_columns.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -78,10 +79,10 @@ GraphNode MakeNode(std::string name, std::string title, std::string note, NodeLo
 
 std::string_view FaultText(ArrowFault f) {
     switch (f) {
-        case ArrowFault::Loop: return "loops back";
-        case ArrowFault::OutsideRecords: return "no such record";
-        case ArrowFault::EmptyRecord: return "empty record";
-        case ArrowFault::UnknownCondition: return "no such condition";
+        case ArrowFault::Loop: return TrMark("loops back");
+        case ArrowFault::OutsideRecords: return TrMark("no such record");
+        case ArrowFault::EmptyRecord: return TrMark("empty record");
+        case ArrowFault::UnknownCondition: return TrMark("no such condition");
         case ArrowFault::None: break;
     }
     return "";
@@ -137,15 +138,19 @@ Graph GraphOf(const CampaignMap& map) {
         const std::string index = std::to_string(s.index);
         const bool current = map.currentOnMap && s.index == map.current;
         if (s.empty) {
-            g.nodes.push_back(MakeNode(Concat({"s", index}), Concat({"Empty record ", index}),
-                                       current ? "no scenario \xC2\xB7 saved here" : "no scenario", NodeLook::Broken));
+            g.nodes.push_back(MakeNode(Concat({"s", index}), Fill(Tr("Empty record {index}"), {{"index", index}}),
+                                       current ? Concat({Tr("no scenario"), " \xC2\xB7 ", Tr("saved here")})
+                                               : Tr("no scenario"),
+                                       NodeLook::Broken));
             continue;
         }
         const std::vector<std::size_t> played = playedAt(s.index);
-        std::string note = Concat({"record ", index, " \xC2\xB7 cap ", std::to_string(s.cap)});
-        if (!s.titleRead) note += " \xC2\xB7 no title";
-        if (path && !played.empty()) note += Concat({" \xC2\xB7 played ", StepNumbers(played)});
-        if (current) note += " \xC2\xB7 saved here";
+        std::string note = Concat({Fill(Tr("record {index}"), {{"index", index}}), " \xC2\xB7 ",
+                                   Fill(Tr("cap {cap}"), {{"cap", std::to_string(s.cap)}})});
+        if (!s.titleRead) note += Concat({" \xC2\xB7 ", Tr("no title")});
+        if (path && !played.empty())
+            note += Concat({" \xC2\xB7 ", Fill(Tr("played {steps}"), {{"steps", StepNumbers(played)}})});
+        if (current) note += Concat({" \xC2\xB7 ", Tr("saved here")});
         const NodeLook look = current       ? NodeLook::Current
                               : !s.titleRead ? NodeLook::Broken
                               : !played.empty() ? NodeLook::Played
@@ -160,12 +165,13 @@ Graph GraphOf(const CampaignMap& map) {
         if (a.to.kind == MapEnd::Kind::Missing && std::find(missing.begin(), missing.end(), a.to.index) == missing.end())
             missing.push_back(a.to.index);
     }
-    if (win) g.nodes.push_back(MakeNode("win", "Win", "the campaign is won", NodeLook::Win));
-    if (loss) g.nodes.push_back(MakeNode("loss", "Loss", "the campaign is lost", NodeLook::Loss));
+    if (win) g.nodes.push_back(MakeNode("win", Tr("Win"), Tr("the campaign is won"), NodeLook::Win));
+    if (loss) g.nodes.push_back(MakeNode("loss", Tr("Loss"), Tr("the campaign is lost"), NodeLook::Loss));
     std::sort(missing.begin(), missing.end());
     for (std::uint16_t m : missing)
-        g.nodes.push_back(MakeNode(Concat({"x", std::to_string(m)}), Concat({"No record ", std::to_string(m)}),
-                                   "outside the 50 records", NodeLook::Broken));
+        g.nodes.push_back(MakeNode(Concat({"x", std::to_string(m)}),
+                                   Fill(Tr("No record {index}"), {{"index", std::to_string(m)}}),
+                                   Tr("outside the 50 records"), NodeLook::Broken));
 
     const std::vector<Step> steps = path ? StepsOf(map) : std::vector<Step>{};
     for (std::size_t k = 0; k < map.arrows.size(); ++k) {
@@ -175,8 +181,8 @@ Graph GraphOf(const CampaignMap& map) {
         e.tail = Concat({"s", std::to_string(a.from)});
         e.head = NodeName(a.to);
         for (Outcome o : a.outcomes) e.label += (e.label.empty() ? "" : ", ") + std::string(OutcomeLabel(o));
-        if (a.alternative) e.label += Concat({" if ", std::to_string(a.condition)});
-        if (a.fault != ArrowFault::None) e.label += Concat({" \xC2\xB7 ", FaultText(a.fault)});
+        if (a.alternative) e.label += Concat({" ", Fill(Tr("if {condition}"), {{"condition", std::to_string(a.condition)}})});
+        if (a.fault != ArrowFault::None) e.label += Concat({" \xC2\xB7 ", Tr(FaultText(a.fault))});
         // Played along it: which of its outcomes, when it carries more than one.
         std::vector<Outcome> outcomes;
         for (const Step& step : steps) {
@@ -186,7 +192,7 @@ Graph GraphOf(const CampaignMap& map) {
                 std::find(outcomes.begin(), outcomes.end(), *step.outcome) == outcomes.end())
                 outcomes.push_back(*step.outcome);
         }
-        if (e.played) e.label += " \xC2\xB7 played";
+        if (e.played) e.label += Concat({" \xC2\xB7 ", Tr("played")});
         for (std::size_t i = 0; i < outcomes.size(); ++i)
             e.label += Concat({i == 0 ? " " : ", ", OutcomeLabel(outcomes[i])});
         e.dashed = a.alternative || a.fault != ArrowFault::None;
@@ -204,7 +210,7 @@ Graph GraphOf(const CampaignMap& map) {
         e.tail = Concat({"s", std::to_string(step.from)});
         e.head = Concat({"s", std::to_string(step.to)});
         e.label = Concat({step.outcome ? Concat({OutcomeLabel(*step.outcome), " \xC2\xB7 "}) : "",
-                          "played, no such arrow"});
+                          Tr("played, no such arrow")});
         e.dashed = true;
         e.played = true;
         e.loop = true;
@@ -384,13 +390,15 @@ std::vector<std::uint8_t> DrawMap(const CampaignMap& map, const Graph& g, drawin
     double right = 0;
     const std::vector<drawing::PlacedEdge> loops = RouteLoops(g, layout, right);
 
-    const std::string heading = drawing::CutText(OneLineText(Concat({"Campaign ", map.campaignFile})), 80);
-    std::string legend =
-        "Thick: what the saved game's outcomes lead to \xC2\xB7 dashed: taken if the condition is met \xC2\xB7 red: broken";
+    const std::string heading =
+        drawing::CutText(OneLineText(Fill(Tr("Campaign {campaign}"), {{"campaign", map.campaignFile}})), 80);
+    std::string legend = Concat({Tr("Thick: what the saved game's outcomes lead to"), " \xC2\xB7 ",
+                                 Tr("dashed: taken if the condition is met"), " \xC2\xB7 ", Tr("red: broken")});
     if (std::any_of(g.edges.begin(), g.edges.end(), [](const GraphEdge& e) { return e.played; }))
-        legend += " \xC2\xB7 blue: the path played";
+        legend += Concat({" \xC2\xB7 ", Tr("blue: the path played")});
     if (!map.currentOnMap)
-        legend += Concat({" \xC2\xB7 the saved game's scenario ", std::to_string(map.current), " is outside the records"});
+        legend += Concat({" \xC2\xB7 ", Fill(Tr("the saved game's scenario {index} is outside the records"),
+                                               {{"index", std::to_string(map.current)}})});
     const double headHeight = 50;
     const double width = std::max({right, drawing::TextWidth(heading, 15, Weight::Bold),
                                    drawing::TextWidth(legend, kNoteSize, Weight::Regular)}) +

@@ -28,6 +28,7 @@
 #include "report/labels.hpp"
 #include "report/pictures/picture_table.hpp"
 #include "report/unit_columns.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -73,7 +74,7 @@ public:
 
     void Summary(const Standing& s, std::span<const SummaryFact> map, std::span<const SummaryFact> army) override {
         const std::string title = Clean(s.scenarioTitle);
-        const std::string turn = Concat({"CURRENT SCENARIO, TURN ", Number(s.turn)});
+        const std::string turn = Fill(Tr("CURRENT SCENARIO, TURN {turn}"), {{"turn", Number(s.turn)}});
         const double inner = InnerWidth();
         fixed_.push_back({m_.title() * 2.4, [this, title, turn, inner](Canvas& c, double y) {
                               Text(c, turn, {m_.margin(), y + m_.small() * 1.3}, m_.small(), Weight::Bold, kMuted);
@@ -82,12 +83,12 @@ public:
                           }});
         std::vector<std::pair<std::string, std::string>> facts;
         for (auto list : {map, army})
-            for (const SummaryFact& f : list) facts.emplace_back(std::string(f.label), Number(f.value));
+            for (const SummaryFact& f : list) facts.emplace_back(Tr(f.label), Number(f.value));
         AddFacts(facts);
     }
 
     void BeginOutcomes() override {
-        AddHeading("Outcomes");
+        AddHeading(Tr("Outcomes"));
         outcomeRows_.clear();
     }
 
@@ -95,26 +96,27 @@ public:
         const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
         outcomeRows_.push_back({{std::string(row.label), ""},
                                 {Number(row.figure), ""},
-                                {Clean(NextText(row.next)), ""},
+                                {scenario ? Clean(NextText(row.next)) : Tr(NextText(row.next)), ""},
                                 {scenario ? Number(row.next.cap) : "", ""},
                                 {Number(row.turnPrestige), ""}});
     }
 
     void EndOutcomes() override {
         const std::vector<Column> columns = {
-            {"Outcome", false}, {"Figure", true}, {"Next", false}, {"Cap", true}, {"Turn prestige", true}};
+            {Tr("Outcome"), false}, {Tr("Figure"), true}, {Tr("Next"), false}, {Tr("Cap"), true},
+            {Tr("Turn prestige"), true}};
         AddTable(columns, outcomeRows_, fixed_);
     }
 
     void BeginUnits() override {
-        AddHeading("Core units", &units_);
+        AddHeading(Tr("Core units"), &units_);
         std::vector<Column> columns;
-        for (const TableColumn& c : columns_) columns.push_back({std::string(c.title), c.numeric});
+        for (const TableColumn& c : columns_) columns.push_back({Tr(c.title), c.numeric});
         unitColumns_ = columns;
     }
 
     void BeginClass(const ClassBlock& block) override {
-        classes_.push_back({Clean(block.header), {}});
+        classes_.push_back({Clean(Tr(block.header)), {}});
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
@@ -143,12 +145,12 @@ public:
     }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        AddHeading("Totals", &after_);
-        AddCounts({"Killed", kills}, {"Lost", losses}, after_);
+        AddHeading(Tr("Totals"), &after_);
+        AddCounts({Tr("Killed"), kills}, {Tr("Lost"), losses}, after_);
     }
 
     void Tally(std::span<const TallyCount> tally) override {
-        after_.push_back(SubheadingBlock("Tally"));
+        after_.push_back(SubheadingBlock(Tr("Tally")));
         std::vector<std::pair<std::string, std::string>> facts;
         for (const TallyCount& t : tally) facts.emplace_back(std::string(t.label), Number(t.count));
         AddFacts(facts, &after_);
@@ -157,7 +159,7 @@ public:
     void Legend(std::span<const LegendEntry> legend) override {
         for (const LegendEntry& e : legend) {
             const std::string mark(MarkText(e.mark));
-            const std::string meaning(e.meaning);
+            const std::string meaning = Tr(e.meaning);
             after_.push_back({m_.row(), [this, mark, meaning](Canvas& c, double y) {
                                   const double base = y + m_.row() * 0.7;
                                   Text(c, mark, {m_.margin(), base}, m_.small(), Weight::Bold, kAccent);
@@ -170,15 +172,17 @@ public:
     void BeginChanges(const ChangesHead& h) override {
         const Standing& was = h.since;
         const Standing& now = h.now;
-        AddHeading(Concat({"Changes since ", Clean(was.scenarioTitle), ", turn ", Number(was.turn)}), &changesHead_);
-        const std::string line = Concat({"Now: ", Clean(now.scenarioTitle), ", turn ", Number(now.turn)});
+        AddHeading(Fill(Tr("Changes since {title}, turn {turn}"), {{"title", Clean(was.scenarioTitle)}, {"turn", Number(was.turn)}}),
+                   &changesHead_);
+        const std::string line =
+            Fill(Tr("Now: {title}, turn {turn}"), {{"title", Clean(now.scenarioTitle)}, {"turn", Number(now.turn)}});
         changesHead_.push_back({m_.row(), [this, line](Canvas& c, double y) {
                                     Text(c, drawing::FitText(line, InnerWidth(), m_.body(), Weight::Regular),
                                          {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular, kInk);
                                 }});
         // Where the earlier save was read, as every format's heading says it.
         if (h.readWithLaterGame) {
-            const std::string said(kReadWithLaterGameNote);
+            const std::string said = Tr(kReadWithLaterGameNote);
             changesHead_.push_back({m_.row(), [this, said](Canvas& c, double y) {
                                         Text(c, drawing::FitText(said, InnerWidth(), m_.body(), Weight::Regular),
                                              {m_.margin(), y + m_.row() * 0.7}, m_.body(), Weight::Regular,
@@ -186,15 +190,15 @@ public:
                                     }});
         }
         std::vector<std::pair<std::string, std::string>> facts;
-        for (const ChangeFigure& f : h.figures) facts.emplace_back(f.label, FigureChangeText(f, " \xE2\x86\x92 "));
-        facts.emplace_back("Outcomes", MovedTalliesText(h.tally, ", "));
+        for (const ChangeFigure& f : h.figures) facts.emplace_back(Tr(f.label), FigureChangeText(f, " \xE2\x86\x92 "));
+        facts.emplace_back(Tr("Outcomes"), MovedTalliesText(h.tally, ", ", Tr("no change")));
         AddFacts(facts, &changesHead_);
-        AddCounts({"Killed since", h.killed}, {"Lost since", h.lost}, changesHead_);
+        AddCounts({Tr("Killed since"), h.killed}, {Tr("Lost since"), h.lost}, changesHead_);
     }
 
     void BeginChanged() override {
-        changedColumns_ = {{"Unit", false}};
-        for (UnitField f : kUnitFields) changedColumns_.push_back({std::string(FieldTitle(f)), false});
+        changedColumns_ = {{Tr("Unit"), false}};
+        for (UnitField f : kUnitFields) changedColumns_.push_back({Tr(FieldTitle(f)), false});
         changedRows_.clear();
     }
 
@@ -208,7 +212,7 @@ public:
         const std::vector<double> widths = ColumnWidths(changedColumns_, changedRows_);
         List list;
         list.what = List::What::Changes;
-        list.head.push_back(SubheadingBlock("Changed"));
+        list.head.push_back(SubheadingBlock(Tr("Changed")));
         list.head.push_back(HeadRowBlock(changedColumns_, widths));
         for (std::size_t r = 0; r < changedRows_.size(); ++r)
             list.rows.push_back(RowBlock(changedColumns_, widths, changedRows_[r], r));
@@ -218,9 +222,9 @@ public:
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         List list;
         list.what = List::What::Changes;
-        list.head.push_back(SubheadingBlock(std::string(title)));
+        list.head.push_back(SubheadingBlock(Tr(title)));
         for (const ListedUnit& u : units) {
-            const std::string text = Clean(u.summary);
+            const std::string text = Clean(UnitSummaryWords(u.unit));
             list.rows.push_back({m_.row(), [this, text](Canvas& c, double y) {
                                      Text(c, "\xE2\x80\xA2", {m_.margin(), y + m_.row() * 0.7}, m_.body(),
                                           Weight::Regular, kAccent);
@@ -235,9 +239,8 @@ public:
     void NoUnitChanged() override {
         List list;
         list.what = List::What::Changes;
-        list.head.push_back({m_.row() * 1.5, [this](Canvas& c, double y) {
-                                 Text(c, "No unit changed.", {m_.margin(), y + m_.row()}, m_.body(), Weight::Regular,
-                                      kInk);
+        list.head.push_back({m_.row() * 1.5, [this, said = Tr("No unit changed.")](Canvas& c, double y) {
+                                 Text(c, said, {m_.margin(), y + m_.row()}, m_.body(), Weight::Regular, kInk);
                              }});
         lists_.push_back(std::move(list));
     }
@@ -363,12 +366,19 @@ private:
     }
 
     Block NoteBlock(std::size_t units, std::size_t changes) const {
-        std::string text = Concat({"The picture stops at ", Number(drawing::kMaxPictureSide), " pixels: "});
-        if (units > 0) text += Concat({Number(static_cast<std::int64_t>(units)), units == 1 ? " unit" : " units"});
-        if (units > 0 && changes > 0) text += " and ";
-        if (changes > 0)
-            text += Concat({Number(static_cast<std::int64_t>(changes)), changes == 1 ? " row" : " rows", " of the changes"});
-        text += " are left out; the text formats list them all.";
+        // The English words count "1 unit ... are left out", as the card always has.
+        const std::string side = Number(drawing::kMaxPictureSide);
+        const Words tr;
+        const std::string unitsText = tr.Count("{count} unit", "{count} units", units);
+        const std::string rowsText = tr.Count("{count} row of the changes", "{count} rows of the changes", changes);
+        std::string text;
+        if (units > 0 && changes > 0)
+            text = Fill(Tr("The picture stops at {side} pixels: {units} and {rows} are left out; the text formats list "
+                           "them all."),
+                        {{"side", side}, {"units", unitsText}, {"rows", rowsText}});
+        else  // with nothing left out, a note of the same height to measure by
+            text = Fill(Tr("The picture stops at {side} pixels: {what} are left out; the text formats list them all."),
+                        {{"side", side}, {"what", units > 0 ? unitsText : changes > 0 ? rowsText : ""}});
         return {m_.row() * 2, [this, text](Canvas& c, double y) {
                     c.Fill(Path::RoundedRectangle(m_.margin(), y + 4 * m_.s, InnerWidth(), m_.row() * 2 - 8 * m_.s,
                                                   4 * m_.s),
@@ -386,7 +396,7 @@ private:
         if (noCoreUnits_) {
             blocks.push_back(top);
             blocks.push_back({m_.title() * 2, [this](Canvas& c, double y) {
-                                  Text(c, kNoCoreUnits, {m_.margin(), y + m_.title() * 1.3}, m_.title(), Weight::Bold,
+                                  Text(c, Tr(kNoCoreUnits), {m_.margin(), y + m_.title() * 1.3}, m_.title(), Weight::Bold,
                                        kInk);
                               }});
             blocks.push_back(bottom);

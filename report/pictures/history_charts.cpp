@@ -10,6 +10,7 @@
 #include "report/pictures/picture_table.hpp"
 #include "report/roster.hpp"
 #include "report/unit_columns.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -77,23 +78,23 @@ ChartData DataOf(const History& h, HistoryChart chart) {
     switch (chart) {
         case HistoryChart::PrestigeAndArmy:
             d.kind = ChartData::Kind::Lines;
-            d.series = {{"Prestige", picture::kAccent, each([](const HistoryScenario& s) { return s.prestige; })},
-                        {"Army value", kArmy, each([](const HistoryScenario& s) { return s.armyValue; })}};
-            d.columns = {{"Scenario", false}, {"Outcome", false}, {"Prestige", true}, {"Army value", true}};
+            d.series = {{Tr("Prestige"), picture::kAccent, each([](const HistoryScenario& s) { return s.prestige; })},
+                        {Tr("Army value"), kArmy, each([](const HistoryScenario& s) { return s.armyValue; })}};
+            d.columns = {{Tr("Scenario"), false}, {Tr("Outcome"), false}, {Tr("Prestige"), true}, {Tr("Army value"), true}};
             for (std::size_t p = 0; p < n; ++p) {
                 const HistoryScenario& s = h.scenarios[p];
                 d.rows.push_back({{ScenarioLabel(h, p), ""},
-                                  {std::string(s.outcome.value_or(p + 1 == n ? "current" : "")), ""},
+                                  {s.outcome ? std::string(*s.outcome) : p + 1 == n ? Tr("current") : std::string(), ""},
                                   {Number(s.prestige), ""},
                                   {Number(s.armyValue), ""}});
             }
             break;
         case HistoryChart::CoreUnits:
             d.kind = ChartData::Kind::Bars;
-            d.series = {{"Core units", kArmy, each([](const HistoryScenario& s) {
+            d.series = {{Tr("Core units"), kArmy, each([](const HistoryScenario& s) {
                              return static_cast<std::int64_t>(s.coreUnits);
                          })}};
-            d.columns = {{"Scenario", false}, {"Core units", true}};
+            d.columns = {{Tr("Scenario"), false}, {Tr("Core units"), true}};
             for (std::size_t p = 0; p < n; ++p)
                 d.rows.push_back({{ScenarioLabel(h, p), ""},
                                   {Number(static_cast<std::int64_t>(h.scenarios[p].coreUnits)), ""}});
@@ -106,9 +107,9 @@ ChartData DataOf(const History& h, HistoryChart chart) {
                 d.series.push_back({std::string(kCategories[c]), kCategoryColors[c], each([&](const HistoryScenario& s) {
                                         return std::int64_t{(kills ? s.kills : s.losses)[c]};
                                     })});
-            d.columns = {{"Scenario", false}};
+            d.columns = {{Tr("Scenario"), false}};
             for (std::string_view c : kCategories) d.columns.push_back({std::string(c), true});
-            d.columns.push_back({"Total", true});
+            d.columns.push_back({Tr("Total"), true});
             for (std::size_t p = 0; p < n; ++p) {
                 std::vector<Cell> row = {{ScenarioLabel(h, p), ""}};
                 std::int64_t total = 0;
@@ -125,10 +126,10 @@ ChartData DataOf(const History& h, HistoryChart chart) {
     return d;
 }
 
-// "Then: Barbarossa 1941, turn 12".
-std::string StandingName(const char* when, const Standing& s) {
-    return Concat({when, ": ", drawing::CutText(OneLineText(s.scenarioTitle), kChartTitleLength), ", turn ",
-                   Number(s.turn)});
+// "Then: Barbarossa 1941, turn 12", from its words ("Then: {title}, turn {turn}").
+std::string StandingName(const std::string& words, const Standing& s) {
+    return Fill(words, {{"title", drawing::CutText(OneLineText(s.scenarioTitle), kChartTitleLength)},
+                        {"turn", Number(s.turn)}});
 }
 
 ChartData DataOf(const Comparison& c, ChangesChart chart) {
@@ -136,19 +137,21 @@ ChartData DataOf(const Comparison& c, ChangesChart chart) {
     d.kind = ChartData::Kind::Grouped;
     switch (chart) {
         case ChangesChart::PrestigeAndArmy:
-            d.labels = {"Prestige", "Army value"};
-            d.series = {{StandingName("Then", c.before), picture::kMuted, {c.before.prestige, c.before.armyValue}},
-                        {StandingName("Now", c.after), kArmy, {c.after.prestige, c.after.armyValue}}};
+            d.labels = {Tr("Prestige"), Tr("Army value")};
+            d.series = {{StandingName(Tr("Then: {title}, turn {turn}"), c.before), picture::kMuted,
+                         {c.before.prestige, c.before.armyValue}},
+                        {StandingName(Tr("Now: {title}, turn {turn}"), c.after), kArmy,
+                         {c.after.prestige, c.after.armyValue}}};
             break;
         case ChangesChart::Units:
             d.kind = ChartData::Kind::Bars;
-            d.labels = {"Joined", "Gone", "Changed"};
-            d.series = {{"Units", kArmy,
+            d.labels = {Tr("Joined"), Tr("Gone"), Tr("Changed")};
+            d.series = {{Tr("Units"), kArmy,
                          {static_cast<std::int64_t>(c.joined.size()), static_cast<std::int64_t>(c.gone.size()),
                           static_cast<std::int64_t>(c.changed.size())}}};
             break;
         case ChangesChart::KillsAndLosses: {
-            Series killed{"Killed since", kArmy, {}}, lost{"Lost since", picture::kAccent, {}};
+            Series killed{Tr("Killed since"), kArmy, {}}, lost{Tr("Lost since"), picture::kAccent, {}};
             for (std::size_t k = 0; k < kCategories.size(); ++k) {
                 d.labels.emplace_back(kCategories[k]);
                 killed.values.push_back(c.killedSince[k]);
@@ -400,10 +403,6 @@ std::vector<std::string> Wrap(const std::string& text, double width, double size
     return lines;
 }
 
-std::string Counted(std::size_t n, const char* thing) {
-    return Concat({Number(static_cast<std::int64_t>(n)), " ", thing, n == 1 ? "" : "s"});
-}
-
 class Picture {
 public:
     Picture(const History& h, int width) : h_(h), width_(width) {
@@ -438,7 +437,7 @@ public:
         }
         for (std::size_t k = 0; k < tables.size(); ++k) {
             const HistoryChart chart = kHistoryCharts[k];
-            blocks.push_back(HeadingBlock(std::string(ChartTitle(chart))));
+            blocks.push_back(HeadingBlock(Tr(ChartTitle(chart))));
             blocks.push_back(ChartPart(tables[k].data));
             const auto columns = tables[k].data.columns;
             const auto widths = tables[k].widths;
@@ -468,16 +467,17 @@ private:
         std::vector<Block> blocks;
         blocks.push_back({m_.margin() * 0.6, [](Canvas&, double) {}});
         const std::string title = drawing::CutText(OneLineText(h_.campaign), kChartHeadingLength);
-        blocks.push_back({m_.title() * 2.4, [this, title](Canvas& c, double y) {
-                              c.Text("CAMPAIGN HISTORY", {m_.margin(), y + m_.small() * 1.3},
+        blocks.push_back({m_.title() * 2.4, [this, title, kicker = Tr("CAMPAIGN HISTORY")](Canvas& c, double y) {
+                              c.Text(kicker, {m_.margin(), y + m_.small() * 1.3},
                                      TextStyle{m_.small(), Weight::Bold, picture::kMuted, Anchor::Start});
                               c.Text(drawing::FitText(title, frame_.width, m_.title(), Weight::Bold),
                                      {m_.margin(), y + m_.title() * 1.9},
                                      TextStyle{m_.title(), Weight::Bold, picture::kInk, Anchor::Start});
                           }});
-        const std::string note = h_.points == 1 ? std::string(kOneSaveNote)
-                                                : Concat({Counted(h_.scenarios.size(), "scenario"), ", ",
-                                                          Counted(h_.points, "save")});
+        const Words tr;
+        const std::string note = h_.points == 1 ? Tr(kOneSaveNote)
+                                                : Concat({tr.Count("{count} scenario", "{count} scenarios", h_.scenarios.size()),
+                                                          ", ", tr.Count("{count} save", "{count} saves", h_.points)});
         for (const std::string& line : Wrap(note, frame_.width, m_.body()))
             blocks.push_back({m_.row(), [this, line](Canvas& c, double y) {
                                   c.Text(line, {m_.margin(), y + m_.row() * 0.7},
@@ -504,9 +504,13 @@ private:
     }
 
     Block NoteBlock(std::size_t left) const {
-        const std::string text =
-            Concat({Counted(left, "more scenario"), " left out: the picture stops at ",
-                    Number(drawing::kMaxPictureSide), " pixels; the text formats list them all."});
+        const std::string text = Fill(
+            Words().Count("{count} more scenario left out: the picture stops at {side} pixels; the text formats list "
+                          "them all.",
+                          "{count} more scenarios left out: the picture stops at {side} pixels; the text formats list "
+                          "them all.",
+                          left),
+            {{"side", Number(drawing::kMaxPictureSide)}});
         return {NoteHeight(), [this, text](Canvas& c, double y) {
                     c.Fill(Path::RoundedRectangle(m_.margin(), y + 4 * m_.s, frame_.width, NoteHeight() - 8 * m_.s,
                                                   4 * m_.s),
@@ -527,12 +531,12 @@ private:
 
 std::string_view ChartTitle(HistoryChart chart) {
     switch (chart) {
-        case HistoryChart::PrestigeAndArmy: return "Prestige and army value";
-        case HistoryChart::CoreUnits: return "Core units";
-        case HistoryChart::Kills: return "Kills by category";
+        case HistoryChart::PrestigeAndArmy: return TrMark("Prestige and army value");
+        case HistoryChart::CoreUnits: return TrMark("Core units");
+        case HistoryChart::Kills: return TrMark("Kills by category");
         case HistoryChart::Losses: break;
     }
-    return "Losses by category";
+    return TrMark("Losses by category");
 }
 
 std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Backend backend, int width) {
@@ -561,11 +565,11 @@ std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart 
 
 std::string_view ChartTitle(ChangesChart chart) {
     switch (chart) {
-        case ChangesChart::PrestigeAndArmy: return "Prestige and army value, then and now";
-        case ChangesChart::Units: return "Units joined, gone and changed";
+        case ChangesChart::PrestigeAndArmy: return TrMark("Prestige and army value, then and now");
+        case ChangesChart::Units: return TrMark("Units joined, gone and changed");
         case ChangesChart::KillsAndLosses: break;
     }
-    return "Kills and losses since, by category";
+    return TrMark("Kills and losses since, by category");
 }
 
 std::vector<std::uint8_t> DrawChangesChart(const Comparison& changes, ChangesChart chart, drawing::Backend backend,

@@ -12,6 +12,7 @@
 #include "report/writers/document.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -66,7 +67,7 @@ private:
 std::string Facts(std::span<const SummaryFact> facts) {
     std::string line;
     for (const SummaryFact& f : facts)
-        line += Concat({line.empty() ? "" : "; ", Fact(f.label, std::to_string(f.value))});
+        line += Concat({line.empty() ? "" : "; ", Fact(Tr(f.label), std::to_string(f.value))});
     return line;
 }
 
@@ -85,13 +86,13 @@ class BBCode final : public ReportWriter {
 public:
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
         columns_.assign(columns.begin(), columns.end());
-        for (const TableColumn& column : columns_) head_.push_back({std::string(column.title), column.numeric});
+        for (const TableColumn& column : columns_) head_.push_back({Tr(column.title), column.numeric});
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.push_back(Concat({Fact("Current scenario", BBCodeText(s.scenarioTitle)), "; ",
-                                 Fact("Turn", std::to_string(s.turn)), "; ", Facts(map)}));
+        lines_.push_back(Concat({Fact(Tr("Current scenario"), BBCodeText(s.scenarioTitle)), "; ",
+                                 Fact(Tr("Turn"), std::to_string(s.turn)), "; ", Facts(map)}));
         lines_.push_back(Facts(army));
     }
 
@@ -99,17 +100,17 @@ public:
         // The figure also where the campaign ends, as the data formats give it.
         std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            text += Concat({BBCodeText(row.next.title), "; cap ", std::to_string(row.next.cap)});
+            text += Concat({BBCodeText(row.next.title), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
         else
-            text += NextText(row.next);
-        text += "; turn prestige: ";
+            text += Tr(NextText(row.next));
+        text += Concat({"; ", Tr("turn prestige"), ": "});
         text += std::to_string(row.turnPrestige);
         lines_.push_back(Fact(row.label, text));
     }
 
     void BeginClass(const ClassBlock& block) override {
         lines_.emplace_back();
-        lines_.push_back(Bold(BBCodeText(block.header)));
+        lines_.push_back(Bold(BBCodeText(Tr(block.header))));
         table_.emplace(head_);
     }
 
@@ -127,8 +128,8 @@ public:
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
         lines_.emplace_back();
-        lines_.push_back(CountsLine("Total killed:", kills));
-        lines_.push_back(CountsLine("Total lost:", losses));
+        lines_.push_back(CountsLine(Tr("Total killed") + ":", kills));
+        lines_.push_back(CountsLine(Tr("Total lost") + ":", losses));
     }
 
     void Tally(std::span<const TallyCount> tally) override {
@@ -138,30 +139,32 @@ public:
 
     void Legend(std::span<const LegendEntry> legend) override {
         lines_.emplace_back();
-        for (const LegendEntry& e : legend) lines_.push_back(Concat({MarkText(e.mark), " <- ", e.meaning}));
+        for (const LegendEntry& e : legend) lines_.push_back(Concat({MarkText(e.mark), " <- ", Tr(e.meaning)}));
     }
 
     void BeginChanges(const ChangesHead& h) override {
         using std::to_string;
         lines_.emplace_back();
         changesAt_ = lines_.size();
-        lines_.push_back(Bold(Concat({"Changes since ", BBCodeText(h.since.scenarioTitle), ", turn ",
-                                      to_string(h.since.turn), ReadWithText(h.readWithLaterGame)})));
-        lines_.push_back(Fact("Now", Concat({BBCodeText(h.now.scenarioTitle), ", turn ", to_string(h.now.turn)})));
+        lines_.push_back(Bold(Concat({Fill(Tr("Changes since {title}, turn {turn}"),
+                                           {{"title", BBCodeText(h.since.scenarioTitle)}, {"turn", to_string(h.since.turn)}}),
+                                      ReadWithWords(h.readWithLaterGame)})));
+        lines_.push_back(Fact(Tr("Now"), Fill(Tr("{title}, turn {turn}"), {{"title", BBCodeText(h.now.scenarioTitle)},
+                                                                          {"turn", to_string(h.now.turn)}})));
         std::string figures;
         for (const ChangeFigure& f : h.figures)
-            figures += Concat({figures.empty() ? "" : "; ", Fact(f.label, FigureChangeText(f, " -> "))});
+            figures += Concat({figures.empty() ? "" : "; ", Fact(Tr(f.label), FigureChangeText(f, " -> "))});
         lines_.push_back(std::move(figures));
-        lines_.push_back(CountsLine("Killed since:", h.killed));
-        lines_.push_back(CountsLine("Lost since:", h.lost));
-        lines_.push_back(Fact("Outcomes", MovedTalliesText(h.tally, "; ")));
+        lines_.push_back(CountsLine(Tr("Killed since") + ":", h.killed));
+        lines_.push_back(CountsLine(Tr("Lost since") + ":", h.lost));
+        lines_.push_back(Fact(Tr("Outcomes"), MovedTalliesText(h.tally, "; ", Tr("no change"))));
     }
 
     void BeginChanged() override {
         lines_.emplace_back();
-        lines_.push_back(Bold("Changed"));
-        std::vector<DocumentColumn> head = {{"Unit", false}};
-        for (UnitField f : kUnitFields) head.push_back({std::string(FieldTitle(f)), false});
+        lines_.push_back(Bold(Tr("Changed")));
+        std::vector<DocumentColumn> head = {{Tr("Unit"), false}};
+        for (UnitField f : kUnitFields) head.push_back({Tr(FieldTitle(f)), false});
         table_.emplace(head);
     }
 
@@ -176,13 +179,14 @@ public:
 
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         lines_.emplace_back();
-        lines_.push_back(Bold(BBCodeText(title)));
+        lines_.push_back(Bold(BBCodeText(Tr(title))));
         std::vector<std::string> items;
-        for (const ListedUnit& u : units) items.push_back(BBCodeText(u.summary));
+        for (const ListedUnit& u : units) items.push_back(BBCodeText(UnitSummaryWords(u.unit)));
         List(lines_, items);
     }
 
-    void NoUnitChanged() override { lines_.emplace_back("No unit changed."); }
+    void NoUnitChanged() override { lines_.emplace_back(Tr("No unit changed.")); }
+    void NoCoreUnits() override { lines_.push_back(Tr(kNoCoreUnits)); }
 
 private:
     std::vector<TableColumn> columns_;

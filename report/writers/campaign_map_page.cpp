@@ -5,6 +5,7 @@
 
 #include "report/pictures/campaign_map_picture.hpp"
 #include "report/writers/formats.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -39,7 +40,7 @@ ReportOutput WriteCampaignMap(const CampaignMap& map, Format format, const Optio
 }
 
 DocumentSection MapSection(const CampaignMap& map) {
-    DocumentSection section{"Campaign map", {}, {}, {}, {}};
+    DocumentSection section{Tr("Campaign map"), {}, {}, {}, {}};
     const std::vector<std::uint8_t> svg = WriteCampaignMap(map, Format::Svg).bytes;
     section.figures.push_back({"", std::string(svg.begin(), svg.end()), false});
     return section;
@@ -47,7 +48,7 @@ DocumentSection MapSection(const CampaignMap& map) {
 
 Document MapDocument(const CampaignMap& map) {
     Document d;
-    d.title = "Campaign map: " + map.campaignFile;
+    d.title = Fill(Tr("Campaign map: {campaign}"), {{"campaign", map.campaignFile}});
     d.sections.push_back(MapSection(map));
     return d;
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/translation.hpp"
+
 #include "report/pictures/card.hpp"
 
 namespace rostermark {
@@ -26,13 +28,18 @@ bool CarriesEveryColumn(Format format) { return FormatOf(format).carriesEveryCol
 std::string FormatsHelp() {
     std::vector<const FormatInfo*> listed;
     for (const FormatInfo& f : kFormats) listed.push_back(&f);
-    std::string text;
+    std::string text, last;
     for (std::size_t k = 0; k < listed.size(); ++k) {
-        if (k > 0) text += k + 1 == listed.size() ? " or " : ", ";
-        text += listed[k]->name;
-        if (!listed[k]->help.empty()) text.append(" (").append(listed[k]->help).append(")");
+        std::string entry(listed[k]->name);
+        if (!listed[k]->help.empty()) entry.append(" (").append(Tr(listed[k]->help)).append(")");
+        if (k + 1 == listed.size() && k > 0) {
+            last = std::move(entry);
+        } else {
+            text += (k > 0 ? ", " : "") + entry;
+        }
     }
-    return text;
+    // TRANSLATORS: the last of a list of formats: "classic, aligned, ... or svg (...)".
+    return last.empty() ? text : Fill(Tr("{list} or {last}"), {{"list", text}, {"last", last}});
 }
 
 Options OptionsThatApply(Format format, bool history) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/canvas.hpp"
+#include "platform/translation.hpp"
 #include "report/comparison.hpp"
 #include "report/labels.hpp"
 #include "report/outline.hpp"
@@ -113,15 +114,15 @@ ReportOutput MapAsDocument(const CampaignMap& map, const FormatInfo& format, con
 // backend, pages; the writers of the report, the history and the map; the
 // document layout.
 inline constexpr std::array<FormatInfo, 11> kFormatTable = {{
-    {Format::Classic, "classic", "Classic", "the default", OutputKind::Text, "text/plain", "txt", true, false, true,
+    {Format::Classic, "classic", TrMark("Classic"), TrMark("the default"), OutputKind::Text, "text/plain", "txt", true, false, true,
      false, std::nullopt, kOnReport | kOnHistory, TextWriter<ClassicWriter>, HistoryAsDocument, nullptr,
      ClassicDocument},
-    {Format::Aligned, "aligned", "Aligned", "columns padded for a monospace font", OutputKind::Text, "text/plain",
+    {Format::Aligned, "aligned", TrMark("Aligned"), TrMark("columns padded for a monospace font"), OutputKind::Text, "text/plain",
      "txt", true, false, true, false, std::nullopt, kOnReport | kOnHistory, TextWriter<AlignedWriter>,
      HistoryAsDocument, nullptr, AlignedDocument},
     {Format::BBCode, "bbcode", "BBCode", "", OutputKind::Text, "text/plain", "txt", false, false, false, false,
      std::nullopt, kOnReport | kOnHistory, TextWriter<BBCodeWriter>, HistoryAsDocument, nullptr, BBCodeDocument},
-    {Format::BBCodeCode, "bbcode-code", "BBCode [code]", "aligned in a [code] block, for boards without tables",
+    {Format::BBCodeCode, "bbcode-code", "BBCode [code]", TrMark("aligned in a [code] block, for boards without tables"),
      OutputKind::Text, "text/plain", "txt", false, false, false, false, std::nullopt, kOnReport | kOnHistory,
      TextWriter<BBCodeCodeWriter>, HistoryAsDocument, nullptr, BBCodeCodeDocument},
     {Format::Markdown, "markdown", "Markdown", "", OutputKind::Text, "text/markdown", "md", false, false, false,
@@ -134,13 +135,13 @@ inline constexpr std::array<FormatInfo, 11> kFormatTable = {{
      kOnReport | kOnHistory, TextWriter<CsvWriter>, HistoryAsDocument, nullptr, CsvDocument},
     {Format::Json, "json", "JSON", "", OutputKind::Text, "application/json", "json", false, true, false, false,
      std::nullopt, kOnReport | kOnHistory, TextWriter<JsonWriter>, HistoryAsJson, nullptr, nullptr},
-    {Format::Png, "png", "PNG", "a picture, --width pixels wide", OutputKind::Bytes, "image/png", "png", false,
+    {Format::Png, "png", "PNG", TrMark("a picture, --width pixels wide"), OutputKind::Bytes, "image/png", "png", false,
      false, false, false, drawing::Backend::Png, kOnReport | kOnHistory | kOnMap, CardWriter, HistoryAsCharts,
      MapAsPicture, nullptr},
-    {Format::Svg, "svg", "SVG", "the same picture as SVG", OutputKind::Bytes, "image/svg+xml", "svg", false, false,
+    {Format::Svg, "svg", "SVG", TrMark("the same picture as SVG"), OutputKind::Bytes, "image/svg+xml", "svg", false, false,
      false, false, drawing::Backend::Svg, kOnReport | kOnHistory | kOnMap, CardWriter, HistoryAsCharts,
      MapAsPicture, nullptr},
-    {Format::Dot, "dot", "DOT", "the graph for Graphviz", OutputKind::Text, "text/vnd.graphviz", "dot", false,
+    {Format::Dot, "dot", "DOT", TrMark("the graph for Graphviz"), OutputKind::Text, "text/vnd.graphviz", "dot", false,
      false, false, false, std::nullopt, kOnMap, nullptr, nullptr, MapAsDot, nullptr},
 }};
 

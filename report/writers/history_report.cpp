@@ -1,5 +1,6 @@
 #include "report/writers/history_report.hpp"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "report/writers/campaign_map_page.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -37,7 +39,8 @@ std::vector<TableColumn> StateColumns(const Options& options) {
 // store keeps the texts its cells make (numbers, "1. Poland 1939").
 class Cells {
 public:
-    Cells(const History& h, Document& d) : texts_(*d.texts) {
+    Cells(const History& h, Document& d, const Words& tr) : tr(tr), texts_(*d.texts) {
+        serving_ = Own(tr("serving"));
         for (std::size_t p = 0; p < h.scenarios.size(); ++p)
             scenarios_.push_back(Own(to_string(p + 1) + ". " + h.scenarios[p].title));
     }
@@ -52,8 +55,14 @@ public:
         return Own(to_string(n));
     }
     std::string_view Scenario(std::size_t p) const { return scenarios_[p]; }
+    // A class header in the words of the document, each kept once.
+    std::string_view Class(std::string_view header) {
+        std::string_view& shown = classes_[header];
+        if (shown.empty() && !header.empty()) shown = Own(tr(header));
+        return shown;
+    }
     std::string_view Fate(const HistoryUnit& u) {
-        return u.goneIn ? Own("gone in " + std::string(Scenario(*u.goneIn))) : "serving";
+        return u.goneIn ? Own(Fill(tr("gone in {scenario}"), {{"scenario", Scenario(*u.goneIn)}})) : serving_;
     }
     // A unit's cell in a table, as the report's tables show it.
     std::string_view Cell(const RosterUnit& unit, const TableColumn& column) { return Value(column.cell(unit)); }
@@ -66,7 +75,11 @@ public:
         return {};
     }
 
+    const Words& tr;
+
 private:
+    std::string_view serving_;
+    std::map<std::string_view, std::string_view> classes_;
     static constexpr std::size_t kSmall = 1000;  // figures most cells show, each kept once
     TextStore& texts_;
     std::vector<std::string_view> scenarios_;
@@ -74,13 +87,16 @@ private:
 };
 
 DocumentSection Course(const History& h, Cells& cells) {
-    DocumentSection s{"Course of the campaign", {}, {}, {}, {}};
-    for (const char* title : {"Scenario", "Outcome", "Last turn", "Prestige", "Army value", "Core units", "Killed",
-                              "Lost", "Joined", "Gone"})
-        s.columns.push_back({title, std::string_view(title) != "Scenario" && std::string_view(title) != "Outcome"});
+    const Words& tr = cells.tr;
+    DocumentSection s{tr("Course of the campaign"), {}, {}, {}, {}};
+    for (const char* title : {TrMark("Scenario"), TrMark("Outcome"), TrMark("Last turn"), TrMark("Prestige"),
+                              TrMark("Army value"), TrMark("Core units"), TrMark("Killed"), TrMark("Lost"),
+                              TrMark("Joined"), TrMark("Gone")})
+        s.columns.push_back({tr(title), std::string_view(title) != "Scenario" && std::string_view(title) != "Outcome"});
+    const std::string_view current = cells.Own(tr("current"));
     for (std::size_t p = 0; p < h.scenarios.size(); ++p) {
         const HistoryScenario& c = h.scenarios[p];
-        s.rows.push_back({cells.Scenario(p), c.outcome.value_or(p + 1 == h.scenarios.size() ? "current" : ""),
+        s.rows.push_back({cells.Scenario(p), c.outcome.value_or(p + 1 == h.scenarios.size() ? current : ""),
                           cells.Number(c.lastTurn), cells.Number(c.prestige), cells.Number(c.armyValue),
                           cells.Number(static_cast<std::int64_t>(c.coreUnits)), cells.Number(Sum(c.kills)),
                           cells.Number(Sum(c.losses)), cells.Number(static_cast<std::int64_t>(c.joined.size())),
@@ -89,8 +105,8 @@ DocumentSection Course(const History& h, Cells& cells) {
     return s;
 }
 
-DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bool kills) {
-    DocumentSection s{title, {}, {{"Scenario", false}}, {}, {}};
+DocumentSection ByCategory(const History& h, Cells& cells, const std::string& title, bool kills) {
+    DocumentSection s{title, {}, {{cells.tr("Scenario"), false}}, {}, {}};
     for (std::string_view category : kCategories) s.columns.push_back({std::string(category), true});
     for (std::size_t p = 0; p < h.scenarios.size(); ++p) {
         std::vector<std::string_view> row = {cells.Scenario(p)};
@@ -101,14 +117,15 @@ DocumentSection ByCategory(const History& h, Cells& cells, const char* title, bo
 }
 
 DocumentSection Careers(const History& h, Cells& cells, const Options& options) {
-    DocumentSection s{"Careers", {}, {{"Unit", false}, {"Class", false}, {"Joined in", false},
-                                       {"Best scenario", false}, {"Kills", true}, {"Fate", false}}, {}, {}};
+    const Words& tr = cells.tr;
+    DocumentSection s{tr("Careers"), {}, {{tr("Unit"), false}, {tr("Class"), false}, {tr("Joined in"), false},
+                                          {tr("Best scenario"), false}, {tr("Kills"), true}, {tr("Fate"), false}}, {}, {}};
     s.rows.reserve(h.units.size());
     for (const HistoryUnit& u : h.units) {
         const std::string_view best =
             u.bestScenario ? cells.Own(Concat({cells.Scenario(*u.bestScenario), " (", to_string(u.bestKills), ")"}))
                            : "";
-        s.rows.push_back({Label(u, options), u.classHeader, cells.Scenario(u.firstScenario), best,
+        s.rows.push_back({Label(u, options), cells.Class(u.classHeader), cells.Scenario(u.firstScenario), best,
                           cells.Number(u.last().kills), cells.Fate(u)});
     }
     return s;
@@ -116,8 +133,9 @@ DocumentSection Careers(const History& h, Cells& cells, const Options& options) 
 
 DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& options) {
     const std::vector<TableColumn> columns = StateColumns(options);
-    DocumentSection s{"Service records", {}, {{"Unit", false}, {"Scenario", false}}, {}, {}};
-    for (const TableColumn& c : columns) s.columns.push_back({std::string(c.title), c.numeric});
+    const Words& tr = cells.tr;
+    DocumentSection s{tr("Service records"), {}, {{tr("Unit"), false}, {tr("Scenario"), false}}, {}, {}};
+    for (const TableColumn& c : columns) s.columns.push_back({tr(c.title), c.numeric});
     std::size_t states = 0;
     for (const HistoryUnit& u : h.units) states += u.states.size();
     s.rows.reserve(states);
@@ -137,12 +155,13 @@ DocumentSection ServiceRecords(const History& h, Cells& cells, const Options& op
 DocumentSection Memorial(const History& h, Cells& cells, const Options& options) {
     // The unit as it last served: these facts of it, zeros written out.
     constexpr UnitColumn kLast[] = {UnitColumn::Equipment, UnitColumn::Bars, UnitColumn::Experience, UnitColumn::Kills};
-    DocumentSection s{"Memorial", {}, {{"Unit", false}, {"Class", false}, {"Gone in", false}}, {}, {}};
-    for (UnitColumn c : kLast) s.columns.push_back({std::string(ColumnOf(c).title), ColumnOf(c).numeric});
+    const Words& tr = cells.tr;
+    DocumentSection s{tr("Memorial"), {}, {{tr("Unit"), false}, {tr("Class"), false}, {tr("Gone in"), false}}, {}, {}};
+    for (UnitColumn c : kLast) s.columns.push_back({tr(ColumnOf(c).title), ColumnOf(c).numeric});
     const auto gone = h.Memorial();
-    if (gone.empty()) s.notes.push_back("No unit was lost.");
+    if (gone.empty()) s.notes.push_back(tr("No unit was lost."));
     for (const HistoryUnit* u : gone) {
-        std::vector<std::string_view> row = {Label(*u, options), u->classHeader, cells.Scenario(*u->goneIn)};
+        std::vector<std::string_view> row = {Label(*u, options), cells.Class(u->classHeader), cells.Scenario(*u->goneIn)};
         for (UnitColumn c : kLast) row.push_back(cells.Value(ColumnOf(c).value(u->last())));
         s.rows.push_back(std::move(row));
     }
@@ -150,17 +169,15 @@ DocumentSection Memorial(const History& h, Cells& cells, const Options& options)
 }
 
 DocumentSection Aces(const History& h, Cells& cells, const Options& options) {
-    DocumentSection s{"Aces", {}, {{"#", true}, {"Unit", false}, {"Class", false}, {"Kills", true}, {"Fate", false}}, {}, {}};
+    const Words& tr = cells.tr;
+    DocumentSection s{tr("Aces"), {}, {{"#", true}, {tr("Unit"), false}, {tr("Class"), false}, {tr("Kills"), true},
+                                       {tr("Fate"), false}}, {}, {}};
     const auto aces = h.Aces();
-    if (aces.empty()) s.notes.push_back("No unit has a kill yet.");
+    if (aces.empty()) s.notes.push_back(tr("No unit has a kill yet."));
     for (std::size_t k = 0; k < aces.size(); ++k)
         s.rows.push_back({cells.Number(static_cast<std::int64_t>(k + 1)), Label(*aces[k], options),
-                          aces[k]->classHeader, cells.Number(aces[k]->last().kills), cells.Fate(*aces[k])});
+                          cells.Class(aces[k]->classHeader), cells.Number(aces[k]->last().kills), cells.Fate(*aces[k])});
     return s;
-}
-
-std::string Counted(std::size_t n, const char* thing) {
-    return to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -170,21 +187,22 @@ namespace {
 std::string SvgText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 DocumentFigure ChartFigure(const History& h, HistoryChart chart) {
-    return {std::string(ChartTitle(chart)),
+    return {Tr(ChartTitle(chart)),
             SvgText(DrawHistoryChart(h, chart, drawing::Backend::Svg, kPageChartWidth)), true};
 }
 
 }  // namespace
 
-Document HistoryDocument(const History& h, const Options& options, bool figures) {
+Document HistoryDocument(const History& h, const Options& options, bool figures, const Words& tr) {
     Document d;
-    d.title = "Campaign history: " + h.campaign;
-    if (h.points == 1) d.notes.emplace_back(kOneSaveNote);
-    else d.notes.push_back(Counted(h.scenarios.size(), "scenario") + ", " + Counted(h.points, "save"));
-    Cells cells(h, d);
+    d.title = Fill(tr("Campaign history: {campaign}"), {{"campaign", h.campaign}});
+    if (h.points == 1) d.notes.push_back(tr(kOneSaveNote));
+    else d.notes.push_back(tr.Count("{count} scenario", "{count} scenarios", h.scenarios.size()) + ", " +
+                           tr.Count("{count} save", "{count} saves", h.points));
+    Cells cells(h, d, tr);
     d.sections.push_back(Course(h, cells));
-    d.sections.push_back(ByCategory(h, cells, "Kills by category", true));
-    d.sections.push_back(ByCategory(h, cells, "Losses by category", false));
+    d.sections.push_back(ByCategory(h, cells, tr("Kills by category"), true));
+    d.sections.push_back(ByCategory(h, cells, tr("Losses by category"), false));
     if (figures) {
         d.sections[0].figures = {ChartFigure(h, HistoryChart::PrestigeAndArmy), ChartFigure(h, HistoryChart::CoreUnits)};
         d.sections[1].figures = {ChartFigure(h, HistoryChart::Kills)};
@@ -202,7 +220,8 @@ ReportOutput HistoryAsDocument(const History& history, const FormatInfo& format,
     ReportOutput output;
     output.mediaType = format.mediaType;
     if (format.document != nullptr)
-        output.lines = format.document(HistoryDocument(history, options, format.carriesFigures), options);
+        output.lines = format.document(
+            HistoryDocument(history, options, format.carriesFigures, Words(format.writesGameBytes)), options);
     return output;
 }
 

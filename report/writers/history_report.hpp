@@ -8,6 +8,7 @@
 #include "report/history.hpp"
 #include "report/output.hpp"
 #include "report/writers/document.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -21,7 +22,9 @@ enum class Format;
 // page), the charts stand in the sections they were drawn from, and the
 // campaign map with the path played, when the history has it, in a section
 // of its own. REQUIRES with `figures`: the history's texts in UTF-8.
-Document HistoryDocument(const History& history, const Options& options, bool figures = false);
+// Its words are `tr`'s: English for the classic formats.
+Document HistoryDocument(const History& history, const Options& options, bool figures = false,
+                         const Words& tr = Words());
 
 // The width of the charts in a page: the smallest picture's, which a phone
 // shows at three quarters of its size.

@@ -16,6 +16,7 @@
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
 #include "report/writers/history_report.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -123,10 +124,21 @@ bool HasFigures(const Document& d) {
 }
 
 // A page's lines up to its <main>, with `title` (already HTML) in its head.
+// The page's language as HTML names it ("de", "zh-CN"): the catalogue's in use.
+std::string PageLanguage() {
+    const MessageCatalog* catalog = CatalogInUse();
+    std::string language = catalog != nullptr ? catalog->language() : "";
+    if (language.empty() || language == "pseudo" ||
+        language.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos)
+        return "en";
+    std::replace(language.begin(), language.end(), '_', '-');
+    return language;
+}
+
 std::vector<std::string> PageStart(const std::string& title) {
     std::vector<std::string> lines = {
         "<!DOCTYPE html>",
-        "<html lang=\"en\">",
+        Concat({"<html lang=\"", PageLanguage(), "\">"}),
         "<head>",
         "<meta charset=\"utf-8\">",
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
@@ -232,7 +244,7 @@ struct Counts {
 };
 
 std::string Change(const ChangeFigure& f) {
-    return Concat({"<li><span>", f.label, "</span><b>", Number(f.before), " &rarr; ", Number(f.after),
+    return Concat({"<li><span>", HtmlText(Tr(f.label)), "</span><b>", Number(f.before), " &rarr; ", Number(f.after),
                    "</b> (", SignedNumber(f.after - f.before), ")</li>"});
 }
 
@@ -242,31 +254,32 @@ public:
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
         columns_.assign(columns.begin(), columns.end());
-        lines_ = PageStart(Concat({"Roster: ", HtmlText(roster.standing.scenarioTitle)}));
+        lines_ = PageStart(Fill(HtmlText(Tr("Roster: {title}")), {{"title", HtmlText(roster.standing.scenarioTitle)}}));
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.emplace_back("<p class=\"kicker\">Current scenario</p>");
+        lines_.push_back(Concat({"<p class=\"kicker\">", HtmlText(Tr("Current scenario")), "</p>"}));
         lines_.push_back(Element("h1", HtmlText(s.scenarioTitle)));
         ListStart(lines_, true);
-        lines_.push_back(Fact("Turn", s.turn));
+        lines_.push_back(Fact(HtmlText(Tr("Turn")), s.turn));
         for (auto facts : {map, army})
-            for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, f.value));
+            for (const SummaryFact& f : facts) lines_.push_back(Fact(HtmlText(Tr(f.label)), f.value));
         ListEnd(lines_);
     }
 
     void BeginOutcomes() override {
         TableStart(lines_, "outcomes",
-                   "<th>Outcome</th><th class=\"num\">Figure</th><th>Next</th>"
-                   "<th class=\"num\">Cap</th><th class=\"num\">Turn prestige</th>");
+                   Concat({"<th>", HtmlText(Tr("Outcome")), "</th><th class=\"num\">", HtmlText(Tr("Figure")),
+                           "</th><th>", HtmlText(Tr("Next")), "</th><th class=\"num\">", HtmlText(Tr("Cap")),
+                           "</th><th class=\"num\">", HtmlText(Tr("Turn prestige")), "</th>"}));
     }
 
     void Outcome(const OutcomeRow& row) override {
         const bool scenario = row.next.kind == FollowingScenario::Kind::Scenario;
         lines_.push_back(Concat({"<tr>", Cell("th", false, std::string(row.label)),
                                  Cell("td", true, Number(row.figure)),
-                                 Cell("td", false, HtmlText(NextText(row.next))),
+                                 Cell("td", false, HtmlText(scenario ? NextText(row.next) : Tr(NextText(row.next)))),
                                  Cell("td", true, scenario ? Number(row.next.cap) : ""),
                                  Cell("td", true, Number(row.turnPrestige)), "</tr>"}));
     }
@@ -274,15 +287,15 @@ public:
     void EndOutcomes() override { TableEnd(lines_); }
 
     void BeginUnits() override {
-        lines_.push_back(Element("h2", "Core units"));
+        lines_.push_back(Element("h2", HtmlText(Tr("Core units"))));
         head_.clear();
         for (const TableColumn& column : columns_)
             head_ += CellWithClasses("th", Concat({column.key, column.numeric ? " num" : ""}),
-                                     std::string(column.title));
+                                     HtmlText(Tr(column.title)));
     }
 
     void BeginClass(const ClassBlock& block) override {
-        lines_.push_back(Element("h3", HtmlText(block.header)));
+        lines_.push_back(Element("h3", HtmlText(Tr(block.header))));
         TableStart(lines_, "units", head_);
     }
 
@@ -295,7 +308,7 @@ public:
                 html = Concat({"<span class=\"mark\">", MarkText(unit.mark), "</span> "});
             html += HtmlText(CellText(unit, column.column));
             // The label of the cell on a phone's card.
-            row += Concat({"<td", column.numeric ? " class=\"num\"" : "", " data-label=\"", column.title,
+            row += Concat({"<td", column.numeric ? " class=\"num\"" : "", " data-label=\"", HtmlText(Tr(column.title)),
                            "\">", html, "</td>"});
         }
         lines_.push_back(row + "</tr>");
@@ -304,12 +317,12 @@ public:
     void EndClass(const ClassBlock&) override { TableEnd(lines_); }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        lines_.push_back(Element("h2", "Totals"));
-        AddCountsTable({"Killed", kills}, {"Lost", losses});
+        lines_.push_back(Element("h2", HtmlText(Tr("Totals"))));
+        AddCountsTable({HtmlText(Tr("Killed")), kills}, {HtmlText(Tr("Lost")), losses});
     }
 
     void Tally(std::span<const TallyCount> tally) override {
-        lines_.push_back(Element("h3", "Tally"));
+        lines_.push_back(Element("h3", HtmlText(Tr("Tally"))));
         ListStart(lines_, true);
         for (const TallyCount& t : tally) lines_.push_back(Fact(t.label, t.count));
         ListEnd(lines_);
@@ -317,24 +330,28 @@ public:
 
     void Legend(std::span<const LegendEntry> legend) override {
         for (const LegendEntry& e : legend)
-            footer_.push_back(Concat({"<p><span class=\"mark\">", MarkText(e.mark), "</span> ", e.meaning, "</p>"}));
+            footer_.push_back(Concat({"<p><span class=\"mark\">", MarkText(e.mark), "</span> ", HtmlText(Tr(e.meaning)), "</p>"}));
     }
 
     void BeginChanges(const ChangesHead& h) override {
         changesAt_ = lines_.size();
         lines_.emplace_back("<section class=\"changes\">");
-        lines_.push_back(Concat({"<h2>Changes since ", HtmlText(h.since.scenarioTitle), ", turn ",
-                                 Number(h.since.turn), HtmlText(ReadWithText(h.readWithLaterGame)), "</h2>"}));
-        lines_.push_back(Element("p", Concat({"Now: ", HtmlText(h.now.scenarioTitle), ", turn ", Number(h.now.turn)})));
+        lines_.push_back(Concat({"<h2>",
+                                 Fill(HtmlText(Tr("Changes since {title}, turn {turn}")),
+                                      {{"title", HtmlText(h.since.scenarioTitle)}, {"turn", Number(h.since.turn)}}),
+                                 HtmlText(ReadWithWords(h.readWithLaterGame)), "</h2>"}));
+        lines_.push_back(Element("p", Fill(HtmlText(Tr("Now: {title}, turn {turn}")),
+                                           {{"title", HtmlText(h.now.scenarioTitle)}, {"turn", Number(h.now.turn)}})));
         ListStart(lines_, true);
         for (const ChangeFigure& f : h.figures) lines_.push_back(Change(f));
-        lines_.push_back(Concat({"<li><span>Outcomes</span><b>", MovedTalliesText(h.tally, ", "), "</b></li>"}));
+        lines_.push_back(Concat({"<li><span>", HtmlText(Tr("Outcomes")), "</span><b>",
+                                 HtmlText(MovedTalliesText(h.tally, ", ", Tr("no change"))), "</b></li>"}));
         ListEnd(lines_);
-        AddCountsTable({"Killed since", h.killed}, {"Lost since", h.lost});
+        AddCountsTable({HtmlText(Tr("Killed since")), h.killed}, {HtmlText(Tr("Lost since")), h.lost});
         std::vector<DocumentFigure> charts;
         for (ChangesChart chart : kChangesCharts) {
             const std::vector<std::uint8_t> svg = DrawChangesChart(h.comparison, chart, drawing::Backend::Svg, kPageChartWidth);
-            charts.push_back({std::string(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
+            charts.push_back({Tr(ChartTitle(chart)), std::string(svg.begin(), svg.end()), true});
         }
         AddFigureStyle(lines_);
         *changesAt_ += std::size(kFigureStyle);  // the style's rules went in above the changes
@@ -342,29 +359,30 @@ public:
     }
 
     void BeginChanged() override {
-        lines_.push_back(Element("h3", "Changed"));
-        std::string head = "<th>Unit</th>";
-        for (UnitField f : kUnitFields) head += Cell("th", false, std::string(FieldTitle(f)));
+        lines_.push_back(Element("h3", HtmlText(Tr("Changed"))));
+        std::string head = Concat({"<th>", HtmlText(Tr("Unit")), "</th>"});
+        for (UnitField f : kUnitFields) head += Cell("th", false, HtmlText(Tr(FieldTitle(f))));
         TableStart(lines_, "changed", head);
     }
 
     void Changed(const ChangedUnit& unit) override {
         std::string row = Concat({"<tr>", Cell("th", false, HtmlText(unit.label))});
         for (const FieldChange& f : unit.fields)
-            row += Concat({"<td data-label=\"", f.field.title, "\">", HtmlText(ChangeCell(f)), "</td>"});
+            row += Concat({"<td data-label=\"", HtmlText(Tr(f.field.title)), "\">", HtmlText(ChangeCell(f)), "</td>"});
         lines_.push_back(row + "</tr>");
     }
 
     void EndChanged() override { TableEnd(lines_); }
 
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
-        lines_.push_back(Element("h3", HtmlText(title)));
+        lines_.push_back(Element("h3", HtmlText(Tr(title))));
         ListStart(lines_, false);
-        for (const ListedUnit& u : units) lines_.push_back(Element("li", HtmlText(u.summary)));
+        for (const ListedUnit& u : units) lines_.push_back(Element("li", HtmlText(UnitSummaryWords(u.unit))));
         ListEnd(lines_);
     }
 
-    void NoUnitChanged() override { lines_.push_back(Element("p", "No unit changed.")); }
+    void NoUnitChanged() override { lines_.push_back(Element("p", HtmlText(Tr("No unit changed.")))); }
+    void NoCoreUnits() override { lines_.push_back(HtmlText(Tr(kNoCoreUnits))); }
 
     void EndChanges() override { lines_.emplace_back("</section>"); }
 

@@ -11,6 +11,7 @@
 #include "report/writers/document.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -79,35 +80,35 @@ class Markdown final : public ReportWriter {
 public:
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
         columns_.assign(columns.begin(), columns.end());
-        for (const TableColumn& column : columns_) head_.push_back({std::string(column.title), column.numeric});
+        for (const TableColumn& column : columns_) head_.push_back({Tr(column.title), column.numeric});
     }
 
     void Summary(const Standing& s, std::span<const SummaryFact> map,
                  std::span<const SummaryFact> army) override {
-        lines_.push_back(Heading(1, Concat({"Current scenario: ", MarkdownText(s.scenarioTitle)})));
+        lines_.push_back(Heading(1, Fill(Tr("Current scenario: {title}"), {{"title", MarkdownText(s.scenarioTitle)}})));
         lines_.emplace_back();
-        lines_.push_back(Fact("Turn", std::to_string(s.turn)));
+        lines_.push_back(Fact(Tr("Turn"), std::to_string(s.turn)));
         for (auto facts : {map, army})
-            for (const SummaryFact& f : facts) lines_.push_back(Fact(f.label, std::to_string(f.value)));
+            for (const SummaryFact& f : facts) lines_.push_back(Fact(Tr(f.label), std::to_string(f.value)));
     }
 
     void Outcome(const OutcomeRow& row) override {
         // The figure also where the campaign ends, as the data formats give it.
         std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            text += Concat({MarkdownText(row.next.title), "; cap ", std::to_string(row.next.cap)});
+            text += Concat({MarkdownText(row.next.title), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
         else
-            text += NextText(row.next);
-        lines_.push_back(Fact(row.label, Concat({text, "; turn prestige: ", std::to_string(row.turnPrestige)})));
+            text += Tr(NextText(row.next));
+        lines_.push_back(Fact(row.label, Concat({text, "; ", Tr("turn prestige"), ": ", std::to_string(row.turnPrestige)})));
     }
 
     void BeginUnits() override {
         lines_.emplace_back();
-        lines_.push_back(Heading(2, "Core units"));
+        lines_.push_back(Heading(2, Tr("Core units")));
     }
 
     void BeginClass(const ClassBlock& block) override {
-        Section(lines_, 3, MarkdownText(block.header));
+        Section(lines_, 3, MarkdownText(Tr(block.header)));
         TableHead(lines_, head_);
     }
 
@@ -122,22 +123,22 @@ public:
     }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        Section(lines_, 2, "Totals");
-        lines_.push_back(Fact("Total killed", Counts(kills)));
-        lines_.push_back(Fact("Total lost", Counts(losses)));
+        Section(lines_, 2, Tr("Totals"));
+        lines_.push_back(Fact(Tr("Total killed"), Counts(kills)));
+        lines_.push_back(Fact(Tr("Total lost"), Counts(losses)));
     }
 
     void Tally(std::span<const TallyCount> tally) override {
         std::string text;
         for (const TallyCount& t : tally)
             text += Concat({text.empty() ? "" : ", ", t.label, " ", std::to_string(t.count)});
-        lines_.push_back(Fact("Tally", text));
+        lines_.push_back(Fact(Tr("Tally"), text));
     }
 
     void Legend(std::span<const LegendEntry> legend) override {
         std::string line;
         for (const LegendEntry& e : legend)
-            line += Concat({line.empty() ? "" : "; ", MarkdownText(MarkText(e.mark)), " ", e.meaning});
+            line += Concat({line.empty() ? "" : "; ", MarkdownText(MarkText(e.mark)), " ", Tr(e.meaning)});
         lines_.emplace_back();
         lines_.push_back(std::move(line));
     }
@@ -146,21 +147,23 @@ public:
         using std::to_string;
         lines_.emplace_back();
         changesAt_ = lines_.size();
-        lines_.push_back(Heading(2, Concat({"Changes since ", MarkdownText(h.since.scenarioTitle), ", turn ",
-                                            to_string(h.since.turn), ReadWithText(h.readWithLaterGame)})));
+        lines_.push_back(Heading(2, Concat({Fill(Tr("Changes since {title}, turn {turn}"),
+                                                 {{"title", MarkdownText(h.since.scenarioTitle)},
+                                                  {"turn", to_string(h.since.turn)}}),
+                                            ReadWithWords(h.readWithLaterGame)})));
         lines_.emplace_back();
-        lines_.push_back(
-            Fact("Now", Concat({MarkdownText(h.now.scenarioTitle), ", turn ", to_string(h.now.turn)})));
-        for (const ChangeFigure& f : h.figures) lines_.push_back(Fact(f.label, FigureChangeText(f, " -> ")));
-        lines_.push_back(Fact("Killed since", Counts(h.killed)));
-        lines_.push_back(Fact("Lost since", Counts(h.lost)));
-        lines_.push_back(Fact("Outcomes", MovedTalliesText(h.tally, ", ")));
+        lines_.push_back(Fact(Tr("Now"), Fill(Tr("{title}, turn {turn}"), {{"title", MarkdownText(h.now.scenarioTitle)},
+                                                                          {"turn", to_string(h.now.turn)}})));
+        for (const ChangeFigure& f : h.figures) lines_.push_back(Fact(Tr(f.label), FigureChangeText(f, " -> ")));
+        lines_.push_back(Fact(Tr("Killed since"), Counts(h.killed)));
+        lines_.push_back(Fact(Tr("Lost since"), Counts(h.lost)));
+        lines_.push_back(Fact(Tr("Outcomes"), MovedTalliesText(h.tally, ", ", Tr("no change"))));
     }
 
     void BeginChanged() override {
-        Section(lines_, 3, "Changed");
-        std::vector<DocumentColumn> head = {{"Unit", false}};
-        for (UnitField f : kUnitFields) head.push_back({std::string(FieldTitle(f)), false});
+        Section(lines_, 3, Tr("Changed"));
+        std::vector<DocumentColumn> head = {{Tr("Unit"), false}};
+        for (UnitField f : kUnitFields) head.push_back({Tr(FieldTitle(f)), false});
         TableHead(lines_, head);
     }
 
@@ -172,14 +175,16 @@ public:
     }
 
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
-        Section(lines_, 3, MarkdownText(title));
-        for (const ListedUnit& u : units) lines_.push_back(ListItem(MarkdownText(u.summary)));
+        Section(lines_, 3, MarkdownText(Tr(title)));
+        for (const ListedUnit& u : units) lines_.push_back(ListItem(MarkdownText(UnitSummaryWords(u.unit))));
     }
 
     void NoUnitChanged() override {
         lines_.emplace_back();
-        lines_.emplace_back("No unit changed.");
+        lines_.emplace_back(Tr("No unit changed."));
     }
+
+    void NoCoreUnits() override { lines_.push_back(Tr(kNoCoreUnits)); }
 
 private:
     std::vector<TableColumn> columns_;

@@ -48,6 +48,7 @@
 #include "app/gui/dialogs.hpp"
 #include "app/gui/file_follower.hpp"
 #include "app/gui/main_window.hpp"
+#include "platform/translation.hpp"
 #include "app/gui/stored_settings.hpp"
 #include "app/report_run.hpp"
 #include "app/window/report_session.hpp"
@@ -419,6 +420,50 @@ private slots:
         ExpectLines(w, design::kLeastReportLines, parts, std::size(parts));
         w.resize(opened);
         QCOMPARE(w.btnCompare->y(), w.Button1->y());
+    }
+
+    // In every language (and the pseudo-language, 40 % longer than English)
+    // the captions come from the catalogue and every control still shows
+    // whole, at the size the window opens at and at its smallest.
+    void layoutInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"de", "fr", "ru", "pl", "zh_CN", "pseudo"}) QTest::newRow(language) << language;
+    }
+
+    void layoutInEveryLanguage() {
+        QFETCH(QString, language);
+        auto catalog = LoadCatalog(CatalogFolder(), {language.toStdString()});
+        QVERIFY2(catalog != nullptr, "no catalogue beside the tests");
+        UseCatalog(std::move(catalog));
+        struct English {
+            ~English() { UseCatalog(nullptr); }
+        } english;
+        FakeDialogs dialogs;
+        TfMain w(dialogs);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Rostermark v3.3"));  // the caption stays English
+        const QString load = QString::fromStdString(Tr("Load Saved Game"));
+        QVERIFY(load != QStringLiteral("Load Saved Game"));
+        QCOMPARE(w.Button1->text(), load);
+        QCOMPARE(w.btnHistory->text(), QString::fromStdString(Tr(design::kHistoryCaption)));
+        QCOMPARE(w.cbKill->text(), QString::fromStdString(Tr("Killed")));
+        QCOMPARE(w.cbFormat->itemText(0), QString::fromStdString(Tr("Classic")));
+        struct Part {
+            QWidget* widget;
+            const char* name;
+        };
+        const Part parts[] = {
+            {w.Button1, "Button1"},       {w.cbName, "cbName"},         {w.cbNation, "cbNation"},
+            {w.cbOverstr, "cbOverstr"},   {w.cbKill, "cbKill"},         {w.cbEz, "cbEz"},
+            {w.cbFormat, "cbFormat"},     {w.btnHistory, "btnHistory"}, {w.btnMap, "btnMap"},
+            {w.btnCompare, "btnCompare"}, {w.btnDropEarlier, "btnDropEarlier"},
+            {w.lblEarlier, "lblEarlier"}, {w.lblFollowing, "lblFollowing"},
+        };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ExpectLines(w, design::kOpenReportLines, parts, std::size(parts));
+        w.resize(10, 10);
+        QCOMPARE(w.size(), w.minimumSize());
+        ExpectLines(w, design::kLeastReportLines, parts, std::size(parts));
     }
 
     void reportRun_data() {

@@ -12,6 +12,7 @@
 
 #include "app/report_run.hpp"
 #include "app/window/window_design.hpp"
+#include "platform/translation.hpp"
 #include "report/writers/formats.hpp"
 #include "tests/gui_win32/window_fixture.hpp"
 #include "tests/support/classic_run.hpp"
@@ -129,7 +130,7 @@ void ExpectLaidOut(const TfMain& w, int lines) {
     }
     for (const FormatInfo& format : kFormats)
         EXPECT_GT(PlaceOf(w.cbFormat).width,
-                  Extent(FontOf(w.cbFormat), WideFromUtf8(format.title)).cx + GetSystemMetrics(SM_CXVSCROLL))
+                  Extent(FontOf(w.cbFormat), WideFromUtf8(Tr(format.title))).cx + GetSystemMetrics(SM_CXVSCROLL))
             << format.title;
     EXPECT_EQ(memo, layout.memo);
     EXPECT_EQ(PlaceOf(w.lblStatus), layout.status);
@@ -275,6 +276,34 @@ TEST_F(WindowTest, AtItsSmallestEveryControlStillShows) {
     ShowWindow(window_->lblFollowing, SW_SHOWNA);  // the mark too, once it shows
     ExpectLaidOut(*window_, design::kLeastReportLines);
 }
+
+// In every language (and the pseudo-language, 40 % longer than English) the
+// captions come from the catalogue, and the window lays them out whole at its
+// smallest as in English.
+class WindowLanguageTest : public WindowTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowLanguageTest, EveryControlShowsWhole) {
+    auto catalog = LoadCatalog(CatalogFolder(), {GetParam()});
+    ASSERT_NE(catalog, nullptr) << "no catalogue beside the tests";
+    UseCatalog(std::move(catalog));
+    struct English {
+        ~English() { UseCatalog(nullptr); }
+    } english;
+    window_ = NewWindow();
+    EXPECT_EQ(WindowText(window_->handle()), L"Rostermark v3.3");  // the caption stays English
+    EXPECT_EQ(WindowText(window_->Button1), WideFromUtf8(Tr("Load Saved Game")));
+    EXPECT_NE(WindowText(window_->Button1), L"Load Saved Game");
+    EXPECT_EQ(WindowText(window_->btnHistory), WideFromUtf8(Tr(design::kHistoryCaption)));
+    const HWND w = window_->handle();
+    SetWindowPos(w, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(ClientSize(w), design::MinimumClient(window_->measures()));
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+    ShowWindow(window_->lblFollowing, SW_SHOWNA);
+    ExpectLaidOut(*window_, design::kLeastReportLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest,
+                         testing::Values("de", "fr", "ru", "pl", "zh_CN", "pseudo"));
 
 // Moved to a monitor of more dots per inch, the window takes fonts and sizes
 // for it and lays itself out anew.

@@ -92,7 +92,9 @@ expect "rostermark --since SAVE/GAME2.SAV --format html SAVE/GAME3" SAVE/GAME3.S
 expect "rostermark h" history
 expect "rostermark k" keep
 expect "rostermark --name h"
-expect "rostermark keep --" --archive --help --version
+expect "rostermark keep --" --archive --help --language --version
+expect "rostermark --language z" zh_CN
+expect "rostermark map --language p" pl
 expect "rostermark keep --archive " GAMES SAVE
 expect "rostermark keep --archive GAMES S" SAVE
 expect "rostermark history --a" --archive
@@ -103,6 +105,7 @@ expect "rostermark history --w" --width
 expect "rostermark map --archive " GAMES SAVE
 expect "rostermark --format s" svg
 expect "rostermark-gui --o" --open
+expect "rostermark-gui --language f" fr
 expect "rostermark-gui --encoding windows-1251" windows-1251
 expect "rostermark-gui --open S" SAVE
 expect "rostermark-gui G" GAME1.SAV GAMES

@@ -85,12 +85,13 @@ def main():
             fail(f"rostermark-gui(1) does not name the format {name}")
 
     # The windows' captions: buttons, option boxes, menu entries.
-    captions = re.findall(r'k\w+Caption = "([^"]+)"', design)
-    captions += re.findall(r'\{"cb\w+", "([^"]+)"', design)
+    captions = re.findall(r'k\w+Caption = (?:TrMark\()?"([^"]+)"', design)
+    captions += re.findall(r'\{"cb\w+", (?:TrMark\()?"([^"]+)"', design)
     if len(captions) < 5:
         fail("app/window/window_design.hpp: the captions were not found")
     # Words only: a sign such as the close button's is not written out.
-    captions = [c.encode("ascii").decode("unicode_escape").replace("\u2026", "...") for c in captions]
+    captions = [re.sub(r"\\u([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), c).replace("\u2026", "...")
+                for c in captions]
     captions = [c for c in captions if re.search("[A-Za-z]", c)]
     for caption in captions:
         for where, text in {"README.txt of the Windows zip": windows, "rostermark-gui(1)": gui_page}.items():
@@ -99,7 +100,7 @@ def main():
 
     # The file dialog's first filter.
     qt = read("app", "gui", "main_window.cpp")
-    first = re.search(r'filters_\{QStringLiteral\("([^"]+)"\)', qt)
+    first = re.search(r'filters_\{(?:QString::fromStdString\(Tr|QStringLiteral)\("([^"]+)"\)', qt)
     if not first:
         fail("app/gui/main_window.cpp: the dialog's filters were not found")
     else:
