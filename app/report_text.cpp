@@ -6,6 +6,7 @@
 
 #include "drawing/font.hpp"
 #include "platform/codepage.hpp"
+#include "platform/translation.hpp"
 #include "report/campaign_map.hpp"
 #include "report/writers/campaign_map_page.hpp"
 #include "report/writers/formats.hpp"
@@ -28,15 +29,17 @@ std::string UndrawableNotice(std::string_view what, const std::vector<std::strin
             if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
     if (missing.empty()) return {};
     constexpr std::size_t kNamed = 12;  // the rest are counted
-    std::string line = std::to_string(missing.size()) + (missing.size() == 1 ? " character of " : " characters of ");
-    line.append(what).append(" cannot be drawn: ");
+    std::string codes;
     for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing[i]));
-        line.append(i > 0 ? ", " : "").append(code);
+        codes.append(i > 0 ? ", " : "").append(code);
     }
-    if (missing.size() > kNamed) line.append(", \xE2\x80\xA6");
-    return line;
+    if (missing.size() > kNamed) codes.append(", \xE2\x80\xA6");
+    const std::string count = std::to_string(missing.size());
+    return Fill(TrN("{count} character of {what} cannot be drawn: {codes}",
+                    "{count} characters of {what} cannot be drawn: {codes}", missing.size()),
+                {{"count", count}, {"what", what}, {"codes", codes}});
 }
 
 std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& options) {
@@ -53,9 +56,13 @@ std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& o
     titles.push_back(shown.standing.scenarioTitle);
     for (const OutcomeRow& row : shown.outcomes) titles.push_back(row.next.title);
     std::vector<std::string> notices;
-    for (const auto& [what, texts] : {std::pair{"unit names", &units}, std::pair{"equipment names", &equipment},
-                                      std::pair{"nation names", &nations}, std::pair{"abilities", &abilities},
-                                      std::pair{"scenario titles", &titles}}) {
+    // TRANSLATORS: the kinds of text whose characters cannot be drawn, as they
+    // stand in "{count} characters of {what} cannot be drawn".
+    for (const auto& [what, texts] : {std::pair{TrC("characters of", "unit names"), &units},
+                                      std::pair{TrC("characters of", "equipment names"), &equipment},
+                                      std::pair{TrC("characters of", "nation names"), &nations},
+                                      std::pair{TrC("characters of", "abilities"), &abilities},
+                                      std::pair{TrC("characters of", "scenario titles"), &titles}}) {
         std::string notice = UndrawableNotice(what, *texts);
         if (!notice.empty()) notices.push_back(std::move(notice));
     }
@@ -65,7 +72,7 @@ std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& o
 std::vector<std::string> UndrawableNotices(const CampaignMap& map) {
     std::vector<std::string_view> titles;
     for (const MapScenario& s : map.scenarios) titles.push_back(s.title);
-    std::string notice = UndrawableNotice("scenario titles", titles);
+    std::string notice = UndrawableNotice(TrC("characters of", "scenario titles"), titles);
     if (notice.empty()) return {};
     return {std::move(notice)};
 }
