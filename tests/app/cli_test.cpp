@@ -101,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
             "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; 12 str. ; 3 killed ; "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The everyday command line (flags and the saved game) is read without the
+// parser: it must give what the parser gives. "--format classic" changes
+// nothing but sends the same line through the parser.
+TEST_F(CommandTest, PlainCommandLineReadsAsTheParserReadsIt) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"SAVE"},
+        {"--name", "SAVE"},
+        {"SAVE", "--killed", "--nation"},
+        {"--ezboard", "--overstr", "SAVE", "--name"},
+        {"--killed", "--ezboard", "--overstr", "--nation", "--name", "SAVE"},
+        {"--name", "--name", "SAVE"},  // twice: left to the parser
+        {"--nam", "SAVE"},              // no such flag: the parser says so
+    };
+    for (const std::vector<std::string>& line : lines) {
+        std::vector<std::string> plain = line, parsed = {"--format", "classic"};
+        for (auto& a : plain)
+            if (a == "SAVE") a = save_;
+        parsed.insert(parsed.end(), plain.begin(), plain.end());
+        const Result a = Command(plain), b = Command(parsed);
+        EXPECT_EQ(a.status, b.status) << testing::PrintToString(line);
+        EXPECT_EQ(a.out, b.out) << testing::PrintToString(line);
+        EXPECT_EQ(a.err, b.err) << testing::PrintToString(line);
+    }
+    // The flags do reach the report when read without the parser.
+    EXPECT_NE(Command({save_}).out, Command({"--name", save_}).out);
+}
+
 // --- Code page and line ends -----------------------------------------------------
 
 struct EncodingCase {
