@@ -3,6 +3,7 @@
 #include "platform/codepage.hpp"
 #include "report/campaign_map.hpp"
 #include "report/writers/campaign_map_page.hpp"
+#include "report/writers/classic.hpp"
 #include "report/writers/formats.hpp"
 #include "report/writers/history_report.hpp"
 
@@ -29,6 +30,18 @@ ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, cons
     if (changes == nullptr) return WriteReport(shown, view.format, view.options);
     const Comparison shownChanges = ConvertTexts(*changes, convert);
     return WriteReport(shown, view.format, view.options, &shownChanges);
+}
+
+std::optional<std::string> ShownText(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode,
+                                     std::string_view eol) {
+    if (view.format != Format::Classic) return std::nullopt;
+    // Decoded whole, the line ends must stay as they are and every byte
+    // decode alone; a conversion with state or several bytes to a letter is
+    // left to the lines.
+    if (decode != nullptr && (!decode->byTable() || (*decode)(eol) != eol)) return std::nullopt;
+    std::string text = ClassicReportText(*outcome.roster, view.options, outcome.changes.get(), eol);
+    if (decode != nullptr) decode->DecodeInPlace(text);
+    return text;
 }
 
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode) {

@@ -390,6 +390,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.
     ReportOutput output;
+    std::optional<std::string> text;  // the output as one text, where it is made so
     {
         RunRequest request;
         request.save = SaveInput::OnDisk(PathFromText(cl.saveFile));
@@ -403,12 +404,16 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (!outcome.earlierFailure.empty()) return Failed(err, outcome.earlierFailure, chosen.decoder());
         for (const std::string& warning : outcome.warnings)
             WriteOutput(err, "rostermark: warning: " + DisplayDetail(warning, chosen.decoder()) + "\n", true);
-        const std::string failed =
-            Failure([&] { output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder()); });
+        const std::string failed = Failure([&] {
+            // A terminal is shown line by line.
+            if (!IsTerminal(out)) text = ShownText(outcome, chosen.view, chosen.decoder(), chosen.eol);
+            if (!text) output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder());
+        });
         if (!failed.empty()) return Failed(err, failed, chosen.decoder());
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }
+    if (text) return WriteAll(out, err, *text, !chosen.raw, "report") ? kExitReport : kExitError;
     return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
 
