@@ -135,16 +135,20 @@ std::string UnitLine(const RosterUnit& u, const LineColumns& columns) {
 
 // The same line handed to `take` as a view, written on the stack where it
 // fits: no string of its own.
+// The same line written on the stack where it fits, with room for `after`
+// more bytes behind it, and handed to `take` as (its start, its size,
+// whether that room is there): no string of its own.
 template <class Take>
-void WithUnitLine(const RosterUnit& u, const LineColumns& columns, Take take) {
+void WithUnitLine(const RosterUnit& u, const LineColumns& columns, std::size_t after, Take take) {
     char room[512];
-    if (UnitTexts(u) + kFixedRoom <= sizeof room) {
+    if (UnitTexts(u) + kFixedRoom + after <= sizeof room) {
         PieceWriter line(room);
         WriteUnitCells(line, u, columns);
-        take(std::string_view(room, static_cast<std::size_t>(line.end() - room)));
+        take(room, static_cast<std::size_t>(line.end() - room), true);
         return;
     }
-    take(std::string_view(UnitLine(u, columns)));
+    std::string line = UnitLine(u, columns);
+    take(line.data(), line.size(), false);
 }
 
 // --- The aligned unit lines -------------------------------------------------------
@@ -371,7 +375,15 @@ public:
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
-        if (inBody_) return WithUnitLine(unit, columns_, [this](std::string_view line) { AddToBody(line); });
+        if (inBody_)
+            return WithUnitLine(unit, columns_, eol_.size(), [this](char* line, std::size_t size, bool room) {
+                // Most lines hold no CR LF: the line and its end go on at once.
+                if (!room || std::string_view(line, size).find("\r\n") != std::string_view::npos)
+                    return AddToBody(std::string_view(line, size));
+                std::copy(eol_.begin(), eol_.end(), line + size);
+                body_.append(line, size + eol_.size());
+                ++bodyLines_;
+            });
         report_.Add(aligned_ ? AlignedLine(unit, alignedColumns_, markWidth_, text_) : UnitLine(unit, columns_));
     }
 
