@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
+#include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "report/writers/history_report.hpp"
 #include "tests/support/app_game.hpp"
@@ -155,6 +157,36 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Cp1251", {"--encoding=cp1251"}, "Caf\xD0\xB9"},
                     EncodingCase{"Raw", {"--encoding", "raw"}, "Caf\xE9"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The classic report goes out as one text where the code page decodes byte
+// by byte (or raw), else line by line: the same bytes either way, and the
+// command writes them.
+TEST_F(CommandTest, ClassicTextIsTheShownLinesJoined) {
+    const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+    for (const std::string encoding : {"windows-1252", "cp1251", "UTF-8", "raw"}) {
+        std::optional<TextDecoder> decode;
+        if (encoding != "raw") decode.emplace(encoding);
+        const TextDecoder* decoder = decode ? &*decode : nullptr;
+        RunRequest request;
+        request.save = SaveInput::OnDisk(PathFromText(save_));
+        request.options = all;
+        request.names = decoder;
+        const RunOutcome outcome = RunPage(request);
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+        ReportView view;
+        view.options = all;
+        for (const std::string eol : {"\n", "\r\n"}) {
+            SCOPED_TRACE(encoding + (eol.size() == 2 ? " crlf" : " lf"));
+            const std::string joined = JoinLines(ShownOutput(outcome, view, decoder).lines, eol);
+            const std::optional<std::string> text = ShownText(outcome, view, decoder, eol);
+            EXPECT_EQ(text.has_value(), encoding != "UTF-8");
+            if (text) EXPECT_EQ(*text, joined);
+            const Result r = Command({"--encoding", encoding, "--eol", eol.size() == 2 ? "crlf" : "lf", "--name",
+                                      "--nation", "--overstr", "--killed", save_});
+            EXPECT_EQ(r.out, joined);
+        }
+    }
+}
 
 TEST_F(CommandTest, EolChoosesTheLineEnds) {
     const std::string report = test::RunClassic(save_, {}).Text();  // CR LF after every line
