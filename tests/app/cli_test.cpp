@@ -180,7 +180,9 @@ TEST_F(CommandTest, ClassicTextIsTheShownLinesJoined) {
             const std::string joined = JoinLines(ShownOutput(outcome, view, decoder).lines, eol);
             const std::optional<std::string> text = ShownText(outcome, view, decoder, eol);
             EXPECT_EQ(text.has_value(), encoding != "UTF-8");
-            if (text) EXPECT_EQ(*text, joined);
+            if (text) {
+                EXPECT_EQ(*text, joined);
+            }
             const Result r = Command({"--encoding", encoding, "--eol", eol.size() == 2 ? "crlf" : "lf", "--name",
                                       "--nation", "--overstr", "--killed", save_});
             EXPECT_EQ(r.out, joined);
