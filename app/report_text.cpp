@@ -9,6 +9,7 @@
 #include "platform/translation.hpp"
 #include "report/campaign_map.hpp"
 #include "report/writers/campaign_map_page.hpp"
+#include "report/writers/classic.hpp"
 #include "report/writers/formats.hpp"
 #include "report/writers/history_report.hpp"
 
@@ -96,6 +97,18 @@ ReportOutput ShownOutput(const RunOutcome& outcome, const ReportView& view, cons
     }
     if (FormatOf(view.format).backend) output.notices = UndrawableNotices(shown, view.options);
     return output;
+}
+
+std::optional<std::string> ShownText(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode,
+                                     std::string_view eol) {
+    if (view.format != Format::Classic) return std::nullopt;
+    // Decoded whole, the line ends must stay as they are and every byte
+    // decode alone; a conversion with state or several bytes to a letter is
+    // left to the lines.
+    if (decode != nullptr && (!decode->byTable() || (*decode)(eol) != eol)) return std::nullopt;
+    std::string text = ClassicReportText(*outcome.roster, view.options, outcome.changes.get(), eol);
+    if (decode != nullptr) decode->DecodeInPlace(text);
+    return text;
 }
 
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode) {

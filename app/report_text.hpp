@@ -2,6 +2,7 @@
 // What the command and the windows show for an outcome: the roster written in
 // the chosen format, its game texts decoded for display.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ std::string UndrawableNotice(std::string_view what, const std::vector<std::strin
 // font has.
 std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& options);
 std::vector<std::string> UndrawableNotices(const CampaignMap& map);
+
+// The same output as one text, each line followed by `eol`, where it can be
+// made so at once: a classic report whose game texts are left raw or decoded
+// byte by byte through a table (so that the text decodes as its lines do).
+// Nothing for the others. REQUIRES: as ShownOutput.
+std::optional<std::string> ShownText(const RunOutcome& outcome, const ReportView& view, const TextDecoder* decode,
+                                     std::string_view eol);
 
 // The same for a campaign's history.
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode);

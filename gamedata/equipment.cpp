@@ -13,7 +13,9 @@ namespace rostermark {
 const TEquipRecord EquipmentTable::kNone{};
 
 TEquipRecord& EquipmentTable::operator[](std::size_t id) {
-    if (id >= slots_.size()) slots_.resize(id + 1, 0);
+    // The index of every id at once: records come by rising ids, and
+    // growing it by each would make it anew again and again.
+    if (id >= slots_.size()) slots_.resize(std::max(id + 1, kEquipSlots), 0);
     if (slots_[id] == 0) {
         records_.emplace_back();
         slots_[id] = static_cast<std::uint16_t>(records_.size());

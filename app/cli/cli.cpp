@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/cli/console_output.hpp"
@@ -196,6 +197,38 @@ void Describe(CLI::App& app, CommandLine& cl) {
     DescribeSaveFile(app, cl.saveFile, Tr("the saved game"));
     app.footer(Words());
     Common(app);
+}
+
+// The report's everyday command line, nothing but the five flags (each at
+// most once) and the saved game, read without building the parser: the
+// choice the parser would make of it, at a small part of the cost, which
+// counts in a command that runs in about a millisecond. Anything else (any
+// other option, a flag twice, "--", a second or an empty name) is left to the
+// parser, which knows what it means or what to say about it.
+bool ReadPlainCommandLine(int argc, const char* const* argv, CommandLine& cl) {
+    Options& o = cl.output.options;
+    const std::pair<std::string_view, bool*> flags[] = {
+        {"--name", &o.Name}, {"--nation", &o.Nation}, {"--overstr", &o.Overstr},
+        {"--killed", &o.Killed}, {"--ezboard", &o.Ezboard}};
+    bool seen[std::size(flags)] = {};
+    bool saveFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.empty()) return false;
+        if (arg.front() != '-') {
+            if (saveFile) return false;
+            cl.saveFile = arg;
+            saveFile = true;
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < std::size(flags) && flags[k].first != arg) ++k;
+        if (k == std::size(flags) || seen[k]) return false;
+        seen[k] = true;
+        *flags[k].second = true;
+    }
+    cl.output.eol = kNativeEol;
+    return saveFile;
 }
 
 // Parses the command line; a status to exit with when the command ends here.
@@ -410,10 +443,13 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (argc >= 2 && std::string_view(argv[1]) == "history") return RunHistory(argc - 1, argv + 1, out, err);
     if (argc >= 2 && std::string_view(argv[1]) == "map") return RunMap(argc - 1, argv + 1, out, err);
 
-    CLI::App app{"", "rostermark"};
     CommandLine cl;
-    Describe(app, cl);
-    if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    if (!ReadPlainCommandLine(argc, argv, cl)) {
+        cl = CommandLine();
+        CLI::App app{"", "rostermark"};
+        Describe(app, cl);
+        if (auto status = Parse(app, argc, argv, out, err)) return *status;
+    }
     Output chosen;
     if (auto status = Choose(cl.output, "rostermark", chosen, err)) return *status;
     chosen.view.options.width = cl.width;
@@ -422,6 +458,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // File names in game files are in the game's code page; raw output still
     // looks them up as the usual one spells them.
     ReportOutput output;
+    std::optional<std::string> text;  // the output as one text, where it is made so
     {
         RunRequest request;
         request.save = SaveInput::OnDisk(PathFromText(cl.saveFile));
@@ -438,13 +475,17 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                         "rostermark: " +
                             Fill(Tr("warning: {what}"), {{"what", DisplayDetail(warning, chosen.decoder())}}) + "\n",
                         true);
-        const std::string failed =
-            Failure([&] { output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder()); });
+        const std::string failed = Failure([&] {
+            // A terminal is shown line by line.
+            if (!IsTerminal(out)) text = ShownText(outcome, chosen.view, chosen.decoder(), chosen.eol);
+            if (!text) output = PageOutput(outcome, Page::Report, chosen.view, chosen.decoder());
+        });
         if (!failed.empty()) return Failed(err, failed, chosen.decoder());
         for (const std::string& notice : output.notices) WriteOutput(err, "rostermark: " + notice + "\n", true);
         // Writing needs only the output: the memory of the rosters goes to
         // the text instead of more.
     }
+    if (text) return WriteAll(out, err, *text, !chosen.raw, "report") ? kExitReport : kExitError;
     return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
 

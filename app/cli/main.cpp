@@ -35,6 +35,11 @@ int main() {
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #endif
 
 int main(int argc, char** argv) {
@@ -45,6 +50,22 @@ int main(int argc, char** argv) {
     // work on the largest game.
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#ifdef MADV_POPULATE_WRITE
+    // The first 256 KiB of the heap, about what the smallest report uses (the
+    // save's image alone is 100,000 bytes), made ready in one call instead of
+    // a fault at each first touch of a page; freed, it serves what follows.
+    // A system without the call leaves it to the faults.
+    constexpr std::size_t kReady = 256 << 10;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (void* block = pageSize > 0 ? std::malloc(kReady) : nullptr) {
+        const auto page = static_cast<std::uintptr_t>(pageSize);
+        const auto from = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (from + page - 1) & ~(page - 1);
+        const std::uintptr_t last = (from + kReady) & ~(page - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+#endif
 #endif
     return rostermark::RunCommand(argc, argv, std::cout, std::cerr);
 }

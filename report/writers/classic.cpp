@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "report/change_texts.hpp"
+#include "report/outline.hpp"
 #include "report/unit_columns.hpp"
 #include "report/writers/document.hpp"
 #include "report/writers/escape.hpp"
@@ -112,10 +113,13 @@ void WriteUnitCells(Writer& line, const RosterUnit& u, const LineColumns& shown)
 // characters and the fixed words, with some to spare.
 constexpr std::size_t kFixedRoom = 160;
 
+std::size_t UnitTexts(const RosterUnit& u) {
+    return u.NameColumn().size() + u.equipment.size() + u.transport.value_or("").size() +
+           u.ability.value_or("").size() + u.nation.value_or("").size();
+}
+
 std::string UnitLine(const RosterUnit& u, const LineColumns& columns) {
-    const std::size_t texts = u.NameColumn().size() + u.equipment.size() +
-                              u.transport.value_or("").size() + u.ability.value_or("").size() +
-                              u.nation.value_or("").size();
+    const std::size_t texts = UnitTexts(u);
     char room[512];
     if (texts + kFixedRoom <= sizeof room) {
         PieceWriter line(room);
@@ -127,6 +131,24 @@ std::string UnitLine(const RosterUnit& u, const LineColumns& columns) {
     StringWriter writer(line);
     WriteUnitCells(writer, u, columns);
     return line;
+}
+
+// The same line handed to `take` as a view, written on the stack where it
+// fits: no string of its own.
+// The same line written on the stack where it fits, with room for `after`
+// more bytes behind it, and handed to `take` as (its start, its size,
+// whether that room is there): no string of its own.
+template <class Take>
+void WithUnitLine(const RosterUnit& u, const LineColumns& columns, std::size_t after, Take take) {
+    char room[512];
+    if (UnitTexts(u) + kFixedRoom + after <= sizeof room) {
+        PieceWriter line(room);
+        WriteUnitCells(line, u, columns);
+        take(room, static_cast<std::size_t>(line.end() - room), true);
+        return;
+    }
+    std::string line = UnitLine(u, columns);
+    take(line.data(), line.size(), false);
 }
 
 // --- The aligned unit lines -------------------------------------------------------
@@ -294,9 +316,24 @@ public:
         if (codeBlock_) options_.Ezboard = false;
     }
 
+    // The same lines as one text, each followed by `eol` (classic layout
+    // only): TakeText gives it after Finish. The lines from the first
+    // class's heading on, a thousand unit lines among them, go straight onto
+    // the text; those before, the summary put in place by positions, stay
+    // lines until then. Every position the summary is put at lies before
+    // the heading, so the lines come out as the list would give them.
+    Classic(const Options& options, std::string_view eol) : Classic(options, Layout::Classic) {
+        joined_ = true;
+        eol_ = eol;
+    }
+
+    std::string TakeText() { return std::move(body_); }
+
     void Begin(const Roster& roster, std::span<const TableColumn> columns, bool) override {
         begun_ = true;
         columns_ = LineColumnsOf(columns);
+        // Room for the whole report, the summary's lines put in front at the end included.
+        if (joined_) body_.reserve(4096 + roster.unitCount() * (kFixedRoom / 2 + 32));
         if (!aligned_) return;
         alignedColumns_ = MeasureColumns(roster, columns, text_);
         for (const ClassBlock& block : roster.classes)
@@ -332,11 +369,21 @@ public:
     }
 
     void BeginClass(const ClassBlock& block) override {
-        report_.Add("");
-        report_.Add(Heading(block.header, options_));
+        Add("");
+        inBody_ = joined_;
+        Add(Heading(block.header, options_));
     }
 
     void Unit(const RosterUnit& unit, const UnitFate&) override {
+        if (inBody_)
+            return WithUnitLine(unit, columns_, eol_.size(), [this](char* line, std::size_t size, bool room) {
+                // Most lines hold no CR LF: the line and its end go on at once.
+                if (!room || std::string_view(line, size).find("\r\n") != std::string_view::npos)
+                    return AddToBody(std::string_view(line, size));
+                std::copy(eol_.begin(), eol_.end(), line + size);
+                body_.append(line, size + eol_.size());
+                ++bodyLines_;
+            });
         report_.Add(aligned_ ? AlignedLine(unit, alignedColumns_, markWidth_, text_) : UnitLine(unit, columns_));
     }
 
@@ -351,32 +398,32 @@ public:
     }
 
     void Totals(const std::array<std::int32_t, 8>& kills, const std::array<std::int32_t, 8>& losses) override {
-        report_.Add("");
-        report_.Add(CountsLine("Total killed:", kills));
-        report_.Add(CountsLine("Total lost:", losses));
+        Add("");
+        Add(CountsLine("Total killed:", kills));
+        Add(CountsLine("Total lost:", losses));
     }
 
     void Tally(std::span<const TallyCount> tally) override {
-        report_.Add("");
-        for (const TallyCount& t : tally) report_.Add(Concat({t.label, " ", std::to_string(t.count)}));
+        Add("");
+        for (const TallyCount& t : tally) Add(Concat({t.label, " ", std::to_string(t.count)}));
     }
 
     void Legend(std::span<const LegendEntry> legend) override {
-        report_.Add("");
-        for (const LegendEntry& e : legend) report_.Add(Concat({MarkText(e.mark), " <- ", e.meaning}));
+        Add("");
+        for (const LegendEntry& e : legend) Add(Concat({MarkText(e.mark), " <- ", e.meaning}));
     }
 
     void BeginChanges(const ChangesHead& h) override {
         using std::to_string;
-        report_.Add("");
-        changesAt_ = report_.count();
-        report_.Add(Concat({"Changes since ", h.since.scenarioTitle, ", turn ", to_string(h.since.turn),
+        Add("");
+        changesAt_ = report_.count() + bodyLines_;
+        Add(Concat({"Changes since ", h.since.scenarioTitle, ", turn ", to_string(h.since.turn),
                             ReadWithText(h.readWithLaterGame)}));
-        report_.Add(Concat({"Now: ", h.now.scenarioTitle, ", turn ", to_string(h.now.turn)}));
-        report_.Add(FiguresLine(h.figures));
-        report_.Add(CountsLine("Killed since:", h.killed));
-        report_.Add(CountsLine("Lost since:", h.lost));
-        report_.Add("Outcomes: " + MovedTalliesText(h.tally, " ; "));
+        Add(Concat({"Now: ", h.now.scenarioTitle, ", turn ", to_string(h.now.turn)}));
+        Add(FiguresLine(h.figures));
+        Add(CountsLine("Killed since:", h.killed));
+        Add(CountsLine("Lost since:", h.lost));
+        Add("Outcomes: " + MovedTalliesText(h.tally, " ; "));
     }
 
     // The changed units come after those that joined and went.
@@ -388,16 +435,26 @@ public:
     }
 
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
-        for (const ListedUnit& u : units) report_.Add(Concat({title, ": ", u.summary}));
+        for (const ListedUnit& u : units) Add(Concat({title, ": ", u.summary}));
     }
 
-    void NoUnitChanged() override { report_.Add("No unit changed."); }
+    void NoUnitChanged() override { Add("No unit changed."); }
 
     void EndChanges() override {
-        for (std::string& line : changed_) report_.Add(std::move(line));
+        for (std::string& line : changed_) Add(std::move(line));
     }
 
     ReportOutput Finish() override {
+        if (joined_) {
+            std::string front;
+            for (const std::string& line : lines_) front.append(line).append(eol_);
+            for (const std::string& line : report_.lines()) front.append(line).append(eol_);
+            body_.insert(0, front);
+            if (changesAt_) *changesAt_ += lines_.size();
+            lines_.clear();
+            report_.Clear();
+            return ReportWriter::Finish();
+        }
         if (changesAt_) *changesAt_ += lines_.size();
         if (lines_.empty()) lines_ = report_.TakeLines();
         else for (std::string& line : report_.TakeLines()) lines_.push_back(std::move(line));
@@ -413,6 +470,32 @@ private:
         std::string line;
         std::int32_t turnPrestige;
     };
+
+    // A line added below everything so far: onto the text once it has begun.
+    void Add(std::string_view line) {
+        if (inBody_) AddToBody(line);
+        else report_.Add(line);
+    }
+    void Add(std::string&& line) {
+        if (inBody_) AddToBody(line);
+        else report_.Add(std::move(line));
+    }
+    void Add(const char* line) { Add(std::string_view(line)); }
+    // Each CR LF in `text` ends a line there, as in a text box.
+    void AddToBody(std::string_view text) {
+        for (std::size_t p; (p = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(p + 2)) {
+            body_.append(text.substr(0, p)).append(eol_);
+            ++bodyLines_;
+        }
+        body_.append(text).append(eol_);
+        ++bodyLines_;
+    }
+
+    bool joined_ = false;
+    bool inBody_ = false;
+    std::string_view eol_;
+    std::string body_;
+    std::size_t bodyLines_ = 0;
 
     Options options_;
     bool aligned_;
@@ -501,6 +584,13 @@ std::vector<std::string> BBCodeCodeDocument(const Document& document, const Opti
 
 std::string ClassicUnitLine(const RosterUnit& unit, const Options& options) {
     return UnitLine(unit, LineColumnsOf(TableColumns(options)));
+}
+
+std::string ClassicReportText(const Roster& roster, const Options& options, const Comparison* changes,
+                              std::string_view eol) {
+    Classic writer(options, eol);
+    WriteOutline(roster, options, changes, writer);
+    return writer.TakeText();
 }
 
 std::unique_ptr<ReportWriter> ClassicWriter(const Options& options) {

@@ -7,10 +7,18 @@
 // that count the lines as they then stand.
 
 #include <string>
+#include <string_view>
 
 #include "report/roster.hpp"
 
 namespace rostermark {
+
+struct Comparison;
+
+// The classic report as WriteReport writes it, its lines joined in one text,
+// each followed by `eol`: the same bytes, without a string for each line.
+std::string ClassicReportText(const Roster& roster, const Options& options, const Comparison* changes,
+                              std::string_view eol);
 
 // One unit's classic line with the columns the options show, its mark
 // included.

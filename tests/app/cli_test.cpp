@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/report_run.hpp"
+#include "app/report_text.hpp"
+#include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
 #include "report/writers/history_report.hpp"
 #include "tests/support/app_game.hpp"
@@ -101,6 +103,33 @@ INSTANTIATE_TEST_SUITE_P(
             "Wittmann ; PzIIIE ; 2 bars ; 120 exp. ;      ; Germany ; 12 str. ; 3 killed ; "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The everyday command line (flags and the saved game) is read without the
+// parser: it must give what the parser gives. "--format classic" changes
+// nothing but sends the same line through the parser.
+TEST_F(CommandTest, PlainCommandLineReadsAsTheParserReadsIt) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"SAVE"},
+        {"--name", "SAVE"},
+        {"SAVE", "--killed", "--nation"},
+        {"--ezboard", "--overstr", "SAVE", "--name"},
+        {"--killed", "--ezboard", "--overstr", "--nation", "--name", "SAVE"},
+        {"--name", "--name", "SAVE"},  // twice: left to the parser
+        {"--nam", "SAVE"},              // no such flag: the parser says so
+    };
+    for (const std::vector<std::string>& line : lines) {
+        std::vector<std::string> plain = line, parsed = {"--format", "classic"};
+        for (auto& a : plain)
+            if (a == "SAVE") a = save_;
+        parsed.insert(parsed.end(), plain.begin(), plain.end());
+        const Result a = Command(plain), b = Command(parsed);
+        EXPECT_EQ(a.status, b.status) << testing::PrintToString(line);
+        EXPECT_EQ(a.out, b.out) << testing::PrintToString(line);
+        EXPECT_EQ(a.err, b.err) << testing::PrintToString(line);
+    }
+    // The flags do reach the report when read without the parser.
+    EXPECT_NE(Command({save_}).out, Command({"--name", save_}).out);
+}
+
 // --- Code page and line ends -----------------------------------------------------
 
 struct EncodingCase {
@@ -128,6 +157,38 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Cp1251", {"--encoding=cp1251"}, "Caf\xD0\xB9"},
                     EncodingCase{"Raw", {"--encoding", "raw"}, "Caf\xE9"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The classic report goes out as one text where the code page decodes byte
+// by byte (or raw), else line by line: the same bytes either way, and the
+// command writes them.
+TEST_F(CommandTest, ClassicTextIsTheShownLinesJoined) {
+    const Options all{.Name = true, .Nation = true, .Overstr = true, .Killed = true};
+    for (const std::string encoding : {"windows-1252", "cp1251", "UTF-8", "raw"}) {
+        std::optional<TextDecoder> decode;
+        if (encoding != "raw") decode.emplace(encoding);
+        const TextDecoder* decoder = decode ? &*decode : nullptr;
+        RunRequest request;
+        request.save = SaveInput::OnDisk(PathFromText(save_));
+        request.options = all;
+        request.names = decoder;
+        const RunOutcome outcome = RunPage(request);
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.detail;
+        ReportView view;
+        view.options = all;
+        for (const std::string eol : {"\n", "\r\n"}) {
+            SCOPED_TRACE(encoding + (eol.size() == 2 ? " crlf" : " lf"));
+            const std::string joined = JoinLines(ShownOutput(outcome, view, decoder).lines, eol);
+            const std::optional<std::string> text = ShownText(outcome, view, decoder, eol);
+            EXPECT_EQ(text.has_value(), encoding != "UTF-8");
+            if (text) {
+                EXPECT_EQ(*text, joined);
+            }
+            const Result r = Command({"--encoding", encoding, "--eol", eol.size() == 2 ? "crlf" : "lf", "--name",
+                                      "--nation", "--overstr", "--killed", save_});
+            EXPECT_EQ(r.out, joined);
+        }
+    }
+}
 
 TEST_F(CommandTest, EolChoosesTheLineEnds) {
     const std::string report = test::RunClassic(save_, {}).Text();  // CR LF after every line

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "platform/utf8.hpp"
+#include "report/writers/classic.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
 #include "tests/report/format_readers.hpp"
@@ -191,6 +192,31 @@ TEST_P(HostileTextTest, AlignedKeepsTheClassicLines) {
     if (GetParam().text.find("\r\n") == std::string::npos) {
         EXPECT_EQ(classic.size(), plainLines);
     }
+}
+
+// The classic report written as one text is its lines joined, whatever the
+// texts hold: a CR LF in a title moves the summary's lines, one in a unit's
+// name splits its line, a long one does not fit the room on the stack.
+TEST_P(HostileTextTest, ClassicTextIsTheClassicLinesJoined) {
+    const Roster hostile = WithEveryText(GetParam().text);
+    const Comparison changes = ChangesWithEveryText(GetParam().text);
+    const Options ezboard{.Name = true, .Nation = true, .Overstr = true, .Killed = true, .Ezboard = true};
+    for (const Options& options : {Options{}, kAllOptions, ezboard})
+        for (const Comparison* c : {static_cast<const Comparison*>(nullptr), &changes})
+            for (const std::string eol : {"\n", "\r\n"}) {
+                std::string joined;
+                for (const std::string& line : ReportOf(hostile, Format::Classic, options, c))
+                    joined += line + eol;
+                EXPECT_EQ(ClassicReportText(hostile, options, c, eol), joined)
+                    << "changes " << (c != nullptr) << ", eol " << eol.size() << ", ezboard " << options.Ezboard;
+            }
+}
+
+TEST(ClassicTextTest, NoCoreUnitsIsItsOneLine) {
+    std::string joined;
+    for (const std::string& line : ReportOf(Roster{}, Format::Classic)) joined += line + "\n";
+    EXPECT_EQ(ClassicReportText(Roster{}, {}, nullptr, "\n"), joined);
+    EXPECT_FALSE(joined.empty());
 }
 
 // A spreadsheet that trims blanks on import takes what follows them for the
