@@ -23,6 +23,7 @@
 #include "report/campaign_map.hpp"
 #include "report/history.hpp"
 #include "report/pictures/history_charts.hpp"
+#include "report/writers/campaign_map_page.hpp"
 
 using namespace rostermark;
 
