@@ -30,6 +30,7 @@ echo "== files"
 {
   printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/rostermark-gui.exe" "$name/rostermark.exe" \
     "$name/DroidSansFallbackFull.ttf" "$name/libfribidi-0.dll"
+  for language in de fr pl ru zh_CN; do echo "$name/locale/$language/LC_MESSAGES/rostermark.mo"; done
   for part in cli11 fonts-dejavu fonts-droid-fallback freetype fribidi graphviz harfbuzz mingw-w64 nlohmann-json \
     utf8proc zlib; do
     echo "$name/LICENSES/$part.txt"

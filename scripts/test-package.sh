@@ -61,6 +61,11 @@ sort >"$work/expected" <<EOF
 ./usr/share/doc/rostermark/copyright
 ./usr/share/icons/hicolor/scalable/apps/rostermark.svg
 ./usr/share/lintian/overrides/rostermark
+./usr/share/locale/de/LC_MESSAGES/rostermark.mo
+./usr/share/locale/fr/LC_MESSAGES/rostermark.mo
+./usr/share/locale/pl/LC_MESSAGES/rostermark.mo
+./usr/share/locale/ru/LC_MESSAGES/rostermark.mo
+./usr/share/locale/zh_CN/LC_MESSAGES/rostermark.mo
 ./usr/share/man/man1/rostermark-gui.1.gz
 ./usr/share/man/man1/rostermark.1.gz
 ./usr/share/metainfo/org.rostermark.rostermark.metainfo.xml
