@@ -356,7 +356,7 @@ std::string EncodePoint(const HistoryPoint& point) {
     units.bytes().reserve(point.units.size() * 32 + 16);
     units.Var(point.units.size());
     for (const PointUnit& packed : point.units) {
-        const RosterUnit u = packed.Unit();
+        const RosterUnit u = packed.Unit(*point.unitTexts);
         units.Var(u.slot);
         for (const std::optional<std::string_view>& t :
              {std::optional<std::string_view>(u.classHeader), std::optional<std::string_view>(u.equipment), u.ownName,
@@ -392,17 +392,22 @@ std::string EncodePoint(const HistoryPoint& point) {
 HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
                          std::shared_ptr<const CampaignImage> campaign) {
     In in(bytes);
+    // The point's texts are kept in a store of its own and numbered as they
+    // come; its units are packed as they are read, no roster made.
     auto store = std::make_shared<TextStore>();
-    std::vector<std::string_view> texts(in.Count(1));
-    for (std::string_view& t : texts) t = store->Add(in.Text());
-    const auto text = [&]() -> std::optional<std::string_view> {
-        const std::uint64_t n = in.Var(texts.size());
-        if (n == kNoText) return std::nullopt;
-        return texts[n - 1];
+    auto texts = std::make_shared<PointTexts>();
+    const std::size_t count = in.Count(1);
+    if (count > PointTexts::kMost) throw IndexError("too many texts");
+    thread_local std::vector<std::uint16_t> numberOf;  // of each text as written
+    numberOf.resize(count);
+    for (std::uint16_t& n : numberOf) n = texts->Number(store->Add(in.Text()));
+    const auto number = [&]() -> std::uint16_t {
+        const std::uint64_t n = in.Var(count);
+        return n == kNoText ? PointTexts::kNone : numberOf[n - 1];
     };
 
-    Roster roster;
-    Standing& s = roster.standing;
+    HistoryPoint point;
+    Standing& s = point.standing;
     s.source = source;
     s.campaignFile = std::string(in.Text());
     s.scenarioIndex = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
@@ -415,22 +420,16 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
     for (std::uint16_t* t : {&s.tally.bv, &s.tally.v, &s.tally.tv, &s.tally.l})
         *t = static_cast<std::uint16_t>(in.Var(0xFFFF));
 
-    // A unit takes at least 21 bytes. The units are made in a list each
-    // thread keeps for the next point, as a fresh one would be fresh memory.
-    thread_local std::vector<RosterUnit> scratch;
-    std::vector<RosterUnit> units = std::move(scratch);
-    units.clear();
-    units.resize(in.Count(21));
-    for (RosterUnit& u : units) {
+    // A unit takes at least 21 bytes.
+    const std::size_t units = in.Count(21);
+    point.units.reserve(units);
+    RosterUnit u;
+    for (std::size_t k = 0; k < units; ++k) {
         u.slot = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
-        const std::optional<std::string_view> header = text(), equipment = text();
-        if (!header || !equipment) throw IndexError("a unit without its class header or equipment");
-        u.classHeader = *header;
-        u.equipment = *equipment;
-        u.ownName = text();
-        u.transport = text();
-        u.ability = text();
-        u.nation = text();
+        std::array<std::uint16_t, 6> numbers{};
+        for (std::uint16_t& n : numbers) n = number();
+        if (numbers[0] == PointTexts::kNone || numbers[1] == PointTexts::kNone)
+            throw IndexError("a unit without its class header or equipment");
         for (int* n : {&u.unitClass, &u.bars, &u.experience, &u.strength, &u.kills}) *n = in.Int();
         const std::uint8_t mark = in.U8();
         if (mark > static_cast<std::uint8_t>(Mark::Inexperienced)) throw IndexError("no such mark");
@@ -438,14 +437,12 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
         u.equipmentId = static_cast<std::uint16_t>(in.Var(0xFFFF));
         u.transportId = static_cast<std::uint16_t>(in.Var(0xFFFF));
         for (std::uint8_t& c : u.killCounters) c = in.U8();
+        point.units.emplace_back(u, numbers);
     }
     if (!in.empty()) throw IndexError("bytes after the point");
-
-    roster.texts = std::move(store);
-    roster.campaign = std::move(campaign);
-    if (!units.empty()) roster.classes.push_back({units.front().unitClass, units.front().classHeader, std::move(units)});
-    HistoryPoint point = PointOf(roster);
-    if (!roster.classes.empty()) scratch = std::move(roster.classes.front().units);
+    point.texts = std::move(store);
+    point.unitTexts = std::move(texts);
+    point.campaign = std::move(campaign);
     return point;
 }
 

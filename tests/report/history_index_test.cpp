@@ -191,7 +191,7 @@ TEST(PointBytes, CutOffAnywhereIsRefused) {
     ASSERT_EQ(back.units.size(), point.units.size());
     EXPECT_EQ(back.standing.source, point.standing.source);
     for (std::size_t k = 0; k < point.units.size(); ++k) {
-        const RosterUnit a = point.units[k].Unit(), b = back.units[k].Unit();
+        const RosterUnit a = point.units[k].Unit(*point.unitTexts), b = back.units[k].Unit(*back.unitTexts);
         EXPECT_EQ(a.NameColumn(), b.NameColumn());
         EXPECT_EQ(a.nation, b.nation);
         EXPECT_EQ(a.killCounters, b.killCounters);
