@@ -136,6 +136,11 @@ struct Run {
 // The run of `save` among `snapshots`, which may hold snapshots of other
 // runs, in any order.
 Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots);
+// The same where `snapshots[last]` is a point whose run among the same
+// snapshots is `lastRun`: that run taken on, with `last` as its new last
+// point, where `save` continues that point first; found whole otherwise.
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots, std::size_t last,
+          Run lastRun);
 // The same for rosters.
 Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
 
@@ -213,6 +218,8 @@ struct History {
 // point with the next, as Run holds them; the points' units are moved into
 // it. REQUIRES: at least one point.
 History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches);
+// The same of points that stay as they are.
+History BuildHistory(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 // The same from rosters, every one with its campaign facts (listed units or
 // none); without matches they are made here.
 History BuildHistory(const std::vector<const Roster*>& run);

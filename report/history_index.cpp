@@ -490,6 +490,7 @@ const GameFiles& HistoryIndex::Through(const GameFolder& folder) {
 
 void HistoryIndex::Clear() {
     entries_.clear();
+    run_.reset();
     seen_.clear();
     changed_ = true;
 }
@@ -639,10 +640,10 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     return std::optional<Known>(std::move(known));
 }
 
-void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                       const HistoryPoint& point) {
+std::shared_ptr<const HistoryPoint> HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes,
+                                                      std::uint64_t hash, const HistoryPoint& point) {
     const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
-    if (!stamp) return;
+    if (!stamp) return nullptr;
     Entry e;
     e.stamp = *stamp;
     e.size = bytes.size();
@@ -652,6 +653,7 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
     e.point = *e.owner;
     if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
     e.used = true;
+    std::shared_ptr<const HistoryPoint> kept = e.decoded;
     const std::lock_guard<std::mutex> lock(mutex_);
     entries_.insert_or_assign(PathText(snapshot), std::move(e));
     changed_ = true;
@@ -663,6 +665,20 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
             settings_.progress(read_ + known_, listed_);
         }
     }
+    return kept;
+}
+
+std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<FoundRun> run = std::move(run_);
+    run_.reset();
+    return run;
+}
+
+void HistoryIndex::KeepRun(FoundRun run) {
+    if (!settings_.keepPoints) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    run_ = std::move(run);
 }
 
 void HistoryIndex::End() {

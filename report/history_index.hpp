@@ -100,9 +100,12 @@ public:
     const GameFiles& Through(const GameFolder& folder) override;
     void Begin(const HistoryPoint& save, std::size_t snapshots) override;
     std::optional<Known> Find(const std::filesystem::path& snapshot) override;
-    void Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-             const HistoryPoint& point) override;
+    std::shared_ptr<const HistoryPoint> Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes,
+                                            std::uint64_t hash, const HistoryPoint& point) override;
     void End() override;
+    // With keepPoints, the run last found is kept for the next reading.
+    std::optional<FoundRun> TakeRun() override;
+    void KeepRun(FoundRun run) override;
 
     // What the last reading did: snapshots whose point was known, and read.
     std::size_t known() const { return known_; }
@@ -147,6 +150,7 @@ private:
     bool changed_ = false;
     std::vector<GameFileSeen> seen_;
     std::map<std::string, Entry> entries_;  // by the snapshot's path
+    std::optional<FoundRun> run_;           // with keepPoints
     std::size_t known_ = 0, read_ = 0, listed_ = 0;
     std::size_t pending_ = 0;  // points read since the file was written
     std::string problem_;

@@ -18,6 +18,7 @@
 #include "platform/paths.hpp"
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
+#include "report/history_index.hpp"
 
 namespace rostermark {
 
@@ -77,7 +78,9 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
         MemoryGameFile in(name, bytes);
         HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
         const std::uint64_t hash = OrderHash(bytes);
-        if (c.known != nullptr) c.known->Add(path, bytes, hash, point);
+        if (c.known != nullptr)
+            if (std::shared_ptr<const HistoryPoint> kept = c.known->Add(path, bytes, hash, point))
+                return {std::nullopt, {}, hash, std::move(kept)};
         return {std::move(point), {}, hash, nullptr};
     } catch (const std::bad_alloc&) {
         throw;
@@ -107,6 +110,29 @@ std::vector<Snapshot> ReadSnapshots(const SnapshotContext& context, const std::v
         for (std::size_t k = lane; k < paths.size(); k += lanes) read[k] = ReadSnapshot(context, points, paths[k]);
     }, share);
     return read;
+}
+
+// Where `candidates` are those `last` was found among with one more point
+// put in, the one that was the saved game then (by its encoded facts): its
+// place.
+std::optional<std::size_t> AddedPoint(const KnownPoints::FoundRun& last, const std::vector<const HistoryPoint*>& candidates,
+                                      std::string_view saveEncoded) {
+    const std::vector<std::shared_ptr<const HistoryPoint>>& was = last.candidates;
+    if (candidates.size() != was.size() + 1 || last.save.empty()) return std::nullopt;
+    std::size_t at = 0;
+    while (at < was.size() && candidates[at] == was[at].get()) ++at;
+    for (std::size_t k = at; k < was.size(); ++k)
+        if (candidates[k + 1] != was[k].get()) return std::nullopt;
+    // The saved game of then, not the saved game of now.
+    if (EncodePoint(*candidates[at]) != last.save || saveEncoded == last.save) return std::nullopt;
+    return at;
+}
+
+// A run's indexes with a point put in at `at` before them.
+Run Shifted(Run run, std::size_t at) {
+    for (std::size_t& k : run.points)
+        if (k >= at) ++k;
+    return run;
 }
 
 }  // namespace
@@ -161,17 +187,48 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     std::vector<const HistoryPoint*> candidates;
     for (const Snapshot* snapshot : readable) candidates.push_back(snapshot->Point());
 
-    const Run found = RunOf(save, candidates);
-    // The points of the run, the saved game last; the others go.
-    std::vector<HistoryPoint> run;
+    // Where every snapshot's point stays known and they are those of the run
+    // found last with one more, the saved game's point of then, the run is
+    // that one taken on where the saved game continues it.
+    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return !s->point; });
+    std::optional<KnownPoints::FoundRun> last = known != nullptr ? known->TakeRun() : std::nullopt;
+    std::string saveEncoded;
+    if (allKept) saveEncoded = EncodePoint(save);
+    const std::optional<std::size_t> added = last && allKept ? AddedPoint(*last, candidates, saveEncoded) : std::nullopt;
+    Run found = added ? RunOf(save, candidates, *added, Shifted(std::move(last->run), *added))
+                      : RunOf(save, candidates);
+    KnownPoints::FoundRun keep;
+    if (allKept) {
+        keep.candidates.reserve(readable.size());
+        for (const Snapshot* snapshot : readable) keep.candidates.push_back(snapshot->known);
+        keep.save = std::move(saveEncoded);
+    }
+    // The points of the run, the saved game last; the others go. A point
+    // that stays known is taken as it is, not copied.
+    std::vector<HistoryPoint> own;
+    own.reserve(found.points.size() + 1);
+    std::vector<std::shared_ptr<const HistoryPoint>> kept;
+    std::vector<const HistoryPoint*> run;
     run.reserve(found.points.size() + 1);
     for (std::size_t k : found.points) {
-        if (readable[k]->point) run.push_back(std::move(*readable[k]->point));
-        else run.push_back(*readable[k]->known);
+        if (readable[k]->point) {
+            own.push_back(std::move(*readable[k]->point));
+            run.push_back(&own.back());
+        } else {
+            kept.push_back(readable[k]->known);
+            run.push_back(kept.back().get());
+        }
     }
-    run.push_back(std::move(save));
+    own.push_back(std::move(save));
+    run.push_back(&own.back());
     read.clear();
-    reading.history = BuildHistory(std::move(run), found.matches);
+    reading.history = BuildHistory(run, found.matches);
+    own.clear();
+    kept.clear();
+    if (allKept) {
+        keep.run = std::move(found);
+        known->KeepRun(std::move(keep));
+    }
     // The snapshots were read on other threads, whose memory stays with them
     // when freed: give it back before the output is made.
     ReleaseFreedMemory();

@@ -47,11 +47,27 @@ public:
     };
     // The point of a snapshot as known, or none when it must be read.
     virtual std::optional<Known> Find(const std::filesystem::path& snapshot) = 0;
-    // The point read from a snapshot's bytes, with the hash that orders it.
-    virtual void Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                     const HistoryPoint& point) = 0;
+    // The point read from a snapshot's bytes, with the hash that orders it;
+    // gives the point as it stays known when it is kept (the reading then
+    // takes that one), none otherwise.
+    virtual std::shared_ptr<const HistoryPoint> Add(const std::filesystem::path& snapshot,
+                                                    std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                                                    const HistoryPoint& point) = 0;
     // Every listed snapshot was asked for or read.
     virtual void End() = 0;
+
+    // The run a reading found where every snapshot's point stays known: the
+    // points it was found among, in the order the run's indexes count them,
+    // the run, and the saved game's point as EncodePoint gives it. The next
+    // reading takes it to extend it where the saved game continues the last
+    // one, and hands back what it found.
+    struct FoundRun {
+        std::vector<std::shared_ptr<const HistoryPoint>> candidates;
+        Run run;
+        std::string save;
+    };
+    virtual std::optional<FoundRun> TakeRun() { return std::nullopt; }
+    virtual void KeepRun(FoundRun) {}
 };
 
 // The kept snapshots of a campaign, and those that could not even be listed.
