@@ -197,6 +197,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     const std::optional<std::size_t> added = last && allKept ? AddedPoint(*last, candidates, saveEncoded) : std::nullopt;
     Run found = added ? RunOf(save, candidates, *added, Shifted(std::move(last->run), *added))
                       : RunOf(save, candidates);
+    reading.runTakenOn = added && !found.points.empty() && found.points.back() == *added;
     KnownPoints::FoundRun keep;
     if (allKept) {
         keep.candidates.reserve(readable.size());

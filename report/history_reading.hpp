@@ -80,6 +80,8 @@ struct HistoryReading {
     History history;
     // The snapshots of the campaign that were left out, each "FILE: why".
     std::vector<std::string> leftOut;
+    // The run was the one found last taken on by a new last point.
+    bool runTakenOn = false;
 };
 
 // Reads `saveFile` with its game folder, then the snapshots `snapshotsOf`

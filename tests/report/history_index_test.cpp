@@ -62,6 +62,7 @@ protected:
         const std::vector<fs::path> listed = snapshots_;
         const auto snapshotsOf = [listed](std::string_view) { return SnapshotFiles{listed, {}}; };
         const HistoryReading read = ReadHistory(save_, snapshotsOf, Columns::Every(), nullptr, false, nullptr, index);
+        takenOn_ = read.runTakenOn;
         std::string told;
         for (const std::string& line : HistoryJsonDocument(read.history)) told += line + "\n";
         for (const std::string& line : WriteHistory(read.history, Format::Markdown, {true, true, true, true, false}).lines)
@@ -89,6 +90,7 @@ protected:
     fs::path save_;
     std::vector<fs::path> snapshots_;
     fs::path indexFile_;
+    mutable bool takenOn_ = false;  // by the last Told
 };
 
 TEST_F(HistoryIndexTest, SecondHistoryReadsNoSnapshotAndTellsTheSame) {
@@ -349,6 +351,64 @@ TEST_F(HistoryIndexTest, KeptInMemoryEachNewSnapshotIsReadOnce) {
     EXPECT_EQ(Told(&index), ToldWithout());
     EXPECT_EQ(index.read(), 0u);
     EXPECT_TRUE(fs::exists(indexFile_));
+}
+
+// A window following a game keeps the run it found and takes it on by each
+// new version that continues the one before, once that one is kept; the
+// history is the one told whole every time. A version that goes back (a
+// reload), two new snapshots at once and a snapshot rewritten meanwhile are
+// each found whole.
+TEST_F(HistoryIndexTest, KeptInMemoryTheRunIsTakenOnByEachNewVersion) {
+    HistoryIndex index(Settings(true));
+    const fs::path kept = save_.parent_path() / "kept";
+    fs::create_directories(kept);
+    std::size_t keptCount = 0;
+    const auto keep = [&] {
+        const fs::path copy = kept / ("V" + std::to_string(keptCount++) + ".SAV");
+        fs::copy_file(save_, copy);
+        snapshots_.push_back(copy);
+    };
+    writer::SaveSpec next = game_.save;
+    // A version of its own bytes: a reload played on is not a save kept before.
+    const auto version = [&](int turn) {
+        next.currentTurn = static_cast<std::uint16_t>(turn);
+        next.currentPrestige = static_cast<std::uint16_t>(next.currentPrestige + 1);
+        writer::WriteFile(save_, writer::SaveGameBytes(next));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool takenOn;
+    };
+    const int turn = game_.save.currentTurn;
+    const std::vector<Step> steps = {
+        {"the first reading", [] {}, false},
+        {"a new version, the one before kept", [&] { keep(); version(turn + 1); }, true},
+        {"another", [&] { keep(); version(turn + 2); }, true},
+        {"the same again, nothing kept", [] {}, false},
+        {"two kept at once", [&] { keep(); version(turn + 3); keep(); version(turn + 4); }, false},
+        {"a new version again", [&] { keep(); version(turn + 5); }, true},
+        {"a version that goes back", [&] { keep(); version(turn + 1); }, false},
+        {"on from there", [&] { keep(); version(turn + 6); }, false},
+        {"a new version", [&] { keep(); version(turn + 7); }, true},
+        {"a kept snapshot rewritten",
+         [&] {
+             keep();
+             writer::SaveSpec other = next;
+             other.currentPrestige = static_cast<std::uint16_t>(other.currentPrestige + 1);
+             writer::WriteFile(snapshots_.front(), writer::SaveGameBytes(other));
+             version(turn + 8);
+         },
+         false},
+        {"and on", [&] { keep(); version(turn + 9); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const std::string told = Told(&index);
+        EXPECT_EQ(takenOn_, step.takenOn);
+        EXPECT_EQ(told, ToldWithout());
+    }
 }
 
 }  // namespace
