@@ -115,18 +115,27 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
-std::uint16_t PointTexts::Number(std::string_view text) {
-    if (2 * (texts_.size() + 1) > table_.size()) {
-        // Half full at most: made anew twice as large.
-        std::vector<std::uint16_t> old = std::move(table_);
-        table_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
-        for (std::size_t n = 0; n < texts_.size(); ++n) {
-            const std::size_t mask = table_.size() - 1;
-            std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
-            while (table_[at & mask] != 0) ++at;
-            table_[at & mask] = static_cast<std::uint16_t>(n + 1);
-        }
+void PointTexts::Reserve(std::size_t count) {
+    count = std::min(count, kMost);
+    texts_.reserve(count);
+    std::size_t size = 1024;
+    while (size < 2 * (count + 1)) size *= 2;
+    if (size > table_.size()) Grow(size);
+}
+
+void PointTexts::Grow(std::size_t size) {
+    table_.assign(size, 0);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t n = 0; n < texts_.size(); ++n) {
+        std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
+        while (table_[at & mask] != 0) ++at;
+        table_[at & mask] = static_cast<std::uint16_t>(n + 1);
     }
+}
+
+std::uint16_t PointTexts::Number(std::string_view text) {
+    // Half full at most: made anew twice as large.
+    if (2 * (texts_.size() + 1) > table_.size()) Grow(std::max<std::size_t>(1024, 2 * table_.size()));
     const std::size_t mask = table_.size() - 1;
     for (std::size_t at = std::hash<const void*>{}(text.data()) * 31 + text.size();; ++at) {
         std::uint16_t& slot = table_[at & mask];

@@ -46,6 +46,8 @@ public:
     // kept anew when it is new. Raises std::length_error past kMost texts.
     std::uint16_t Number(std::string_view text);
     std::uint16_t Number(const std::optional<std::string_view>& text) { return text ? Number(*text) : kNone; }
+    // Room for `count` texts in all, made at once.
+    void Reserve(std::size_t count);
     std::string_view Text(std::uint16_t number) const { return texts_[number]; }
     std::optional<std::string_view> Optional(std::uint16_t number) const {
         if (number == kNone) return std::nullopt;
@@ -54,6 +56,8 @@ public:
     std::size_t size() const { return texts_.size(); }
 
 private:
+    void Grow(std::size_t size);  // the table made anew with `size` slots, a power of two
+
     std::vector<std::string_view> texts_;
     std::vector<std::uint16_t> table_;  // open addressing: 1 + the number, 0 for none
 };

@@ -84,6 +84,13 @@ public:
         return v;
     }
     std::uint64_t Var(std::uint64_t max = std::numeric_limits<std::uint64_t>::max()) {
+        // Most numbers take one byte.
+        if (!rest_.empty() && static_cast<std::uint8_t>(rest_[0]) < 0x80) {
+            const std::uint64_t v = static_cast<std::uint8_t>(rest_[0]);
+            if (v > max) throw IndexError("a number out of its range");
+            rest_.remove_prefix(1);
+            return v;
+        }
         std::uint64_t v = 0;
         for (int shift = 0;; shift += 7) {
             if (shift > 63) throw IndexError("a number runs too long");
@@ -398,6 +405,7 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
     auto texts = std::make_shared<PointTexts>();
     const std::size_t count = in.Count(1);
     if (count > PointTexts::kMost) throw IndexError("too many texts");
+    texts->Reserve(count);
     thread_local std::vector<std::uint16_t> numberOf;  // of each text as written
     numberOf.resize(count);
     for (std::uint16_t& n : numberOf) n = texts->Number(store->Add(in.Text()));
