@@ -499,6 +499,8 @@ const GameFiles& HistoryIndex::Through(const GameFolder& folder) {
 void HistoryIndex::Clear() {
     entries_.clear();
     run_.reset();
+    runFrom_.reset();
+    runFound_ = {};
     seen_.clear();
     changed_ = true;
 }
@@ -578,9 +580,34 @@ void HistoryIndex::Load(const fs::path& file) {
             e.owner = file;
             entries.insert_or_assign(std::move(path), std::move(e));
         }
-        if (!r.empty()) throw IndexError("bytes after the entries");
+        std::optional<RunFrom> from;
+        Run run;
+        if (r.U8() != 0) {
+            from.emplace();
+            from->saveSize = r.Var();
+            from->saveDigest = r.Fixed(8);
+            from->snapshots.resize(r.Count(1));
+            for (std::string& path : from->snapshots) path = std::string(r.Text());
+            const std::size_t points = r.Count(2);
+            run.points.resize(points);
+            run.matches.resize(points);
+            for (std::size_t k = 0; k < points; ++k) {
+                run.points[k] = static_cast<std::size_t>(r.Var(from->snapshots.size()));
+                run.matches[k].resize(r.Count(3));
+                for (UnitMatch& m : run.matches[k]) {
+                    m.earlier = static_cast<std::uint32_t>(r.Var(std::numeric_limits<std::uint32_t>::max()));
+                    m.later = static_cast<std::uint32_t>(r.Var(std::numeric_limits<std::uint32_t>::max()));
+                    const std::uint8_t rule = r.U8();
+                    if (rule > static_cast<std::uint8_t>(MatchRule::Assignment)) throw IndexError("no such match");
+                    m.rule = static_cast<MatchRule>(rule);
+                }
+            }
+        }
+        if (!r.empty()) throw IndexError("bytes after the run");
         seen_ = std::move(seen);
         entries_ = std::move(entries);
+        runFrom_ = std::move(from);
+        runFound_ = std::move(run);
         changed_ = false;
         fileGood_ = true;
     } catch (const std::bad_alloc&) {
@@ -648,10 +675,10 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     return std::optional<Known>(std::move(known));
 }
 
-std::shared_ptr<const HistoryPoint> HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes,
-                                                      std::uint64_t hash, const HistoryPoint& point) {
+KnownPoints::Added HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                                     const HistoryPoint& point) {
     const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
-    if (!stamp) return nullptr;
+    if (!stamp) return {};
     Entry e;
     e.stamp = *stamp;
     e.size = bytes.size();
@@ -673,7 +700,27 @@ std::shared_ptr<const HistoryPoint> HistoryIndex::Add(const fs::path& snapshot, 
             settings_.progress(read_ + known_, listed_);
         }
     }
-    return kept;
+    return {true, std::move(kept)};
+}
+
+std::optional<Run> HistoryIndex::KnownRun(const RunFrom& from) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!runFrom_ || !(*runFrom_ == from)) return std::nullopt;
+    return runFound_;
+}
+
+void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Kept in memory, the run is taken on there (TakeRun); the file keeps none.
+    if (from == nullptr || run == nullptr || settings_.keepPoints) {
+        if (runFrom_) changed_ = true;
+        runFrom_.reset();
+        runFound_ = {};
+        return;
+    }
+    runFrom_ = *from;
+    runFound_ = *run;
+    changed_ = true;
 }
 
 std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
@@ -788,6 +835,24 @@ void HistoryIndex::Write() {
             body.Fixed(e.content, 8);
             body.Text(e.point);
             pass(false);
+        }
+        body.U8(runFrom_ ? 1 : 0);
+        if (runFrom_) {
+            body.Var(runFrom_->saveSize);
+            body.Fixed(runFrom_->saveDigest, 8);
+            body.Var(runFrom_->snapshots.size());
+            for (const std::string& path : runFrom_->snapshots) body.Text(path);
+            body.Var(runFound_.points.size());
+            for (std::size_t k = 0; k < runFound_.points.size(); ++k) {
+                body.Var(runFound_.points[k]);
+                body.Var(runFound_.matches[k].size());
+                for (const UnitMatch& m : runFound_.matches[k]) {
+                    body.Var(m.earlier);
+                    body.Var(m.later);
+                    body.U8(static_cast<std::uint8_t>(m.rule));
+                }
+                pass(false);
+            }
         }
         pass(true);
         Out tail;

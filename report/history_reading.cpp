@@ -51,6 +51,9 @@ struct Snapshot {
     std::string leftOut;     // "FILE: why"
     std::uint64_t hash = 0;  // of its bytes (OrderHash)
     std::shared_ptr<const HistoryPoint> known;
+    bool read = false;     // its bytes were read, its point not known
+    bool indexed = false;  // its point known, or kept by the known points now
+    std::size_t listed = 0;  // its place in the listing
 
     const HistoryPoint* Point() const { return point ? &*point : known.get(); }
 };
@@ -71,17 +74,19 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
     if (c.known != nullptr)
         if (std::optional<KnownPoints::Known> known = c.known->Find(path);
             known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash))
-            return {std::move(known->own), {}, known->hash, std::move(known->shared)};
+            return {std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
         if (bytes == c.saveBytes) return {};
         MemoryGameFile in(name, bytes);
         HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
         const std::uint64_t hash = OrderHash(bytes);
-        if (c.known != nullptr)
-            if (std::shared_ptr<const HistoryPoint> kept = c.known->Add(path, bytes, hash, point))
-                return {std::nullopt, {}, hash, std::move(kept)};
-        return {std::move(point), {}, hash, nullptr};
+        if (c.known != nullptr) {
+            KnownPoints::Added added = c.known->Add(path, bytes, hash, point);
+            if (added.point) return {std::nullopt, {}, hash, std::move(added.point), true, true};
+            return {std::move(point), {}, hash, nullptr, true, added.kept};
+        }
+        return {std::move(point), {}, hash, nullptr, true, false};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -107,7 +112,10 @@ std::vector<Snapshot> ReadSnapshots(const SnapshotContext& context, const std::v
     share.threads = lanes;
     ParallelFor(lanes, [&](std::size_t lane) {
         PointMaker points;
-        for (std::size_t k = lane; k < paths.size(); k += lanes) read[k] = ReadSnapshot(context, points, paths[k]);
+        for (std::size_t k = lane; k < paths.size(); k += lanes) {
+            read[k] = ReadSnapshot(context, points, paths[k]);
+            read[k].listed = k;
+        }
     }, share);
     return read;
 }
@@ -126,6 +134,21 @@ std::optional<std::size_t> AddedPoint(const KnownPoints::FoundRun& last, const s
     // The saved game of then, not the saved game of now.
     if (EncodePoint(*candidates[at]) != last.save || saveEncoded == last.save) return std::nullopt;
     return at;
+}
+
+// A run read back fits the points: its indexes in range and rising, each
+// point's matches within its units and those of the next.
+bool Plausible(const Run& run, const std::vector<const HistoryPoint*>& candidates, const HistoryPoint& save) {
+    if (run.matches.size() != run.points.size()) return false;
+    for (std::size_t i = 0; i < run.points.size(); ++i) {
+        if (run.points[i] >= candidates.size() || (i > 0 && run.points[i] <= run.points[i - 1])) return false;
+        const std::size_t earlier = candidates[run.points[i]]->units.size();
+        const std::size_t later =
+            i + 1 < run.points.size() ? candidates[run.points[i + 1]]->units.size() : save.units.size();
+        for (const UnitMatch& m : run.matches[i])
+            if (m.earlier >= earlier || m.later >= later) return false;
+    }
+    return true;
 }
 
 // A run's indexes with a point put in at `at` before them.
@@ -169,7 +192,6 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     if (known != nullptr) known->Begin(save, listing.snapshots.size());
     const SnapshotContext context{loader, saveBytes, OrderHash(saveBytes), campaignFile, known};
     std::vector<Snapshot> read = ReadSnapshots(context, listing.snapshots);
-    if (known != nullptr) known->End();
     std::vector<Snapshot*> readable;
     for (Snapshot& snapshot : read) {
         if (snapshot.Point() != nullptr) readable.push_back(&snapshot);
@@ -194,10 +216,32 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     std::optional<KnownPoints::FoundRun> last = known != nullptr ? known->TakeRun() : std::nullopt;
     std::string saveEncoded;
     if (allKept) saveEncoded = EncodePoint(save);
-    const std::optional<std::size_t> added = last && allKept ? AddedPoint(*last, candidates, saveEncoded) : std::nullopt;
-    Run found = added ? RunOf(save, candidates, *added, Shifted(std::move(last->run), *added))
-                      : RunOf(save, candidates);
-    reading.runTakenOn = added && !found.points.empty() && found.points.back() == *added;
+    std::optional<std::size_t> added;
+    if (last && allKept) added = AddedPoint(*last, candidates, saveEncoded);
+    const std::size_t addedAt = added.value_or(0);
+    // Where no snapshot was read, the run found from the same ones before;
+    // where every point is known or kept now, the run found is kept.
+    std::optional<KnownPoints::RunFrom> from;
+    if (known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return s->indexed; })) {
+        from.emplace();
+        from->saveSize = saveBytes.size();
+        from->saveDigest = ContentDigest(saveBytes);
+        from->snapshots.reserve(readable.size());
+        for (const Snapshot* snapshot : readable) from->snapshots.push_back(PathText(listing.snapshots[snapshot->listed]));
+    }
+    std::optional<Run> knownRun;
+    if (from && std::ranges::none_of(read, [](const Snapshot& s) { return s.read; })) knownRun = known->KnownRun(*from);
+    if (knownRun && !Plausible(*knownRun, candidates, save)) knownRun.reset();
+    Run found;
+    if (knownRun) found = std::move(*knownRun);
+    else if (added) found = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
+    else found = RunOf(save, candidates);
+    reading.runTakenOn = added && !knownRun && !found.points.empty() && found.points.back() == addedAt;
+    reading.runKnown = knownRun.has_value();
+    if (known != nullptr) {
+        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? &found : nullptr);
+        known->End();
+    }
     KnownPoints::FoundRun keep;
     if (allKept) {
         keep.candidates.reserve(readable.size());

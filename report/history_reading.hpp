@@ -47,12 +47,15 @@ public:
     };
     // The point of a snapshot as known, or none when it must be read.
     virtual std::optional<Known> Find(const std::filesystem::path& snapshot) = 0;
-    // The point read from a snapshot's bytes, with the hash that orders it;
-    // gives the point as it stays known when it is kept (the reading then
-    // takes that one), none otherwise.
-    virtual std::shared_ptr<const HistoryPoint> Add(const std::filesystem::path& snapshot,
-                                                    std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                                                    const HistoryPoint& point) = 0;
+    // The point read from a snapshot's bytes, with the hash that orders it:
+    // whether it is kept, to be known next time, and the point as it stays
+    // known where it is kept in memory (the reading then takes that one).
+    struct Added {
+        bool kept = false;
+        std::shared_ptr<const HistoryPoint> point;
+    };
+    virtual Added Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                      const HistoryPoint& point) = 0;
     // Every listed snapshot was asked for or read.
     virtual void End() = 0;
 
@@ -68,6 +71,21 @@ public:
     };
     virtual std::optional<FoundRun> TakeRun() { return std::nullopt; }
     virtual void KeepRun(FoundRun) {}
+
+    // The run found last where every snapshot's point was known, by what it
+    // was found from: the saved game's bytes (their size and ContentDigest)
+    // and the snapshots it was found among, in the order the run's indexes
+    // count them. Where every point is known again, the same snapshots and
+    // the same saved game give the same run. Asked and told before End.
+    struct RunFrom {
+        std::uint64_t saveSize = 0, saveDigest = 0;
+        std::vector<std::string> snapshots;
+        bool operator==(const RunFrom&) const = default;
+    };
+    virtual std::optional<Run> KnownRun(const RunFrom&) { return std::nullopt; }
+    // Told the run found anew where every point is known or kept now, to be
+    // known next time (none where one is not).
+    virtual void RunFound(const RunFrom*, const Run*) {}
 };
 
 // The kept snapshots of a campaign, and those that could not even be listed.
@@ -82,6 +100,8 @@ struct HistoryReading {
     std::vector<std::string> leftOut;
     // The run was the one found last taken on by a new last point.
     bool runTakenOn = false;
+    // The run was the one kept with the known points, not found again.
+    bool runKnown = false;
 };
 
 // Reads `saveFile` with its game folder, then the snapshots `snapshotsOf`
