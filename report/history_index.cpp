@@ -113,6 +113,7 @@ public:
         return static_cast<int>(Signed(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     std::string_view Text() { return Take(Var(rest_.size())); }
+    std::string_view Bytes(std::size_t n) { return Take(n); }
     DiskStamp Stamp() {
         DiskStamp s;
         s.size = Fixed(8);
@@ -205,6 +206,7 @@ private:
 };
 
 constexpr std::uint64_t kNoText = 0;
+constexpr std::size_t kMatchSize = 5;  // u16 earlier, u16 later, u8 rule
 constexpr std::size_t kNewPointsWorthWriting = 8;
 
 // A file that must not exist yet (never made through a link), written in
@@ -593,13 +595,15 @@ void HistoryIndex::Load(const fs::path& file) {
             run.matches.resize(points);
             for (std::size_t k = 0; k < points; ++k) {
                 run.points[k] = static_cast<std::size_t>(r.Var(from->snapshots.size()));
-                run.matches[k].resize(r.Count(3));
+                run.matches[k].resize(r.Count(kMatchSize));
+                const std::string_view bytes = r.Bytes(run.matches[k].size() * kMatchSize);
+                const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
                 for (UnitMatch& m : run.matches[k]) {
-                    m.earlier = static_cast<std::uint32_t>(r.Var(std::numeric_limits<std::uint32_t>::max()));
-                    m.later = static_cast<std::uint32_t>(r.Var(std::numeric_limits<std::uint32_t>::max()));
-                    const std::uint8_t rule = r.U8();
-                    if (rule > static_cast<std::uint8_t>(MatchRule::Assignment)) throw IndexError("no such match");
-                    m.rule = static_cast<MatchRule>(rule);
+                    m.earlier = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8;
+                    m.later = std::uint32_t{b[2]} | std::uint32_t{b[3]} << 8;
+                    if (b[4] > static_cast<std::uint8_t>(MatchRule::Assignment)) throw IndexError("no such match");
+                    m.rule = static_cast<MatchRule>(b[4]);
+                    b += kMatchSize;
                 }
             }
         }
@@ -718,9 +722,17 @@ void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
         runFound_ = {};
         return;
     }
+    changed_ = true;
+    // A match's units are kept in 16 bits; a run past them is not kept.
+    for (const std::vector<UnitMatch>& matches : run->matches)
+        for (const UnitMatch& m : matches)
+            if (m.earlier > 0xFFFF || m.later > 0xFFFF) {
+                runFrom_.reset();
+                runFound_ = {};
+                return;
+            }
     runFrom_ = *from;
     runFound_ = *run;
-    changed_ = true;
 }
 
 std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
@@ -847,8 +859,8 @@ void HistoryIndex::Write() {
                 body.Var(runFound_.points[k]);
                 body.Var(runFound_.matches[k].size());
                 for (const UnitMatch& m : runFound_.matches[k]) {
-                    body.Var(m.earlier);
-                    body.Var(m.later);
+                    body.Fixed(m.earlier, 2);
+                    body.Fixed(m.later, 2);
                     body.U8(static_cast<std::uint8_t>(m.rule));
                 }
                 pass(false);

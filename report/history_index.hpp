@@ -28,8 +28,8 @@
 //             hash; u64 content hash; text point
 //         u8 run kept; when kept: varint saved game's size, u64 its content
 //             hash, varint snapshots, each a text; varint points, each:
-//             varint index, varint matches, each: varint earlier, varint
-//             later, u8 rule
+//             varint index, varint matches, each: u16 earlier, u16 later,
+//             u8 rule
 //   stamp: u64 size, u64 modification time (ns), u64 device, u64 file id
 //   point: see history_index.cpp (EncodePoint)
 

@@ -399,8 +399,8 @@ TEST_F(HistoryIndexTest, RunIsKeptWithWhatItWasFoundFrom) {
     std::string file = Bytes(indexFile_);
     constexpr std::size_t kHead = 12, kTail = 16;
     std::string body = file.substr(kHead, file.size() - kHead - kTail);
-    // The last match's later unit is the byte before its rule, the last: a one-byte varint.
-    ASSERT_LT(static_cast<unsigned char>(body[body.size() - 2]), 0x80);
+    // The last match's later unit: the two bytes before its rule, the last.
+    ASSERT_EQ(body[body.size() - 2], '\0');
     body[body.size() - 2] = 0x7F;
     std::string tail(kTail, '\0');
     const std::uint64_t length = body.size();
