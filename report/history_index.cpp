@@ -502,7 +502,7 @@ void HistoryIndex::Clear() {
     entries_.clear();
     run_.reset();
     runFrom_.reset();
-    runFound_ = {};
+    runFound_.reset();
     seen_.clear();
     changed_ = true;
 }
@@ -611,7 +611,7 @@ void HistoryIndex::Load(const fs::path& file) {
         seen_ = std::move(seen);
         entries_ = std::move(entries);
         runFrom_ = std::move(from);
-        runFound_ = std::move(run);
+        runFound_ = from ? std::make_shared<const Run>(std::move(run)) : nullptr;
         changed_ = false;
         fileGood_ = true;
     } catch (const std::bad_alloc&) {
@@ -707,9 +707,9 @@ KnownPoints::Added HistoryIndex::Add(const fs::path& snapshot, std::span<const s
     return {true, std::move(kept)};
 }
 
-std::optional<Run> HistoryIndex::KnownRun(const RunFrom& from) {
+std::shared_ptr<const Run> HistoryIndex::KnownRun(const RunFrom& from) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!runFrom_ || !(*runFrom_ == from)) return std::nullopt;
+    if (!runFrom_ || !(*runFrom_ == from)) return nullptr;
     return runFound_;
 }
 
@@ -719,7 +719,7 @@ void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
     if (from == nullptr || run == nullptr || settings_.keepPoints) {
         if (runFrom_) changed_ = true;
         runFrom_.reset();
-        runFound_ = {};
+        runFound_.reset();
         return;
     }
     changed_ = true;
@@ -728,11 +728,11 @@ void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
         for (const UnitMatch& m : matches)
             if (m.earlier > 0xFFFF || m.later > 0xFFFF) {
                 runFrom_.reset();
-                runFound_ = {};
+                runFound_.reset();
                 return;
             }
     runFrom_ = *from;
-    runFound_ = *run;
+    runFound_ = std::make_shared<const Run>(*run);
 }
 
 std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
@@ -854,11 +854,12 @@ void HistoryIndex::Write() {
             body.Fixed(runFrom_->saveDigest, 8);
             body.Var(runFrom_->snapshots.size());
             for (const std::string& path : runFrom_->snapshots) body.Text(path);
-            body.Var(runFound_.points.size());
-            for (std::size_t k = 0; k < runFound_.points.size(); ++k) {
-                body.Var(runFound_.points[k]);
-                body.Var(runFound_.matches[k].size());
-                for (const UnitMatch& m : runFound_.matches[k]) {
+            const Run& run = *runFound_;
+            body.Var(run.points.size());
+            for (std::size_t k = 0; k < run.points.size(); ++k) {
+                body.Var(run.points[k]);
+                body.Var(run.matches[k].size());
+                for (const UnitMatch& m : run.matches[k]) {
                     body.Fixed(m.earlier, 2);
                     body.Fixed(m.later, 2);
                     body.U8(static_cast<std::uint8_t>(m.rule));

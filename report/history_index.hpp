@@ -112,7 +112,7 @@ public:
     void KeepRun(FoundRun run) override;
     // The run found last, kept in the file with what it was found from
     // (without keepPoints).
-    std::optional<Run> KnownRun(const RunFrom& from) override;
+    std::shared_ptr<const Run> KnownRun(const RunFrom& from) override;
     void RunFound(const RunFrom* from, const Run* run) override;
 
     // What the last reading did: snapshots whose point was known, and read.
@@ -160,7 +160,7 @@ private:
     std::map<std::string, Entry> entries_;  // by the snapshot's path
     std::optional<FoundRun> run_;           // with keepPoints
     std::optional<RunFrom> runFrom_;        // what runFound_ was found from
-    Run runFound_;
+    std::shared_ptr<const Run> runFound_;
     std::size_t known_ = 0, read_ = 0, listed_ = 0;
     std::size_t pending_ = 0;  // points read since the file was written
     std::string problem_;

@@ -229,15 +229,15 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
         from->snapshots.reserve(readable.size());
         for (const Snapshot* snapshot : readable) from->snapshots.push_back(PathText(listing.snapshots[snapshot->listed]));
     }
-    std::optional<Run> knownRun;
+    std::shared_ptr<const Run> knownRun;
     if (from && std::ranges::none_of(read, [](const Snapshot& s) { return s.read; })) knownRun = known->KnownRun(*from);
     if (knownRun && !Plausible(*knownRun, candidates, save)) knownRun.reset();
-    Run found;
-    if (knownRun) found = std::move(*knownRun);
-    else if (added) found = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
-    else found = RunOf(save, candidates);
+    Run foundNow;
+    if (!knownRun && added) foundNow = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
+    else if (!knownRun) foundNow = RunOf(save, candidates);
+    const Run& found = knownRun ? *knownRun : foundNow;
     reading.runTakenOn = added && !knownRun && !found.points.empty() && found.points.back() == addedAt;
-    reading.runKnown = knownRun.has_value();
+    reading.runKnown = knownRun != nullptr;
     if (known != nullptr) {
         if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? &found : nullptr);
         known->End();
@@ -271,7 +271,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     own.clear();
     kept.clear();
     if (allKept) {
-        keep.run = std::move(found);
+        keep.run = knownRun ? *knownRun : std::move(foundNow);
         known->KeepRun(std::move(keep));
     }
     // The snapshots were read on other threads, whose memory stays with them

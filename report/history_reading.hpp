@@ -82,7 +82,7 @@ public:
         std::vector<std::string> snapshots;
         bool operator==(const RunFrom&) const = default;
     };
-    virtual std::optional<Run> KnownRun(const RunFrom&) { return std::nullopt; }
+    virtual std::shared_ptr<const Run> KnownRun(const RunFrom&) { return nullptr; }
     // Told the run found anew where every point is known or kept now, to be
     // known next time (none where one is not).
     virtual void RunFound(const RunFrom*, const Run*) {}
