@@ -115,18 +115,27 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
     return (at >> to & 1) != 0;
 }
 
-std::uint16_t PointTexts::Number(std::string_view text) {
-    if (2 * (texts_.size() + 1) > table_.size()) {
-        // Half full at most: made anew twice as large.
-        std::vector<std::uint16_t> old = std::move(table_);
-        table_.assign(std::max<std::size_t>(1024, 2 * old.size()), 0);
-        for (std::size_t n = 0; n < texts_.size(); ++n) {
-            const std::size_t mask = table_.size() - 1;
-            std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
-            while (table_[at & mask] != 0) ++at;
-            table_[at & mask] = static_cast<std::uint16_t>(n + 1);
-        }
+void PointTexts::Reserve(std::size_t count) {
+    count = std::min(count, kMost);
+    texts_.reserve(count);
+    std::size_t size = 1024;
+    while (size < 2 * (count + 1)) size *= 2;
+    if (size > table_.size()) Grow(size);
+}
+
+void PointTexts::Grow(std::size_t size) {
+    table_.assign(size, 0);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t n = 0; n < texts_.size(); ++n) {
+        std::size_t at = std::hash<const void*>{}(texts_[n].data()) * 31 + texts_[n].size();
+        while (table_[at & mask] != 0) ++at;
+        table_[at & mask] = static_cast<std::uint16_t>(n + 1);
     }
+}
+
+std::uint16_t PointTexts::Number(std::string_view text) {
+    // Half full at most: made anew twice as large.
+    if (2 * (texts_.size() + 1) > table_.size()) Grow(std::max<std::size_t>(1024, 2 * table_.size()));
     const std::size_t mask = table_.size() - 1;
     for (std::size_t at = std::hash<const void*>{}(text.data()) * 31 + text.size();; ++at) {
         std::uint16_t& slot = table_[at & mask];
@@ -413,6 +422,23 @@ Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snap
     return run;
 }
 
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots, std::size_t last,
+          Run lastRun) {
+    // The first step of the walk, as RunOf takes it.
+    const CandidateOrder order(snapshots);
+    std::optional<MatchSide> saveSide;
+    std::vector<UnitMatch> matches;
+    const auto before = order.First(save, [&](std::size_t k) {
+        if (!saveSide) saveSide.emplace(SideOf(save));
+        matches = MatchUnits(SideOf(*snapshots[k]), *saveSide);
+        return UnitsContinue(matches, snapshots[k]->units.size());
+    });
+    if (!before || *before != last) return RunOf(save, snapshots);
+    lastRun.points.push_back(last);
+    lastRun.matches.push_back(std::move(matches));
+    return lastRun;
+}
+
 std::vector<const HistoryUnit*> History::Memorial() const {
     std::vector<const HistoryUnit*> gone;
     for (const HistoryUnit& u : units)
@@ -460,26 +486,31 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
     return BuildHistory(PointsOf(run), matches);
 }
 
-History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches) {
+namespace {
+
+// The history of the run's points; `done(i)` is called once the walk has
+// taken what it needs of point i's units.
+History Build(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches,
+              const std::function<void(std::size_t)>& done) {
     History h;
     h.points = run.size();
-    h.campaign = run.back().standing.campaignFile;
-    for (const HistoryPoint& p : run)
-        if (p.texts && std::ranges::find(h.texts, p.texts) == h.texts.end())
-            h.texts.push_back(p.texts);
+    h.campaign = run.back()->standing.campaignFile;
+    for (const HistoryPoint* p : run)
+        if (p->texts && std::ranges::find(h.texts, p->texts) == h.texts.end())
+            h.texts.push_back(p->texts);
 
     // The scenario of each point: a new one where the scenarios finished or
     // the scenario's index change.
     std::vector<std::size_t> scenarioOf(run.size());
     std::vector<std::size_t> lastPoint;  // of each scenario
     for (std::size_t i = 0; i < run.size(); ++i) {
-        const bool same = i > 0 && ProgressOf(run[i].standing).SameScenario(ProgressOf(run[i - 1].standing));
+        const bool same = i > 0 && ProgressOf(run[i]->standing).SameScenario(ProgressOf(run[i - 1]->standing));
         if (!same) lastPoint.push_back(i);
         lastPoint.back() = i;
         scenarioOf[i] = lastPoint.size() - 1;
     }
     std::vector<std::size_t> coreUnits;  // of each scenario's last point
-    for (std::size_t i : lastPoint) coreUnits.push_back(run[i].units.size());
+    for (std::size_t i : lastPoint) coreUnits.push_back(run[i]->units.size());
 
     // Units by id, matched from point to point. A unit's state in a
     // scenario is its listing at the last point of it that lists it: where
@@ -494,7 +525,7 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         std::vector<bool> stayed;
         std::size_t next = 0;
         for (std::size_t i = 0; i < run.size(); ++i) {
-            ids.assign(run[i].units.size(), kNew);
+            ids.assign(run[i]->units.size(), kNew);
             stayed.assign(idsBefore.size(), false);
             if (i > 0)
                 for (const UnitMatch& m : matches[i - 1]) {
@@ -523,14 +554,14 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         const bool newScenario = i > 0 && scenarioOf[i] != scenarioOf[i - 1];
         for (std::size_t k = 0; k < before.size(); ++k) {
             HistoryUnit& unit = h.units[before[k]];
-            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1].units[k].Unit(*run[i - 1].unitTexts)});
+            if (newScenario || !stayed[k]) unit.states.push_back({scenarioOf[i - 1], run[i - 1]->units[k].Unit(*run[i - 1]->unitTexts)});
             if (!stayed[k]) unit.goneIn = p;
         }
-        if (i > 0) run[i - 1].units = {};
-        const std::vector<PointUnit>& units = run[i].units;
+        if (i > 0) done(i - 1);
+        const std::vector<PointUnit>& units = run[i]->units;
         for (std::size_t k = 0; k < units.size(); ++k) {
             if (ids[k] == h.units.size()) {
-                const RosterUnit listed = units[k].Unit(*run[i].unitTexts);
+                const RosterUnit listed = units[k].Unit(*run[i]->unitTexts);
                 HistoryUnit unit;
                 unit.id = ids[k];
                 unit.unitClass = listed.unitClass;
@@ -539,11 +570,11 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
                 unit.states.reserve(counts[ids[k]]);
                 h.units.push_back(std::move(unit));
             }
-            if (const auto name = units[k].OwnName(*run[i].unitTexts)) h.units[ids[k]].name = name;
+            if (const auto name = units[k].OwnName(*run[i]->unitTexts)) h.units[ids[k]].name = name;
         }
         if (i + 1 == run.size()) {
-            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit(*run[i].unitTexts)});
-            run[i].units = {};
+            for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit(*run[i]->unitTexts)});
+            done(i);
         }
     });
 
@@ -560,7 +591,7 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
     }
 
     for (std::size_t p = 0; p < lastPoint.size(); ++p) {
-        const Standing& s = run[lastPoint[p]].standing;
+        const Standing& s = run[lastPoint[p]]->standing;
         HistoryScenario scenario;
         scenario.index = s.scenarioIndex;
         scenario.title = s.scenarioTitle;
@@ -568,22 +599,36 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
         scenario.prestige = s.prestige;
         scenario.armyValue = s.armyValue;
         scenario.coreUnits = coreUnits[p];
-        const Standing* before = p > 0 ? &run[lastPoint[p - 1]].standing : nullptr;
+        const Standing* before = p > 0 ? &run[lastPoint[p - 1]]->standing : nullptr;
         scenario.kills = before ? Less(s.kills, before->kills) : s.kills;
         scenario.losses = before ? Less(s.losses, before->losses) : s.losses;
-        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]].standing.tally);
+        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]]->standing.tally);
         h.scenarios.push_back(std::move(scenario));
     }
     for (const HistoryUnit& unit : h.units) {
         h.scenarios[unit.firstScenario].joined.push_back(unit.id);
         if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
     }
-    if (const auto& map = run.back().campaignMap) {
+    if (const auto& map = run.back()->campaignMap) {
         auto played = std::make_shared<CampaignMap>(*map);
         played->played = PlayedPath(h);
         h.map = std::move(played);
     }
     return h;
+}
+
+}  // namespace
+
+History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches) {
+    std::vector<const HistoryPoint*> points;
+    points.reserve(run.size());
+    for (const HistoryPoint& p : run) points.push_back(&p);
+    // A point's units go as the walk leaves it.
+    return Build(points, matches, [&](std::size_t i) { run[i].units = {}; });
+}
+
+History BuildHistory(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches) {
+    return Build(run, matches, [](std::size_t) {});
 }
 
 std::vector<PlayedScenario> PlayedPath(const History& history) {

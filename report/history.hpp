@@ -47,6 +47,8 @@ public:
     // kept anew when it is new. Raises std::length_error past kMost texts.
     std::uint16_t Number(std::string_view text);
     std::uint16_t Number(const std::optional<std::string_view>& text) { return text ? Number(*text) : kNone; }
+    // Room for `count` texts in all, made at once.
+    void Reserve(std::size_t count);
     std::string_view Text(std::uint16_t number) const { return texts_[number]; }
     std::optional<std::string_view> Optional(std::uint16_t number) const {
         if (number == kNone) return std::nullopt;
@@ -55,6 +57,8 @@ public:
     std::size_t size() const { return texts_.size(); }
 
 private:
+    void Grow(std::size_t size);  // the table made anew with `size` slots, a power of two
+
     std::vector<std::string_view> texts_;
     std::vector<std::uint16_t> table_;  // open addressing: 1 + the number, 0 for none
 };
@@ -137,6 +141,11 @@ struct Run {
 // The run of `save` among `snapshots`, which may hold snapshots of other
 // runs, in any order.
 Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots);
+// The same where `snapshots[last]` is a point whose run among the same
+// snapshots is `lastRun`: that run taken on, with `last` as its new last
+// point, where `save` continues that point first; found whole otherwise.
+Run RunOf(const HistoryPoint& save, const std::vector<const HistoryPoint*>& snapshots, std::size_t last,
+          Run lastRun);
 // The same for rosters.
 Run RunOf(const Roster& save, const std::vector<const Roster*>& snapshots);
 
@@ -214,6 +223,8 @@ struct History {
 // point with the next, as Run holds them; the points' units are moved into
 // it. REQUIRES: at least one point.
 History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vector<UnitMatch>>& matches);
+// The same of points that stay as they are.
+History BuildHistory(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 // The same from rosters, every one with its campaign facts (listed units or
 // none); without matches they are made here.
 History BuildHistory(const std::vector<const Roster*>& run);

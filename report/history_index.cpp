@@ -84,6 +84,13 @@ public:
         return v;
     }
     std::uint64_t Var(std::uint64_t max = std::numeric_limits<std::uint64_t>::max()) {
+        // Most numbers take one byte.
+        if (!rest_.empty() && static_cast<std::uint8_t>(rest_[0]) < 0x80) {
+            const std::uint64_t v = static_cast<std::uint8_t>(rest_[0]);
+            if (v > max) throw IndexError("a number out of its range");
+            rest_.remove_prefix(1);
+            return v;
+        }
         std::uint64_t v = 0;
         for (int shift = 0;; shift += 7) {
             if (shift > 63) throw IndexError("a number runs too long");
@@ -106,6 +113,7 @@ public:
         return static_cast<int>(Signed(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     std::string_view Text() { return Take(Var(rest_.size())); }
+    std::string_view Bytes(std::size_t n) { return Take(n); }
     DiskStamp Stamp() {
         DiskStamp s;
         s.size = Fixed(8);
@@ -198,6 +206,7 @@ private:
 };
 
 constexpr std::uint64_t kNoText = 0;
+constexpr std::size_t kMatchSize = 5;  // u16 earlier, u16 later, u8 rule
 constexpr std::size_t kNewPointsWorthWriting = 8;
 
 // A file that must not exist yet (never made through a link), written in
@@ -392,17 +401,23 @@ std::string EncodePoint(const HistoryPoint& point) {
 HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
                          std::shared_ptr<const CampaignImage> campaign) {
     In in(bytes);
+    // The point's texts are kept in a store of its own and numbered as they
+    // come; its units are packed as they are read, no roster made.
     auto store = std::make_shared<TextStore>();
-    std::vector<std::string_view> texts(in.Count(1));
-    for (std::string_view& t : texts) t = store->Add(in.Text());
-    const auto text = [&]() -> std::optional<std::string_view> {
-        const std::uint64_t n = in.Var(texts.size());
-        if (n == kNoText) return std::nullopt;
-        return texts[n - 1];
+    auto texts = std::make_shared<PointTexts>();
+    const std::size_t count = in.Count(1);
+    if (count > PointTexts::kMost) throw IndexError("too many texts");
+    texts->Reserve(count);
+    thread_local std::vector<std::uint16_t> numberOf;  // of each text as written
+    numberOf.resize(count);
+    for (std::uint16_t& n : numberOf) n = texts->Number(store->Add(in.Text()));
+    const auto number = [&]() -> std::uint16_t {
+        const std::uint64_t n = in.Var(count);
+        return n == kNoText ? PointTexts::kNone : numberOf[n - 1];
     };
 
-    Roster roster;
-    Standing& s = roster.standing;
+    HistoryPoint point;
+    Standing& s = point.standing;
     s.source = source;
     s.campaignFile = std::string(in.Text());
     s.scenarioIndex = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
@@ -415,22 +430,16 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
     for (std::uint16_t* t : {&s.tally.bv, &s.tally.v, &s.tally.tv, &s.tally.l})
         *t = static_cast<std::uint16_t>(in.Var(0xFFFF));
 
-    // A unit takes at least 21 bytes. The units are made in a list each
-    // thread keeps for the next point, as a fresh one would be fresh memory.
-    thread_local std::vector<RosterUnit> scratch;
-    std::vector<RosterUnit> units = std::move(scratch);
-    units.clear();
-    units.resize(in.Count(21));
-    for (RosterUnit& u : units) {
+    // A unit takes at least 21 bytes.
+    const std::size_t units = in.Count(21);
+    point.units.reserve(units);
+    RosterUnit u;
+    for (std::size_t k = 0; k < units; ++k) {
         u.slot = static_cast<std::size_t>(in.Var(std::numeric_limits<std::uint32_t>::max()));
-        const std::optional<std::string_view> header = text(), equipment = text();
-        if (!header || !equipment) throw IndexError("a unit without its class header or equipment");
-        u.classHeader = *header;
-        u.equipment = *equipment;
-        u.ownName = text();
-        u.transport = text();
-        u.ability = text();
-        u.nation = text();
+        std::array<std::uint16_t, 6> numbers{};
+        for (std::uint16_t& n : numbers) n = number();
+        if (numbers[0] == PointTexts::kNone || numbers[1] == PointTexts::kNone)
+            throw IndexError("a unit without its class header or equipment");
         for (int* n : {&u.unitClass, &u.bars, &u.experience, &u.strength, &u.kills}) *n = in.Int();
         const std::uint8_t mark = in.U8();
         if (mark > static_cast<std::uint8_t>(Mark::Inexperienced)) throw IndexError("no such mark");
@@ -438,14 +447,12 @@ HistoryPoint DecodePoint(std::string_view bytes, const std::string& source,
         u.equipmentId = static_cast<std::uint16_t>(in.Var(0xFFFF));
         u.transportId = static_cast<std::uint16_t>(in.Var(0xFFFF));
         for (std::uint8_t& c : u.killCounters) c = in.U8();
+        point.units.emplace_back(u, numbers);
     }
     if (!in.empty()) throw IndexError("bytes after the point");
-
-    roster.texts = std::move(store);
-    roster.campaign = std::move(campaign);
-    if (!units.empty()) roster.classes.push_back({units.front().unitClass, units.front().classHeader, std::move(units)});
-    HistoryPoint point = PointOf(roster);
-    if (!roster.classes.empty()) scratch = std::move(roster.classes.front().units);
+    point.texts = std::move(store);
+    point.unitTexts = std::move(texts);
+    point.campaign = std::move(campaign);
     return point;
 }
 
@@ -493,6 +500,9 @@ const GameFiles& HistoryIndex::Through(const GameFolder& folder) {
 
 void HistoryIndex::Clear() {
     entries_.clear();
+    run_.reset();
+    runFrom_.reset();
+    runFound_.reset();
     seen_.clear();
     changed_ = true;
 }
@@ -572,9 +582,36 @@ void HistoryIndex::Load(const fs::path& file) {
             e.owner = file;
             entries.insert_or_assign(std::move(path), std::move(e));
         }
-        if (!r.empty()) throw IndexError("bytes after the entries");
+        std::optional<RunFrom> from;
+        Run run;
+        if (r.U8() != 0) {
+            from.emplace();
+            from->saveSize = r.Var();
+            from->saveDigest = r.Fixed(8);
+            from->snapshots.resize(r.Count(1));
+            for (std::string& path : from->snapshots) path = std::string(r.Text());
+            const std::size_t points = r.Count(2);
+            run.points.resize(points);
+            run.matches.resize(points);
+            for (std::size_t k = 0; k < points; ++k) {
+                run.points[k] = static_cast<std::size_t>(r.Var(from->snapshots.size()));
+                run.matches[k].resize(r.Count(kMatchSize));
+                const std::string_view bytes = r.Bytes(run.matches[k].size() * kMatchSize);
+                const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+                for (UnitMatch& m : run.matches[k]) {
+                    m.earlier = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8;
+                    m.later = std::uint32_t{b[2]} | std::uint32_t{b[3]} << 8;
+                    if (b[4] > static_cast<std::uint8_t>(MatchRule::Assignment)) throw IndexError("no such match");
+                    m.rule = static_cast<MatchRule>(b[4]);
+                    b += kMatchSize;
+                }
+            }
+        }
+        if (!r.empty()) throw IndexError("bytes after the run");
         seen_ = std::move(seen);
         entries_ = std::move(entries);
+        runFrom_ = std::move(from);
+        runFound_ = from ? std::make_shared<const Run>(std::move(run)) : nullptr;
         changed_ = false;
         fileGood_ = true;
     } catch (const std::bad_alloc&) {
@@ -642,10 +679,10 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     return std::optional<Known>(std::move(known));
 }
 
-void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                       const HistoryPoint& point) {
+KnownPoints::Added HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                                     const HistoryPoint& point) {
     const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
-    if (!stamp) return;
+    if (!stamp) return {};
     Entry e;
     e.stamp = *stamp;
     e.size = bytes.size();
@@ -655,6 +692,7 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
     e.point = *e.owner;
     if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
     e.used = true;
+    std::shared_ptr<const HistoryPoint> kept = e.decoded;
     const std::lock_guard<std::mutex> lock(mutex_);
     entries_.insert_or_assign(PathText(snapshot), std::move(e));
     changed_ = true;
@@ -666,6 +704,48 @@ void HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> b
             settings_.progress(read_ + known_, listed_);
         }
     }
+    return {true, std::move(kept)};
+}
+
+std::shared_ptr<const Run> HistoryIndex::KnownRun(const RunFrom& from) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!runFrom_ || !(*runFrom_ == from)) return nullptr;
+    return runFound_;
+}
+
+void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Kept in memory, the run is taken on there (TakeRun); the file keeps none.
+    if (from == nullptr || run == nullptr || settings_.keepPoints) {
+        if (runFrom_) changed_ = true;
+        runFrom_.reset();
+        runFound_.reset();
+        return;
+    }
+    changed_ = true;
+    // A match's units are kept in 16 bits; a run past them is not kept.
+    for (const std::vector<UnitMatch>& matches : run->matches)
+        for (const UnitMatch& m : matches)
+            if (m.earlier > 0xFFFF || m.later > 0xFFFF) {
+                runFrom_.reset();
+                runFound_.reset();
+                return;
+            }
+    runFrom_ = *from;
+    runFound_ = std::make_shared<const Run>(*run);
+}
+
+std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<FoundRun> run = std::move(run_);
+    run_.reset();
+    return run;
+}
+
+void HistoryIndex::KeepRun(FoundRun run) {
+    if (!settings_.keepPoints) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    run_ = std::move(run);
 }
 
 void HistoryIndex::End() {
@@ -767,6 +847,25 @@ void HistoryIndex::Write() {
             body.Fixed(e.content, 8);
             body.Text(e.point);
             pass(false);
+        }
+        body.U8(runFrom_ ? 1 : 0);
+        if (runFrom_) {
+            body.Var(runFrom_->saveSize);
+            body.Fixed(runFrom_->saveDigest, 8);
+            body.Var(runFrom_->snapshots.size());
+            for (const std::string& path : runFrom_->snapshots) body.Text(path);
+            const Run& run = *runFound_;
+            body.Var(run.points.size());
+            for (std::size_t k = 0; k < run.points.size(); ++k) {
+                body.Var(run.points[k]);
+                body.Var(run.matches[k].size());
+                for (const UnitMatch& m : run.matches[k]) {
+                    body.Fixed(m.earlier, 2);
+                    body.Fixed(m.later, 2);
+                    body.U8(static_cast<std::uint8_t>(m.rule));
+                }
+                pass(false);
+            }
         }
         pass(true);
         Out tail;

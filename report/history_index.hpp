@@ -26,6 +26,10 @@
 //             spelling; text path found; u8 found; a stamp when found
 //         varint entries, each: text snapshot; stamp; varint size; u64 order
 //             hash; u64 content hash; text point
+//         u8 run kept; when kept: varint saved game's size, u64 its content
+//             hash, varint snapshots, each a text; varint points, each:
+//             varint index, varint matches, each: u16 earlier, u16 later,
+//             u8 rule
 //   stamp: u64 size, u64 modification time (ns), u64 device, u64 file id
 //   point: see history_index.cpp (EncodePoint)
 
@@ -74,7 +78,7 @@ struct IndexError : std::runtime_error {
 // The largest index file read: far above the 2,000 snapshots of the largest
 // game's campaign, whose points take some 30 KiB each.
 inline constexpr std::uint64_t kMaxIndexFileSize = std::uint64_t{512} << 20;
-inline constexpr std::uint32_t kIndexVersion = 1;
+inline constexpr std::uint32_t kIndexVersion = 2;
 
 class HistoryIndex final : public KnownPoints {
 public:
@@ -100,9 +104,16 @@ public:
     const GameFiles& Through(const GameFolder& folder) override;
     void Begin(const HistoryPoint& save, std::size_t snapshots) override;
     std::optional<Known> Find(const std::filesystem::path& snapshot) override;
-    void Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-             const HistoryPoint& point) override;
+    Added Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+              const HistoryPoint& point) override;
     void End() override;
+    // With keepPoints, the run last found is kept for the next reading.
+    std::optional<FoundRun> TakeRun() override;
+    void KeepRun(FoundRun run) override;
+    // The run found last, kept in the file with what it was found from
+    // (without keepPoints).
+    std::shared_ptr<const Run> KnownRun(const RunFrom& from) override;
+    void RunFound(const RunFrom* from, const Run* run) override;
 
     // What the last reading did: snapshots whose point was known, and read.
     std::size_t known() const { return known_; }
@@ -147,6 +158,9 @@ private:
     bool changed_ = false;
     std::vector<GameFileSeen> seen_;
     std::map<std::string, Entry> entries_;  // by the snapshot's path
+    std::optional<FoundRun> run_;           // with keepPoints
+    std::optional<RunFrom> runFrom_;        // what runFound_ was found from
+    std::shared_ptr<const Run> runFound_;
     std::size_t known_ = 0, read_ = 0, listed_ = 0;
     std::size_t pending_ = 0;  // points read since the file was written
     std::string problem_;

@@ -18,6 +18,7 @@
 #include "platform/paths.hpp"
 #include "report/campaign_map.hpp"
 #include "report/comparison.hpp"
+#include "report/history_index.hpp"
 
 namespace rostermark {
 
@@ -50,6 +51,9 @@ struct Snapshot {
     std::string leftOut;     // "FILE: why"
     std::uint64_t hash = 0;  // of its bytes (OrderHash)
     std::shared_ptr<const HistoryPoint> known;
+    bool read = false;     // its bytes were read, its point not known
+    bool indexed = false;  // its point known, or kept by the known points now
+    std::size_t listed = 0;  // its place in the listing
 
     const HistoryPoint* Point() const { return point ? &*point : known.get(); }
 };
@@ -70,15 +74,19 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
     if (c.known != nullptr)
         if (std::optional<KnownPoints::Known> known = c.known->Find(path);
             known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash))
-            return {std::move(known->own), {}, known->hash, std::move(known->shared)};
+            return {std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
         if (bytes == c.saveBytes) return {};
         MemoryGameFile in(name, bytes);
         HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
         const std::uint64_t hash = OrderHash(bytes);
-        if (c.known != nullptr) c.known->Add(path, bytes, hash, point);
-        return {std::move(point), {}, hash, nullptr};
+        if (c.known != nullptr) {
+            KnownPoints::Added added = c.known->Add(path, bytes, hash, point);
+            if (added.point) return {std::nullopt, {}, hash, std::move(added.point), true, true};
+            return {std::move(point), {}, hash, nullptr, true, added.kept};
+        }
+        return {std::move(point), {}, hash, nullptr, true, false};
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -104,9 +112,50 @@ std::vector<Snapshot> ReadSnapshots(const SnapshotContext& context, const std::v
     share.threads = lanes;
     ParallelFor(lanes, [&](std::size_t lane) {
         PointMaker points;
-        for (std::size_t k = lane; k < paths.size(); k += lanes) read[k] = ReadSnapshot(context, points, paths[k]);
+        for (std::size_t k = lane; k < paths.size(); k += lanes) {
+            read[k] = ReadSnapshot(context, points, paths[k]);
+            read[k].listed = k;
+        }
     }, share);
     return read;
+}
+
+// Where `candidates` are those `last` was found among with one more point
+// put in, the one that was the saved game then (by its encoded facts): its
+// place.
+std::optional<std::size_t> AddedPoint(const KnownPoints::FoundRun& last, const std::vector<const HistoryPoint*>& candidates,
+                                      std::string_view saveEncoded) {
+    const std::vector<std::shared_ptr<const HistoryPoint>>& was = last.candidates;
+    if (candidates.size() != was.size() + 1 || last.save.empty()) return std::nullopt;
+    std::size_t at = 0;
+    while (at < was.size() && candidates[at] == was[at].get()) ++at;
+    for (std::size_t k = at; k < was.size(); ++k)
+        if (candidates[k + 1] != was[k].get()) return std::nullopt;
+    // The saved game of then, not the saved game of now.
+    if (EncodePoint(*candidates[at]) != last.save || saveEncoded == last.save) return std::nullopt;
+    return at;
+}
+
+// A run read back fits the points: its indexes in range and rising, each
+// point's matches within its units and those of the next.
+bool Plausible(const Run& run, const std::vector<const HistoryPoint*>& candidates, const HistoryPoint& save) {
+    if (run.matches.size() != run.points.size()) return false;
+    for (std::size_t i = 0; i < run.points.size(); ++i) {
+        if (run.points[i] >= candidates.size() || (i > 0 && run.points[i] <= run.points[i - 1])) return false;
+        const std::size_t earlier = candidates[run.points[i]]->units.size();
+        const std::size_t later =
+            i + 1 < run.points.size() ? candidates[run.points[i + 1]]->units.size() : save.units.size();
+        for (const UnitMatch& m : run.matches[i])
+            if (m.earlier >= earlier || m.later >= later) return false;
+    }
+    return true;
+}
+
+// A run's indexes with a point put in at `at` before them.
+Run Shifted(Run run, std::size_t at) {
+    for (std::size_t& k : run.points)
+        if (k >= at) ++k;
+    return run;
 }
 
 }  // namespace
@@ -143,7 +192,6 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     if (known != nullptr) known->Begin(save, listing.snapshots.size());
     const SnapshotContext context{loader, saveBytes, OrderHash(saveBytes), campaignFile, known};
     std::vector<Snapshot> read = ReadSnapshots(context, listing.snapshots);
-    if (known != nullptr) known->End();
     std::vector<Snapshot*> readable;
     for (Snapshot& snapshot : read) {
         if (snapshot.Point() != nullptr) readable.push_back(&snapshot);
@@ -161,17 +209,71 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     std::vector<const HistoryPoint*> candidates;
     for (const Snapshot* snapshot : readable) candidates.push_back(snapshot->Point());
 
-    const Run found = RunOf(save, candidates);
-    // The points of the run, the saved game last; the others go.
-    std::vector<HistoryPoint> run;
+    // Where every snapshot's point stays known and they are those of the run
+    // found last with one more, the saved game's point of then, the run is
+    // that one taken on where the saved game continues it.
+    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return !s->point; });
+    std::optional<KnownPoints::FoundRun> last = known != nullptr ? known->TakeRun() : std::nullopt;
+    std::string saveEncoded;
+    if (allKept) saveEncoded = EncodePoint(save);
+    std::optional<std::size_t> added;
+    if (last && allKept) added = AddedPoint(*last, candidates, saveEncoded);
+    const std::size_t addedAt = added.value_or(0);
+    // Where no snapshot was read, the run found from the same ones before;
+    // where every point is known or kept now, the run found is kept.
+    std::optional<KnownPoints::RunFrom> from;
+    if (known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return s->indexed; })) {
+        from.emplace();
+        from->saveSize = saveBytes.size();
+        from->saveDigest = ContentDigest(saveBytes);
+        from->snapshots.reserve(readable.size());
+        for (const Snapshot* snapshot : readable) from->snapshots.push_back(PathText(listing.snapshots[snapshot->listed]));
+    }
+    std::shared_ptr<const Run> knownRun;
+    if (from && std::ranges::none_of(read, [](const Snapshot& s) { return s.read; })) knownRun = known->KnownRun(*from);
+    if (knownRun && !Plausible(*knownRun, candidates, save)) knownRun.reset();
+    Run foundNow;
+    if (!knownRun && added) foundNow = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
+    else if (!knownRun) foundNow = RunOf(save, candidates);
+    const Run& found = knownRun ? *knownRun : foundNow;
+    reading.runTakenOn = added && !knownRun && !found.points.empty() && found.points.back() == addedAt;
+    reading.runKnown = knownRun != nullptr;
+    if (known != nullptr) {
+        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? &found : nullptr);
+        known->End();
+    }
+    KnownPoints::FoundRun keep;
+    if (allKept) {
+        keep.candidates.reserve(readable.size());
+        for (const Snapshot* snapshot : readable) keep.candidates.push_back(snapshot->known);
+        keep.save = std::move(saveEncoded);
+    }
+    // The points of the run, the saved game last; the others go. A point
+    // that stays known is taken as it is, not copied.
+    std::vector<HistoryPoint> own;
+    own.reserve(found.points.size() + 1);
+    std::vector<std::shared_ptr<const HistoryPoint>> kept;
+    std::vector<const HistoryPoint*> run;
     run.reserve(found.points.size() + 1);
     for (std::size_t k : found.points) {
-        if (readable[k]->point) run.push_back(std::move(*readable[k]->point));
-        else run.push_back(*readable[k]->known);
+        if (readable[k]->point) {
+            own.push_back(std::move(*readable[k]->point));
+            run.push_back(&own.back());
+        } else {
+            kept.push_back(readable[k]->known);
+            run.push_back(kept.back().get());
+        }
     }
-    run.push_back(std::move(save));
+    own.push_back(std::move(save));
+    run.push_back(&own.back());
     read.clear();
-    reading.history = BuildHistory(std::move(run), found.matches);
+    reading.history = BuildHistory(run, found.matches);
+    own.clear();
+    kept.clear();
+    if (allKept) {
+        keep.run = knownRun ? *knownRun : std::move(foundNow);
+        known->KeepRun(std::move(keep));
+    }
     // The snapshots were read on other threads, whose memory stays with them
     // when freed: give it back before the output is made.
     ReleaseFreedMemory();

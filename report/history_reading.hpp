@@ -47,11 +47,45 @@ public:
     };
     // The point of a snapshot as known, or none when it must be read.
     virtual std::optional<Known> Find(const std::filesystem::path& snapshot) = 0;
-    // The point read from a snapshot's bytes, with the hash that orders it.
-    virtual void Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                     const HistoryPoint& point) = 0;
+    // The point read from a snapshot's bytes, with the hash that orders it:
+    // whether it is kept, to be known next time, and the point as it stays
+    // known where it is kept in memory (the reading then takes that one).
+    struct Added {
+        bool kept = false;
+        std::shared_ptr<const HistoryPoint> point;
+    };
+    virtual Added Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
+                      const HistoryPoint& point) = 0;
     // Every listed snapshot was asked for or read.
     virtual void End() = 0;
+
+    // The run a reading found where every snapshot's point stays known: the
+    // points it was found among, in the order the run's indexes count them,
+    // the run, and the saved game's point as EncodePoint gives it. The next
+    // reading takes it to extend it where the saved game continues the last
+    // one, and hands back what it found.
+    struct FoundRun {
+        std::vector<std::shared_ptr<const HistoryPoint>> candidates;
+        Run run;
+        std::string save;
+    };
+    virtual std::optional<FoundRun> TakeRun() { return std::nullopt; }
+    virtual void KeepRun(FoundRun) {}
+
+    // The run found last where every snapshot's point was known, by what it
+    // was found from: the saved game's bytes (their size and ContentDigest)
+    // and the snapshots it was found among, in the order the run's indexes
+    // count them. Where every point is known again, the same snapshots and
+    // the same saved game give the same run. Asked and told before End.
+    struct RunFrom {
+        std::uint64_t saveSize = 0, saveDigest = 0;
+        std::vector<std::string> snapshots;
+        bool operator==(const RunFrom&) const = default;
+    };
+    virtual std::shared_ptr<const Run> KnownRun(const RunFrom&) { return nullptr; }
+    // Told the run found anew where every point is known or kept now, to be
+    // known next time (none where one is not).
+    virtual void RunFound(const RunFrom*, const Run*) {}
 };
 
 // The kept snapshots of a campaign, and those that could not even be listed.
@@ -64,6 +98,10 @@ struct HistoryReading {
     History history;
     // The snapshots of the campaign that were left out, each "FILE: why".
     std::vector<std::string> leftOut;
+    // The run was the one found last taken on by a new last point.
+    bool runTakenOn = false;
+    // The run was the one kept with the known points, not found again.
+    bool runKnown = false;
 };
 
 // Reads `saveFile` with its game folder, then the snapshots `snapshotsOf`

@@ -179,7 +179,12 @@ TEST_F(CommandTest, ClassicTextIsTheShownLinesJoined) {
             SCOPED_TRACE(encoding + (eol.size() == 2 ? " crlf" : " lf"));
             const std::string joined = JoinLines(ShownOutput(outcome, view, decoder).lines, eol);
             const std::optional<std::string> text = ShownText(outcome, view, decoder, eol);
+#ifdef _WIN32
+            // The system decodes every code page there, line by line.
+            EXPECT_EQ(text.has_value(), encoding == "raw");
+#else
             EXPECT_EQ(text.has_value(), encoding != "UTF-8");
+#endif
             if (text) {
                 EXPECT_EQ(*text, joined);
             }

@@ -62,6 +62,8 @@ protected:
         const std::vector<fs::path> listed = snapshots_;
         const auto snapshotsOf = [listed](std::string_view) { return SnapshotFiles{listed, {}}; };
         const HistoryReading read = ReadHistory(save_, snapshotsOf, Columns::Every(), nullptr, false, nullptr, index);
+        takenOn_ = read.runTakenOn;
+        runKnown_ = read.runKnown;
         std::string told;
         for (const std::string& line : HistoryJsonDocument(read.history)) told += line + "\n";
         for (const std::string& line : WriteHistory(read.history, Format::Markdown, {true, true, true, true, false}).lines)
@@ -89,6 +91,8 @@ protected:
     fs::path save_;
     std::vector<fs::path> snapshots_;
     fs::path indexFile_;
+    mutable bool takenOn_ = false;  // by the last Told
+    mutable bool runKnown_ = false;
 };
 
 TEST_F(HistoryIndexTest, SecondHistoryReadsNoSnapshotAndTellsTheSame) {
@@ -349,6 +353,123 @@ TEST_F(HistoryIndexTest, KeptInMemoryEachNewSnapshotIsReadOnce) {
     EXPECT_EQ(Told(&index), ToldWithout());
     EXPECT_EQ(index.read(), 0u);
     EXPECT_TRUE(fs::exists(indexFile_));
+}
+
+// The index keeps the run found with what it was found from: a history
+// told again from the same saved game and snapshots, every point known,
+// takes it back; a snapshot rewritten, gone or new, another saved game or a
+// run that does not fit the points (sealed as a whole file) is found again,
+// and the history is the whole one every time.
+TEST_F(HistoryIndexTest, RunIsKeptWithWhatItWasFoundFrom) {
+    ASSERT_GE(snapshots_.size(), 4u);
+    const auto same = [&](const char* what, bool runKnown) {
+        SCOPED_TRACE(what);
+        const std::string whole = ToldWithout();
+        const Telling t = ToldWithFile();
+        EXPECT_EQ(t.told, whole);
+        EXPECT_EQ(runKnown_, runKnown);
+    };
+    same("the first history", false);
+    same("told again", true);
+    same("and again", true);
+    // Rewritten with totals no later save has: it falls out of the run,
+    // though the run kept would still fit its units.
+    writer::SaveSpec rewritten = std::next(game_.otherSaves.begin(), 2)->second;
+    for (std::int32_t& k : rewritten.kills) k = 30000;
+    writer::WriteFile(snapshots_[2], writer::SaveGameBytes(rewritten));
+    same("a snapshot rewritten", false);
+    same("then told again", true);
+    const fs::path gone = snapshots_.back();
+    const std::string goneBytes = Bytes(gone);
+    fs::remove(gone);
+    snapshots_.pop_back();
+    same("a snapshot gone", false);
+    Put(gone, goneBytes);
+    snapshots_.push_back(gone);
+    same("a snapshot new", false);
+    same("then told again", true);
+    writer::SaveSpec other = game_.save;
+    other.currentTurn = static_cast<std::uint16_t>(other.currentTurn + 1);
+    writer::WriteFile(save_, writer::SaveGameBytes(other));
+    same("another saved game", false);
+    same("then told again", true);
+
+    // The run's last match made to name a unit past the saved game's, the
+    // file sealed again: refused, found again.
+    std::string file = Bytes(indexFile_);
+    constexpr std::size_t kHead = 12, kTail = 16;
+    std::string body = file.substr(kHead, file.size() - kHead - kTail);
+    // The last match's later unit: the two bytes before its rule, the last.
+    ASSERT_EQ(body[body.size() - 2], '\0');
+    body[body.size() - 2] = 0x7F;
+    std::string tail(kTail, '\0');
+    const std::uint64_t length = body.size();
+    const std::uint64_t digest = ContentDigest({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    for (int k = 0; k < 8; ++k) {
+        tail[k] = static_cast<char>(length >> (8 * k));
+        tail[8 + k] = static_cast<char>(digest >> (8 * k));
+    }
+    Put(indexFile_, file.substr(0, kHead) + body + tail);
+    same("a run that does not fit", false);
+    same("then told again", true);
+}
+
+// A window following a game keeps the run it found and takes it on by each
+// new version that continues the one before, once that one is kept; the
+// history is the one told whole every time. A version that goes back (a
+// reload), two new snapshots at once and a snapshot rewritten meanwhile are
+// each found whole.
+TEST_F(HistoryIndexTest, KeptInMemoryTheRunIsTakenOnByEachNewVersion) {
+    HistoryIndex index(Settings(true));
+    const fs::path kept = save_.parent_path() / "kept";
+    fs::create_directories(kept);
+    std::size_t keptCount = 0;
+    const auto keep = [&] {
+        const fs::path copy = kept / ("V" + std::to_string(keptCount++) + ".SAV");
+        fs::copy_file(save_, copy);
+        snapshots_.push_back(copy);
+    };
+    writer::SaveSpec next = game_.save;
+    // A version of its own bytes: a reload played on is not a save kept before.
+    const auto version = [&](int turn) {
+        next.currentTurn = static_cast<std::uint16_t>(turn);
+        next.currentPrestige = static_cast<std::uint16_t>(next.currentPrestige + 1);
+        writer::WriteFile(save_, writer::SaveGameBytes(next));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool takenOn;
+    };
+    const int turn = game_.save.currentTurn;
+    const std::vector<Step> steps = {
+        {"the first reading", [] {}, false},
+        {"a new version, the one before kept", [&] { keep(); version(turn + 1); }, true},
+        {"another", [&] { keep(); version(turn + 2); }, true},
+        {"the same again, nothing kept", [] {}, false},
+        {"two kept at once", [&] { keep(); version(turn + 3); keep(); version(turn + 4); }, false},
+        {"a new version again", [&] { keep(); version(turn + 5); }, true},
+        {"a version that goes back", [&] { keep(); version(turn + 1); }, false},
+        {"on from there", [&] { keep(); version(turn + 6); }, false},
+        {"a new version", [&] { keep(); version(turn + 7); }, true},
+        {"a kept snapshot rewritten",
+         [&] {
+             keep();
+             writer::SaveSpec other = next;
+             other.currentPrestige = static_cast<std::uint16_t>(other.currentPrestige + 1);
+             writer::WriteFile(snapshots_.front(), writer::SaveGameBytes(other));
+             version(turn + 8);
+         },
+         false},
+        {"and on", [&] { keep(); version(turn + 9); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const std::string told = Told(&index);
+        EXPECT_EQ(takenOn_, step.takenOn);
+        EXPECT_EQ(told, ToldWithout());
+    }
 }
 
 }  // namespace
