@@ -185,7 +185,7 @@ fs::path Archive::CampaignFolder(std::string_view campaignFile) const {
 }
 
 fs::path Archive::MakeCampaignFolder(std::string_view campaignFile) const {
-    if (root_.empty()) throw GameError("archive", Said{TrMark("no folder for the archive"), {}});
+    if (root_.empty()) throw GameError(Said{TrMark("archive"), {}}, Said{TrMark("no folder for the archive"), {}});
     MakeOwnFolders(root_);
     const FolderLock lock(root_);
     const fs::path folder = CampaignFolder(campaignFile);

@@ -122,7 +122,8 @@ const std::string& ScenarioTitles::Title(std::size_t index) const {
         if (e.error) std::rethrow_exception(e.error);
         return e.title;
     }
-    throw GameError("scenario " + std::to_string(index), Said{TrMark("its title was not read"), {}});
+    throw GameError(Said{TrMark("scenario {index}"), {{"index", std::to_string(index)}}},
+                    Said{TrMark("its title was not read"), {}});
 }
 
 void ScenarioTitles::Add(std::size_t index, std::string title) {

@@ -34,16 +34,17 @@ std::string TCampaignState::campaignFile() const {
 
 bool TCampaignState::conditionFlags(int c) const {
     if (c < 1 || c > kLastCondition)
-        throw GameError("campaign state", Said{TrMark("condition {condition} is outside the condition flags (1 to {last})"),
-                                               {{"condition", std::to_string(c)},
-                                                {"last", std::to_string(kLastCondition)}}});
+        throw GameError(Said{TrMark("campaign state"), {}},
+                        Said{TrMark("condition {condition} is outside the condition flags (1 to {last})"),
+                             {{"condition", std::to_string(c)}, {"last", std::to_string(kLastCondition)}}});
     return raw[kConditionFlagsAt + static_cast<std::size_t>(c)] != 0;
 }
 
 std::string TCampaignState::scenarioNames(std::size_t i) const {
     if (i >= kScenarioSlots)
-        throw GameError("campaign state", Said{TrMark("scenario index {index} is outside the 50 scenario names"),
-                                               {{"index", std::to_string(i)}}});
+        throw GameError(Said{TrMark("campaign state"), {}},
+                        Said{TrMark("scenario index {index} is outside the 50 scenario names"),
+                             {{"index", std::to_string(i)}}});
     return ByteView(raw, "campaign state").text(kScenarioNamesAt + kScenarioNameSize * i,
                                                  kScenarioNameSize);
 }

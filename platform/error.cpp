@@ -61,6 +61,12 @@ GameError::GameError(const std::string& where, const Said& said, std::string_vie
     cause_ = std::make_shared<const GameError>(cause);
 }
 
+GameError::GameError(const Said& where, const Said& said)
+    : GameError(Filled(where.message, Owned(where), false), said) {
+    whereMessage_ = where.message;
+    whereValues_ = Owned(where);
+}
+
 std::string GameError::TranslatedProblem() const {
     if (message_ == nullptr) return problem_;
     std::vector<std::pair<std::string, std::string>> values = values_;
@@ -72,7 +78,7 @@ std::string GameError::TranslatedProblem() const {
 
 std::string GameError::Translated() const {
     if (message_ == nullptr) return what();
-    return Join(where_, TranslatedProblem());
+    return Join(whereMessage_ == nullptr ? where_ : Filled(whereMessage_, whereValues_, true), TranslatedProblem());
 }
 
 std::string AtOffset(const std::string& file, std::size_t offset) {

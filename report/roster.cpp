@@ -13,7 +13,7 @@ namespace rostermark {
 
 namespace {
 
-std::string UnitWhere(std::size_t slot) { return "unit " + std::to_string(slot); }
+Said UnitWhere(std::size_t slot) { return Said{TrMark("unit {slot}"), {{"slot", std::to_string(slot)}}}; }
 
 const TEquipRecord& Equipment(const GameData& game, std::uint16_t id, std::size_t slot,
                               const char* what) {
