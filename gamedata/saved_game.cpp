@@ -51,7 +51,8 @@ std::string TCampaignState::scenarioNames(std::size_t i) const {
 
 std::uint8_t SavedGame::LeaderAbility(int v) const {
     if (v < 1 || v > static_cast<int>(kLeaderCount))
-        throw GameError(source, Said{TrMark("leader {leader} is outside the 60 leaders"), {{"leader", std::to_string(v)}}});
+        throw GameError(source,
+                        Said{TrMark("leader {leader} is outside the 60 leaders"), {{"leader", std::to_string(v)}}});
     return leaderAbility[static_cast<std::size_t>(v - 1)];
 }
 

@@ -94,7 +94,8 @@ std::size_t BinaryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(static_cast<HANDLE>(handle_), dst, want, &got, nullptr))
-        throw GameError(AtOffset(name(), position()), Said{TrMark("read failed: {reason}"), {{"reason", SystemMessage(GetLastError())}}});
+        throw GameError(AtOffset(name(), position()),
+                        Said{TrMark("read failed: {reason}"), {{"reason", SystemMessage(GetLastError())}}});
     return got;
 }
 
@@ -183,7 +184,10 @@ void GameFile::ReadExact(std::span<std::uint8_t> dst) {
 
 namespace {
 
-// `what` names the size as {size}, the most as {most}.
+// What a text file too large to read says: `what` names its size as {size},
+// the most as {most}.
+constexpr const char* kHoldsMore = TrMark("holds more than the {most} bytes a game text file may have");
+
 [[noreturn]] void TooLarge(const GameFile& file, const char* what, std::uint64_t maxBytes) {
     throw GameError(file.name(),
                     Said{what, {{"size", std::to_string(file.size())}, {"most", std::to_string(maxBytes)}}});
@@ -207,7 +211,7 @@ TextLines ReadWholeLines(GameFile& file, std::size_t maxLines, std::uint64_t max
         const std::size_t got = file.ReadAtMost(
             std::span(reinterpret_cast<std::uint8_t*>(text.data()) + used, text.size() - used));
         used += got;
-        if (used > maxBytes) TooLarge(file, TrMark("holds more than the {most} bytes a game text file may have"), maxBytes);
+        if (used > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         if (used < text.size()) break;  // the end of the file
         text.resize(static_cast<std::size_t>(
             std::min<std::uint64_t>(std::uint64_t{text.size()} * 2, maxBytes + 1)));
@@ -234,7 +238,7 @@ TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes
             static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - read));
         const std::size_t got = file.ReadAtMost(std::span(chunk, want));
         read += got;
-        if (read > maxBytes) TooLarge(file, TrMark("holds more than the {most} bytes a game text file may have"), maxBytes);
+        if (read > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         lines.Add(std::string_view(reinterpret_cast<const char*>(chunk), got));
         if (got < want) break;  // the end of the file
     }
@@ -253,7 +257,7 @@ std::optional<std::string> ReadFirstLine(GameFile& file, std::uint64_t maxBytes)
         read += got;
         line0.Add(std::string_view(reinterpret_cast<const char*>(chunk), got));
         if (line0.done()) break;
-        if (read > maxBytes) TooLarge(file, TrMark("holds more than the {most} bytes a game text file may have"), maxBytes);
+        if (read > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         if (got < want) break;  // the end of the file
     }
     const TextLines lines = line0.Finish();

@@ -211,10 +211,12 @@ std::vector<std::uint32_t> ExchangeKeys(const GameData& game) {
     std::vector<std::uint32_t> keys(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TUnitRecord& u = game.Save.unitTable[k];
-        std::uint8_t cls = Equipment(game, u.equipId(), k, TrMark("equipment id {id} is outside the equipment table")).unitClass();
+        std::uint8_t cls =
+            Equipment(game, u.equipId(), k, TrMark("equipment id {id} is outside the equipment table")).unitClass();
         if (cls > kLastUnitClass)
-            throw GameError(UnitWhere(k), Said{TrMark("class {class} of equipment {id} is outside the class table (0 to 22)"),
-                                               {{"class", std::to_string(cls)}, {"id", std::to_string(u.equipId())}}});
+            throw GameError(UnitWhere(k),
+                            Said{TrMark("class {class} of equipment {id} is outside the class table (0 to 22)"),
+                                 {{"class", std::to_string(cls)}, {"id", std::to_string(u.equipId())}}});
         keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
     }
     return keys;

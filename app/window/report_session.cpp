@@ -53,7 +53,8 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
     if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
     command += Concat({" \"", name, "\" > roster.", format.extension});
-    return Concat({Fill(Tr("The {format} is written by the command:"), {{"format", format.title}}), "\r\n", command, "\r\n"});
+    return Concat(
+        {Fill(Tr("The {format} is written by the command:"), {{"format", format.title}}), "\r\n", command, "\r\n"});
 }
 
 std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
@@ -62,8 +63,9 @@ std::string HistoryPictureNote(const ReportView& view, const std::filesystem::pa
     if (view.options.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(view.options.width)});
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
     command += Concat({" \"", name, "\" > history.", format.extension});
-    return Concat({Fill(Tr("The charts of the history, as {format}, are written by the command:"), {{"format", format.title}}),
-                   "\r\n", command, "\r\n"});
+    const std::string written =
+        Fill(Tr("The charts of the history, as {format}, are written by the command:"), {{"format", format.title}});
+    return Concat({written, "\r\n", command, "\r\n"});
 }
 
 Format MapPictureFormat(Format chosen) { return chosen == Format::Svg ? Format::Svg : Format::Png; }
@@ -351,9 +353,10 @@ std::string ReportSession::ShownSave() const {
     if (!file_) return {};
     std::string text = DisplayDetail(PathText(file_->filename()), &decode_);
     if (const Roster* r = roster())
-        text = Fill(Tr("{file}: {scenario}, turn {turn}"), {{"file", text},
-                                                           {"scenario", DisplayDetail(r->standing.scenarioTitle, &decode_)},
-                                                           {"turn", std::to_string(r->standing.turn)}});
+        text = Fill(Tr("{file}: {scenario}, turn {turn}"),
+                    {{"file", text},
+                     {"scenario", DisplayDetail(r->standing.scenarioTitle, &decode_)},
+                     {"turn", std::to_string(r->standing.turn)}});
     return text;
 }
 
@@ -375,7 +378,8 @@ std::string OptionTip(std::size_t box, Format format, Page page) {
     const std::string title = Tr(FormatTitle(format));
     if (ezboard) return tip + "\n" + Fill(Tr("(not in {format}, whose headers are its own)"), {{"format", title}});
     if (history)
-        return tip + "\n" + Fill(Tr("(not in the history's {format}, which has a layout of its own)"), {{"format", title}});
+        return tip + "\n" +
+               Fill(Tr("(not in the history's {format}, which has a layout of its own)"), {{"format", title}});
     return tip + "\n" + Fill(Tr("({format} always carries every column)"), {{"format", title}});
 }
 
@@ -403,7 +407,8 @@ std::filesystem::path SaveAsFolder(const std::filesystem::path& lastUsed, const 
 std::string NothingToSave(const Shown& file, Format format) {
     if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits)
         return Tr("Nothing to save: the report could not be written");
-    if (FormatOf(format).kind != OutputKind::Text && file.bytes.empty()) return Tr("Nothing to save: no picture was drawn");
+    if (FormatOf(format).kind != OutputKind::Text && file.bytes.empty())
+        return Tr("Nothing to save: no picture was drawn");
     return {};
 }
 

@@ -688,14 +688,16 @@ TEST_F(WindowTest, TheLanguageChosenIsStoredForTheNextStart) {
     std::vector<std::wstring> choices = LanguageChoices(*window_);
     ASSERT_GE(choices.size(), 3u);
     EXPECT_EQ(choices[0], L"The system's*");
-    const auto deutsch = std::find(choices.begin(), choices.end(), L"Deutsch");
-    ASSERT_NE(deutsch, choices.end());
-    Command(*window_, kFirstLanguageCommand + static_cast<int>(deutsch - choices.begin()));
+    const std::size_t deutsch =
+        static_cast<std::size_t>(std::find(choices.begin(), choices.end(), L"Deutsch") - choices.begin());
+    ASSERT_LT(deutsch, choices.size());
+    Command(*window_, kFirstLanguageCommand + static_cast<int>(deutsch));
     EXPECT_EQ(StoredEntry(key_, L"Language"), L"de");
     EXPECT_EQ(Status(), L"The window speaks Deutsch from its next start");
     choices = LanguageChoices(*window_);
     EXPECT_EQ(choices[0], L"The system's");
-    EXPECT_EQ(choices[static_cast<std::size_t>(deutsch - choices.begin())], L"Deutsch*");
+    ASSERT_LT(deutsch, choices.size());
+    EXPECT_EQ(choices[deutsch], L"Deutsch*");
     EXPECT_EQ(std::count_if(choices.begin(), choices.end(), [](const std::wstring& c) { return c.ends_with(L"*"); }), 1);
 
     Command(*window_, kFirstLanguageCommand);  // back to the system's
