@@ -33,6 +33,13 @@ std::string Failure(F&& step) {
     return {};
 }
 
+// The detail of a failure caught where it is shown: a GameError in the
+// language in use, any other as it was written.
+inline std::string ErrorDetail(const std::exception& e) {
+    if (const auto* said = dynamic_cast<const GameError*>(&e)) return said->Translated();
+    return e.what();
+}
+
 // What `read` makes of a saved game on disk and its game folder.
 template <class R>
 auto ReadOnDisk(const std::filesystem::path& saveFile, R&& read) {

@@ -13,6 +13,7 @@
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
 #include "platform/paths.hpp"
+#include "platform/translation.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -96,7 +97,7 @@ std::vector<fs::path> FoldersNamed(const fs::path& root, const std::string& name
 }
 
 [[noreturn]] void CannotMake(const fs::path& folder, const std::string& why) {
-    throw GameError(PathText(folder), "cannot write: " + why);
+    throw GameError(PathText(folder), Said{TrMark("cannot write: {reason}"), {{"reason", why}}});
 }
 
 // Makes the folder and those above it that are missing, each readable by
@@ -184,7 +185,7 @@ fs::path Archive::CampaignFolder(std::string_view campaignFile) const {
 }
 
 fs::path Archive::MakeCampaignFolder(std::string_view campaignFile) const {
-    if (root_.empty()) throw GameError("archive", "no folder for the archive");
+    if (root_.empty()) throw GameError(Said{TrMark("archive"), {}}, Said{TrMark("no folder for the archive"), {}});
     MakeOwnFolders(root_);
     const FolderLock lock(root_);
     const fs::path folder = CampaignFolder(campaignFile);
@@ -199,7 +200,7 @@ Archive::Kept Archive::Keep(std::span<const std::uint8_t> bytes, const std::stri
         ReadSaveOfThisGame(file, *save);
     } catch (const GameError& e) {
         if (e.problem().starts_with("not a saved game")) throw;
-        throw GameError(source, "not a saved game of this game (" + e.problem() + ")");
+        throw GameError(source, Said{TrMark("not a saved game of this game ({reason})"), {}}, "reason", e);
     }
     const std::string campaign = save->campaignState.campaignFile();
 

@@ -10,6 +10,7 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -40,19 +41,19 @@ TNextChoice TScenarioRecord::OutcomeNext(Outcome o) const {
 
 TScenarioRecord CampaignImage::Record(std::size_t i) const {
     if (i >= kScenarioSlots)
-        throw GameError(source, "scenario index " + std::to_string(i) +
-                                    " is outside the 50 scenario records");
+        throw GameError(source, Said{TrMark("scenario index {index} is outside the 50 scenario records"),
+                                     {{"index", std::to_string(i)}}});
     return TScenarioRecord(bytes.data() + kScenarioRecordsAt + kScenarioRecordSize * i);
 }
 
 void CheckPlainFileName(const std::string& name, const std::string& what) {
     if (name.find_first_of("\\/:") != std::string::npos)
-        throw GameError(what, "file name \"" + name +
-                                  "\" leads outside the game's SCENARIO folder");
+        throw GameError(what, Said{TrMark("file name \"{name}\" leads outside the game's SCENARIO folder"),
+                                   {{"name", name}}});
 #ifdef _WIN32
     // Windows opens a device for such a name, in any folder.
     if (IsReservedDeviceName(name))
-        throw GameError(what, "file name \"" + name + "\" is a Windows device name");
+        throw GameError(what, Said{TrMark("file name \"{name}\" is a Windows device name"), {{"name", name}}});
 #endif
 }
 
@@ -74,7 +75,7 @@ void ReadCampaign(const GameFiles& files, const TCampaignState& state, const std
     // Every saved game of a campaign names its file; an empty or zeroed file
     // names none, and the name would be the SCENARIO folder itself.
     if (name.empty())
-        throw GameError(saveName, "not a saved game of this game (no campaign file named in it)");
+        throw GameError(saveName, Said{TrMark("not a saved game of this game (no campaign file named in it)"), {}});
     CheckPlainFileName(name, "campaign file named in " + saveName);
     const std::unique_ptr<GameFile> file = OpenScenarioFolderFile(files, name, names);
     campaign.source = file->name();
@@ -121,7 +122,8 @@ const std::string& ScenarioTitles::Title(std::size_t index) const {
         if (e.error) std::rethrow_exception(e.error);
         return e.title;
     }
-    throw GameError("scenario " + std::to_string(index), "its title was not read");
+    throw GameError(Said{TrMark("scenario {index}"), {{"index", std::to_string(index)}}},
+                    Said{TrMark("its title was not read"), {}});
 }
 
 void ScenarioTitles::Add(std::size_t index, std::string title) {

@@ -7,6 +7,7 @@
 #include "gamedata/text_list.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -32,8 +33,8 @@ void StoreEquipRecords(const ByteView& records, EquipmentTable& table, std::size
         const std::uint16_t id = LoadLE16(bytes.data() + TEquipRecord::kIdAt);
         if (id >= kEquipSlots)
             throw GameError(AtOffset(records.name(), firstAt + at),
-                            "equipment id " + std::to_string(id) +
-                                " is outside the equipment table (0 to 10000)");
+                            Said{TrMark("equipment id {id} is outside the equipment table (0 to 10000)"),
+                                 {{"id", std::to_string(id)}}});
         if (keep == nullptr || (*keep)[id]) std::copy(bytes.begin(), bytes.end(), table[id].raw.begin());
     }
 }
@@ -44,12 +45,13 @@ void ReadEquipmentFile(GameFile& file, EquipmentTable& table, const EquipmentIds
     const std::size_t n = LoadLE16(head);
     if (n > kEquipSlots)
         throw GameError(AtOffset(file.name(), 0),
-                        "holds " + std::to_string(n) + " records, more than the " +
-                            std::to_string(kEquipSlots) + " the equipment table has");
+                        Said{TrMark("holds {count} records, more than the {most} the equipment table has"),
+                             {{"count", std::to_string(n)}, {"most", std::to_string(kEquipSlots)}}});
     const std::size_t total = kEquipRecordSize * n;
     const auto shortBy = [&](std::size_t got) {
-        return GameError(AtOffset(file.name(), 2), "file ends after " + std::to_string(got) +
-                                                       " of " + std::to_string(total) + " bytes");
+        return GameError(AtOffset(file.name(), 2),
+                         Said{TrMark("file ends after {got} of {wanted} bytes"),
+                              {{"got", std::to_string(got)}, {"wanted", std::to_string(total)}}});
     };
     // A file that its size at opening shows to be short fails before any
     // record is looked at, as a single read of them all would.

@@ -4,6 +4,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -71,8 +72,8 @@ std::unique_ptr<GameData> SaveLoader::Load(GameFile& save, std::string_view camp
     ReadSave(save, *game);
     const std::string named = game->Save.campaignState.campaignFile();
     if (!EqualIgnoringAsciiCase(named, campaignFile))
-        throw GameError(save.name(), "belongs to the campaign \"" + named + "\", not to \"" +
-                                         std::string(campaignFile) + "\"");
+        throw GameError(save.name(), Said{TrMark("belongs to the campaign \"{campaign}\", not to \"{wanted}\""),
+                                          {{"campaign", named}, {"wanted", std::string(campaignFile)}}});
     Complete(*game);
     return game;
 }

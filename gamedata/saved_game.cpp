@@ -5,6 +5,7 @@
 
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -17,8 +18,9 @@ bool ReadsWhole(const GameFile& file) { return file.size() <= kMaxSaveFileSize; 
 
 std::vector<std::uint8_t> SaveFileBytes(GameFile& file) {
     if (!ReadsWhole(file))
-        throw GameError(file.name(), "not a saved game of this game (" + std::to_string(file.size()) +
-                                         " bytes, far more than a saved game has)");
+        throw GameError(file.name(),
+                        Said{TrMark("not a saved game of this game ({size} bytes, far more than a saved game has)"),
+                             {{"size", std::to_string(file.size())}}});
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
     bytes.resize(file.ReadAtMost(bytes));
     return bytes;
@@ -32,30 +34,32 @@ std::string TCampaignState::campaignFile() const {
 
 bool TCampaignState::conditionFlags(int c) const {
     if (c < 1 || c > kLastCondition)
-        throw GameError("campaign state", "condition " + std::to_string(c) +
-                                              " is outside the condition flags (1 to " +
-                                              std::to_string(kLastCondition) + ")");
+        throw GameError(Said{TrMark("campaign state"), {}},
+                        Said{TrMark("condition {condition} is outside the condition flags (1 to {last})"),
+                             {{"condition", std::to_string(c)}, {"last", std::to_string(kLastCondition)}}});
     return raw[kConditionFlagsAt + static_cast<std::size_t>(c)] != 0;
 }
 
 std::string TCampaignState::scenarioNames(std::size_t i) const {
     if (i >= kScenarioSlots)
-        throw GameError("campaign state", "scenario index " + std::to_string(i) +
-                                              " is outside the 50 scenario names");
+        throw GameError(Said{TrMark("campaign state"), {}},
+                        Said{TrMark("scenario index {index} is outside the 50 scenario names"),
+                             {{"index", std::to_string(i)}}});
     return ByteView(raw, "campaign state").text(kScenarioNamesAt + kScenarioNameSize * i,
                                                  kScenarioNameSize);
 }
 
 std::uint8_t SavedGame::LeaderAbility(int v) const {
     if (v < 1 || v > static_cast<int>(kLeaderCount))
-        throw GameError(source, "leader " + std::to_string(v) + " is outside the 60 leaders");
+        throw GameError(source,
+                        Said{TrMark("leader {leader} is outside the 60 leaders"), {{"leader", std::to_string(v)}}});
     return leaderAbility[static_cast<std::size_t>(v - 1)];
 }
 
 std::string_view SavedGame::Name(const NameList& list, std::size_t i) const {
     if (i >= kNameSlots)
-        throw GameError(source, "name index " + std::to_string(i) + " is outside the " +
-                                    std::to_string(kNameSlots) + " name slots");
+        throw GameError(source, Said{TrMark("name index {index} is outside the {count} name slots"),
+                                     {{"index", std::to_string(i)}, {"count", std::to_string(kNameSlots)}}});
     return i < list.size() ? list[i].text() : std::string_view();
 }
 
@@ -65,15 +69,17 @@ std::string_view SavedGame::OwnName(const TUnitRecord& u) const {
 
 namespace {
 
-// Reads one name list at `pos`, returning the position after it.
+// Reads name list `number` at `pos`, returning the position after it.
 std::size_t ReadNameList(const ByteView& image, std::size_t pos, NameList& list,
-                         std::size_t& count, const char* which) {
+                         std::size_t& count, const char* number) {
     count = image.u16(pos);
     list.clear();
     if (count > kNameSlots)
         throw GameError(AtOffset(image.name(), pos),
-                        std::string(which) + " holds " + std::to_string(count) +
-                            " names, more than its " + std::to_string(kNameSlots) + " slots");
+                        Said{TrMark("name list {list} holds {count} names, more than its {most} slots"),
+                             {{"list", std::string(number)},
+                              {"count", std::to_string(count)},
+                              {"most", std::to_string(kNameSlots)}}});
     pos += 2;
     list.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -120,15 +126,15 @@ void DecodeSavedGame(SavedGame& save) {
     save.lTally = image.u16(L::kLTallyAt);
 
     std::size_t pos = L::kTailAt;
-    pos = ReadNameList(image, pos, save.nameList1, save.count1, "name list 1");
-    pos = ReadNameList(image, pos, save.nameList2, save.count2, "name list 2");
+    pos = ReadNameList(image, pos, save.nameList1, save.count1, "1");
+    pos = ReadNameList(image, pos, save.nameList2, save.count2, "2");
 
     save.unitCount = image.u16(pos);
     save.unitTable.clear();
     if (save.unitCount > kUnitSlots)
         throw GameError(AtOffset(image.name(), pos),
-                        std::to_string(save.unitCount) + " units, more than the " +
-                            std::to_string(kUnitSlots) + " the unit table holds");
+                        Said{TrMark("{count} units, more than the {most} the unit table holds"),
+                             {{"count", std::to_string(save.unitCount)}, {"most", std::to_string(kUnitSlots)}}});
     pos += 2;
     auto units = image.at(pos, kUnitRecordSize * save.unitCount);
     save.unitTable.resize(save.unitCount);
@@ -155,12 +161,12 @@ void ReadSaveOfThisGame(GameFile& file, SavedGame& save) {
     // Zeros stand in for what a cut-off file lacks: the report would be of a
     // game that was never saved.
     if (save.fileBytes < save.tailEnd)
-        throw GameError(save.source, "not a saved game of this game (too short: " + std::to_string(save.fileBytes) +
-                                         " bytes)");
+        throw GameError(save.source, Said{TrMark("not a saved game of this game (too short: {size} bytes)"),
+                                          {{"size", std::to_string(save.fileBytes)}}});
     // Every saved game of a campaign names its file; an empty or zeroed one
     // names none, and the name would be the SCENARIO folder itself.
     if (save.campaignState.campaignFile().empty())
-        throw GameError(save.source, "not a saved game of this game (no campaign file named in it)");
+        throw GameError(save.source, Said{TrMark("not a saved game of this game (no campaign file named in it)"), {}});
 }
 
 }  // namespace rostermark

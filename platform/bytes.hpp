@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/error.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -44,8 +45,8 @@ public:
     std::span<const std::uint8_t> at(std::size_t offset, std::size_t count) const {
         if (offset > bytes_.size() || count > bytes_.size() - offset)
             throw GameError(AtOffset(name_, offset),
-                            "reading " + std::to_string(count) + " bytes runs past the " +
-                                std::to_string(bytes_.size()) + "-byte image");
+                            Said{TrMark("reading {count} bytes runs past the {size}-byte image"),
+                                 {{"count", std::to_string(count)}, {"size", std::to_string(bytes_.size())}}});
         return bytes_.subspan(offset, count);
     }
 

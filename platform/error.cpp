@@ -50,9 +50,35 @@ GameError::GameError(const std::string& where, const Said& said)
     values_ = Owned(said);
 }
 
+GameError::GameError(const std::string& where, const Said& said, std::string_view causeName,
+                     const GameError& cause)
+    : GameError(where, [&] {
+          Said whole = said;
+          whole.values.emplace_back(causeName, cause.problem());
+          return whole;
+      }()) {
+    causeName_ = std::string(causeName);
+    cause_ = std::make_shared<const GameError>(cause);
+}
+
+GameError::GameError(const Said& where, const Said& said)
+    : GameError(Filled(where.message, Owned(where), false), said) {
+    whereMessage_ = where.message;
+    whereValues_ = Owned(where);
+}
+
+std::string GameError::TranslatedProblem() const {
+    if (message_ == nullptr) return problem_;
+    std::vector<std::pair<std::string, std::string>> values = values_;
+    if (cause_ != nullptr)
+        for (auto& [name, value] : values)
+            if (name == causeName_) value = cause_->TranslatedProblem();
+    return Filled(message_, values, true);
+}
+
 std::string GameError::Translated() const {
     if (message_ == nullptr) return what();
-    return Join(where_, Filled(message_, values_, true));
+    return Join(whereMessage_ == nullptr ? where_ : Filled(whereMessage_, whereValues_, true), TranslatedProblem());
 }
 
 std::string AtOffset(const std::string& file, std::size_t offset) {

@@ -80,7 +80,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
     }
     if (refused != nullptr) {
         CloseHandle(h);
-        throw GameError(name(), std::string("cannot open: ") + refused);
+        throw GameError(name(), Said{TrMark("cannot open: {reason}"), {{"reason", refused}}});
     }
     handle_ = h;
     size_ = static_cast<std::uint64_t>(size.QuadPart);
@@ -94,7 +94,8 @@ std::size_t BinaryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(static_cast<HANDLE>(handle_), dst, want, &got, nullptr))
-        throw GameError(AtOffset(name(), position()), "read failed: " + SystemMessage(GetLastError()));
+        throw GameError(AtOffset(name(), position()),
+                        Said{TrMark("read failed: {reason}"), {{"reason", SystemMessage(GetLastError())}}});
     return got;
 }
 
@@ -128,7 +129,7 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
     if (refused != nullptr) {
         ::close(fd_);
         fd_ = -1;
-        throw GameError(name(), std::string("cannot open: ") + refused);
+        throw GameError(name(), Said{TrMark("cannot open: {reason}"), {{"reason", refused}}});
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -143,7 +144,7 @@ std::size_t BinaryGameFile::ReadSome(std::uint8_t* dst, std::size_t count) {
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno != EINTR)
             throw GameError(AtOffset(name(), position()),
-                            std::string("read failed: ") + std::strerror(errno));
+                            Said{TrMark("read failed: {reason}"), {{"reason", std::strerror(errno)}}});
     }
 }
 
@@ -183,15 +184,18 @@ void GameFile::ReadExact(std::span<std::uint8_t> dst) {
 
 namespace {
 
-[[noreturn]] void TooLarge(const GameFile& file, const std::string& what,
-                           std::uint64_t maxBytes) {
-    throw GameError(file.name(), what + " the " + std::to_string(maxBytes) +
-                                     " bytes a game text file may have");
+// What a text file too large to read says: `what` names its size as {size},
+// the most as {most}.
+constexpr const char* kHoldsMore = TrMark("holds more than the {most} bytes a game text file may have");
+
+[[noreturn]] void TooLarge(const GameFile& file, const char* what, std::uint64_t maxBytes) {
+    throw GameError(file.name(),
+                    Said{what, {{"size", std::to_string(file.size())}, {"most", std::to_string(maxBytes)}}});
 }
 
 void CheckSize(const GameFile& file, std::uint64_t maxBytes) {
     if (file.size() > maxBytes)
-        TooLarge(file, "is " + std::to_string(file.size()) + " bytes, more than", maxBytes);
+        TooLarge(file, TrMark("is {size} bytes, more than the {most} bytes a game text file may have"), maxBytes);
 }
 
 // The whole text at once, in one buffer of the file's size, split in place.
@@ -207,7 +211,7 @@ TextLines ReadWholeLines(GameFile& file, std::size_t maxLines, std::uint64_t max
         const std::size_t got = file.ReadAtMost(
             std::span(reinterpret_cast<std::uint8_t*>(text.data()) + used, text.size() - used));
         used += got;
-        if (used > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (used > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         if (used < text.size()) break;  // the end of the file
         text.resize(static_cast<std::size_t>(
             std::min<std::uint64_t>(std::uint64_t{text.size()} * 2, maxBytes + 1)));
@@ -234,7 +238,7 @@ TextLines ReadLines(GameFile& file, std::size_t maxLines, std::uint64_t maxBytes
             static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, maxBytes + 1 - read));
         const std::size_t got = file.ReadAtMost(std::span(chunk, want));
         read += got;
-        if (read > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (read > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         lines.Add(std::string_view(reinterpret_cast<const char*>(chunk), got));
         if (got < want) break;  // the end of the file
     }
@@ -253,7 +257,7 @@ std::optional<std::string> ReadFirstLine(GameFile& file, std::uint64_t maxBytes)
         read += got;
         line0.Add(std::string_view(reinterpret_cast<const char*>(chunk), got));
         if (line0.done()) break;
-        if (read > maxBytes) TooLarge(file, "holds more than", maxBytes);
+        if (read > maxBytes) TooLarge(file, kHoldsMore, maxBytes);
         if (got < want) break;  // the end of the file
     }
     const TextLines lines = line0.Finish();

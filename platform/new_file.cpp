@@ -9,6 +9,7 @@
 
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/translation.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,7 +38,7 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
 }
 
 [[noreturn]] void CannotWrite(const std::filesystem::path& path, const std::string& why) {
-    throw GameError(PathText(path), "cannot write: " + why);
+    throw GameError(PathText(path), Said{TrMark("cannot write: {reason}"), {{"reason", why}}});
 }
 
 #ifdef _WIN32

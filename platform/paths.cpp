@@ -2,6 +2,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
+#include "platform/translation.hpp"
 #include "platform/utf8.hpp"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ std::filesystem::path GameDir(const std::filesystem::path& saveFile) {
 }
 
 std::filesystem::path DiskName(const std::filesystem::path& saveFile) {
-    if (saveFile.empty()) throw GameError("saved game", "no file name given");
+    if (saveFile.empty()) throw GameError(Said{TrMark("saved game"), {}}, Said{TrMark("no file name given"), {}});
     return std::filesystem::absolute(saveFile).make_preferred();
 }
 

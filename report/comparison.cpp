@@ -6,6 +6,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -170,8 +171,10 @@ Comparison CompareRosters(const Roster& earlier, const Roster& later) {
     const Standing& was = earlier.standing;
     const Standing& now = later.standing;
     if (!EqualIgnoringAsciiCase(was.campaignFile, now.campaignFile))
-        throw GameError(was.source, "belongs to the campaign \"" + was.campaignFile + "\", not to \"" +
-                                        now.campaignFile + "\" of " + now.source);
+        throw GameError(was.source, Said{TrMark("belongs to the campaign \"{campaign}\", not to \"{wanted}\" of {file}"),
+                                         {{"campaign", was.campaignFile},
+                                          {"wanted", now.campaignFile},
+                                          {"file", now.source}}});
     for (const Roster* r : {&earlier, &later})
         if (r->titleFailure) throw *r->titleFailure;
 

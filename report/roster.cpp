@@ -13,13 +13,12 @@ namespace rostermark {
 
 namespace {
 
-std::string UnitWhere(std::size_t slot) { return "unit " + std::to_string(slot); }
+Said UnitWhere(std::size_t slot) { return Said{TrMark("unit {slot}"), {{"slot", std::to_string(slot)}}}; }
 
 const TEquipRecord& Equipment(const GameData& game, std::uint16_t id, std::size_t slot,
                               const char* what) {
     if (id >= kEquipSlots)
-        throw GameError(UnitWhere(slot), std::string(what) + " " + std::to_string(id) +
-                                             " is outside the equipment table");
+        throw GameError(UnitWhere(slot), Said{what, {{"id", std::to_string(id)}}});
     return game.tables->EquipTable[id];
 }
 
@@ -41,7 +40,7 @@ RosterUnit UnitOf(const GameData& game, const TUnitRecord& u, std::size_t slot, 
     unit.equipment = names.Line(u.equipId());  // the tables live as long as `texts`
     unit.equipmentId = u.equipId();
     if (u.transportId() != 0) {
-        Equipment(game, u.transportId(), slot, "transport id");
+        Equipment(game, u.transportId(), slot, TrMark("transport id {id} is outside the equipment table"));
         unit.transport = names.Line(u.transportId());
         unit.transportId = u.transportId();
     }
@@ -212,11 +211,12 @@ std::vector<std::uint32_t> ExchangeKeys(const GameData& game) {
     std::vector<std::uint32_t> keys(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TUnitRecord& u = game.Save.unitTable[k];
-        std::uint8_t cls = Equipment(game, u.equipId(), k, "equipment id").unitClass();
+        std::uint8_t cls =
+            Equipment(game, u.equipId(), k, TrMark("equipment id {id} is outside the equipment table")).unitClass();
         if (cls > kLastUnitClass)
-            throw GameError(UnitWhere(k), "class " + std::to_string(cls) + " of equipment " +
-                                              std::to_string(u.equipId()) +
-                                              " is outside the class table (0 to 22)");
+            throw GameError(UnitWhere(k),
+                            Said{TrMark("class {class} of equipment {id} is outside the class table (0 to 22)"),
+                                 {{"class", std::to_string(cls)}, {"id", std::to_string(u.equipId())}}});
         keys[k] = std::uint32_t{ClassOrder[cls]} << 16 | u.equipId();
     }
     return keys;

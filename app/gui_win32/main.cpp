@@ -12,6 +12,7 @@
 
 #include "app/gui_win32/dialogs.hpp"
 #include "app/gui_win32/main_window.hpp"
+#include "app/gui_win32/registry_settings.hpp"
 #include "app/language.hpp"
 #include "platform/translation.hpp"
 
@@ -66,10 +67,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         MessageBoxW(nullptr, kUsage, L"Rostermark", MB_OK | MB_ICONERROR);
         return 2;
     }
-    if (const std::string unspoken = rostermark::SpeakLanguage(args->language); !unspoken.empty()) {
-        const std::wstring text = rostermark::WideFromUtf8(unspoken) + L"\n\n" + kUsage;
-        MessageBoxW(nullptr, text.c_str(), L"Rostermark", MB_OK | MB_ICONERROR);
-        return 2;
+    // The language first, as every caption is in it: --language, else the
+    // one chosen in the window, else the user's interface language.
+    if (!args->language.empty()) {
+        if (const std::string unspoken = rostermark::SpeakLanguage(args->language); !unspoken.empty()) {
+            const std::wstring text = rostermark::WideFromUtf8(unspoken) + L"\n\n" + kUsage;
+            MessageBoxW(nullptr, text.c_str(), L"Rostermark", MB_OK | MB_ICONERROR);
+            return 2;
+        }
+    } else {
+        const std::string chosen = rostermark::LanguageSetting(
+            rostermark::ReadEntry(rostermark::kSettingsKey, rostermark::kLanguageEntry));
+        if (chosen.empty() || !rostermark::SpeakLanguage(chosen).empty()) rostermark::SpeakLanguage({});
     }
     if (const std::string problem = rostermark::EncodingProblem(args->encoding); !problem.empty()) {
         const std::wstring text = rostermark::WideFromUtf8(problem) + L"\n\n" + kUsage;

@@ -160,6 +160,19 @@ std::wstring TextOf(HWND h) {
 
 std::string SystemEncoding() { return "cp" + std::to_string(GetACP()); }
 
+std::wstring FileFilter() {
+    std::wstring filter;
+    for (const auto& [name, pattern] : {std::pair{Tr("Saved games (*.sav)"), L"*.sav"},
+                                        std::pair{Tr("CSV files (*.csv)"), L"*.csv"},
+                                        std::pair{Tr("All files (*.*)"), L"*.*"}}) {
+        filter += WideFromUtf8(name);
+        filter += L'\0';
+        filter += pattern;
+        filter += L'\0';
+    }
+    return filter;
+}
+
 TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding,
                std::wstring settingsKey)
     : dialogs_(dialogs),
@@ -188,7 +201,8 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
     // where the system chooses and afterwards offers the last name again.
     OD_RMK.lStructSize = sizeof OD_RMK;
     OD_RMK.hInstance = instance;
-    OD_RMK.lpstrFilter = kFileFilter;
+    fileFilter_ = FileFilter();
+    OD_RMK.lpstrFilter = fileFilter_.c_str();
     OD_RMK.nFilterIndex = 1;
     OD_RMK.lpstrFile = fileName_.data();
     OD_RMK.nMaxFile = static_cast<DWORD>(fileName_.size());
@@ -328,6 +342,8 @@ void TfMain::OnCommand(int id, int code) {
         const HWND pressed = id == kBtnHistoryId ? btnHistory : btnMap;
         if (Checked(pressed)) SetChecked(pressed == btnHistory ? btnMap : btnHistory, false);
         controller_.PageChanged();
+    } else if (id >= kFirstLanguageCommand && id <= kFirstLanguageCommand + static_cast<int>(WindowLanguages().size())) {
+        ChooseLanguage(static_cast<std::size_t>(id - kFirstLanguageCommand));
     } else if (id == kKeepSavesCommand) {
         controller_.KeepingChanged(!controller_.session().keeping());
     } else if ((id == kBtnCompareId && code == BN_CLICKED) || id == kCompareCommand) {
@@ -751,7 +767,29 @@ HMENU TfMain::NewContextMenu() const {
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());
     AppendMenuW(menu, MF_STRING | (controller_.session().keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
                 WideFromUtf8(Tr(design::kKeepSavesCaption)).c_str());
+    // The language the window speaks from its next start: the system's, or one chosen.
+    HMENU languages = CreatePopupMenu();
+    if (languages == nullptr) return menu;
+    const std::string stored =
+        settingsKey_.empty() ? std::string() : LanguageSetting(ReadEntry(settingsKey_, kLanguageEntry));
+    const auto offer = [&](std::size_t index, const std::string& code, const std::string& name) {
+        AppendMenuW(languages, MF_STRING | (code == stored ? MF_CHECKED : MF_UNCHECKED),
+                    static_cast<UINT_PTR>(kFirstLanguageCommand + index), WideFromUtf8(name).c_str());
+    };
+    offer(0, {}, Tr("The system's"));
+    const std::vector<OfferedLanguage> offered = WindowLanguages();
+    for (std::size_t i = 0; i < offered.size(); ++i) offer(i + 1, offered[i].code, offered[i].name);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), WideFromUtf8(Tr("Language")).c_str());
     return menu;
+}
+
+void TfMain::ChooseLanguage(std::size_t index) {
+    const std::vector<OfferedLanguage> offered = WindowLanguages();
+    if (index > offered.size()) return;
+    const std::string code = index == 0 ? std::string() : offered[index - 1].code;
+    const std::string name = index == 0 ? Tr("The system's") : offered[index - 1].name;
+    if (!settingsKey_.empty()) WriteEntry(settingsKey_, kLanguageEntry, code);
+    ShowStatus(Fill(Tr("The window speaks {language} from its next start"), {{"language", name}}), {});
 }
 
 void TfMain::ContextMenu(int x, int y) {

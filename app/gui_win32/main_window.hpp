@@ -31,10 +31,10 @@ inline constexpr const wchar_t* kCaption = L"Rostermark v" ROSTERMARK_VERSION;
 // Where the settings live, under HKEY_CURRENT_USER.
 inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 
-// The open dialog's filter: the saved games first (the system's dialog
-// matches any letter case), then "CSV files", then every file.
-inline constexpr wchar_t kFileFilter[] =
-    L"Saved games (*.sav)\0*.sav\0CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0";
+// The open dialog's filter in the language in use: the saved games first
+// (the system's dialog matches any letter case), then "CSV files", then every
+// file; each name and its pattern ended by a 0, the whole by another.
+std::wstring FileFilter();
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
 
@@ -47,6 +47,9 @@ enum KeyCommand : int {
     kSaveAsCommand,         // Ctrl+S: the page shown into a file of its format
     kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
     kCompareCommand,        // the context menu's "Compare with…"
+    // The context menu's Language choices: the system's, then each of
+    // WindowLanguages() in its order.
+    kFirstLanguageCommand = 300,
 };
 
 class TfMain : private WindowView {
@@ -146,6 +149,9 @@ private:
     ReportView CheckedView() const;
     Page CheckedPage() const;
     void ContextMenu(int x, int y);
+    // Stores language choice `index` (0 the system's, else WindowLanguages()'s
+    // index + 1) for the next start, and says so in the status line.
+    void ChooseLanguage(std::size_t index);
     // Resolves the followed path again: the nearest folder above the saved
     // game that exists is watched (a new one when the one watched was
     // removed, or renamed away and another put in its place), and so is the
@@ -190,6 +196,7 @@ private:
     int comboFrame_ = 0;  // the closed format box's height beyond its field
     HACCEL keys_ = nullptr;
     HWND focused_ = nullptr;  // the control that had the focus when the window was left
+    std::wstring fileFilter_;           // OD_RMK's filter
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer
     std::vector<wchar_t> earlierName_;  // the compare dialog's name buffer
     std::wstring earlierFolder_;        // where the compare dialog starts

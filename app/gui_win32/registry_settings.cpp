@@ -45,6 +45,28 @@ WindowSettings ReadSettings(const std::wstring& key) {
     return settings;
 }
 
+std::optional<std::string> ReadEntry(const std::wstring& key, const std::string& name) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::optional<std::string> value = StringValue(opened, name);
+    RegCloseKey(opened);
+    return value;
+}
+
+bool WriteEntry(const std::wstring& key, const std::string& name, const std::string& text) {
+    HKEY created = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::wstring value = WideFromUtf8(text);
+    const bool written = RegSetValueExW(created, WideFromUtf8(name).c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(created);
+    return written;
+}
+
 bool WriteSettings(const std::wstring& key, const WindowSettings& settings) {
     HKEY created = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

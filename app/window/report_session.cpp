@@ -32,9 +32,12 @@ std::string NotContinued(const Roster& earlier, const Roster& later) {
     const Standing& now = later.standing;
     const std::string shown = PathText(std::filesystem::path(now.source).filename());
     if (!EqualIgnoringAsciiCase(was.campaignFile, now.campaignFile))
-        return Concat({shown, " is of the campaign ", now.campaignFile, ", not of ", was.campaignFile});
-    if (!(ProgressOf(was) < ProgressOf(now))) return Concat({shown, " is not further on in the campaign"});
-    if (!Continues(earlier, later)) return Concat({shown, " is another game of ", now.campaignFile});
+        return Fill(Tr("{file} is of the campaign {campaign}, not of {earlier}"),
+                    {{"file", shown}, {"campaign", now.campaignFile}, {"earlier", was.campaignFile}});
+    if (!(ProgressOf(was) < ProgressOf(now)))
+        return Fill(Tr("{file} is not further on in the campaign"), {{"file", shown}});
+    if (!Continues(earlier, later))
+        return Fill(Tr("{file} is another game of {campaign}"), {{"file", shown}, {"campaign", now.campaignFile}});
     return {};
 }
 
@@ -50,7 +53,8 @@ std::string PictureNote(const ReportView& view, const std::filesystem::path& sav
     if (o.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(o.width)});
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
     command += Concat({" \"", name, "\" > roster.", format.extension});
-    return Concat({"The ", format.title, " is written by the command:\r\n", command, "\r\n"});
+    return Concat(
+        {Fill(Tr("The {format} is written by the command:"), {{"format", format.title}}), "\r\n", command, "\r\n"});
 }
 
 std::string HistoryPictureNote(const ReportView& view, const std::filesystem::path& saveFile) {
@@ -59,7 +63,9 @@ std::string HistoryPictureNote(const ReportView& view, const std::filesystem::pa
     if (view.options.width != kDefaultPictureWidth) command += Concat({" --width ", std::to_string(view.options.width)});
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
     command += Concat({" \"", name, "\" > history.", format.extension});
-    return Concat({"The charts of the history, as ", format.title, ", are written by the command:\r\n", command, "\r\n"});
+    const std::string written =
+        Fill(Tr("The charts of the history, as {format}, are written by the command:"), {{"format", format.title}});
+    return Concat({written, "\r\n", command, "\r\n"});
 }
 
 Format MapPictureFormat(Format chosen) { return chosen == Format::Svg ? Format::Svg : Format::Png; }
@@ -69,7 +75,8 @@ Format PageFormat(Format chosen, Page page) { return page == Page::Map ? MapPict
 std::string MapPictureNote(Format chosen, const std::filesystem::path& saveFile) {
     const FormatInfo& format = FormatOf(MapPictureFormat(chosen));
     const std::string name = saveFile.empty() ? "SAVEFILE" : PathText(saveFile.filename());
-    return Concat({"The campaign map, as ", format.title, ", is written by the command:\r\nrostermark map --format ",
+    return Concat({Fill(Tr("The campaign map, as {format}, is written by the command:"), {{"format", format.title}}),
+                   "\r\nrostermark map --format ",
                    format.name, " \"", name, "\" > map.", format.extension, "\r\n"});
 }
 
@@ -176,7 +183,7 @@ void ReportSession::Keep() {
     // Only a version that builds is kept, and only what was read whole.
     if (!keep_ || bytes_.empty() || !run_.current.roster) return;
     if (archive_.empty()) {
-        keepStatus_ = "Saves are not kept: no folder for them (no home folder)";
+        keepStatus_ = Tr("Saves are not kept: no folder for them (no home folder)");
         return;
     }
     const std::string& campaign = run_.current.roster->standing.campaignFile;
@@ -184,10 +191,11 @@ void ReportSession::Keep() {
         const Archive archive(archive_);
         archive.Keep(bytes_, PathText(*file_));
         const std::size_t kept = archive.Snapshots(campaign).snapshots.size();
-        keepStatus_ = std::to_string(kept) + (kept == 1 ? " save" : " saves") + " of " + campaign + " kept";
+        keepStatus_ = Fill(TrN("{count} save of {campaign} kept", "{count} saves of {campaign} kept", kept),
+                           {{"count", std::to_string(kept)}, {"campaign", campaign}});
     } catch (const std::exception& e) {
         // Said in the status line; the report is shown all the same.
-        keepStatus_ = "This save could not be kept: " + DisplayDetail(e.what(), &decode_);
+        keepStatus_ = Fill(Tr("This save could not be kept: {why}"), {{"why", DisplayDetail(ErrorDetail(e), &decode_)}});
     }
 }
 
@@ -253,7 +261,8 @@ Shown ReportSession::WriteMap(const ReportView& view, const std::string& eol, bo
     Shown shown;
     shown.kind = Shown::Kind::Report;
     if (!map_->pathFailure.empty())
-        shown.warnings.push_back("the path played is not drawn: " + DisplayDetail(map_->pathFailure, &decode_));
+        shown.warnings.push_back(
+            Fill(Tr("the path played is not drawn: {why}"), {{"why", DisplayDetail(map_->pathFailure, &decode_)}}));
     // A file is the chosen format's map where it has one (the browser's
     // page: the map in the page of the other HTML output); else, and on the
     // screen, the map's picture.
@@ -344,7 +353,10 @@ std::string ReportSession::ShownSave() const {
     if (!file_) return {};
     std::string text = DisplayDetail(PathText(file_->filename()), &decode_);
     if (const Roster* r = roster())
-        text += ": " + DisplayDetail(r->standing.scenarioTitle, &decode_) + ", turn " + std::to_string(r->standing.turn);
+        text = Fill(Tr("{file}: {scenario}, turn {turn}"),
+                    {{"file", text},
+                     {"scenario", DisplayDetail(r->standing.scenarioTitle, &decode_)},
+                     {"turn", std::to_string(r->standing.turn)}});
     return text;
 }
 
@@ -360,18 +372,20 @@ std::string OptionTip(std::size_t box, Format format, Page page) {
     const Options applies = OptionsOnPage(format, page);
     const bool ezboard = box == 4;
     const bool used = ezboard ? applies.Ezboard : applies.Name;
-    std::string tip = window_design::kOptionBoxes.at(box).tip;
+    std::string tip = Tr(window_design::kOptionBoxes.at(box).tip);
     if (used) return tip;
-    if (page == Page::Map) return tip + "\n(not on the campaign map)";
-    const std::string title(FormatTitle(format));
-    if (ezboard) return tip + "\n(not in " + title + ", whose headers are its own)";
-    if (history) return tip + "\n(not in the history's " + title + ", which has a layout of its own)";
-    return tip + "\n(" + title + " always carries every column)";
+    if (page == Page::Map) return tip + "\n" + Tr("(not on the campaign map)");
+    const std::string title = Tr(FormatTitle(format));
+    if (ezboard) return tip + "\n" + Fill(Tr("(not in {format}, whose headers are its own)"), {{"format", title}});
+    if (history)
+        return tip + "\n" +
+               Fill(Tr("(not in the history's {format}, which has a layout of its own)"), {{"format", title}});
+    return tip + "\n" + Fill(Tr("({format} always carries every column)"), {{"format", title}});
 }
 
 std::string SameSaveRefusal(const std::filesystem::path& shown) {
-    return PathText(shown.filename()) +
-           " is the saved game shown. Choose an earlier save of the same campaign to compare it with.";
+    return Fill(Tr("{file} is the saved game shown. Choose an earlier save of the same campaign to compare it with."),
+                {{"file", PathText(shown.filename())}});
 }
 
 std::filesystem::path PageStem(const std::filesystem::path& save, Page page) {
@@ -392,13 +406,14 @@ std::filesystem::path SaveAsFolder(const std::filesystem::path& lastUsed, const 
 
 std::string NothingToSave(const Shown& file, Format format) {
     if (file.kind != Shown::Kind::Report && file.kind != Shown::Kind::NoCoreUnits)
-        return "Nothing to save: the report could not be written";
-    if (FormatOf(format).kind != OutputKind::Text && file.bytes.empty()) return "Nothing to save: no picture was drawn";
+        return Tr("Nothing to save: the report could not be written");
+    if (FormatOf(format).kind != OutputKind::Text && file.bytes.empty())
+        return Tr("Nothing to save: no picture was drawn");
     return {};
 }
 
 std::string BrowserFailure(const std::filesystem::path& page) {
-    return "The browser could not be started for " + DisplayDetail(PathText(page), nullptr);
+    return Fill(Tr("The browser could not be started for {file}"), {{"file", DisplayDetail(PathText(page), nullptr)}});
 }
 
 std::string ErrorPageText(const std::string& detail) { return Concat({kErrorMessage, "\r\n", detail, "\r\n"}); }
@@ -428,11 +443,12 @@ void StatusLine::Stepped(const Shown& shown, bool copied) {
     if (shown.kind == Shown::Kind::Unchanged) return;
     notes_.clear();
     event_.clear();
-    if (shown.drawing) notes_.push_back("not drawn: " + shown.detail);
-    if (!shown.earlierDropped.empty()) notes_.push_back("no longer compared with " + shown.earlierDropped);
-    if (!shown.earlierFailure.empty()) notes_.push_back("not compared: " + shown.earlierFailure);
-    for (const std::string& warning : shown.warnings) notes_.push_back("warning: " + warning);
-    if (copied) event_ = kCopiedStatus;
+    if (shown.drawing) notes_.push_back(Fill(Tr("not drawn: {why}"), {{"why", shown.detail}}));
+    if (!shown.earlierDropped.empty())
+        notes_.push_back(Fill(Tr("no longer compared with {file}"), {{"file", shown.earlierDropped}}));
+    if (!shown.earlierFailure.empty()) notes_.push_back(Fill(Tr("not compared: {why}"), {{"why", shown.earlierFailure}}));
+    for (const std::string& warning : shown.warnings) notes_.push_back(Fill(Tr("warning: {why}"), {{"why", warning}}));
+    if (copied) event_ = Tr(kCopiedStatus);
 }
 
 void StatusLine::Said(std::string event) { event_ = std::move(event); }
@@ -449,9 +465,13 @@ std::vector<std::string> StatusLine::Parts(const ReportSession& session, bool wh
     const auto& leftOut = session.leftOut();
     if (!leftOut.empty()) {
         const std::size_t n = leftOut.size();
-        parts.push_back((session.page() == Page::Map ? "path played without " : "history without ") +
-                        std::to_string(n) + " kept file" + (n == 1 ? "" : "s") +
-                        (whole ? ":" : " (" + leftOut.front() + ")"));
+        const std::string without =
+            session.page() == Page::Map
+                ? Fill(TrN("path played without {count} kept file", "path played without {count} kept files", n),
+                       {{"count", std::to_string(n)}})
+                : Fill(TrN("history without {count} kept file", "history without {count} kept files", n),
+                       {{"count", std::to_string(n)}});
+        parts.push_back(without + (whole ? ":" : " (" + leftOut.front() + ")"));
         if (whole) parts.insert(parts.end(), leftOut.begin(), leftOut.end());
     }
     return parts;

@@ -19,6 +19,7 @@
 #include "report/history.hpp"
 #include "app/report_text.hpp"
 #include "platform/codepage.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -155,9 +156,9 @@ inline constexpr const char* kFileLineEnd = "\n";
 #endif
 
 // The words of the status line.
-inline constexpr const char* kCopiedStatus = "copied to the clipboard";
+inline constexpr const char* kCopiedStatus = TrMark("copied to the clipboard");
 inline constexpr const char* kNothingToReadStatus =
-    "Nothing to read again: load a saved game first (Load Saved Game, Ctrl+O)";
+    TrMark("Nothing to read again: load a saved game first (Load Saved Game, Ctrl+O)");
 
 class ReportSession {
 public:

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/display_text.hpp"
+#include "app/run_steps.hpp"
 #include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
 #include "platform/game_file.hpp"
@@ -98,7 +99,7 @@ void WindowController::RunAgain() {
         if (!lastFile_.empty()) {
             Open(lastFile_);  // the last file of an earlier launch
         } else {
-            status_.Said(kNothingToReadStatus);
+            status_.Said(Tr(kNothingToReadStatus));
             ShowStatus();
         }
         return;
@@ -169,7 +170,7 @@ void WindowController::DropEarlier() {
 
 void WindowController::CopyReport() {
     if (!lastReport_) return;
-    status_.Said(view_.PutOnClipboard(*lastReport_) ? kCopiedStatus : kNotCopiedStatus);
+    status_.Said(Tr(view_.PutOnClipboard(*lastReport_) ? kCopiedStatus : kNotCopiedStatus));
     ShowStatus();
 }
 
@@ -205,7 +206,7 @@ void WindowController::SaveAs() {
             ReplaceFile(*chosen, {bytes, file.text.size()});
         }
     } catch (const std::exception& e) {
-        view_.ShowError(kNotSavedMessage, ElidedText(DisplayDetail(e.what(), nullptr), kMaxBoxCharacters));
+        view_.ShowError(Tr(kNotSavedMessage), ElidedText(DisplayDetail(ErrorDetail(e), nullptr), kMaxBoxCharacters));
         return;
     }
     saveFolder_ = Absolute(*chosen).parent_path();
@@ -227,7 +228,7 @@ void WindowController::OpenInBrowser() {
         const fs::path written = pages_.Write(stem, page.text);
         status_.Said(view_.OpenInBrowser(written) ? Tr("opened in the browser") : BrowserFailure(written));
     } catch (const std::exception& e) {
-        status_.Said(Fill(Tr("Not opened in the browser: {why}"), {{"why", DisplayDetail(e.what(), nullptr)}}));
+        status_.Said(Fill(Tr("Not opened in the browser: {why}"), {{"why", DisplayDetail(ErrorDetail(e), nullptr)}}));
     }
     ShowStatus();
 }
@@ -277,7 +278,7 @@ void WindowController::Show(const Shown& shown, Asker asker) {
     }
     view_.ShowText(shown.text);
     lastReport_ = shown;
-    status_.Said(view_.PutOnClipboard(shown) ? kCopiedStatus : kNotCopiedStatus);
+    status_.Said(Tr(view_.PutOnClipboard(shown) ? kCopiedStatus : kNotCopiedStatus));
     ShowStatus();
     view_.StepShown();
 }

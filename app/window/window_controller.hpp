@@ -13,13 +13,14 @@
 #include "app/window/report_session.hpp"
 #include "app/window/window_files.hpp"
 #include "app/window/window_view.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
 // The status line's word when a copy could not be made.
-inline constexpr const char* kNotCopiedStatus = "not copied: another program holds the clipboard";
+inline constexpr const char* kNotCopiedStatus = TrMark("not copied: another program holds the clipboard");
 // What Save As says in its box when the file could not be written.
-inline constexpr const char* kNotSavedMessage = "The report could not be saved.";
+inline constexpr const char* kNotSavedMessage = TrMark("The report could not be saved.");
 
 // The tip of the following mark for `file`.
 std::string FollowTip(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "report/writers/report_lines.hpp"
 
 #include "platform/error.hpp"
+#include "platform/translation.hpp"
 
 namespace rostermark {
 
@@ -32,8 +33,9 @@ void ReportLines::Add(std::string&& text) {
 
 void ReportLines::Insert(std::size_t i, std::string_view text) {
     if (i > lines_.size())
-        throw GameError("report", "line " + std::to_string(i) + " is past the report's " +
-                                      std::to_string(lines_.size()) + " lines");
+        throw GameError(Said{TrMark("report"), {}},
+                        Said{TrMark("line {line} is past the report's {count} lines"),
+                             {{"line", std::to_string(i)}, {"count", std::to_string(lines_.size())}}});
     if (text.find("\r\n") == std::string_view::npos) {
         lines_.emplace(lines_.begin() + static_cast<std::ptrdiff_t>(i), text);
         return;
@@ -45,8 +47,9 @@ void ReportLines::Insert(std::size_t i, std::string_view text) {
 
 const std::string& ReportLines::Get(std::size_t i) const {
     if (i >= lines_.size())
-        throw GameError("report", "line " + std::to_string(i) + " is outside the report's " +
-                                      std::to_string(lines_.size()) + " lines");
+        throw GameError(Said{TrMark("report"), {}},
+                        Said{TrMark("line {line} is outside the report's {count} lines"),
+                             {{"line", std::to_string(i)}, {"count", std::to_string(lines_.size())}}});
     return lines_[i];
 }
 

@@ -17,6 +17,7 @@
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "platform/translation.hpp"
 #include "tests/support/app_game.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -267,6 +268,47 @@ TEST_F(WindowFlowTest, ASaveThatCannotBeKeptIsSaidInTheStatus) {
     window.Start();
     EXPECT_EQ(window.session().archive(), DefaultArchiveFolder());
     EXPECT_TRUE(window.session().keeping());
+}
+
+// In the pseudo-language (every text of the catalogue between markers) the
+// status line's parts and an error's detail come from the catalogue, the
+// detail of a failure caught in the window too; the error's own line stays
+// English.
+TEST_F(WindowFlowTest, StatusAndErrorDetailsSpeakTheLanguageInUse) {
+    auto catalog = LoadCatalog(CatalogFolder(), {"pseudo"});
+    ASSERT_NE(catalog, nullptr) << "no pseudo-language beside the tests";
+    UseCatalog(std::move(catalog));
+    struct English {
+        ~English() { UseCatalog(nullptr); }
+    } english;
+    const auto marked = [](const std::string& text) { return text.starts_with("\u27e6") && text.ends_with("\u27e7"); };
+
+    const fs::path archive = dir_.path() / "archive-file";
+    writer::WriteFile(archive, writer::Bytes{'x'});  // a file where the folder belongs
+    StartWith({.archiveFolder = PathText(archive)});
+    window_.RunAgain();
+    EXPECT_TRUE(marked(view_.status)) << view_.status;
+
+    window_.Open(save_);
+    std::vector<std::string> parts;
+    for (std::size_t at = 0, next = 0; at <= view_.status.size(); at = next + 2) {
+        next = std::min(view_.status.find("; ", at), view_.status.size());
+        parts.push_back(view_.status.substr(at, next - at));
+    }
+    ASSERT_EQ(parts.size(), 3u) << view_.status;  // the save, the copy, the keeping
+    for (const std::string& part : parts) EXPECT_TRUE(marked(part)) << part;
+    EXPECT_THAT(parts[0], HasSubstr("GAME1.SAV"));
+    // The archive's failure is translated inside the keeping's own words.
+    EXPECT_THAT(parts[2], HasSubstr(": \u27e6"));
+
+    const fs::path shortSave = save_.parent_path() / "SHORT.SAV";
+    writer::WriteFile(shortSave, writer::Bytes(10, 0));
+    window_.Open(shortSave);
+    ASSERT_EQ(view_.boxes.size(), 1u);
+    EXPECT_EQ(view_.boxes[0].text, "Error! Check your e-file!");
+    EXPECT_THAT(view_.boxes[0].detail, HasSubstr("SHORT.SAV: \u27e6"));
+    EXPECT_THAT(view_.boxes[0].detail, HasSubstr("10"));
+    EXPECT_TRUE(view_.boxes[0].detail.ends_with("\u27e7")) << view_.boxes[0].detail;
 }
 
 // Read Again before any save: the status line says there is nothing to

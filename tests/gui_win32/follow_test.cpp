@@ -500,14 +500,19 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
     };
     HMENU menu = window_->NewContextMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(std::size(items)));
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    // The commands, then the Language choices.
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(std::size(items)) + 1);
+    for (int i = 0; i < static_cast<int>(std::size(items)); ++i) {
         wchar_t caption[64] = {};
         GetMenuStringW(menu, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
         EXPECT_EQ(static_cast<int>(GetMenuItemID(menu, i)), items[i].command) << i;
         EXPECT_EQ(std::wstring(caption), items[i].caption) << i;
     }
     EXPECT_TRUE(GetMenuState(menu, kKeepSavesCommand, MF_BYCOMMAND) & MF_CHECKED);
+    wchar_t language[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(std::size(items)), language, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(language), L"Language");
+    EXPECT_NE(GetSubMenu(menu, static_cast<int>(std::size(items))), nullptr);
     DestroyMenu(menu);
 
     dialogs_.answer = std::nullopt;  // each choice is the command it names

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "app/report_run.hpp"
 #include "app/window/window_design.hpp"
@@ -300,6 +302,18 @@ TEST_P(WindowLanguageTest, EveryControlShowsWhole) {
     ExpectLaidOut(*window_, design::kLeastReportLines);
     ShowWindow(window_->lblFollowing, SW_SHOWNA);
     ExpectLaidOut(*window_, design::kLeastReportLines);
+
+    // The status line and the open dialog's filter speak it too.
+    SendMessageW(w, WM_COMMAND, kRunAgainCommand, 0);
+    EXPECT_EQ(WindowText(window_->lblStatus), WideFromUtf8(Tr(kNothingToReadStatus)));
+    EXPECT_NE(WindowText(window_->lblStatus), WideFromUtf8(kNothingToReadStatus));
+    std::wstring filter;
+    for (const auto& [name, pattern] : {std::pair{"Saved games (*.sav)", L"*.sav"},
+                                        std::pair{"CSV files (*.csv)", L"*.csv"},
+                                        std::pair{"All files (*.*)", L"*.*"}})
+        filter += WideFromUtf8(Tr(name)) + L'\0' + pattern + L'\0';
+    EXPECT_EQ(FileFilter(), filter);
+    EXPECT_NE(FileFilter().substr(0, 19), L"Saved games (*.sav)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest,

@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -610,6 +612,23 @@ void StoreEntry(HKEY key, const wchar_t* name, const std::wstring& value) {
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
+// The captions of the context menu's Language choices, each with a '*' after
+// it when checked.
+std::vector<std::wstring> LanguageChoices(const TfMain& window) {
+    HMENU menu = window.NewContextMenu();
+    std::vector<std::wstring> choices;
+    if (menu == nullptr) return choices;
+    HMENU languages = GetSubMenu(menu, GetMenuItemCount(menu) - 1);
+    for (int i = 0; languages != nullptr && i < GetMenuItemCount(languages); ++i) {
+        wchar_t caption[64] = {};
+        GetMenuStringW(languages, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
+        const bool checked = (GetMenuState(languages, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0;
+        choices.push_back(std::wstring(caption) + (checked ? L"*" : L""));
+    }
+    DestroyMenu(menu);
+    return choices;
+}
+
 // A page whose drawing fails shows the error on the page and in the status
 // line, with no box; the report and every other page still draw. While it
 // draws, the page is marked in the registry.
@@ -660,6 +679,34 @@ TEST_F(WindowTest, AWindowThatDiedDrawingStartsOnTheReport) {
     Command(*window_, kRunAgainCommand);
     EXPECT_EQ(Memo(), ExpectedIn(save, {}));
     EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// The context menu's Language choices: the system's and each language in its
+// own name, the stored one checked (the system's for none or a broken one);
+// a choice is stored for the next start and said in the status line.
+TEST_F(WindowTest, TheLanguageChosenIsStoredForTheNextStart) {
+    std::vector<std::wstring> choices = LanguageChoices(*window_);
+    ASSERT_GE(choices.size(), 3u);
+    EXPECT_EQ(choices[0], L"The system's*");
+    const std::size_t deutsch =
+        static_cast<std::size_t>(std::find(choices.begin(), choices.end(), L"Deutsch") - choices.begin());
+    ASSERT_LT(deutsch, choices.size());
+    Command(*window_, kFirstLanguageCommand + static_cast<int>(deutsch));
+    EXPECT_EQ(StoredEntry(key_, L"Language"), L"de");
+    EXPECT_EQ(Status(), L"The window speaks Deutsch from its next start");
+    choices = LanguageChoices(*window_);
+    EXPECT_EQ(choices[0], L"The system's");
+    ASSERT_LT(deutsch, choices.size());
+    EXPECT_EQ(choices[deutsch], L"Deutsch*");
+    EXPECT_EQ(std::count_if(choices.begin(), choices.end(), [](const std::wstring& c) { return c.ends_with(L"*"); }), 1);
+
+    Command(*window_, kFirstLanguageCommand);  // back to the system's
+    EXPECT_EQ(StoredEntry(key_, L"Language"), L"");
+    EXPECT_EQ(LanguageChoices(*window_)[0], L"The system's*");
+    HKEY key = OpenSettingsKey();
+    StoreEntry(key, L"Language", L"../de");
+    RegCloseKey(key);
+    EXPECT_EQ(LanguageChoices(*window_)[0], L"The system's*");
 }
 
 }  // namespace

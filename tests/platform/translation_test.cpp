@@ -169,6 +169,36 @@ TEST(MessageCatalog, AProblemToldAsAMessageIsTranslatedWhereItIsShown) {
     UseCatalog(nullptr);
 }
 
+TEST(MessageCatalog, AWrappedProblemAndAPlaceToldInWordsSpeakTheLanguageInUse) {
+    const GameError inner("A.SAV @0x10", Said{"file ends after {got} of {wanted} bytes", {{"got", "3"}, {"wanted", "9"}}});
+    const GameError plainInner("A.SAV", "odd bytes");
+    const Said outer{"not a saved game of this game ({reason})", {}};
+    const GameError wrapped("A.SAV", outer, "reason", inner);
+    const GameError wrappedPlain("A.SAV", outer, "reason", plainInner);
+    EXPECT_STREQ(wrapped.what(), "A.SAV: not a saved game of this game (file ends after 3 of 9 bytes)");
+    EXPECT_EQ(wrapped.Translated(), wrapped.what());
+    UseCatalog(std::make_shared<const MessageCatalog>(MessageCatalog::FromBytes(
+        MoBuilder{}
+            .Header(kRussianForms)
+            .Add("not a saved game of this game ({reason})", "не сохранение ({reason})")
+            .Add("file ends after {got} of {wanted} bytes", "конец после {got} из {wanted}")
+            .Add("unit {slot}", "часть {slot}")
+            .Bytes())));
+    EXPECT_EQ(wrapped.Translated(), "A.SAV: не сохранение (конец после 3 из 9)");
+    EXPECT_EQ(wrappedPlain.Translated(), "A.SAV: не сохранение (odd bytes)");
+    // A part of the game named in words where a file would be is said in the language too.
+    const GameError unit(Said{"unit {slot}", {{"slot", "4"}}},
+                         Said{"file ends after {got} of {wanted} bytes", {{"got", "1"}, {"wanted", "2"}}});
+    EXPECT_STREQ(unit.what(), "unit 4: file ends after 1 of 2 bytes");
+    EXPECT_EQ(unit.where(), "unit 4");
+    EXPECT_EQ(unit.Translated(), "часть 4: конец после 1 из 2");
+    // A copy, as a rethrow makes, says the same.
+    const GameError copy = wrapped;
+    EXPECT_EQ(copy.Translated(), wrapped.Translated());
+    EXPECT_STREQ(copy.what(), "A.SAV: not a saved game of this game (file ends after 3 of 9 bytes)");
+    UseCatalog(nullptr);
+}
+
 TEST(PluralRule, ReadsTheRulesOfOurLanguages) {
     const PluralRule english;
     const PluralRule chinese("0");

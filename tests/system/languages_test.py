@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -170,6 +171,18 @@ status, out, err = run(["--language", "de", os.path.join(SAMPLE, "SAVE", "MISSIN
 lines = err.splitlines()
 check(status == 1 and lines[0] == "Error! Check your e-file!" and "kann nicht geöffnet werden" in lines[1],
       f"a failure in German: {status} {err!r}")
+# A reader's failure in the pseudo-language: the detail's problem comes from
+# the catalogue, the file it names as it is.
+with tempfile.TemporaryDirectory() as game:
+    shutil.copytree(SAMPLE, game, dirs_exist_ok=True)
+    short = os.path.join(game, "SAVE", "SHORT.SAV")
+    with open(short, "wb") as f:
+        f.write(bytes(10))
+    status, out, err = run(["--language", "pseudo", short])
+    lines = err.splitlines()
+    check(status == 1 and len(lines) == 2 and lines[0] == "Error! Check your e-file!" and "SHORT.SAV: ⟦" in lines[1],
+          f"a reader's failure in the pseudo-language: {status} {err!r}")
+    expect_marked("\n".join(lines[1:]).replace(game, ""), "a reader's failure")
 status, out, err = run([os.path.join(SAMPLE, "SAVE", "MISSING.SAV")])
 check(status == 1 and "cannot open: " in err, f"a failure in English: {err!r}")
 
