@@ -1,5 +1,6 @@
 # FriBidi, which orders the pictures' right-to-left texts, as the target
-# `fribidi_library`: a shared library on both systems, since its licence
+# `fribidi_headers` (the pictures open the library the first time a text
+# needs ordering): a shared library on both systems, since its licence
 # (LGPL 2.1 or later) lets the user put another build of it in its place.
 # Linux links Debian's own build of it (libfribidi-dev, libfribidi0); the
 # Windows build compiles the same Debian source package, at the same
@@ -25,8 +26,9 @@ function(fribidi_library)
     if(failed OR version STREQUAL "")
       set(version ${FRIBIDI_VERSION})
     endif()
-    add_library(fribidi_library INTERFACE)
-    target_link_libraries(fribidi_library INTERFACE PkgConfig::FRIBIDI)
+    # Its headers only: the pictures open the library when a text needs it.
+    add_library(fribidi_headers INTERFACE)
+    target_include_directories(fribidi_headers SYSTEM INTERFACE ${FRIBIDI_INCLUDE_DIRS})
     set(ROSTERMARK_DEBIAN_VERSION_fribidi ${version} CACHE INTERNAL "The exact version of FriBidi used")
     return()
   endif()
@@ -58,6 +60,10 @@ function(fribidi_library)
   add_library(fribidi_library SHARED ${sources})
   target_include_directories(fribidi_library PRIVATE ${fb}/lib)
   target_include_directories(fribidi_library SYSTEM PUBLIC ${config} ${fb}/lib)
+  # Its headers only, for the pictures, which load the DLL when a text needs it.
+  add_library(fribidi_headers INTERFACE)
+  target_include_directories(fribidi_headers SYSTEM INTERFACE ${config} ${fb}/lib)
+  add_dependencies(fribidi_headers fribidi_library)
   target_compile_definitions(fribidi_library PRIVATE HAVE_STDLIB_H=1 HAVE_STRING_H=1 HAVE_STRINGIZE=1
     STDC_HEADERS=1 "FRIBIDI_ENTRY=__declspec(dllexport) extern")
   target_compile_options(fribidi_library PRIVATE -w)

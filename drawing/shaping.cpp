@@ -15,8 +15,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "drawing/font.hpp"
 #include "drawing/font_files.hpp"
@@ -112,16 +121,62 @@ bool IsRealScript(hb_script_t script) {
 
 namespace {
 
+// FriBidi's calls, from the library opened the first time a text needs
+// ordering rather than at every start of the programs, most of which order
+// nothing: Debian's libfribidi.so.0, or libfribidi-0.dll from the programs'
+// own folder (never from the search path). It stays a library of its own that
+// a user can replace.
+struct FriBidiCalls {
+    decltype(&fribidi_get_bidi_types) bidiTypes = nullptr;
+    decltype(&fribidi_get_bracket_types) bracketTypes = nullptr;
+    decltype(&fribidi_get_par_embedding_levels_ex) levels = nullptr;
+    decltype(&fribidi_get_par_direction) direction = nullptr;
+};
+
+template <class Call, class Symbol>
+void Take(Call& call, Symbol symbol) {
+    static_assert(sizeof call == sizeof symbol);
+    std::memcpy(&call, &symbol, sizeof call);  // an address the loader gave, as the call it is
+}
+
+FriBidiCalls OpenFriBidi() {
+#ifdef _WIN32
+    const char* const file = "libfribidi-0.dll beside the programs";
+    HMODULE library = LoadLibraryExW(L"libfribidi-0.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+    const auto symbol = [&](const char* name) { return library ? GetProcAddress(library, name) : nullptr; };
+#else
+    const char* const file = "libfribidi.so.0";
+    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    const auto symbol = [&](const char* name) { return library ? dlsym(library, name) : nullptr; };
+#endif
+    FriBidiCalls calls;
+    Take(calls.bidiTypes, symbol("fribidi_get_bidi_types"));
+    Take(calls.bracketTypes, symbol("fribidi_get_bracket_types"));
+    Take(calls.levels, symbol("fribidi_get_par_embedding_levels_ex"));
+    Take(calls.direction, symbol("fribidi_get_par_direction"));
+    if (!calls.bidiTypes || !calls.bracketTypes || !calls.levels || !calls.direction)
+        throw std::runtime_error(std::string("right-to-left text cannot be ordered: FriBidi (") + file +
+                                 (library ? ") lacks a call it should have" : ") cannot be loaded"));
+    return calls;
+}
+
+// Opened once for every thread; a failure is raised again on the next try.
+const FriBidiCalls& FriBidi() {
+    static const FriBidiCalls calls = OpenFriBidi();
+    return calls;
+}
+
 // Each character's embedding level; all 0 (left to right) when FriBidi fails.
 std::vector<FriBidiLevel> Levels(const std::vector<std::uint32_t>& text) {
+    const FriBidiCalls& fribidi = FriBidi();
     const auto n = static_cast<FriBidiStrIndex>(text.size());
     std::vector<FriBidiCharType> types(text.size());
     std::vector<FriBidiBracketType> brackets(text.size());
     std::vector<FriBidiLevel> levels(text.size(), 0);
-    fribidi_get_bidi_types(text.data(), n, types.data());
-    fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
+    fribidi.bidiTypes(text.data(), n, types.data());
+    fribidi.bracketTypes(text.data(), n, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;  // the first strong letter's
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+    if (fribidi.levels(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
         std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
     return levels;
 }
@@ -132,9 +187,10 @@ bool RightToLeft(std::string_view utf8) {
     if (PlainText(utf8)) return false;
     std::vector<std::uint32_t> text;
     ForEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { text.push_back(cp); });
+    const FriBidiCalls& fribidi = FriBidi();
     std::vector<FriBidiCharType> types(text.size());
-    fribidi_get_bidi_types(text.data(), static_cast<FriBidiStrIndex>(text.size()), types.data());
-    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(text.size())) == FRIBIDI_PAR_RTL;
+    fribidi.bidiTypes(text.data(), static_cast<FriBidiStrIndex>(text.size()), types.data());
+    return fribidi.direction(types.data(), static_cast<FriBidiStrIndex>(text.size())) == FRIBIDI_PAR_RTL;
 }
 
 bool PlainText(std::string_view utf8) {

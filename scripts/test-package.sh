@@ -42,8 +42,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "Maintainer: $(field Maintainer)"
-# Found by dpkg-shlibdeps from the programs' shared libraries.
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+# Found by dpkg-shlibdeps from the programs' shared libraries, and FriBidi,
+# which the pictures open when a text needs it.
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libfribidi0; do
   field Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$lib" || fail "Depends lacks $lib: $(field Depends)"
 done
 [ "$(field Description | wc -l)" -gt 3 ] || fail "no long description"
