@@ -10,6 +10,7 @@
 #include "gamedata/saved_game.hpp"
 #include "platform/ascii.hpp"
 #include "platform/error.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
 #include "platform/paths.hpp"
@@ -19,7 +20,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -117,64 +117,13 @@ void MakeOwnFolders(const fs::path& folder) {
     if (!fs::is_directory(folder, ec)) CannotMake(folder, "not a folder");
 }
 
-// Holds the archive's lock while the campaign's folder is found or made:
-// a keeping in another program (the window and the command, or two
-// commands) waits for it, so that two keeps of one campaign whose saves
-// name it in other letter cases make one folder, not two.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& root) {
-        const fs::path file = root / ".lock";
-#ifdef _WIN32
-        handle_ = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE)
-            CannotMake(file, std::system_category().message(static_cast<int>(GetLastError())));
-        // Tried without waiting, and again after a pause: Wine's lock that
-        // waits inside the system once never woke when four threads of one
-        // program asked at once.
-        for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 50)) {
-            OVERLAPPED at{};
-            if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
-            const DWORD error = GetLastError();
-            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-                CloseHandle(handle_);
-                CannotMake(file, std::system_category().message(static_cast<int>(error)));
-            }
-            Sleep(pause);
-        }
-#else
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
-        if (fd_ < 0) CannotMake(file, std::strerror(errno));
-        int locked;
-        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            const int error = errno;
-            ::close(fd_);
-            CannotMake(file, std::strerror(error));
-        }
-#endif
+FileLock LockOf(const fs::path& root) {
+    try {
+        return FileLock(root / ".lock");
+    } catch (const LockError& e) {
+        CannotMake(e.file, e.reason);
     }
-    ~FolderLock() {
-#ifdef _WIN32
-        OVERLAPPED at{};
-        UnlockFileEx(handle_, 0, 1, 0, &at);
-        CloseHandle(handle_);
-#else
-        ::close(fd_);  // which lets the lock go
-#endif
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-};
+}
 
 }  // namespace
 
@@ -187,7 +136,11 @@ fs::path Archive::CampaignFolder(std::string_view campaignFile) const {
 fs::path Archive::MakeCampaignFolder(std::string_view campaignFile) const {
     if (root_.empty()) throw GameError(Said{TrMark("archive"), {}}, Said{TrMark("no folder for the archive"), {}});
     MakeOwnFolders(root_);
-    const FolderLock lock(root_);
+    // The archive's lock is held while the campaign's folder is found or
+    // made: a keeping in another program waits for it, so that two keeps of
+    // one campaign whose saves name it in other letter cases make one
+    // folder, not two.
+    const FileLock lock = LockOf(root_);
     const fs::path folder = CampaignFolder(campaignFile);
     MakeOwnFolders(folder);
     return folder;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "gamedata/game_files.hpp"
 #include "gamedata/saved_game.hpp"
 #include "platform/error.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/game_file.hpp"
 #include "platform/paths.hpp"
 
@@ -20,7 +22,6 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -159,51 +160,6 @@ bool StillSo(const fs::path& dir, const HistoryIndex::GameFileSeen& seen) {
     if (found.empty()) return false;
     return PathText(found) == seen.found && DiskStampOf(found) == seen.stamp;
 }
-
-// The writers' lock of one index file, held while it lives.
-class WriterLock {
-public:
-    explicit WriterLock(const fs::path& file) {
-#ifdef _WIN32
-        handle_ = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) throw IndexError("cannot open the lock " + PathText(file));
-        OVERLAPPED at{};
-        if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-            CloseHandle(handle_);
-            throw IndexError("cannot lock " + PathText(file));
-        }
-#else
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
-        if (fd_ < 0) throw IndexError("cannot open the lock " + PathText(file) + ": " + std::strerror(errno));
-        int locked;
-        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            ::close(fd_);
-            throw IndexError("cannot lock " + PathText(file));
-        }
-#endif
-    }
-    ~WriterLock() {
-#ifdef _WIN32
-        OVERLAPPED at{};
-        UnlockFileEx(handle_, 0, 1, 0, &at);
-        CloseHandle(handle_);
-#else
-        ::close(fd_);
-#endif
-    }
-    WriterLock(const WriterLock&) = delete;
-    WriterLock& operator=(const WriterLock&) = delete;
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-};
 
 constexpr std::uint64_t kNoText = 0;
 constexpr std::size_t kMatchSize = 5;  // u16 earlier, u16 later, u8 rule
@@ -801,7 +757,12 @@ void HistoryIndex::Write() {
     fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
     lockFile += ".lock";
-    const WriterLock lock(lockFile);
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(lockFile);
+    } catch (const LockError& e) {
+        throw IndexError("cannot lock " + PathText(lockFile) + ": " + e.reason);
+    }
     // Not flushed to the disk: an index cut off by a crash is refused by its
     // length and hash, and made again.
     fs::path temporary = file_;
