@@ -114,7 +114,7 @@ void MakeOwnFolders(const fs::path& folder) {
 #else
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CannotMake(folder, std::strerror(errno));
 #endif
-    if (!fs::is_directory(folder, ec)) CannotMake(folder, "not a folder");
+    if (!fs::is_directory(folder, ec)) CannotMake(folder, TrMark("not a folder"));
 }
 
 FileLock LockOf(const fs::path& root) {

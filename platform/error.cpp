@@ -15,6 +15,34 @@ GameError::GameError(const std::string& where, const std::string& what)
     : std::runtime_error(Join(where, what)), where_(where), problem_(what) {}
 
 namespace {
+// The reasons the system gives most often, in the English words of its C
+// library (glibc's and the Windows runtime's agree on these) and of Windows
+// itself on an English system: listed so that the catalogues carry them. A
+// value named `reason` is said through the catalogue, so these and the
+// system's other reasons the catalogue knows are told in the language in use;
+// a reason it does not know stays as the system gave it.
+[[maybe_unused]] constexpr const char* kSystemReasons[] = {
+    TrMark("No such file or directory"),
+    TrMark("Permission denied"),
+    TrMark("Is a directory"),
+    TrMark("Not a directory"),
+    TrMark("No space left on device"),
+    TrMark("Read-only file system"),
+    TrMark("File exists"),
+    TrMark("Too many open files"),
+    TrMark("Input/output error"),
+    TrMark("Too many levels of symbolic links"),
+    TrMark("File name too long"),
+    TrMark("Disk quota exceeded"),
+    TrMark("Operation not permitted"),
+    TrMark("The system cannot find the file specified"),
+    TrMark("The system cannot find the path specified"),
+    TrMark("Access is denied"),
+    TrMark("The process cannot access the file because it is being used by another process"),
+    TrMark("There is not enough space on the disk"),
+};
+constexpr std::string_view kReason = "reason";
+
 std::string Filled(const char* message, const std::vector<std::pair<std::string, std::string>>& values,
                    bool translated) {
     std::string text = translated ? Tr(message) : std::string(message);
@@ -27,7 +55,7 @@ std::string Filled(const char* message, const std::vector<std::pair<std::string,
             for (const auto& [name, value] : values)
                 if (text.compare(at + 1, name.size(), name) == 0 && at + 1 + name.size() < text.size() &&
                     text[at + 1 + name.size()] == '}') {
-                    out += value;
+                    out += translated && name == kReason ? Tr(std::string_view(value)) : value;
                     at += name.size() + 2;
                     put = true;
                     break;
@@ -36,6 +64,7 @@ std::string Filled(const char* message, const std::vector<std::pair<std::string,
     }
     return out;
 }
+
 
 std::vector<std::pair<std::string, std::string>> Owned(const Said& said) {
     std::vector<std::pair<std::string, std::string>> values;

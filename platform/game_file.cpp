@@ -21,7 +21,7 @@ namespace rostermark {
 namespace {
 
 // The same words on every system, so that a player reads the same detail.
-constexpr const char* kIsAFolder = "is a folder, not a regular file";
+constexpr const char* kIsAFolder = TrMark("is a folder, not a regular file");
 
 }  // namespace
 
@@ -72,11 +72,11 @@ BinaryGameFile::BinaryGameFile(const std::filesystem::path& path) : GameFile(Pat
             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             refused = kIsAFolder;
         else if (!GetFileSizeEx(h, &size))
-            refused = "its size is unknown";
+            refused = TrMark("its size is unknown");
         break;
-    case FILE_TYPE_CHAR: refused = "is a device, not a disk file"; break;
-    case FILE_TYPE_PIPE: refused = "is a pipe, not a disk file"; break;
-    default: refused = "not a disk file"; break;
+    case FILE_TYPE_CHAR: refused = TrMark("is a device, not a disk file"); break;
+    case FILE_TYPE_PIPE: refused = TrMark("is a pipe, not a disk file"); break;
+    default: refused = TrMark("not a disk file"); break;
     }
     if (refused != nullptr) {
         CloseHandle(h);
@@ -107,10 +107,10 @@ namespace {
 
 const char* NotRegular(mode_t mode) {
     if (S_ISDIR(mode)) return kIsAFolder;
-    if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    return "not a regular file";
+    if (S_ISFIFO(mode)) return TrMark("is a named pipe, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return TrMark("is a device, not a regular file");
+    if (S_ISSOCK(mode)) return TrMark("is a socket, not a regular file");
+    return TrMark("not a regular file");
 }
 
 }  // namespace

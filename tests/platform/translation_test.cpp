@@ -169,6 +169,26 @@ TEST(MessageCatalog, AProblemToldAsAMessageIsTranslatedWhereItIsShown) {
     UseCatalog(nullptr);
 }
 
+// The system's reason inside a message speaks the language in use where the
+// catalogue knows it; one it does not know, and any other value, stay as given.
+TEST(MessageCatalog, TheSystemsReasonIsSaidInTheLanguageInUse) {
+    UseCatalog(std::make_shared<const MessageCatalog>(MessageCatalog::FromBytes(
+        MoBuilder{}
+            .Header(kRussianForms)
+            .Add("cannot open: {reason}", "не открыть: {reason}")
+            .Add("{file} of {reason}", "{file} из {reason}")
+            .Add("No such file or directory", "Нет такого файла или папки")
+            .Bytes())));
+    const GameError missing("GAME1.SAV", Said{"cannot open: {reason}", {{"reason", "No such file or directory"}}});
+    EXPECT_EQ(missing.Translated(), "GAME1.SAV: не открыть: Нет такого файла или папки");
+    EXPECT_STREQ(missing.what(), "GAME1.SAV: cannot open: No such file or directory");
+    const GameError unknown("GAME1.SAV", Said{"cannot open: {reason}", {{"reason", "Stale file handle"}}});
+    EXPECT_EQ(unknown.Translated(), "GAME1.SAV: не открыть: Stale file handle");
+    const GameError other("", Said{"{file} of {reason}", {{"file", "No such file or directory"}, {"reason", "x"}}});
+    EXPECT_EQ(other.Translated(), "No such file or directory из x");
+    UseCatalog(nullptr);
+}
+
 TEST(MessageCatalog, AWrappedProblemAndAPlaceToldInWordsSpeakTheLanguageInUse) {
     const GameError inner("A.SAV @0x10", Said{"file ends after {got} of {wanted} bytes", {{"got", "3"}, {"wanted", "9"}}});
     const GameError plainInner("A.SAV", "odd bytes");
