@@ -32,8 +32,8 @@ using picture::Metrics;
 constexpr Color kArmy = picture::kBlue;
 
 // The history's colours: eight that stay apart for readers who tell red
-// from green poorly or not at all (the Okabe-Ito set, its black a grey), each
-// dark or light enough for black figures beside or on it.
+// from green or blue from yellow poorly or not at all (the Okabe-Ito set),
+// its black a mid grey that shows on a dark page too.
 constexpr Color kOrange = drawing::Rgb(0xe69f00);
 constexpr Color kSkyBlue = drawing::Rgb(0x56b4e9);
 constexpr Color kBluishGreen = drawing::Rgb(0x009e73);
@@ -41,7 +41,7 @@ constexpr Color kYellow = drawing::Rgb(0xf0e442);
 constexpr Color kDeepBlue = drawing::Rgb(0x0072b2);
 constexpr Color kVermilion = drawing::Rgb(0xd55e00);
 constexpr Color kReddishPurple = drawing::Rgb(0xcc79a7);
-constexpr Color kNeutral = drawing::Rgb(0x999999);
+constexpr Color kNeutral = drawing::Rgb(0x6f6f6f);
 // The categories' colours, in the order of kCategories: AD, AT, ATY, INF,
 // REC, TK, FTR, TB; light and dark by turns, so that stacked neighbours part.
 constexpr Color kCategoryColors[8] = {kOrange, kSkyBlue,   kBluishGreen,   kDeepBlue,

@@ -246,7 +246,9 @@ ReportOutput HistoryAsCharts(const History& history, const FormatInfo& format, c
     ReportOutput output;
     output.kind = OutputKind::Bytes;
     output.mediaType = format.mediaType;
-    output.bytes = DrawHistoryPicture(history, format.backend.value(), options.width, options.Name);
+    // The picture has no columns to choose: an ace is told by its own name
+    // where it has one.
+    output.bytes = DrawHistoryPicture(history, format.backend.value(), options.width, true);
     return output;
 }
 
