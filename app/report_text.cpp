@@ -120,12 +120,17 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };
     if (FormatOf(view.format).kind == OutputKind::Bytes) {
-        // The charts show the scenarios alone: the units' texts, most of a
-        // long run's, need no converting.
+        // The charts show the scenarios and the aces alone: the other units'
+        // texts, most of a long run's, need no converting.
         History scenarios;
         scenarios.campaign = history.campaign;
+        scenarios.texts = history.texts;
         scenarios.scenarios = history.scenarios;
         scenarios.points = history.points;
+        for (const HistoryUnit* ace : history.Aces()) {
+            HistoryUnit& unit = scenarios.units.emplace_back(*ace);
+            unit.states = {ace->states.back()};  // as it is now
+        }
         return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
     }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);

@@ -1,11 +1,12 @@
 #pragma once
 // The history's charts: the course of a campaign run drawn on the canvas of
-// the card, one value per scenario of the run. Prestige and army value as
-// lines, the core units as bars, the kills and the losses of each scenario
-// as bars stacked by category. The history as a picture (the png and svg
-// formats of `rostermark history`) is the four charts one below the other,
-// each with the table it was drawn from below it; the HTML page shows the
-// charts alone beside its own tables. The changes between two saves (the
+// the card. Along the run, one slot per scenario: the outcomes, prestige and
+// army value as lines, the kills and the losses of each scenario as bars
+// stacked by category; and the aces, the units with most kills, as bars of a
+// ranking. The history as a picture (the png and svg formats of `rostermark
+// history`) is the charts one below the other, then the tables they were
+// drawn from; the HTML page shows each chart before its own table, drawn
+// anew for each range of screen widths. The changes between two saves (the
 // report's --since) are drawn the same way, for the HTML report.
 
 #include <cstddef>
@@ -19,12 +20,17 @@
 
 namespace rostermark {
 
-enum class HistoryChart { PrestigeAndArmy, CoreUnits, Kills, Losses };
-inline constexpr HistoryChart kHistoryCharts[] = {HistoryChart::PrestigeAndArmy, HistoryChart::CoreUnits,
-                                                  HistoryChart::Kills, HistoryChart::Losses};
+enum class HistoryChart { Outcomes, PrestigeAndArmy, Aces, Kills, Losses };
+inline constexpr HistoryChart kHistoryCharts[] = {HistoryChart::Outcomes, HistoryChart::PrestigeAndArmy,
+                                                  HistoryChart::Aces, HistoryChart::Kills, HistoryChart::Losses};
 
-// "Prestige and army value", "Core units", "Kills by category", "Losses by category".
+// "Outcomes along the course", "Prestige and army value", "Aces: units by
+// kills", "Kills per scenario, by category", "Losses per scenario, by
+// category" (marked for the catalogue, not translated).
 std::string_view ChartTitle(HistoryChart chart);
+// What a chart shows, in a sentence for a reader who cannot see it ("Losses
+// in each scenario, stacked by category"); marked, not translated.
+std::string_view ChartDescription(HistoryChart chart);
 
 // Longest scenario title a chart or its table shows, in characters; a longer
 // one ends in "…" (and one too long for its place is cut there).
@@ -33,15 +39,33 @@ inline constexpr std::size_t kChartTitleLength = 48;
 inline constexpr std::size_t kChartHeadingLength = 80;
 
 // The history as a picture `width` pixels wide (kMinPictureWidth to
-// kMaxPictureWidth; 800 by default): a heading, then each chart with its
-// table. It is at most 10000 pixels high: when the tables would take it
-// further, each shows the scenarios that fit and says how many it leaves out.
+// kMaxPictureWidth; 800 by default): a heading, the charts, then the tables
+// of the course, the kills and the losses. It is at most 10000 pixels high:
+// when the tables would take it further, each shows the scenarios that fit
+// and says how many it leaves out. With `ownNames` an ace is told by its own
+// name where it has one, else by its equipment's, as the text formats do.
 // REQUIRES: the history's texts in UTF-8.
-std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Backend backend, int width);
+std::vector<std::uint8_t> DrawHistoryPicture(const History& history, drawing::Backend backend, int width,
+                                             bool ownNames = false);
 
-// One chart alone, without heading or table, `width` pixels wide.
+// One chart alone, without heading or table, `width` pixels wide
+// (kMinPictureWidth to kMaxPictureWidth), its sizes scaled with the width as
+// in the picture. Where the scenarios' titles do not fit under their slots,
+// a key of the numbered titles follows the chart (for a run of at most
+// kChartKeyScenarios).
 std::vector<std::uint8_t> DrawHistoryChart(const History& history, HistoryChart chart, drawing::Backend backend,
-                                           int width);
+                                           int width, bool ownNames = false);
+
+// The same for a page, `width` pixels wide (kNarrowestPageChart to
+// kMaxPictureWidth) and its texts at their sizes of a picture 800 pixels
+// wide whatever its width, so that a screen showing it at its own size shows
+// them at 11 pixels or more.
+inline constexpr int kNarrowestPageChart = 320;
+std::vector<std::uint8_t> DrawPageChart(const History& history, HistoryChart chart, drawing::Backend backend,
+                                        int width, bool ownNames = false);
+
+// The longest run whose charts drawn alone list its titles in a key.
+inline constexpr std::size_t kChartKeyScenarios = 30;
 
 // The changes since an earlier save as charts: prestige and army value then
 // and now, the units joined, gone and changed, the kills and losses since

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/output.hpp"
@@ -28,11 +29,22 @@ struct DocumentColumn {
 // A picture of a section, shown by the formats that can carry one (HTML, as
 // inline SVG); the others leave it out.
 struct DocumentFigure {
+    DocumentFigure() = default;
+    DocumentFigure(std::string caption, std::string svg, bool fitsPage)
+        : caption(std::move(caption)), svg(std::move(svg)), fitsPage(fitsPage) {}
+
     std::string caption;  // none: the picture says what it is itself
     std::string svg;      // an SVG document
     // Drawn to the width of the page (a chart), or at its own size in a box
     // that scrolls (a map, which can be larger than any screen).
     bool fitsPage = true;
+    // The same picture drawn anew for narrower screens, each narrower than
+    // the one before (the history's charts, at kPageChartWidths): the page
+    // shows each on the screens of its width, so that its text keeps its
+    // size. None: the one picture, scaled to the page.
+    std::vector<std::string> narrower;
+    // What it shows, in words, for a reader who cannot see it; none: the caption.
+    std::string description;
 };
 
 struct DocumentSection {

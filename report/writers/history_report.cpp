@@ -186,9 +186,17 @@ namespace {
 
 std::string SvgText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-DocumentFigure ChartFigure(const History& h, HistoryChart chart) {
-    return {Tr(ChartTitle(chart)),
-            SvgText(DrawHistoryChart(h, chart, drawing::Backend::Svg, kPageChartWidth)), true};
+// A chart of the page, at each of its widths.
+DocumentFigure ChartFigure(const History& h, HistoryChart chart, const Options& options, const Words& tr) {
+    DocumentFigure f;
+    f.caption = tr(ChartTitle(chart));
+    f.description = tr(ChartDescription(chart));
+    for (int width : kPageChartWidths) {
+        std::string svg = SvgText(DrawPageChart(h, chart, drawing::Backend::Svg, width, options.Name));
+        if (f.svg.empty()) f.svg = std::move(svg);
+        else f.narrower.push_back(std::move(svg));
+    }
+    return f;
 }
 
 }  // namespace
@@ -204,15 +212,17 @@ Document HistoryDocument(const History& h, const Options& options, bool figures,
     d.sections.push_back(ByCategory(h, cells, tr("Kills by category"), true));
     d.sections.push_back(ByCategory(h, cells, tr("Losses by category"), false));
     if (figures) {
-        d.sections[0].figures = {ChartFigure(h, HistoryChart::PrestigeAndArmy), ChartFigure(h, HistoryChart::CoreUnits)};
-        d.sections[1].figures = {ChartFigure(h, HistoryChart::Kills)};
-        d.sections[2].figures = {ChartFigure(h, HistoryChart::Losses)};
+        d.sections[0].figures = {ChartFigure(h, HistoryChart::Outcomes, options, tr),
+                                 ChartFigure(h, HistoryChart::PrestigeAndArmy, options, tr)};
+        d.sections[1].figures = {ChartFigure(h, HistoryChart::Kills, options, tr)};
+        d.sections[2].figures = {ChartFigure(h, HistoryChart::Losses, options, tr)};
         if (h.map) d.sections.push_back(MapSection(*h.map));
     }
     d.sections.push_back(Careers(h, cells, options));
     d.sections.push_back(ServiceRecords(h, cells, options));
     d.sections.push_back(Memorial(h, cells, options));
     d.sections.push_back(Aces(h, cells, options));
+    if (figures) d.sections.back().figures = {ChartFigure(h, HistoryChart::Aces, options, tr)};
     return d;
 }
 
@@ -236,7 +246,9 @@ ReportOutput HistoryAsCharts(const History& history, const FormatInfo& format, c
     ReportOutput output;
     output.kind = OutputKind::Bytes;
     output.mediaType = format.mediaType;
-    output.bytes = DrawHistoryPicture(history, format.backend.value(), options.width);
+    // The picture has no columns to choose: an ace is told by its own name
+    // where it has one.
+    output.bytes = DrawHistoryPicture(history, format.backend.value(), options.width, true);
     return output;
 }
 

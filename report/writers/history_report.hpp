@@ -21,14 +21,22 @@ enum class Format;
 // the history's texts: the history must outlive it. With `figures` (the HTML
 // page), the charts stand in the sections they were drawn from, and the
 // campaign map with the path played, when the history has it, in a section
-// of its own. REQUIRES with `figures`: the history's texts in UTF-8.
+// of its own; each chart stands before its table, the aces' in the aces'
+// section. REQUIRES with `figures`: the history's texts in UTF-8.
 // Its words are `tr`'s: English for the classic formats.
 Document HistoryDocument(const History& history, const Options& options, bool figures = false,
                          const Words& tr = Words());
 
-// The width of the charts in a page: the smallest picture's, which a phone
-// shows at three quarters of its size.
+// The width of the charts of the changes in a report's page: the smallest
+// picture's, which a phone shows at three quarters of its size.
 inline constexpr int kPageChartWidth = kMinPictureWidth;
+
+// The widths the history's page draws each chart at, its texts at their
+// sizes of a picture 800 pixels wide: the page's full width (its main column
+// at most 72rem of 16 px), a tablet's and a phone's of 390 pixels less the
+// page's margins. The page shows the first from 1024 pixels up, the second
+// from 600, the third below.
+inline constexpr int kPageChartWidths[] = {1152, 720, 358};
 
 // The history in `format`: the picture formats draw its charts
 // (DrawHistoryPicture, Options::width wide), the HTML page carries them too.

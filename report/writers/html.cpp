@@ -112,15 +112,50 @@ constexpr std::string_view kFigureStyle[] = {
     "@media print { figure { break-inside: avoid; } }",
 };
 
-// The rules of the figures added to a page's style (as the page's last).
-void AddFigureStyle(std::vector<std::string>& lines) {
+// The rules of charts drawn anew for narrower screens (the history's): each
+// fills the width, and a screen sees the one drawn for its width (the widths
+// of kPageChartWidths), so its text is never scaled below its size. On a
+// dark screen the charts take the page's colours for the picture's paper,
+// ink and lines (the colours of the series stay), and a picture that keeps
+// its own size (the map) is shown inverted with its hues kept.
+constexpr std::string_view kChartStyle[] = {
+    ".chart { margin: .4rem 0 1.2rem; }",
+    ".chart svg { width: 100%; height: auto; }",
+    ".chart .medium, .chart .narrow { display: none; }",
+    "@media (max-width: 1023.98px) { .chart .wide { display: none; } .chart .medium { display: block; } }",
+    "@media (max-width: 599.98px) { .chart .medium { display: none; } .chart .narrow { display: block; } }",
+    "@media screen and (prefers-color-scheme: dark) {",
+    "  .chart [fill=\"#ffffff\"] { fill: var(--bg); }",
+    "  .chart [fill=\"#1f252d\"] { fill: var(--fg); }",
+    "  .chart [fill=\"#5d6672\"] { fill: var(--muted); }",
+    "  .chart [fill=\"#d8dde3\"] { fill: var(--line); }",
+    "  .chart [fill=\"#f4f5f7\"] { fill: var(--card); }",
+    "  .chart [stroke=\"#d8dde3\"] { stroke: var(--line); }",
+    "  figure .scroll svg { filter: invert(.88) hue-rotate(180deg); } }",
+};
+
+// The classes of a chart's pictures, widest first.
+constexpr std::string_view kChartLayouts[] = {"wide", "medium", "narrow"};
+
+bool Redrawn(const DocumentFigure& f) { return !f.narrower.empty(); }
+
+// The rules of the figures added to a page's style (as the page's last),
+// with those of the charts drawn for each width where it has any.
+void AddFigureStyle(std::vector<std::string>& lines, bool redrawn = false) {
     const auto end = std::find(lines.begin(), lines.end(), "</style>");
-    lines.insert(end, std::begin(kFigureStyle), std::end(kFigureStyle));
+    const auto at = lines.insert(end, std::begin(kFigureStyle), std::end(kFigureStyle)) + std::size(kFigureStyle);
+    if (redrawn) lines.insert(at, std::begin(kChartStyle), std::end(kChartStyle));
 }
 
 bool HasFigures(const Document& d) {
     return std::any_of(d.sections.begin(), d.sections.end(),
                        [](const DocumentSection& s) { return !s.figures.empty(); });
+}
+
+bool HasRedrawnFigures(const Document& d) {
+    return std::any_of(d.sections.begin(), d.sections.end(), [](const DocumentSection& s) {
+        return std::any_of(s.figures.begin(), s.figures.end(), Redrawn);
+    });
 }
 
 // A page's lines up to its <main>, with `title` (already HTML) in its head.
@@ -153,26 +188,51 @@ std::vector<std::string> PageStart(const std::string& title) {
 constexpr std::string_view kPageEnd[] = {"</main>", "</body>", "</html>"};
 
 // An SVG document as an element of the page: its lines without the XML
-// declaration, which HTML does not take.
-void AddSvg(std::vector<std::string>& lines, std::string_view svg) {
+// declaration, which HTML does not take. With a `title` (already HTML), an
+// image for screen readers named by it, of the class `layout`.
+void AddSvg(std::vector<std::string>& lines, std::string_view svg, std::string_view title = {},
+            std::string_view layout = {}) {
     constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (svg.starts_with(kDeclaration)) svg.remove_prefix(kDeclaration.size());
+    bool first = true;
     while (!svg.empty()) {
         const std::size_t end = svg.find('\n');
-        lines.emplace_back(svg.substr(0, end));
+        std::string_view line = svg.substr(0, end);
         svg.remove_prefix(end == std::string_view::npos ? svg.size() : end + 1);
+        if (first && !title.empty() && line.starts_with("<svg ")) {
+            lines.push_back(Concat({"<svg class=\"", layout, "\" role=\"img\" ", line.substr(5)}));
+            lines.push_back(Concat({"<title>", title, "</title>"}));
+        } else {
+            lines.emplace_back(line);
+        }
+        first = false;
     }
 }
 
-// The figures of a section: the charts side by side, then each that keeps
-// its own size in a box that scrolls.
+// A chart drawn for each width: one figure of its pictures, each an image
+// named by what the chart shows.
+void AddRedrawn(std::vector<std::string>& lines, const DocumentFigure& f) {
+    const std::string title = HtmlText(f.description.empty() ? f.caption : f.description);
+    lines.emplace_back("<figure class=\"chart\">");
+    AddSvg(lines, f.svg, title, kChartLayouts[0]);
+    for (std::size_t k = 0; k < f.narrower.size(); ++k)
+        AddSvg(lines, f.narrower[k], title, kChartLayouts[std::min(k + 1, std::size(kChartLayouts) - 1)]);
+    if (!f.caption.empty()) lines.push_back(Concat({"<figcaption>", HtmlText(f.caption), "</figcaption>"}));
+    lines.emplace_back("</figure>");
+}
+
+// The figures of a section: the charts drawn for each width, each filling
+// it; the other charts side by side; then each that keeps its own size in a
+// box that scrolls.
 void AddFigures(std::vector<std::string>& lines, const std::vector<DocumentFigure>& figures) {
     const auto caption = [&](const DocumentFigure& f) {
         if (!f.caption.empty()) lines.push_back(Concat({"<figcaption>", HtmlText(f.caption), "</figcaption>"}));
     };
+    for (const DocumentFigure& f : figures)
+        if (f.fitsPage && Redrawn(f)) AddRedrawn(lines, f);
     bool open = false;
     for (const DocumentFigure& f : figures) {
-        if (!f.fitsPage) continue;
+        if (!f.fitsPage || Redrawn(f)) continue;
         if (!open) lines.emplace_back("<div class=\"figures\">");
         open = true;
         lines.emplace_back("<figure>");
@@ -419,7 +479,7 @@ std::unique_ptr<ReportWriter> HtmlWriter(const Options&) { return std::make_uniq
 
 std::vector<std::string> HtmlDocument(const Document& d, const Options&) {
     std::vector<std::string> lines = PageStart(HtmlText(d.title));
-    if (HasFigures(d)) AddFigureStyle(lines);
+    if (HasFigures(d)) AddFigureStyle(lines, HasRedrawnFigures(d));
     lines.push_back(Element("h1", HtmlText(d.title)));
     for (const std::string& note : d.notes) lines.push_back(Element("p", HtmlText(note)));
     for (const DocumentSection& section : d.sections) {

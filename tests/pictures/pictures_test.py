@@ -183,9 +183,11 @@ run("keep", "--archive", archive, *saves)
 last = os.path.join(played, "GAME1.SAV")
 history_svg = run("history", "--archive", archive, "--format", "svg", last)
 root, texts = read_svg("history.svg", history_svg)
-for shown in ("CAMPAIGN HISTORY", "GERMAN39.CAM", "6 scenarios, 10 saves", "Prestige and army value",
-              "Core units", "Kills by category", "Losses by category", "1. Poland 1939", "6. Stalingrad 1942",
-              "Army value", "INF", "Total", "1880", "current"):
+for shown in ("CAMPAIGN HISTORY", "GERMAN39.CAM", "6 scenarios, 10 saves", "Outcomes along the course",
+              "Prestige and army value", "Aces: units by kills", "Kills per scenario, by category",
+              "Losses per scenario, by category", "Course of the campaign", "Core units", "Kills by category",
+              "Losses by category", "1. Poland 1939", "6. Stalingrad 1942", "Army value", "INF", "Total", "1880",
+              "current", "BV", "Kampfgruppe Brandt", "24"):
     check(shown in texts, f"history.svg shows {shown!r}")
 check(all(t.strip() for t in texts), "history.svg: every text element holds text")
 history_png = run("history", "--archive", archive, "--format", "png", last)
@@ -207,10 +209,16 @@ while at >= 0:
     end = page.index("</svg>", at) + len("</svg>")
     inline.append(ET.fromstring(page[at:end]))
     at = page.find("<svg ", end)
-check(len(inline) == 5, f"the history's page holds {len(inline)} pictures (four charts and the map)")
-captions = ["Prestige and army value", "Core units", "Kills by category", "Losses by category"]
+check(len(inline) == 16, f"the history's page holds {len(inline)} pictures (five charts at three widths and the map)")
+captions = ["Outcomes along the course", "Prestige and army value", "Aces: units by kills",
+            "Kills per scenario, by category", "Losses per scenario, by category"]
 check(all(f"<figcaption>{c}</figcaption>" in page for c in captions), "the page's charts have their captions")
-map_texts = ["".join(t.itertext()) for t in inline[-1].iter(SVG + "text")] if inline else []
+charts = [svg for svg in inline if svg.get("role") == "img" and svg.find(SVG + "title") is not None]
+check(len(charts) == 15, f"{len(charts)} of the page's charts are images with a title")
+check([int(svg.get("width")) for svg in inline[:3]] == [1152, 720, 358],
+      "each chart is drawn for a desktop, a tablet and a phone")
+maps = [svg for svg in inline if svg.get("role") is None]
+map_texts = ["".join(t.itertext()) for t in maps[0].iter(SVG + "text")] if maps else []
 check(any("played 6" in t for t in map_texts), "the page's map tells where the path played went")
 
 played_svg = run("map", "--archive", archive, last)

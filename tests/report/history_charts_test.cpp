@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 #include <cstdint>
 #include <limits>
 #include <regex>
@@ -100,6 +103,35 @@ void ExpectLegible(const std::string& svg, const std::string& what) {
 
 std::string Svg(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// A filled path whose first edge is straight along its top: a bar (a plain
+// rectangle) or a box (a rounded one, its corners' radius short of each end).
+struct SvgBox {
+    double left = 0, right = 0, top = 0;
+    bool rounded = false;
+    std::string fill;
+};
+
+std::vector<SvgBox> BoxesOf(const std::string& svg) {
+    static const std::regex box(
+        R"re(<path d="M([-0-9.]+) ([-0-9.]+)L([-0-9.]+) [-0-9.]+([LC])[^"]*" fill="(#[0-9a-f]{6})")re");
+    std::vector<SvgBox> found;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), box), end; m != end; ++m)
+        found.push_back({std::stod((*m)[1]), std::stod((*m)[3]), std::stod((*m)[2]), (*m)[4] == "C", (*m)[5]});
+    return found;
+}
+
+// The colours a chart draws its data in, in the order first drawn: every
+// fill and stroke but the paper's, the ink's, the lines' and the boxes'.
+std::vector<std::string> DataColors(const std::string& svg) {
+    static const std::regex color(R"re((?:fill|stroke)="(#[0-9a-f]{6})")re");
+    const std::vector<std::string> neutral = {"#ffffff", "#1f252d", "#5d6672", "#d8dde3", "#f4f5f7"};
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), color), end; m != end; ++m)
+        if (std::ranges::find(neutral, (*m)[1]) == neutral.end() && std::ranges::find(found, (*m)[1]) == found.end())
+            found.push_back((*m)[1]);
+    return found;
+}
+
 std::vector<std::string> Strings(const std::vector<SvgText>& texts) {
     std::vector<std::string> out;
     for (const SvgText& t : texts) out.push_back(t.text);
@@ -116,6 +148,21 @@ HistoryScenario Scenario(std::size_t index, std::string title, int prestige, std
     return s;
 }
 
+HistoryUnit Ace(std::size_t id, std::string_view equipment, std::optional<std::string_view> name, int kills,
+                std::optional<std::size_t> goneIn = std::nullopt) {
+    HistoryUnit u;
+    u.id = id;
+    u.name = name;
+    u.classHeader = "Tank";
+    u.goneIn = goneIn;
+    UnitState state;
+    state.unit.equipment = equipment;
+    state.unit.ownName = name;
+    state.unit.kills = kills;
+    u.states.push_back(state);
+    return u;
+}
+
 History ThreeScenarios() {
     History h;
     h.campaign = "TEST.CAM";
@@ -126,6 +173,8 @@ History ThreeScenarios() {
     h.scenarios[1].outcome = "V";
     h.scenarios[0].kills = {1, 2, 0, 5, 0, 3, 0, 0};
     h.scenarios[2].losses = {0, 0, 0, 4, 0, 1, 0, 0};
+    h.units = {Ace(0, "Pz IIIE", "Kampfgruppe Brandt", 12), Ace(1, "Bf 109E", std::nullopt, 3),
+               Ace(2, "Pz 38(t)", "Abteilung Nord", 6, 1), Ace(3, "Opel Blitz", std::nullopt, 0)};
     return h;
 }
 
@@ -133,12 +182,24 @@ TEST(HistoryCharts, DrawEachChartWithTheTableItCameFrom) {
     const History h = ThreeScenarios();
     const std::string svg = Svg(DrawHistoryPicture(h, drawing::Backend::Svg, 800));
     const std::vector<std::string> texts = Strings(TextsOf(svg));
-    for (const char* shown : {"CAMPAIGN HISTORY", "TEST.CAM", "3 scenarios, 5 saves", "Prestige and army value",
-                              "Core units", "Kills by category", "Losses by category", "Army value", "1. Poland",
-                              "3. France", "BV", "current", "1100", "1500", "INF", "Total", "11"})
+    for (const char* shown : {"CAMPAIGN HISTORY", "TEST.CAM", "3 scenarios, 5 saves", "Outcomes along the course",
+                              "Prestige and army value", "Aces: units by kills", "Kills per scenario, by category",
+                              "Losses per scenario, by category", "Course of the campaign", "Core units",
+                              "Kills by category", "Losses by category", "Army value", "1. Poland", "3. France", "BV",
+                              "current", "1100", "1500", "INF", "Total", "11", "Pz IIIE", "12"})
         EXPECT_THAT(texts, Contains(shown)) << shown;
-    // Each chart's title once as the heading; the tables' rows once per table.
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "2. Norway"), 4);
+    // The tables' rows once per table: the course, the kills, the losses.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "2. Norway"), 3);
+    // Every chart above every table.
+    const std::vector<SvgText> all = TextsOf(svg);
+    const auto top = [&](const std::string& text) {
+        const auto at = std::ranges::find(all, text, &SvgText::text);
+        return at == all.end() ? -1.0 : at->y;
+    };
+    double lowestChart = 0;
+    for (HistoryChart chart : kHistoryCharts) lowestChart = std::max(lowestChart, top(std::string(ChartTitle(chart))));
+    EXPECT_LT(top("Outcomes along the course"), top("Prestige and army value"));
+    EXPECT_LT(lowestChart, top("Course of the campaign"));
     EXPECT_EQ(SvgSize(svg).first, 800);
     const std::vector<std::uint8_t> png = DrawHistoryPicture(h, drawing::Backend::Png, 800);
     ASSERT_GT(png.size(), 24u);
@@ -171,6 +232,8 @@ History Huge() {
     h.scenarios[1].losses.fill(kMin);  // a counter that wrapped
     h.campaign = std::string(300, 'W');
     h.scenarios[2].title = std::string(300, 'M');
+    static const std::string kLongName(300, 'N');
+    h.units.push_back(Ace(4, kLongName, kLongName, kMax, 2));
     return h;
 }
 History Long() {
@@ -193,9 +256,18 @@ TEST_P(HistoryChartsEdgeTest, DrawLegiblyAtEveryWidth) {
         const std::string what = std::string(GetParam().name) + " at " + std::to_string(width);
         ExpectLegible(Svg(DrawHistoryPicture(h, drawing::Backend::Svg, width)), what);
         EXPECT_FALSE(DrawHistoryPicture(h, drawing::Backend::Png, width).empty()) << what;
-        for (HistoryChart chart : kHistoryCharts)
+        for (HistoryChart chart : kHistoryCharts) {
+            if (h.scenarios.empty() && chart == HistoryChart::Outcomes) continue;  // no box to draw, nor text
             ExpectLegible(Svg(DrawHistoryChart(h, chart, drawing::Backend::Svg, width)),
                           what + ", " + std::string(ChartTitle(chart)));
+        }
+    }
+    for (int width : {kNarrowestPageChart, kPageChartWidths[2], kPageChartWidths[0]})
+        for (HistoryChart chart : kHistoryCharts) {
+            if (h.scenarios.empty() && chart == HistoryChart::Outcomes) continue;
+            ExpectLegible(Svg(DrawPageChart(h, chart, drawing::Backend::Svg, width)),
+                          std::string(GetParam().name) + " on a page " + std::to_string(width) + " wide, " +
+                              std::string(ChartTitle(chart)));
     }
 }
 
@@ -242,7 +314,168 @@ TEST(HistoryCharts, ALongRunStopsTheTablesAndSaysSo) {
     EXPECT_THAT(texts, Not(Contains("400. Operation 399")));
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [](const std::string& t) { return t.find("more scenarios left out") != std::string::npos; }),
-              4);
+              3);
+}
+
+// The aces: the units with most kills, most first, each told as the text
+// formats tell it, its bar as long as its kills are to the first's, in the
+// colour of its fate; without a kill, a line that says so.
+TEST(HistoryCharts, RankTheAcesByKills) {
+    struct Case {
+        bool ownNames;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c : {Case{false, {"Pz IIIE", "Pz 38(t)", "Bf 109E"}},
+                          Case{true, {"Kampfgruppe Brandt", "Abteilung Nord", "Bf 109E"}}}) {
+        const std::string svg = Svg(DrawHistoryChart(ThreeScenarios(), HistoryChart::Aces, drawing::Backend::Svg, 800,
+                                                     c.ownNames));
+        std::vector<SvgText> rows;
+        for (const SvgText& t : TextsOf(svg))
+            if (std::ranges::find(c.labels, t.text) != c.labels.end()) rows.push_back(t);
+        ASSERT_EQ(rows.size(), 3u) << c.ownNames;
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(rows[k].text, c.labels[k]) << "row " << k;
+        EXPECT_LT(rows[0].y, rows[1].y);
+        EXPECT_LT(rows[1].y, rows[2].y);
+        EXPECT_THAT(Strings(TextsOf(svg)), testing::IsSupersetOf({"serving", "gone", "12", "6", "3"}));
+        EXPECT_THAT(Strings(TextsOf(svg)), Not(Contains("Opel Blitz")));  // no kill
+        std::vector<SvgBox> bars;
+        for (const SvgBox& b : BoxesOf(svg))
+            if (!b.rounded && b.right > b.left) bars.push_back(b);
+        ASSERT_EQ(bars.size(), 3u);
+        const auto length = [](const SvgBox& b) { return b.right - b.left; };
+        EXPECT_NEAR(length(bars[1]) / length(bars[0]), 6.0 / 12, 0.01);
+        EXPECT_NEAR(length(bars[2]) / length(bars[0]), 3.0 / 12, 0.01);
+        EXPECT_EQ(bars[0].fill, "#0072b2");  // serving
+        EXPECT_EQ(bars[1].fill, "#6f6f6f");  // gone
+        EXPECT_EQ(bars[2].fill, "#0072b2");
+    }
+    History none = ThreeScenarios();
+    none.units.resize(1);
+    none.units[0].states[0].unit.kills = 0;
+    EXPECT_THAT(Strings(TextsOf(Svg(DrawHistoryChart(none, HistoryChart::Aces, drawing::Backend::Svg, 800)))),
+                Contains("No unit has a kill yet."));
+}
+
+// Each outcome in a box of its colour with its mark in it, the current
+// scenario's box plain.
+TEST(HistoryCharts, ShowEachOutcomeInItsColour) {
+    History h = ThreeScenarios();
+    h.scenarios.push_back(Scenario(4, "Britain", 1200, 1600, 8));
+    h.scenarios.push_back(Scenario(5, "Africa", 1300, 1700, 8));
+    h.scenarios[2].outcome = "TV";
+    h.scenarios[3].outcome = "L";
+    const std::string svg = Svg(DrawHistoryChart(h, HistoryChart::Outcomes, drawing::Backend::Svg, 800));
+    const std::vector<SvgText> texts = TextsOf(svg);
+    const std::vector<SvgBox> boxes = BoxesOf(svg);
+    for (const auto& [mark, fill] : {std::pair{"BV", "#009e73"}, std::pair{"V", "#56b4e9"}, std::pair{"TV", "#e69f00"},
+                                     std::pair{"L", "#d55e00"}, std::pair{"current", "#f4f5f7"}}) {
+        const auto text = std::ranges::find(texts, std::string(mark), &SvgText::text);
+        ASSERT_NE(text, texts.end()) << mark;
+        const auto box = std::ranges::find_if(boxes, [&](const SvgBox& b) {
+            return b.rounded && b.left < text->x && text->x < b.right && b.top < text->y && text->y < b.top + 26;
+        });
+        ASSERT_NE(box, boxes.end()) << mark;
+        EXPECT_EQ(box->fill, fill) << mark;
+    }
+}
+
+// The Machado, Oliveira and Fernandes matrices of full protanopia,
+// deuteranopia and tritanopia, on linear RGB.
+using Matrix = std::array<std::array<double, 3>, 3>;
+constexpr Matrix kSeeing[] = {
+    {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+    {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+    {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}};
+
+std::array<double, 3> SeenAs(const std::string& hex, const Matrix& m) {
+    std::array<double, 3> linear{}, seen{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double c = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+        linear[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double v = std::clamp(m[i][0] * linear[0] + m[i][1] * linear[1] + m[i][2] * linear[2], 0.0, 1.0);
+        seen[i] = 255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
+    }
+    return seen;
+}
+
+// The colours of each chart's series stay apart as readers with each kind
+// of colour blindness see them.
+TEST(HistoryCharts, KeepTheirColoursApartForColourBlindReaders) {
+    History h = ThreeScenarios();
+    h.scenarios[0].kills = {1, 1, 1, 1, 1, 1, 1, 1};
+    h.scenarios[2].outcome = "TV";
+    h.scenarios.push_back(Scenario(4, "Britain", 1200, 1600, 8));
+    h.scenarios[3].outcome = "L";
+    for (const auto& [chart, colors] : {std::pair{HistoryChart::Kills, 8u}, std::pair{HistoryChart::Outcomes, 4u},
+                                        std::pair{HistoryChart::PrestigeAndArmy, 2u}, std::pair{HistoryChart::Aces, 2u}}) {
+        const std::vector<std::string> drawn = DataColors(Svg(DrawHistoryChart(h, chart, drawing::Backend::Svg, 800)));
+        ASSERT_EQ(drawn.size(), colors) << ChartTitle(chart);
+        for (const Matrix& seeing : kSeeing)
+            for (std::size_t a = 0; a < drawn.size(); ++a)
+                for (std::size_t b = a + 1; b < drawn.size(); ++b) {
+                    const auto x = SeenAs(drawn[a], seeing), y = SeenAs(drawn[b], seeing);
+                    const double apart = std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
+                    EXPECT_GE(apart, 25) << ChartTitle(chart) << ": " << drawn[a] << " and " << drawn[b]
+                                         << " seen through matrix " << (&seeing - kSeeing);
+                }
+    }
+}
+
+History SixScenarios() {
+    History h;
+    h.campaign = "GERMAN.CAM";
+    const char* titles[] = {"Poland 1939", "Norway 1940", "France 1940", "Barbarossa 1941", "Moscow 1941",
+                            "Stalingrad 1942"};
+    for (std::size_t k = 0; k < 6; ++k) {
+        h.scenarios.push_back(Scenario(k, titles[k], 500 + 250 * static_cast<int>(k), 1000, 7));
+        h.scenarios.back().outcome = k == 0 ? "BV" : "V";
+        h.scenarios.back().losses = {0, 1, 0, 3, 1, 1, 0, 0};
+    }
+    h.scenarios.back().outcome.reset();
+    h.points = 10;
+    return h;
+}
+
+// A scenario's title is never cut under its slot: it takes a second line,
+// or, where its words do not fit, the chart numbers the slots and lists the
+// titles in a key below; on a page every text is at least 11 pixels.
+TEST(HistoryCharts, TellEveryTitleWhole) {
+    const History h = SixScenarios();
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> (*draw)(const History&);
+        std::vector<std::string> shown;
+        double smallest;
+    };
+    const std::vector<std::string> words = {"Poland", "1939", "Barbarossa", "1941", "Stalingrad", "1942"};
+    const std::vector<std::string> key = {"1. Poland 1939", "4. Barbarossa 1941", "6. Stalingrad 1942"};
+    const std::vector<std::string> lines = {"Poland 1939", "Barbarossa 1941", "Stalingrad 1942"};
+    for (const Case& c : {
+             Case{"the smallest picture", [](const History& h) {
+                      return DrawHistoryChart(h, HistoryChart::Losses, drawing::Backend::Svg, 480); }, words, 10.9},
+             Case{"a phone's page", [](const History& h) {
+                      return DrawPageChart(h, HistoryChart::Losses, drawing::Backend::Svg, kPageChartWidths[2]); },
+                  key, 11},
+             Case{"a tablet's page", [](const History& h) {
+                      return DrawPageChart(h, HistoryChart::Losses, drawing::Backend::Svg, kPageChartWidths[1]); },
+                  lines, 11},
+             Case{"a desktop's page", [](const History& h) {
+                      return DrawPageChart(h, HistoryChart::Losses, drawing::Backend::Svg, kPageChartWidths[0]); },
+                  lines, 11}}) {
+        const std::string svg = Svg(c.draw(h));
+        ExpectLegible(svg, c.what);
+        const std::vector<SvgText> texts = TextsOf(svg);
+        for (const std::string& shown : c.shown) EXPECT_THAT(Strings(texts), Contains(shown)) << c.what;
+        for (const SvgText& t : texts) {
+            EXPECT_THAT(t.text, Not(HasSubstr("\u2026"))) << c.what;
+            EXPECT_GE(t.size, c.smallest) << c.what << ": " << t.text;
+        }
+    }
+    EXPECT_EQ(SvgSize(Svg(DrawPageChart(h, HistoryChart::Losses, drawing::Backend::Svg, kPageChartWidths[2]))).first,
+              kPageChartWidths[2]);
 }
 
 Comparison Changes() {
@@ -306,14 +539,46 @@ TEST(HistoryCharts, StandInTheSectionsOfThePage) {
         for (const DocumentFigure& f : s.figures) {
             captions.push_back(s.title + ": " + f.caption);
             EXPECT_THAT(f.svg, testing::StartsWith("<?xml"));
-            EXPECT_EQ(SvgSize(f.svg).first, kPageChartWidth);
+            EXPECT_FALSE(f.description.empty()) << f.caption;
+            ASSERT_EQ(f.narrower.size(), std::size(kPageChartWidths) - 1) << f.caption;
+            EXPECT_EQ(SvgSize(f.svg).first, kPageChartWidths[0]);
+            for (std::size_t k = 0; k < f.narrower.size(); ++k)
+                EXPECT_EQ(SvgSize(f.narrower[k]).first, kPageChartWidths[k + 1]) << f.caption;
         }
-    EXPECT_THAT(captions, testing::ElementsAre("Course of the campaign: Prestige and army value",
-                                               "Course of the campaign: Core units",
-                                               "Kills by category: Kills by category",
-                                               "Losses by category: Losses by category"));
+    EXPECT_THAT(captions, testing::ElementsAre("Course of the campaign: Outcomes along the course",
+                                               "Course of the campaign: Prestige and army value",
+                                               "Kills by category: Kills per scenario, by category",
+                                               "Losses by category: Losses per scenario, by category",
+                                               "Aces: Aces: units by kills"));
     const ReportOutput md = WriteHistory(h, Format::Markdown, {});
     for (const std::string& line : md.lines) EXPECT_THAT(line, Not(HasSubstr("<svg")));
+}
+
+// In the page each chart is one figure of its three pictures, each an image
+// named by what it shows, and its table follows it before the next section.
+TEST(HistoryCharts, StandInThePageAsImagesBeforeTheirTables) {
+    const ReportOutput page = WriteHistory(ThreeScenarios(), Format::Html, {});
+    std::string html;
+    for (const std::string& line : page.lines) html += line + "\n";
+    std::size_t charts = 0;
+    for (std::size_t at = 0; (at = html.find("<figure class=\"chart\">", at)) != std::string::npos; ++at) {
+        ++charts;
+        const std::size_t end = html.find("</figure>", at);
+        const std::string figure = html.substr(at, end - at);
+        for (const char* layout : {"wide", "medium", "narrow"})
+            EXPECT_THAT(figure, HasSubstr(Concat({"<svg class=\"", layout, "\" role=\"img\" xmlns="}))) << charts;
+        std::size_t titles = 0;
+        for (std::size_t t = 0; (t = figure.find("<title>", t)) != std::string::npos; ++t) ++titles;
+        EXPECT_EQ(titles, 3u) << charts;
+        const std::size_t table = html.find("<table", end), section = html.find("<h2>", end);
+        EXPECT_LT(table, section) << "the table of chart " << charts << " follows it";
+    }
+    EXPECT_EQ(charts, std::size(kHistoryCharts));
+    for (const char* shown : {"<title>The ten units with most kills, most first</title>",
+                              "<title>Losses in each scenario, stacked by category</title>",
+                              "@media (max-width: 599.98px)", "prefers-color-scheme: dark",
+                              ".chart [fill=\"#ffffff\"] { fill: var(--bg); }"})
+        EXPECT_THAT(html, HasSubstr(shown));
 }
 
 }  // namespace
