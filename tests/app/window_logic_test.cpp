@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -603,6 +604,70 @@ TEST_F(SessionTest, HistoryAfterEachNewVersionIsTheWholeHistory) {
         ASSERT_EQ(whole.kind, Kind::Report) << whole.detail;
         EXPECT_THAT(whole.text, HasSubstr(std::to_string(version + 1) + " saves"));
         EXPECT_EQ(shown.text, whole.text);
+    }
+}
+
+// The same while the game goes on through a scenario finished, with units
+// joining, fighting and gone: each version taken on by the history the
+// window holds, in every text format the same as told whole.
+TEST_F(SessionTest, HistoryTakenOnThroughScenariosAndUnitsIsTheWholeHistory) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const ReportView view{Format::Markdown, {.Name = true, .Nation = true, .Killed = true}};
+    session_.SetView(view);
+    ASSERT_EQ(session_.SetPage(Page::History).kind, Kind::Report);
+    writer::GameSpec g = AppGame();
+    const std::function<void(writer::SaveSpec&)> versions[] = {
+        [](writer::SaveSpec& s) { s.currentTurn = 2; },
+        [](writer::SaveSpec& s) {
+            writer::UnitSpec joined = s.units[0];
+            joined.flags = 0;
+            joined.equipId = 2;
+            joined.kills = {};
+            s.units.push_back(joined);
+            s.currentTurn = 3;
+        },
+        [](writer::SaveSpec& s) {
+            s.units[0].kills[0] = 9;
+            s.units[1].kills[1] = 3;
+            s.kills[0] = 20;
+            s.kills[1] = 5;
+            s.currentTurn = 4;
+        },
+        [](writer::SaveSpec& s) {  // the scenario won: the next one
+            s.scenarioIndex = 1;
+            s.bvTally = 1;
+            s.currentTurn = 1;
+            s.scenarioNames[1] = "Orel";
+            s.units[0].experience = 200;
+        },
+        [](writer::SaveSpec& s) {  // one gone
+            s.units.pop_back();
+            s.currentTurn = 2;
+        },
+        [](writer::SaveSpec& s) { s.currentTurn = 4; },
+    };
+    int saves = 1;
+    for (const auto& change : versions) {
+        SCOPED_TRACE(saves);
+        change(g.save);
+        writer::WriteFile(save_, writer::SaveGameBytes(g.save));
+        const Shown shown = session_.Reload();
+        ASSERT_EQ(shown.kind, Kind::Report) << shown.detail;
+        ++saves;
+        EXPECT_THAT(shown.text, HasSubstr(std::to_string(saves) + " saves"));
+        fs::remove_all(archive / ".index");  // told whole: without what the window left
+        ReportSession fresh("windows-1252");
+        fresh.SetArchive(archive, false);
+        ASSERT_EQ(fresh.Open(save_).kind, Kind::Report);
+        ASSERT_EQ(fresh.SetPage(Page::History).kind, Kind::Report);
+        for (const Format format : {Format::Markdown, Format::Classic, Format::Json, Format::Html}) {
+            SCOPED_TRACE(FormatOf(format).name);
+            const ReportView in{format, view.options};
+            EXPECT_EQ(session_.SetView(in).text, fresh.SetView(in).text);
+        }
+        session_.SetView(view);
     }
 }
 
