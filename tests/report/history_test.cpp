@@ -396,7 +396,9 @@ TEST_F(PlayedCampaignTest, HistoryTakenOnIsTheHistoryBuiltWhole) {
         EXPECT_EQ(HistoryJsonDocument(grown), HistoryJsonDocument(whole));
         for (const Format format : {Format::Markdown, Format::Classic})
             EXPECT_EQ(WriteHistory(grown, format, every).lines, WriteHistory(whole, format, every).lines);
-        if (before) EXPECT_EQ(HistoryJsonDocument(*before), beforeJson);
+        if (before) {
+            EXPECT_EQ(HistoryJsonDocument(*before), beforeJson);
+        }
         before = growing.history();
         beforeJson = HistoryJsonDocument(*before);
     }
