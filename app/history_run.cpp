@@ -21,7 +21,7 @@ HistoryIndex::Settings IndexSettings(const std::filesystem::path& archive, const
 }
 
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archiveFolder, Columns columns,
-                        bool campaignMap, const TextDecoder* names, HistoryIndex* index) {
+                        bool campaignMap, const TextDecoder* names, HistoryIndex* index, GrowingHistory* growing) {
     ToldHistory told;
     told.detail = Failure([&] {
         if (save.folder != nullptr) throw GameError(save.name, "the history is told of a saved game on disk");
@@ -32,8 +32,9 @@ ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& arch
         };
         std::optional<HistoryIndex> own;
         if (index == nullptr && !archiveFolder.empty()) index = &own.emplace(IndexSettings(archiveFolder, names));
-        HistoryReading reading = ReadHistory(save.file, snapshotsOf, columns, names, campaignMap, save.held, index);
-        told.history = std::make_shared<const History>(std::move(reading.history));
+        HistoryReading reading =
+            ReadHistory(save.file, snapshotsOf, columns, names, campaignMap, save.held, index, growing);
+        told.history = growing != nullptr ? growing->history() : std::make_shared<const History>(std::move(reading.history));
         told.leftOut = std::move(reading.leftOut);
     });
     if (!told.detail.empty()) told = {nullptr, std::move(told.detail), {}};

@@ -164,9 +164,12 @@ struct ToldHistory {
 // with `campaignMap` the history carries the map with the path played.
 // The points of the snapshots read are kept in an index beside the archive
 // (IndexFileOf), or in `index` when given (which a window keeps between
-// histories), so that a snapshot is read once. Never throws.
+// histories), so that a snapshot is read once. With `growing` (a window's
+// history, kept between readings), the history is told to it and taken on
+// where the saved game continues the one it holds. Never throws.
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archive, Columns columns,
-                        bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr);
+                        bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr,
+                        GrowingHistory* growing = nullptr);
 
 // The settings of the index of an archive's snapshots: one file for each
 // campaign, in the archive's folder ".index" (no campaign's folder is named

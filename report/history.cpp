@@ -12,6 +12,7 @@
 #include "gamedata/saved_game.hpp"
 #include "platform/parallel.hpp"
 #include "report/comparison.hpp"
+#include "report/history_index.hpp"
 
 namespace rostermark {
 
@@ -488,10 +489,60 @@ History BuildHistory(const std::vector<const Roster*>& run, const std::vector<st
 
 namespace {
 
+// A scenario as its last point `s` tells it, `before` the last point of the
+// scenario before it (none for the first), without its outcome.
+HistoryScenario ScenarioOf(const Standing& s, const Standing* before, std::size_t coreUnits) {
+    HistoryScenario scenario;
+    scenario.index = s.scenarioIndex;
+    scenario.title = s.scenarioTitle;
+    scenario.lastTurn = s.turn;
+    scenario.prestige = s.prestige;
+    scenario.armyValue = s.armyValue;
+    scenario.coreUnits = coreUnits;
+    scenario.kills = before ? Less(s.kills, before->kills) : s.kills;
+    scenario.losses = before ? Less(s.losses, before->losses) : s.losses;
+    return scenario;
+}
+
+// The scenario a unit killed most in, from its states.
+void BestOf(HistoryUnit& unit) {
+    unit.bestKills = 0;
+    unit.bestScenario.reset();
+    int before = 0;
+    for (const UnitState& state : unit.states) {
+        const int gained = state.unit.kills - before;
+        if (gained > unit.bestKills) {
+            unit.bestKills = gained;
+            unit.bestScenario = state.scenario;
+        }
+        before = state.unit.kills;
+    }
+}
+
+// The units each scenario saw join and go, and the map of the last point
+// with the path played.
+void Finish(History& h, const HistoryPoint& last) {
+    for (HistoryScenario& scenario : h.scenarios) {
+        scenario.joined.clear();
+        scenario.gone.clear();
+    }
+    for (const HistoryUnit& unit : h.units) {
+        h.scenarios[unit.firstScenario].joined.push_back(unit.id);
+        if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
+    }
+    h.map.reset();
+    if (const auto& map = last.campaignMap) {
+        auto played = std::make_shared<CampaignMap>(*map);
+        played->played = PlayedPath(h);
+        h.map = std::move(played);
+    }
+}
+
 // The history of the run's points; `done(i)` is called once the walk has
 // taken what it needs of point i's units.
+// With `lastIds`, the ids of the last point's units are put there.
 History Build(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches,
-              const std::function<void(std::size_t)>& done) {
+              const std::function<void(std::size_t)>& done, std::vector<std::size_t>* lastIds = nullptr) {
     History h;
     h.points = run.size();
     h.campaign = run.back()->standing.campaignFile;
@@ -574,46 +625,21 @@ History Build(const std::vector<const HistoryPoint*>& run, const std::vector<std
         }
         if (i + 1 == run.size()) {
             for (std::size_t k = 0; k < units.size(); ++k) h.units[ids[k]].states.push_back({p, units[k].Unit(*run[i]->unitTexts)});
+            if (lastIds != nullptr) *lastIds = ids;
             done(i);
         }
     });
 
-    for (HistoryUnit& unit : h.units) {
-        int before = 0;
-        for (const UnitState& state : unit.states) {
-            const int gained = state.unit.kills - before;
-            if (gained > unit.bestKills) {
-                unit.bestKills = gained;
-                unit.bestScenario = state.scenario;
-            }
-            before = state.unit.kills;
-        }
-    }
+    for (HistoryUnit& unit : h.units) BestOf(unit);
 
     for (std::size_t p = 0; p < lastPoint.size(); ++p) {
-        const Standing& s = run[lastPoint[p]]->standing;
-        HistoryScenario scenario;
-        scenario.index = s.scenarioIndex;
-        scenario.title = s.scenarioTitle;
-        scenario.lastTurn = s.turn;
-        scenario.prestige = s.prestige;
-        scenario.armyValue = s.armyValue;
-        scenario.coreUnits = coreUnits[p];
         const Standing* before = p > 0 ? &run[lastPoint[p - 1]]->standing : nullptr;
-        scenario.kills = before ? Less(s.kills, before->kills) : s.kills;
-        scenario.losses = before ? Less(s.losses, before->losses) : s.losses;
-        if (p + 1 < lastPoint.size()) scenario.outcome = OutcomeBetween(s.tally, run[lastPoint[p + 1]]->standing.tally);
-        h.scenarios.push_back(std::move(scenario));
+        h.scenarios.push_back(ScenarioOf(run[lastPoint[p]]->standing, before, coreUnits[p]));
+        if (p + 1 < lastPoint.size())
+            h.scenarios.back().outcome =
+                OutcomeBetween(run[lastPoint[p]]->standing.tally, run[lastPoint[p + 1]]->standing.tally);
     }
-    for (const HistoryUnit& unit : h.units) {
-        h.scenarios[unit.firstScenario].joined.push_back(unit.id);
-        if (unit.goneIn) h.scenarios[*unit.goneIn].gone.push_back(unit.id);
-    }
-    if (const auto& map = run.back()->campaignMap) {
-        auto played = std::make_shared<CampaignMap>(*map);
-        played->played = PlayedPath(h);
-        h.map = std::move(played);
-    }
+    Finish(h, *run.back());
     return h;
 }
 
@@ -629,6 +655,123 @@ History BuildHistory(std::vector<HistoryPoint> run, const std::vector<std::vecto
 
 History BuildHistory(const std::vector<const HistoryPoint*>& run, const std::vector<std::vector<UnitMatch>>& matches) {
     return Build(run, matches, [](std::size_t) {});
+}
+
+namespace {
+
+bool SameMatches(const std::vector<UnitMatch>& a, const std::vector<UnitMatch>& b) {
+    return std::ranges::equal(a, b, [](const UnitMatch& x, const UnitMatch& y) {
+        return x.earlier == y.earlier && x.later == y.later && x.rule == y.rule;
+    });
+}
+
+// Points put on before the history is built whole again: each new saved
+// game's point brings the texts of the tables it was read with, which the
+// history keeps while it is taken on.
+constexpr std::size_t kMostTakenOn = 32;
+
+}  // namespace
+
+bool GrowingHistory::Continues(const std::vector<Point>& run, const std::vector<std::vector<UnitMatch>>& matches) const {
+    const std::size_t n = points_.size();
+    if (!history_ || n == 0 || run.size() != n + 1 || matches.size() != n || takenOnSince_ >= kMostTakenOn) return false;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (run[i] != points_[i] || !SameMatches(matches[i], matches_[i])) return false;
+    // The saved game of then, kept since: the same facts.
+    return run[n - 1] == points_[n - 1] || EncodePoint(*run[n - 1]) == lastFacts_;
+}
+
+void GrowingHistory::Tell(std::vector<Point> run, std::vector<std::vector<UnitMatch>> matches) {
+    takenOn_ = Continues(run, matches);
+    if (takenOn_) {
+        // The point of then stands as the run has it now (the same facts).
+        points_.back() = run[run.size() - 2];
+        TakeOn(std::move(run.back()), std::move(matches.back()));
+        ++takenOnSince_;
+    } else {
+        std::vector<const HistoryPoint*> pointers;
+        pointers.reserve(run.size());
+        for (const Point& p : run) pointers.push_back(p.get());
+        std::vector<std::size_t> ids;
+        history_ = std::make_shared<History>(Build(pointers, matches, [](std::size_t) {}, &ids));
+        lastIds_ = std::move(ids);
+        beforeLast_.reset();
+        for (std::size_t i = run.size() - 1; i-- > 0;)
+            if (!ProgressOf(run[i]->standing).SameScenario(ProgressOf(run.back()->standing))) {
+                beforeLast_ = run[i]->standing;
+                break;
+            }
+        points_ = std::move(run);
+        matches_ = std::move(matches);
+        takenOnSince_ = 0;
+    }
+    lastFacts_ = EncodePoint(*points_.back());
+    shared_ = history_;
+}
+
+void GrowingHistory::TakeOn(Point next, std::vector<UnitMatch> matches) {
+    // The history shown so far stays as it is for whoever still holds it.
+    // (It is held here twice: as it grows and as it is handed out.)
+    if (history_.use_count() > 2) history_ = std::make_shared<History>(*history_);
+    shared_.reset();
+    History& h = *history_;
+    const HistoryPoint& last = *points_.back();
+    const bool newScenario = !ProgressOf(next->standing).SameScenario(ProgressOf(last.standing));
+    const std::size_t p = h.scenarios.size() - (newScenario ? 0 : 1);
+
+    // The ids as the whole walk gives them: matched units keep theirs, the
+    // others take the next ones in order.
+    constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> ids(next->units.size(), kNew);
+    std::vector<bool> stayed(lastIds_.size(), false);
+    for (const UnitMatch& m : matches) {
+        ids[m.later] = lastIds_[m.earlier];
+        stayed[m.earlier] = true;
+    }
+    std::size_t fresh = h.units.size();
+    for (std::size_t& id : ids)
+        if (id == kNew) id = fresh++;
+
+    // The last point's state of each unit ends there where its scenario
+    // ends or the unit goes; else the new point's state takes its place.
+    for (std::size_t k = 0; k < lastIds_.size(); ++k) {
+        HistoryUnit& unit = h.units[lastIds_[k]];
+        if (!newScenario && stayed[k]) unit.states.pop_back();
+        if (!stayed[k]) unit.goneIn = p;
+    }
+    const std::vector<PointUnit>& units = next->units;
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        if (ids[k] == h.units.size()) {
+            const RosterUnit listed = units[k].Unit(*next->unitTexts);
+            HistoryUnit unit;
+            unit.id = ids[k];
+            unit.unitClass = listed.unitClass;
+            unit.classHeader = listed.classHeader;
+            unit.firstScenario = p;
+            h.units.push_back(std::move(unit));
+        }
+        HistoryUnit& unit = h.units[ids[k]];
+        if (const auto name = units[k].OwnName(*next->unitTexts)) unit.name = name;
+        unit.states.push_back({p, units[k].Unit(*next->unitTexts)});
+    }
+    for (std::size_t id : lastIds_) BestOf(h.units[id]);
+    for (std::size_t id : ids) BestOf(h.units[id]);
+
+    if (newScenario) {
+        h.scenarios.back().outcome = OutcomeBetween(last.standing.tally, next->standing.tally);
+        beforeLast_ = last.standing;
+        h.scenarios.push_back(ScenarioOf(next->standing, &*beforeLast_, units.size()));
+    } else {
+        h.scenarios.back() = ScenarioOf(next->standing, beforeLast_ ? &*beforeLast_ : nullptr, units.size());
+    }
+    h.points = points_.size() + 1;
+    h.campaign = next->standing.campaignFile;
+    if (next->texts && std::ranges::find(h.texts, next->texts) == h.texts.end()) h.texts.push_back(next->texts);
+    Finish(h, *next);
+
+    lastIds_ = std::move(ids);
+    points_.push_back(std::move(next));
+    matches_.push_back(std::move(matches));
 }
 
 std::vector<PlayedScenario> PlayedPath(const History& history) {

@@ -230,6 +230,41 @@ History BuildHistory(const std::vector<const HistoryPoint*>& run, const std::vec
 History BuildHistory(const std::vector<const Roster*>& run);
 History BuildHistory(const std::vector<const Roster*>& run, const std::vector<std::vector<UnitMatch>>& matches);
 
+// A history kept to be taken on: built whole from a run's points, then, as
+// the saved game goes on, with each new last point put after them where the
+// run is the one it was built from with that point more; the same history
+// as BuildHistory gives of the whole run.
+class GrowingHistory {
+public:
+    using Point = std::shared_ptr<const HistoryPoint>;
+
+    // The history of `run` (oldest first, the saved game last) with the
+    // matches of each point with the next, as Run holds them: `run` less its
+    // last point and `matches` less their last are those it holds, the
+    // point before the last one with the same facts as its last, and the
+    // history is taken on by the last point; else it is built whole.
+    // REQUIRES: at least one point.
+    void Tell(std::vector<Point> run, std::vector<std::vector<UnitMatch>> matches);
+    // The history as last told; none before.
+    const std::shared_ptr<const History>& history() const { return shared_; }
+    // The last Tell took the history on rather than building it whole.
+    bool takenOn() const { return takenOn_; }
+
+private:
+    bool Continues(const std::vector<Point>& run, const std::vector<std::vector<UnitMatch>>& matches) const;
+    void TakeOn(Point next, std::vector<UnitMatch> matches);
+
+    std::vector<Point> points_;
+    std::vector<std::vector<UnitMatch>> matches_;
+    std::string lastFacts_;            // of the last point, as the index encodes it
+    std::vector<std::size_t> lastIds_;  // the unit ids of the last point's units
+    std::optional<Standing> beforeLast_;  // of the last point of the scenario before the last one
+    std::size_t takenOnSince_ = 0;    // points put on since the last whole build
+    std::shared_ptr<History> history_;
+    std::shared_ptr<const History> shared_;
+    bool takenOn_ = false;
+};
+
 // The scenarios of the history in order, each with the outcome that led on
 // from it, as the campaign map draws the path played.
 std::vector<PlayedScenario> PlayedPath(const History& history);

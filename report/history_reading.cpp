@@ -163,7 +163,7 @@ Run Shifted(Run run, std::size_t at) {
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
                            Columns columns, const TextDecoder* names, bool campaignMap,
-                           const std::vector<std::uint8_t>* heldBytes, KnownPoints* known) {
+                           const std::vector<std::uint8_t>* heldBytes, KnownPoints* known, GrowingHistory* growing) {
     HistoryReading reading;
     const std::filesystem::path file = DiskName(saveFile);
     std::vector<std::uint8_t> readNow;
@@ -247,6 +247,23 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
         keep.candidates.reserve(readable.size());
         for (const Snapshot* snapshot : readable) keep.candidates.push_back(snapshot->known);
         keep.save = std::move(saveEncoded);
+    }
+    if (growing != nullptr) {
+        // The points of the run stay with the history that grows.
+        std::vector<GrowingHistory::Point> points;
+        points.reserve(found.points.size() + 1);
+        for (std::size_t k : found.points)
+            points.push_back(readable[k]->point ? std::make_shared<const HistoryPoint>(std::move(*readable[k]->point))
+                                                : readable[k]->known);
+        points.push_back(std::make_shared<const HistoryPoint>(std::move(save)));
+        read.clear();
+        growing->Tell(std::move(points), found.matches);
+        if (allKept) {
+            keep.run = knownRun ? *knownRun : std::move(foundNow);
+            known->KeepRun(std::move(keep));
+        }
+        ReleaseFreedMemory();
+        return reading;
     }
     // The points of the run, the saved game last; the others go. A point
     // that stays known is taken as it is, not copied.

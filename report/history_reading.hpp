@@ -114,10 +114,13 @@ struct HistoryReading {
 // history carries the campaign map with the path played. With `saveBytes`,
 // the saved game is those bytes, read from `saveFile` before, and the file
 // is not read again. With `known`, a snapshot whose point it knows is not
-// read, and it is handed each point read.
+// read, and it is handed each point read. With `growing`, the history is
+// told to it (taken on where it continues the one it holds) and the
+// reading's `history` is left empty.
 HistoryReading ReadHistory(const std::filesystem::path& saveFile,
                            const std::function<SnapshotFiles(std::string_view campaignFile)>& snapshotsOf,
                            Columns columns, const TextDecoder* names, bool campaignMap,
-                           const std::vector<std::uint8_t>* saveBytes = nullptr, KnownPoints* known = nullptr);
+                           const std::vector<std::uint8_t>* saveBytes = nullptr, KnownPoints* known = nullptr,
+                           GrowingHistory* growing = nullptr);
 
 }  // namespace rostermark

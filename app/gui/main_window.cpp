@@ -40,6 +40,7 @@
 #include "app/gui/file_follower.hpp"
 #include "app/gui/stored_settings.hpp"
 #include "app/version.hpp"
+#include "app/window/text_edits.hpp"
 #include "app/window/window_design.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -427,8 +428,58 @@ bool TfMain::PutOnClipboard(const Shown& shown) {
     return true;
 }
 
+namespace {
+
+// Edits past which the whole text is set anew, as quickly.
+constexpr std::size_t kMostLineEdits = 2000;
+
+// Replaces the lines that changed from `before` to `after` in `document`,
+// which holds `before`; false when that is not the quicker way or the
+// document does not hold the lines as they are split here (the text is
+// then to be set whole).
+bool ReplaceChangedLines(QTextDocument& document, std::string_view before, std::string_view after) {
+    const std::vector<std::string_view> was = ShownLines(before);
+    if (document.blockCount() != static_cast<int>(was.size())) return false;
+    const std::vector<std::string_view> now = ShownLines(after);
+    const auto edits = LineEdits(was, now, kMostLineEdits);
+    // An edit up to the end (the last line changed) would put a line end
+    // after it: set whole.
+    if (!edits || (!edits->empty() && edits->back().first + edits->back().replaced == was.size())) return false;
+    // The text area keeps no undoing of a text shown, as when it is set whole.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the last, so that the lines of those before stay where they were.
+    for (auto edit = edits->rbegin(); edit != edits->rend(); ++edit) {
+        cursor.setPosition(document.findBlockByNumber(static_cast<int>(edit->first)).position());
+        cursor.setPosition(document.findBlockByNumber(static_cast<int>(edit->first + edit->replaced)).position(),
+                           QTextCursor::KeepAnchor);
+        QString lines;
+        for (std::string_view line : edit->lines) {
+            lines += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+            lines += QLatin1Char('\n');
+        }
+        cursor.insertText(lines);
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    // A line that held a line end of another kind split where it went in:
+    // the text is set whole after all.
+    return document.blockCount() == static_cast<int>(now.size());
+}
+
+}  // namespace
+
 void TfMain::ShowText(const std::string& text) {
-    Memo1->setPlainText(FromUtf8(text));
+    // A long text shown again with a few lines changed (the History page
+    // after a new version) replaces those lines; laying out the whole again
+    // takes most of the time it is shown in.
+    QTextDocument& document = *Memo1->document();
+    if (document.revision() != shownRevision_ || !ReplaceChangedLines(document, shownText_, text))
+        Memo1->setPlainText(FromUtf8(text));
+    shownText_ = text;
+    shownRevision_ = document.revision();
     QTextCursor caret = Memo1->textCursor();
     caret.movePosition(QTextCursor::Start);
     Memo1->setTextCursor(caret);

@@ -192,6 +192,11 @@ private:
     window_design::Measures measures_;
     QPixmap picture_;     // the picture shown in picView, at its full size
     bool pictureFullSize_ = false;
+    // The text last shown in Memo1, and the document's revision then: the
+    // next text replaces only the lines that changed while the document is
+    // as it was left.
+    std::string shownText_;
+    int shownRevision_ = -1;
 };
 
 }  // namespace rostermark

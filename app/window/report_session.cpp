@@ -165,6 +165,7 @@ void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
     if (folder != archive_) {
         history_.reset();
         index_.reset();
+        growing_.reset();
         historyLeftOut_.clear();
         map_.reset();
     }
@@ -212,7 +213,8 @@ const ToldHistory& ReportSession::SharedHistory() {
             settings.keepPoints = true;
             index_ = std::make_unique<HistoryIndex>(std::move(settings));
         }
-        history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_, index_.get());
+        if (!growing_) growing_ = std::make_unique<GrowingHistory>();
+        history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_, index_.get(), growing_.get());
         historyLeftOut_.clear();
         for (const std::string& leftOut : history_->leftOut)
             historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));

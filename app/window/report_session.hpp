@@ -266,6 +266,9 @@ private:
     // The points of the archive's snapshots read for a history, kept for the
     // next: a history told again after a new version reads only what is new.
     std::unique_ptr<HistoryIndex> index_;
+    // The history last told, kept to be taken on by the next version of the
+    // saved game rather than built whole again.
+    std::unique_ptr<GrowingHistory> growing_;
     // The campaign map of the saved game as last read; none until it is shown.
     std::optional<MapReading> map_;
     std::vector<std::string> mapLeftOut_;

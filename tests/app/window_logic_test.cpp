@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 
 #include "app/window/report_session.hpp"
+#include "app/window/text_edits.hpp"
 #include "app/window/window_design.hpp"
 #include "app/window/window_files.hpp"
 #include "app/window/window_settings.hpp"
@@ -604,6 +607,70 @@ TEST_F(SessionTest, HistoryAfterEachNewVersionIsTheWholeHistory) {
     }
 }
 
+// The same while the game goes on through a scenario finished, with units
+// joining, fighting and gone: each version taken on by the history the
+// window holds, in every text format the same as told whole.
+TEST_F(SessionTest, HistoryTakenOnThroughScenariosAndUnitsIsTheWholeHistory) {
+    const fs::path archive = dir_.path() / "archive";
+    session_.SetArchive(archive, true);
+    ASSERT_EQ(session_.Open(save_).kind, Kind::Report);
+    const ReportView view{Format::Markdown, {.Name = true, .Nation = true, .Killed = true}};
+    session_.SetView(view);
+    ASSERT_EQ(session_.SetPage(Page::History).kind, Kind::Report);
+    writer::GameSpec g = AppGame();
+    const std::function<void(writer::SaveSpec&)> versions[] = {
+        [](writer::SaveSpec& s) { s.currentTurn = 2; },
+        [](writer::SaveSpec& s) {
+            writer::UnitSpec joined = s.units[0];
+            joined.flags = 0;
+            joined.equipId = 2;
+            joined.kills = {};
+            s.units.push_back(joined);
+            s.currentTurn = 3;
+        },
+        [](writer::SaveSpec& s) {
+            s.units[0].kills[0] = 9;
+            s.units[1].kills[1] = 3;
+            s.kills[0] = 20;
+            s.kills[1] = 5;
+            s.currentTurn = 4;
+        },
+        [](writer::SaveSpec& s) {  // the scenario won: the next one
+            s.scenarioIndex = 1;
+            s.bvTally = 1;
+            s.currentTurn = 1;
+            s.scenarioNames[1] = "Orel";
+            s.units[0].experience = 200;
+        },
+        [](writer::SaveSpec& s) {  // one gone
+            s.units.pop_back();
+            s.currentTurn = 2;
+        },
+        [](writer::SaveSpec& s) { s.currentTurn = 4; },
+    };
+    int saves = 1;
+    for (const auto& change : versions) {
+        SCOPED_TRACE(saves);
+        change(g.save);
+        writer::WriteFile(save_, writer::SaveGameBytes(g.save));
+        const Shown shown = session_.Reload();
+        ASSERT_EQ(shown.kind, Kind::Report) << shown.detail;
+        ++saves;
+        EXPECT_THAT(shown.text, HasSubstr(std::to_string(saves) + " saves"));
+        fs::remove_all(archive / ".index");  // told whole: without what the window left
+        ReportSession fresh("windows-1252");
+        fresh.SetArchive(archive, false);
+        ASSERT_EQ(fresh.Open(save_).kind, Kind::Report);
+        ASSERT_EQ(fresh.SetPage(Page::History).kind, Kind::Report);
+        for (const Format format : {Format::Markdown, Format::Classic, Format::Json, Format::Html}) {
+            SCOPED_TRACE(FormatOf(format).name);
+            const ReportView in{format, view.options};
+            EXPECT_EQ(session_.SetView(in).text, fresh.SetView(in).text);
+        }
+        session_.SetView(view);
+    }
+}
+
 // "Save as" offers the folder it saved into last while that is there, else
 // the saved game's own: never one that does not exist.
 TEST(WindowFiles, SaveAsOffersAFolderThatExists) {
@@ -1025,6 +1092,112 @@ TEST(WindowKeys, ReadsTheKeyTextsOfTheCommands) {
     for (const char* keys : {design::kOpenKeys, design::kRunAgainKeys, design::kCopyReportKeys, design::kSaveAsKeys,
                              design::kOpenInBrowserKeys})
         EXPECT_NO_THROW(design::ReadKeys(keys)) << keys;
+}
+
+
+// --- A text shown again: the lines that changed -------------------------------
+
+std::vector<std::string> Applied(const std::vector<std::string_view>& before, const std::vector<LineEdit>& edits) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (const LineEdit& e : edits) {
+        EXPECT_GE(e.first, at);  // in order, apart from each other
+        out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(at),
+                   before.begin() + static_cast<std::ptrdiff_t>(e.first));
+        out.insert(out.end(), e.lines.begin(), e.lines.end());
+        at = e.first + e.replaced;
+    }
+    EXPECT_LE(at, before.size());
+    out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(std::min(at, before.size())), before.end());
+    return out;
+}
+
+std::vector<std::string> Strings(const std::vector<std::string_view>& lines) { return {lines.begin(), lines.end()}; }
+
+// Lines "0" to "n - 1", with `changed` lines given other words.
+std::string Numbered(std::size_t n, const std::map<std::size_t, std::string>& changed = {}) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto other = changed.find(k);
+        text += (other != changed.end() ? other->second : std::to_string(k)) + "\r\n";
+    }
+    return text;
+}
+
+TEST(LineEdits, SplitAsATextAreaSplits) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(Strings(ShownLines("")), Lines{""});
+    EXPECT_EQ(Strings(ShownLines("a\r\nb\r\n")), (Lines{"a", "b", ""}));
+    EXPECT_EQ(Strings(ShownLines("a\nb")), (Lines{"a", "b"}));
+    EXPECT_EQ(Strings(ShownLines("\r\n\r\n")), (Lines{"", "", ""}));
+    EXPECT_EQ(Strings(ShownLines("a\rb\r\n")), (Lines{"a\rb", ""}));  // kept: the text area splits it
+}
+
+// The edits make the text before into the text after, whatever changed, and
+// replace no more than what changed where the changes lie apart.
+TEST(LineEdits, GiveTheTextAfterReplacingWhatChanged) {
+    struct Case {
+        const char* what;
+        std::string before, after;
+        std::size_t edits;     // how many
+        std::size_t replaced;  // old lines replaced in all
+    };
+    const std::string far = Numbered(400);
+    const Case cases[] = {
+        {"the same", far, far, 0, 0},
+        {"one line", far, Numbered(400, {{200, "x"}}), 1, 1},
+        {"lines far apart", far, Numbered(400, {{0, "x"}, {150, "y"}, {151, "z"}, {398, "w"}}), 3, 4},
+        {"a line put in", Numbered(10), "0\r\n1\r\nnew\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", 1, 0},
+        {"lines taken out", Numbered(10), "0\r\n1\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", 1, 3},
+        {"a line more at the end", Numbered(10), Numbered(11), 1, 0},
+        {"from nothing", "", Numbered(3), 1, 0},
+        {"to nothing", Numbered(3), "", 1, 3},
+        {"all else", Numbered(300), Numbered(300, [] {
+             std::map<std::size_t, std::string> all;
+             for (std::size_t k = 0; k < 300; ++k) all[k] = "other " + std::to_string(k);
+             return all;
+         }()), 1, 300},
+        {"repeated lines", "a\r\na\r\na\r\nb\r\na\r\na\r\n", "a\r\na\r\nb\r\na\r\na\r\na\r\n", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string_view> before = ShownLines(c.before), after = ShownLines(c.after);
+        const auto edits = LineEdits(before, after, 100);
+        ASSERT_TRUE(edits);
+        EXPECT_EQ(Applied(before, *edits), Strings(after));
+        EXPECT_EQ(edits->size(), c.edits);
+        std::size_t replaced = 0;
+        for (const LineEdit& e : *edits) replaced += e.replaced;
+        EXPECT_EQ(replaced, c.replaced);
+    }
+    // Past the most edits asked for: none.
+    EXPECT_FALSE(LineEdits(ShownLines(far), ShownLines(Numbered(400, {{10, "x"}, {100, "y"}, {300, "z"}})), 2));
+}
+
+// Texts changed at random, a line here and a stretch there, some lines alike.
+TEST(LineEdits, AnyChangeGivesTheTextAfter) {
+    std::mt19937 random(30);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> before;
+        const std::size_t n = random() % 300;
+        for (std::size_t k = 0; k < n; ++k) before.push_back(std::to_string(random() % 20));
+        std::vector<std::string> after = before;
+        for (int change = static_cast<int>(random() % 8); change > 0; --change) {
+            const std::size_t at = after.empty() ? 0 : random() % (after.size() + 1);
+            const std::size_t length = std::min<std::size_t>(random() % 90, after.size() - at);
+            switch (random() % 3) {
+                case 0: after.erase(after.begin() + static_cast<std::ptrdiff_t>(at), after.begin() + static_cast<std::ptrdiff_t>(at + length)); break;
+                case 1: after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), length + 1, std::to_string(random() % 30)); break;
+                default:
+                    for (std::size_t k = at; k < at + length; ++k) after[k] = "changed";
+            }
+        }
+        const std::vector<std::string_view> was(before.begin(), before.end()), now(after.begin(), after.end());
+        const auto edits = LineEdits(was, now, 1000);
+        ASSERT_TRUE(edits);
+        EXPECT_EQ(Applied(was, *edits), after);
+    }
 }
 
 }  // namespace

@@ -1852,6 +1852,57 @@ private slots:
                                         << "nation";
     }
 
+    // A text shown after another replaces the lines that changed: the text
+    // area then holds the new text whole, the caret and the view at its
+    // start, with no undoing back to the old one; one the person typed into,
+    // or with line ends the text area splits otherwise, is set whole.
+    void textShownAgainIsTheWholeText() {
+        Window window;
+        // The window as its controller sees it (a base the window keeps to itself).
+        WindowView& view = (WindowView&)window.w;
+        std::string before;
+        for (int k = 0; k < 3000; ++k) before += "line " + std::to_string(k) + "\r\n";
+        struct Case {
+            const char* what;
+            std::function<std::string(std::string)> change;
+        };
+        const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+            text.replace(text.find(from), from.size(), to);
+            return text;
+        };
+        const Case cases[] = {
+            {"a line changed", [&](std::string t) { return replaced(t, "line 1500\r\n", "changed\r\n"); }},
+            {"lines put in far apart",
+             [&](std::string t) { return replaced(replaced(t, "line 10\r\n", "a\r\nb\r\nline 10\r\n"), "line 2990\r\n", "c\r\n"); }},
+            {"lines taken out", [&](std::string t) { return replaced(t, "line 7\r\nline 8\r\nline 9\r\n", ""); }},
+            {"a line end of another kind", [&](std::string t) { return replaced(t, "line 20\r\n", "x\ry\r\n"); }},
+            {"the last line", [&](std::string t) { return t + "end"; }},
+            {"the same again", [](std::string t) { return t; }},
+        };
+        for (const Case& c : cases) {
+            view.ShowText(before);
+            window.w.Memo1->verticalScrollBar()->setValue(2000);
+            const std::string after = c.change(before);
+            view.ShowText(after);
+            QString expected = QString::fromStdString(after);
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            QVERIFY2(window.w.Memo1->toPlainText() == expected, c.what);
+            QCOMPARE(window.w.Memo1->textCursor().position(), 0);
+            QCOMPARE(window.w.Memo1->verticalScrollBar()->value(), 0);
+            QVERIFY2(!window.w.Memo1->document()->isUndoAvailable(), c.what);
+        }
+        // Typed into: what is shown next is the text, not the typing kept.
+        view.ShowText(before);
+        window.w.Memo1->setFocus();
+        QTest::keyClicks(window.w.Memo1, "typed");
+        QVERIFY(window.w.Memo1->toPlainText().startsWith(QStringLiteral("typed")));
+        const std::string after = replaced(before, "line 1500\r\n", "changed\r\n");
+        view.ShowText(after);
+        QString expected = QString::fromStdString(after);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(window.w.Memo1->toPlainText(), expected);
+    }
+
     void commandLine() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, encoding);

@@ -362,6 +362,55 @@ TEST_F(PlayedCampaignTest, OneSaveAloneAgreesWithItsReport) {
     EXPECT_THAT(lines, testing::Contains(std::string(kOneSaveNote)));
 }
 
+// A history taken on point by point, as a window's is while the game goes
+// on (the saved game of then read back as a kept snapshot, the same facts in
+// a point of its own), is the history built whole of every run so far: in
+// scenarios begun and in one played on, with units joining, renamed and
+// gone. A history handed out before stays as it was.
+TEST_F(PlayedCampaignTest, HistoryTakenOnIsTheHistoryBuiltWhole) {
+    std::vector<std::string> names = RunNames("GAME1.SAV");
+    names.push_back("GAME1.SAV");
+    ASSERT_GE(names.size(), 8u);
+    const Options every{true, true, true, true, false};
+    GrowingHistory growing;
+    std::shared_ptr<const History> before;
+    std::vector<std::string> beforeJson;
+    std::vector<GrowingHistory::Point> run;
+    std::vector<std::vector<UnitMatch>> matches;
+    for (std::size_t n = 1; n <= names.size(); ++n) {
+        SCOPED_TRACE(names[n - 1]);
+        const Roster& next = At(names[n - 1]);
+        if (n > 1) {
+            // The saved game of then, now a kept snapshot: read again.
+            run.back() = std::make_shared<const HistoryPoint>(PointOf(At(names[n - 2])));
+            matches.push_back(MatchRosters(At(names[n - 2]), next));
+        }
+        run.push_back(std::make_shared<const HistoryPoint>(PointOf(next)));
+        growing.Tell(run, matches);
+        EXPECT_EQ(growing.takenOn(), n > 1);
+        std::vector<const Roster*> rosters;
+        for (std::size_t k = 0; k < n; ++k) rosters.push_back(&At(names[k]));
+        const History whole = BuildHistory(rosters, matches);
+        const History& grown = *growing.history();
+        EXPECT_EQ(grown.points, whole.points);
+        EXPECT_EQ(HistoryJsonDocument(grown), HistoryJsonDocument(whole));
+        for (const Format format : {Format::Markdown, Format::Classic})
+            EXPECT_EQ(WriteHistory(grown, format, every).lines, WriteHistory(whole, format, every).lines);
+        if (before) {
+            EXPECT_EQ(HistoryJsonDocument(*before), beforeJson);
+        }
+        before = growing.history();
+        beforeJson = HistoryJsonDocument(*before);
+    }
+    // Another run (the last point's predecessor left out): built whole.
+    const std::vector<GrowingHistory::Point> other = {run[0], run[2]};
+    const std::vector<std::vector<UnitMatch>> otherMatches = {MatchRosters(At(names[0]), At(names[2]))};
+    growing.Tell(other, otherMatches);
+    EXPECT_FALSE(growing.takenOn());
+    EXPECT_EQ(HistoryJsonDocument(*growing.history()),
+              HistoryJsonDocument(BuildHistory(std::vector<const Roster*>{&At(names[0]), &At(names[2])}, otherMatches)));
+}
+
 // The sample game is another game of the played campaign's campaign file,
 // whose army is the played one's up to France (its Barbarossa follows France
 // through a BV and a TV), then went on another way. With the played saves
