@@ -126,6 +126,7 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
         scenarios.campaign = history.campaign;
         scenarios.scenarios = history.scenarios;
         scenarios.points = history.points;
+        scenarios.keptFrom = history.keptFrom;
         return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
     }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);

@@ -90,6 +90,12 @@ struct FakeDialogs final : Dialogs {
         saves.push_back(pick);
         return Next(saveAnswers);
     }
+    QStringList folderTitles;                          // each folder dialog's title
+    std::deque<std::optional<QString>> folderAnswers;  // nothing: the user cancels
+    std::optional<QString> pickFolder(QWidget*, const QString& title, const QString&) override {
+        folderTitles << title;
+        return Next(folderAnswers);
+    }
     // The next answer; the user cancels once there is none. Taken over whole:
     // GCC 12 takes a copy of an optional QString for one read uninitialised.
     static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
