@@ -852,9 +852,9 @@ TEST_F(WindowFlowTest, TheSavesBesideTheOpenedOneAreKeptInTheBackground) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     view_.RunPosted();
     EXPECT_THAT(view_.status, HasSubstr("keeping the saves of SAVE: 0 of 5 files"));
-    view_.whilePosting = nullptr;
     gate.Open();
     window_.WaitForKeeping();
+    view_.whilePosting = nullptr;
     view_.RunPosted();
 
     EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 3u);
@@ -901,8 +901,9 @@ TEST_F(WindowFlowTest, OpeningAnotherSaveStopsTheKeepingBeside) {
     window_.Open(game);
     view_.onStopFollowing = [&gate] { gate.Open(); };
     window_.Open(single);
-    view_.whilePosting = nullptr;
     window_.WaitForKeeping();
+    view_.whilePosting = nullptr;
+    view_.onStopFollowing = nullptr;
     view_.RunPosted();
 
     EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 2u);  // the two opened
@@ -942,6 +943,26 @@ TEST_F(WindowFlowTest, KeepingTheSavesOfAChosenFolder) {
     view_.page = Page::History;
     window_.PageChanged();
     EXPECT_THAT(view_.text, HasSubstr("3 saves"));
+}
+
+
+// The keeping beside the save opened and that of a folder chosen, running
+// at once over the same saves, keep each of them once.
+TEST_F(WindowFlowTest, TwoKeepingsAtOnceKeepEachSaveOnce) {
+    Start();
+    const fs::path archive = dir_.path() / "archive";
+    const fs::path game = WritePlayedFolder(dir_.path() / "played");
+    view_.answers = {game.parent_path()};
+    window_.Open(game);
+    window_.KeepFolderChosen();
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    for (const auto& [campaign, count] : {std::pair{"CAMPAIGN.CAM", 3u}, std::pair{"OTHER.CAM", 2u}}) {
+        const std::vector<fs::path> kept = Archive(archive).Snapshots(campaign).snapshots;
+        EXPECT_EQ(kept.size(), count) << campaign;
+        for (const fs::path& file : kept) EXPECT_THAT(PathText(file.filename()), Not(HasSubstr("-2."))) << campaign;
+    }
+    EXPECT_THAT(view_.status, AllOf(HasSubstr("2 saves kept from SAVE"), HasSubstr("5 saves kept from SAVE")));
 }
 
 }  // namespace
