@@ -1,6 +1,7 @@
 #include "app/gui_win32/dialogs.hpp"
 
 #include <shellapi.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 namespace rostermark {
@@ -20,6 +21,8 @@ int CALLBACK StartIn(HWND dialog, UINT message, LPARAM, LPARAM folder) {
 }  // namespace
 
 std::optional<std::wstring> SystemDialogs::PickFolder(HWND owner, const std::wstring& title, const std::wstring& folder) {
+    // The dialog of the new style asks for COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
@@ -27,10 +30,10 @@ std::optional<std::wstring> SystemDialogs::PickFolder(HWND owner, const std::wst
     info.lpfn = StartIn;
     info.lParam = folder.empty() ? 0 : reinterpret_cast<LPARAM>(folder.c_str());
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
-    if (chosen == nullptr) return std::nullopt;
     std::wstring path(MAX_PATH, L'\0');
-    const bool named = SHGetPathFromIDListW(chosen, path.data()) != FALSE;
-    CoTaskMemFree(chosen);
+    const bool named = chosen != nullptr && SHGetPathFromIDListW(chosen, path.data()) != FALSE;
+    if (chosen != nullptr) CoTaskMemFree(chosen);
+    if (SUCCEEDED(com)) CoUninitialize();
     if (!named) return std::nullopt;
     path.resize(wcslen(path.c_str()));
     return path;

@@ -7,7 +7,6 @@
 
 #include "app/display_text.hpp"
 #include "app/run_steps.hpp"
-#include "app/window/window_files.hpp"
 #include "archive/archive.hpp"
 #include "gamedata/saved_game.hpp"
 #include "platform/ascii.hpp"
@@ -21,7 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files of `folder` named like a save, by name, `except` left out.
+// The name of a file of the folder is `name`: told by the names alone, so
+// that no file is opened for it (on Windows an open file cannot be renamed
+// over, and the game may be writing it).
+bool SameName(const fs::path& file, const fs::path& name) {
+#ifdef _WIN32
+    return EqualIgnoringAsciiCase(PathText(file.filename()), PathText(name.filename()));
+#else
+    return file.filename() == name.filename();
+#endif
+}
+
+// The files of `folder` named like a save, by name, `except` (a file of the
+// folder) left out.
 std::vector<fs::path> SavesIn(const fs::path& folder, const fs::path& except, std::string& failure) {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -30,7 +41,7 @@ std::vector<fs::path> SavesIn(const fs::path& folder, const fs::path& except, st
         if (name.size() <= 4 || !EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".sav")) continue;
         std::error_code statusFailed;
         if (!it->is_regular_file(statusFailed)) continue;
-        if (!except.empty() && SameFile(it->path(), except)) continue;
+        if (!except.empty() && SameName(it->path(), except)) continue;
         files.push_back(it->path());
     }
     if (ec) failure = DisplayDetail(PathText(folder) + ": " + ec.message(), nullptr);
