@@ -302,6 +302,12 @@ TEST_F(WindowFlowTest, ASaveThatCannotBeKeptIsSaidInTheStatus) {
     EXPECT_EQ(view_.text, ClassicText(save_));
     EXPECT_THAT(view_.status, HasSubstr("; This save could not be kept: "));
     EXPECT_TRUE(view_.boxes.empty());
+    // Nor can the saves beside it (EMPTY.SAV, HOSTILE.SAV): said once, with the first reason.
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    EXPECT_THAT(view_.status, AllOf(HasSubstr("; This save could not be kept: "), HasSubstr("; 2 saves not kept: "),
+                                    Not(HasSubstr("kept from"))));
+    EXPECT_TRUE(view_.boxes.empty());
 
     FakeView usual;
     usual.stored = WindowSettings{};
