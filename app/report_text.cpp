@@ -131,6 +131,7 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
             HistoryUnit& unit = scenarios.units.emplace_back(*ace);
             unit.states = {ace->states.back()};  // as it is now
         }
+        scenarios.keptFrom = history.keptFrom;
         return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
     }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);

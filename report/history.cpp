@@ -845,3 +845,24 @@ History ConvertTexts(const History& history, const TextConverter& convert) {
 }
 
 }  // namespace rostermark
+
+namespace rostermark {
+
+std::vector<std::string> HistoryNotes(const History& history, const Words& tr) {
+    std::vector<std::string> notes;
+    if (history.points == 1 && !history.keptFrom)
+        notes.push_back(tr(kOneSaveNote));
+    else
+        notes.push_back(tr.Count("{count} scenario", "{count} scenarios", history.scenarios.size()) + ", " +
+                        tr.Count("{count} save", "{count} saves", history.points));
+    if (const std::optional<KeptFrom>& kept = history.keptFrom) {
+        if (kept->count == 0)
+            notes.push_back(Fill(tr("no other save of this campaign in {folder}"), {{"folder", kept->folder}}));
+        else
+            notes.push_back(Fill(tr.Count("{count} save kept from {folder}", "{count} saves kept from {folder}", kept->count),
+                                 {{"folder", kept->folder}}));
+    }
+    return notes;
+}
+
+}  // namespace rostermark

@@ -203,6 +203,14 @@ struct HistoryUnit {
     const RosterUnit& last() const { return states.back().unit; }
 };
 
+// Saves of a campaign kept from a folder at once (a window keeps those beside
+// the saved game it opens): how many of them the archive holds, and the
+// folder's name (UTF-8).
+struct KeptFrom {
+    std::size_t count = 0;
+    std::string folder;
+};
+
 struct History {
     std::string campaign;  // the campaign file, as the saves name it
     // What the units' texts view.
@@ -213,6 +221,9 @@ struct History {
     // The campaign map of the run's saved game with the path played, when
     // its roster was read with the map.
     std::shared_ptr<const CampaignMap> map;
+    // The saves of the campaign kept from the saved game's folder, told in
+    // the history's note; none when they were not looked for.
+    std::optional<KeptFrom> keptFrom;
 
     // The units gone, in the order they went; the ten with most kills.
     std::vector<const HistoryUnit*> Memorial() const;
@@ -276,5 +287,9 @@ History ConvertTexts(const History& history, const TextConverter& convert);
 inline constexpr const char* kOneSaveNote =
     TrMark("Only this saved game is known: keep its saves (rostermark keep, or \"Keep every save\" in the "
            "window) and the history grows with each one.");
+
+// The history's note, a line each: how many scenarios and saves it tells
+// (or kOneSaveNote), and what was kept from the saved game's folder.
+std::vector<std::string> HistoryNotes(const History& history, const Words& tr);
 
 }  // namespace rostermark

@@ -80,6 +80,16 @@ std::optional<QString> QtDialogs::pickSaveFile(QWidget* parent, const FilePick& 
     return Chosen(*dialog);
 }
 
+std::optional<QString> QtDialogs::pickFolder(QWidget* parent, const QString& title, const QString& folder) {
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
+    return Chosen(dialog);
+}
+
 void QtDialogs::showError(QWidget* parent, const QString& text, const QString& detail) {
     ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, detail);
 }

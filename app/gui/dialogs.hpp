@@ -32,6 +32,9 @@ public:
     // Shows the save dialog, which asks before a file is replaced. Returns
     // the chosen full file name, or nothing when the user cancels.
     virtual std::optional<QString> pickSaveFile(QWidget* parent, const FilePick& pick) = 0;
+    // Shows the folder dialog titled `title`, opening in `folder`. Returns the
+    // chosen folder, or nothing when the user cancels.
+    virtual std::optional<QString> pickFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
     // Modal box titled "Error" with the error icon, `detail` under `text`, one OK.
     virtual void showError(QWidget* parent, const QString& text, const QString& detail) = 0;
     // Modal box titled "Information" with the information icon, one OK.
@@ -45,6 +48,7 @@ class QtDialogs final : public Dialogs {
 public:
     std::optional<QString> pickFile(QWidget* parent, const FilePick& pick) override;
     std::optional<QString> pickSaveFile(QWidget* parent, const FilePick& pick) override;
+    std::optional<QString> pickFolder(QWidget* parent, const QString& title, const QString& folder) override;
     void showError(QWidget* parent, const QString& text, const QString& detail) override;
     void showInformation(QWidget* parent, const QString& text) override;
     bool openInBrowser(const QString& file) override;

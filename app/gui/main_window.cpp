@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMetaObject>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColor>
 #include <QClipboard>
 #include <QComboBox>
@@ -241,6 +243,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     actSaveAs->setShortcut(keys(design::kSaveAsKeys));
     actOpenInBrowser = new QAction(FromUtf8(Tr(design::kOpenInBrowserCaption)), this);
     actOpenInBrowser->setShortcut(keys(design::kOpenInBrowserKeys));
+    actKeepFolder = new QAction(FromUtf8(Tr(kKeepFolderCaption)), this);
     actKeepSaves = new QAction(FromUtf8(Tr(design::kKeepSavesCaption)), this);
     actKeepSaves->setCheckable(true);
     actKeepSaves->setChecked(true);
@@ -266,7 +269,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         offer(QString::fromStdString(language.code), QString::fromStdString(language.name));
     actLanguage->setMenu(languages);
     for (QAction* action :
-         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepSaves, actLanguage})
+         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepFolder, actKeepSaves,
+          actLanguage})
         addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -297,6 +301,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     connect(actCompare, &QAction::triggered, this, &TfMain::CompareClick);
     connect(actSaveAs, &QAction::triggered, this, &TfMain::SaveAs);
     connect(actOpenInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
+    connect(actKeepFolder, &QAction::triggered, this, [this] { controller_->KeepFolderChosen(); });
     connect(follower_, &FileFollower::Settled, this, [this] { controller_->FileSettled(); });
 
     setAcceptDrops(true);
@@ -316,7 +321,18 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     PlaceAll();  // a hidden window gets its resize event only when shown
 }
 
-TfMain::~TfMain() = default;
+// The keepings in the background stop before the window goes.
+TfMain::~TfMain() { controller_->StopKeeping(); }
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    controller_->StopKeeping();
+    QWidget::closeEvent(event);
+}
+
+void TfMain::Post(std::function<void()> task) {
+    // Queued to the window's thread; dropped with the window.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
 
 Page TfMain::ChosenPage() const {
     if (btnMap->isChecked()) return Page::Map;
@@ -394,6 +410,11 @@ std::optional<std::filesystem::path> TfMain::AskFile(const FileAsk& ask) {
         // A folder alone opens there.
         const std::optional<QString> chosen =
             OD_RMK->Pick(FromUtf8(ask.title), FromPath(ask.file.empty() ? ask.folder : ask.file));
+        if (!chosen) return std::nullopt;
+        return PathOf(*chosen);
+    }
+    case FileAsk::Kind::Folder: {
+        const std::optional<QString> chosen = dialogs_.pickFolder(this, FromUtf8(ask.title), FromPath(ask.folder));
         if (!chosen) return std::nullopt;
         return PathOf(*chosen);
     }

@@ -102,6 +102,7 @@ public:
     QAction* actCompare;
     QAction* actSaveAs;         // Ctrl+S: the page shown into a file of its format
     QAction* actOpenInBrowser;  // Ctrl+B: the page shown, as HTML, in the browser
+    QAction* actKeepFolder;     // "Keep the Saves of a Folder…"
     QAction* actKeepSaves;   // "Keep every save", checkable, on by default
     QAction* actLanguage;    // its menu: the system's language or one chosen, from the next start
 
@@ -140,6 +141,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -160,6 +162,7 @@ private:
     bool PutOnClipboard(const Shown& shown) override;
     std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
     bool OpenInBrowser(const std::filesystem::path& page) override;
+    void Post(std::function<void()> task) override;
     void SetOptionStates(const std::array<OptionState, 5>& states) override;
     void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
     void ShowStatus(const std::string& text, const std::string& tip) override;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <optional>
 #include <string>
 
 namespace rostermark {
@@ -20,6 +21,10 @@ public:
     // Shows the save dialog that `state` describes (it asks before a file is
     // replaced). True when the user confirmed a name, then in state.lpstrFile.
     virtual bool PickSaveFile(OPENFILENAMEW& state) = 0;
+    // Shows the folder dialog titled `title`, opening in `folder` (empty:
+    // where the system chooses). The chosen folder, or nothing when the user
+    // cancels.
+    virtual std::optional<std::wstring> PickFolder(HWND owner, const std::wstring& title, const std::wstring& folder) = 0;
     // A modal box with one OK button; `type` carries the icon (MB_ICONERROR,
     // MB_ICONINFORMATION) and MB_OK.
     virtual void Message(HWND owner, const std::wstring& text, const std::wstring& title,
@@ -33,6 +38,7 @@ class SystemDialogs final : public Dialogs {
 public:
     bool PickFile(OPENFILENAMEW& state) override;
     bool PickSaveFile(OPENFILENAMEW& state) override;
+    std::optional<std::wstring> PickFolder(HWND owner, const std::wstring& title, const std::wstring& folder) override;
     void Message(HWND owner, const std::wstring& text, const std::wstring& title,
                  UINT type) override;
     bool OpenInBrowser(HWND owner, const std::wstring& file) override;

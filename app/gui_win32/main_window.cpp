@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 
 #include "app/gui_win32/clipboard.hpp"
@@ -36,6 +38,9 @@ constexpr int kFixedFontHeight = 13;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
 constexpr UINT_PTR kSettleTimer = 1;
+// A task posted to the window's thread (Post): its lParam is a heap
+// std::function<void()>, run and deleted there.
+constexpr UINT kPostedTaskMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
@@ -316,7 +321,14 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
+    case kPostedTaskMessage: {
+        const std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lParam));
+        (*task)();
+        return 0;
+    }
     case WM_DESTROY:
+        // The keepings in the background stop with the window.
+        controller_.StopKeeping();
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY: {
@@ -344,6 +356,8 @@ void TfMain::OnCommand(int id, int code) {
         controller_.PageChanged();
     } else if (id >= kFirstLanguageCommand && id <= kFirstLanguageCommand + static_cast<int>(WindowLanguages().size())) {
         ChooseLanguage(static_cast<std::size_t>(id - kFirstLanguageCommand));
+    } else if (id == kKeepFolderCommand) {
+        controller_.KeepFolderChosen();
     } else if (id == kKeepSavesCommand) {
         controller_.KeepingChanged(!controller_.session().keeping());
     } else if ((id == kBtnCompareId && code == BN_CLICKED) || id == kCompareCommand) {
@@ -685,6 +699,12 @@ std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
         if (!dialogs_.PickFile(state)) return std::nullopt;
         return fs::path(std::wstring(state.lpstrFile));
     }
+    case FileAsk::Kind::Folder: {
+        const std::optional<std::wstring> chosen =
+            dialogs_.PickFolder(handle_, WideFromUtf8(ask.title), ask.folder.wstring());
+        if (!chosen) return std::nullopt;
+        return fs::path(*chosen);
+    }
     case FileAsk::Kind::SaveAs: {
         const std::wstring offered = ask.file.wstring();
         const std::size_t n = std::min(offered.size(), saveName_.size() - 1);
@@ -718,6 +738,12 @@ std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
     }
     }
     return std::nullopt;
+}
+
+void TfMain::Post(std::function<void()> task) {
+    auto posted = std::make_unique<std::function<void()>>(std::move(task));
+    if (handle_ != nullptr && PostMessageW(handle_, kPostedTaskMessage, 0, reinterpret_cast<LPARAM>(posted.get())))
+        posted.release();  // the window's thread deletes it
 }
 
 void TfMain::ScrollToLine(std::size_t line) {
@@ -755,13 +781,14 @@ HMENU TfMain::NewContextMenu() const {
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr) return nullptr;
     // The commands of the Qt window's menu, in its order, with their keys.
-    const std::array<std::pair<int, std::string>, 6> commands = {{
+    const std::array<std::pair<int, std::string>, 7> commands = {{
         {kOpenCommand, Tr("Load Saved Game") + "\t" + design::kOpenKeys},
         {kRunAgainCommand, Tr("Read Again") + "\t" + design::kRunAgainKeys},
         {kCompareCommand, Tr(design::kCompareCaption)},
         {kCopyReportCommand, Tr("Copy Report") + "\t" + design::kCopyReportKeys},
         {kSaveAsCommand, Tr(design::kSaveAsCaption) + "\t" + design::kSaveAsKeys},
         {kOpenInBrowserCommand, Tr(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
+        {kKeepFolderCommand, Tr(kKeepFolderCaption)},
     }};
     for (const auto& [id, caption] : commands)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());

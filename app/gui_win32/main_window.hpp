@@ -47,6 +47,7 @@ enum KeyCommand : int {
     kSaveAsCommand,         // Ctrl+S: the page shown into a file of its format
     kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
     kCompareCommand,        // the context menu's "Compare with…"
+    kKeepFolderCommand,     // the context menu's "Keep the Saves of a Folder…"
     // The context menu's Language choices: the system's, then each of
     // WindowLanguages() in its order.
     kFirstLanguageCommand = 300,
@@ -173,6 +174,7 @@ private:
     bool PutOnClipboard(const Shown& shown) override;
     std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
     bool OpenInBrowser(const std::filesystem::path& page) override;
+    void Post(std::function<void()> task) override;
     void SetOptionStates(const std::array<OptionState, 5>& states) override;
     void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
     void ShowStatus(const std::string& text, const std::string& tip) override;

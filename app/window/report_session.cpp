@@ -89,6 +89,7 @@ ReportSession::ReportSession(const std::string& encoding) : decode_(encoding) {}
 
 Shown ReportSession::Open(const std::filesystem::path& saveFile) {
     const bool another = !file_ || !SameFile(*file_, saveFile);
+    if (another) keptFrom_.reset();
     file_ = saveFile;
     return Read(another);
 }
@@ -103,6 +104,7 @@ Shown ReportSession::Read(bool anotherSave) {
     map_.reset();
     mapLeftOut_.clear();
     bytes_.clear();
+    keptThis_ = false;
     run_.current = ReadSaveRoster(SaveInput::OnDisk(*file_, &bytes_), &decode_);
     if (!run_.current.loaded) return Failure(run_.current.failure, decode_, true);
     Keep();
@@ -171,7 +173,10 @@ void ReportSession::SetArchive(std::filesystem::path folder, bool keep) {
     }
     archive_ = std::move(folder);
     keep_ = keep;
-    if (!keep_) keepStatus_.clear();
+    if (!keep_) {
+        keepStatus_.clear();
+        keptThis_ = false;
+    }
 }
 
 Shown ReportSession::SetPage(Page page) {
@@ -187,17 +192,31 @@ void ReportSession::Keep() {
         keepStatus_ = Tr("Saves are not kept: no folder for them (no home folder)");
         return;
     }
-    const std::string& campaign = run_.current.roster->standing.campaignFile;
     try {
-        const Archive archive(archive_);
-        archive.Keep(bytes_, PathText(*file_));
-        const std::size_t kept = archive.Snapshots(campaign).snapshots.size();
-        keepStatus_ = Fill(TrN("{count} save of {campaign} kept", "{count} saves of {campaign} kept", kept),
-                           {{"count", std::to_string(kept)}, {"campaign", campaign}});
+        Archive(archive_).Keep(bytes_, PathText(*file_));
+        keptThis_ = true;
+        CountKept();
     } catch (const std::exception& e) {
         // Said in the status line; the report is shown all the same.
         keepStatus_ = Fill(Tr("This save could not be kept: {why}"), {{"why", DisplayDetail(ErrorDetail(e), &decode_)}});
     }
+}
+
+void ReportSession::CountKept() {
+    const std::string& campaign = run_.current.roster->standing.campaignFile;
+    const std::size_t kept = Archive(archive_).Snapshots(campaign).snapshots.size();
+    keepStatus_ = Fill(TrN("{count} save of {campaign} kept", "{count} saves of {campaign} kept", kept),
+                       {{"count", std::to_string(kept)}, {"campaign", campaign}});
+}
+
+void ReportSession::ArchiveGrew(std::optional<KeptFrom> beside) {
+    if (beside) keptFrom_ = std::move(beside);
+    history_.reset();
+    historyLeftOut_.clear();
+    map_.reset();
+    mapLeftOut_.clear();
+    // A save that could not be kept stays said until the next is read.
+    if (keep_ && keptThis_) CountKept();
 }
 
 SaveInput ReportSession::ReadSave() const {
@@ -215,6 +234,12 @@ const ToldHistory& ReportSession::SharedHistory() {
         }
         if (!growing_) growing_ = std::make_unique<GrowingHistory>();
         history_ = TellHistory(ReadSave(), archive_, {}, true, &decode_, index_.get(), growing_.get());
+        if (keptFrom_ && history_->history) {
+            // The note tells what was kept from the saved game's folder.
+            auto noted = std::make_shared<History>(*history_->history);
+            noted->keptFrom = keptFrom_;
+            history_->history = std::move(noted);
+        }
         historyLeftOut_.clear();
         for (const std::string& leftOut : history_->leftOut)
             historyLeftOut_.push_back(DisplayDetail(leftOut, &decode_));

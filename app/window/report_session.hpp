@@ -197,6 +197,13 @@ public:
     void SetArchive(std::filesystem::path folder, bool keep);
     const std::filesystem::path& archive() const { return archive_; }
     bool keeping() const { return keep_; }
+    // Saves were kept in the archive besides the versions read here (in the
+    // background, from a folder): the history and the map are told anew at
+    // their next drawing, and the saves kept are counted again. `beside`: the
+    // saves of the campaign kept from the saved game's own folder, which the
+    // history's note tells until another saved game is opened. Shows nothing
+    // new by itself.
+    void ArchiveGrew(std::optional<KeptFrom> beside = std::nullopt);
 
     // The report, or the history of the saved game's campaign run.
     Shown SetPage(Page page);
@@ -239,6 +246,7 @@ private:
     Shown WriteHistory(const ReportView& view, const std::string& eol, bool asFile);
     Shown WriteMap(const ReportView& view, const std::string& eol, bool asFile);
     void Keep();
+    void CountKept();
     // The saved game as read at the last Open or Reload: its bytes when it
     // was read whole, else its file.
     SaveInput ReadSave() const;
@@ -259,6 +267,8 @@ private:
     bool keep_ = false;
     Page page_ = Page::Report;
     std::string keepStatus_;
+    std::optional<KeptFrom> keptFrom_;  // see ArchiveGrew
+    bool keptThis_ = false;             // the version last read was kept
     // The history of the saved game as last read; none until the history or
     // the map's path played is asked for.
     std::optional<ToldHistory> history_;

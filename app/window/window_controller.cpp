@@ -23,6 +23,12 @@ fs::path Absolute(const fs::path& file) {
     return ec ? file : absolute;
 }
 
+// The folder's name as the status line and the history's note give it.
+std::string FolderText(const fs::path& folder) {
+    const fs::path name = folder.filename();
+    return DisplayDetail(PathText(name.empty() ? folder : name), nullptr);
+}
+
 }  // namespace
 
 std::string FollowTip(const fs::path& file) {
@@ -30,7 +36,12 @@ std::string FollowTip(const fs::path& file) {
 }
 
 WindowController::WindowController(WindowView& view, const std::string& encoding)
-    : view_(view), session_(encoding) {}
+    : view_(view),
+      session_(encoding),
+      besideKeeping_([this](std::function<void()> task) { view_.Post(std::move(task)); }),
+      folderKeeping_([this](std::function<void()> task) { view_.Post(std::move(task)); }) {}
+
+WindowController::~WindowController() { StopKeeping(); }
 
 void WindowController::Start() {
     const std::optional<WindowSettings> stored = view_.ReadSettings();
@@ -85,13 +96,18 @@ void WindowController::SyncView() {
 }
 
 void WindowController::Open(const fs::path& saveFile) {
+    // The saves beside the one shown until now are not kept any more.
+    besideKeeping_.AskToStop();
     lastFile_ = saveFile;  // offered again by the dialog, and remembered
     Store();
     // Another file chosen: the one followed until now is not any more.
     view_.StopFollowing();
+    besideKeeping_.Stop();
+    beside_.reset();
     SyncView();
     view_.ReadingSave(saveFile);
     Show(session_.Open(saveFile), Asker::Person);
+    KeepBeside();
 }
 
 void WindowController::RunAgain() {
@@ -133,7 +149,100 @@ void WindowController::PageChanged() {
 void WindowController::KeepingChanged(bool keep) {
     session_.SetArchive(session_.archive(), keep);
     Store();
+    if (keep) {
+        KeepBeside();
+    } else {
+        besideKeeping_.Stop();
+        beside_.reset();
+    }
     ShowStatus();
+}
+
+void WindowController::KeepBeside() {
+    const Roster* shown = session_.roster();
+    // As the version read is kept: only one that builds, while keeping is on.
+    if (!session_.keeping() || session_.archive().empty() || !session_.file() || shown == nullptr) return;
+    if (besideKeeping_.running()) return;
+    const fs::path save = Absolute(*session_.file());
+    KeepingJob job{.archive = session_.archive(),
+                   .folder = save.parent_path(),
+                   .campaign = shown->standing.campaignFile,
+                   .except = save};
+    besideKeeping_.Start(std::move(job), [this](const KeepingProgress& progress) { BesideTold(progress); });
+}
+
+void WindowController::BesideTold(const KeepingProgress& progress) {
+    beside_ = progress;
+    if (progress.finished) {
+        session_.ArchiveGrew(KeptFrom{progress.inArchive(), FolderText(besideKeeping_.folder())});
+        // The history and the map tell the saves kept; the report is as it was.
+        if (session_.page() != Page::Report) Show(session_.SetView(session_.view()), Asker::Follower);
+    }
+    ShowStatus();
+}
+
+void WindowController::KeepFolderChosen() {
+    FileAsk ask;
+    ask.kind = FileAsk::Kind::Folder;
+    ask.title = Tr(kKeepFolderTitle);
+    // Where the saved game shown is (or the last one chosen).
+    const fs::path shown = session_.file() ? *session_.file() : lastFile_;
+    if (!shown.empty()) ask.folder = Absolute(shown).parent_path();
+    const std::optional<fs::path> chosen = view_.AskFile(ask);
+    if (!chosen) return;
+    if (session_.archive().empty()) {
+        status_.Said(Tr("Saves are not kept: no folder for them (no home folder)"));
+        ShowStatus();
+        return;
+    }
+    chosen_.reset();
+    KeepingJob job{.archive = session_.archive(), .folder = Absolute(*chosen), .campaign = {}, .except = {}};
+    folderKeeping_.Start(std::move(job), [this](const KeepingProgress& progress) { FolderTold(progress); });
+}
+
+void WindowController::FolderTold(const KeepingProgress& progress) {
+    chosen_ = progress;
+    if (progress.finished && progress.kept > 0) {
+        session_.ArchiveGrew();
+        if (session_.page() != Page::Report) Show(session_.SetView(session_.view()), Asker::Follower);
+    }
+    ShowStatus();
+}
+
+void WindowController::WaitForKeeping() {
+    besideKeeping_.Wait();
+    folderKeeping_.Wait();
+}
+
+void WindowController::StopKeeping() {
+    besideKeeping_.Stop();
+    folderKeeping_.Stop();
+}
+
+std::vector<std::string> WindowController::KeepingParts() const {
+    std::vector<std::string> parts;
+    const auto tell = [&parts](const KeepingProgress& p, const fs::path& folder, bool beside) {
+        const std::string name = FolderText(folder);
+        if (!p.finished) {
+            parts.push_back(Fill(TrN("keeping the saves of {folder}: {done} of {count} file",
+                                     "keeping the saves of {folder}: {done} of {count} files", p.files),
+                                 {{"folder", name}, {"done", std::to_string(p.read)}, {"count", std::to_string(p.files)}}));
+            return;
+        }
+        if (p.inArchive() > 0 || !beside)
+            parts.push_back(Fill(TrN("{count} save kept from {folder}", "{count} saves kept from {folder}", p.inArchive()),
+                                 {{"count", std::to_string(p.inArchive())}, {"folder", name}}));
+        if (!beside && p.notSaves > 0)
+            parts.push_back(Fill(TrN("{count} file left out: not a saved game", "{count} files left out: not saved games",
+                                     p.notSaves),
+                                 {{"count", std::to_string(p.notSaves)}}));
+        if (p.failed > 0)
+            parts.push_back(Fill(TrN("{count} save not kept: {why}", "{count} saves not kept: {why}", p.failed),
+                                 {{"count", std::to_string(p.failed)}, {"why", p.firstFailure}}));
+    };
+    if (beside_) tell(*beside_, besideKeeping_.folder(), true);
+    if (chosen_) tell(*chosen_, folderKeeping_.folder(), false);
+    return parts;
 }
 
 void WindowController::Compare() {
@@ -296,9 +405,14 @@ void WindowController::ShowOptions() {
 }
 
 void WindowController::ShowStatus() {
+    std::string text = status_.Text(session_);
+    std::string tip = status_.Tip(session_);
+    for (const std::string& part : KeepingParts()) {
+        text += (text.empty() ? "" : "; ") + part;
+        tip += (tip.empty() ? "" : "\n") + part;
+    }
     // The whole in its tip; a long line keeps its start and end.
-    view_.ShowStatus(ElidedText(status_.Text(session_), kMaxLabelCharacters),
-                     ElidedText(status_.Tip(session_), kMaxBoxCharacters));
+    view_.ShowStatus(ElidedText(text, kMaxLabelCharacters), ElidedText(tip, kMaxBoxCharacters));
 }
 
 void WindowController::ShowEarlier() {

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/window/background_keeping.hpp"
 #include "app/window/report_session.hpp"
 #include "app/window/window_files.hpp"
 #include "app/window/window_view.hpp"
@@ -21,6 +23,9 @@ namespace rostermark {
 inline constexpr const char* kNotCopiedStatus = TrMark("not copied: another program holds the clipboard");
 // What Save As says in its box when the file could not be written.
 inline constexpr const char* kNotSavedMessage = TrMark("The report could not be saved.");
+// The command that keeps the saves of a folder, and its dialog's title.
+inline constexpr const char* kKeepFolderCaption = TrMark("Keep the Saves of a Folder…");
+inline constexpr const char* kKeepFolderTitle = TrMark("Choose a folder of saved games to keep");
 
 // The tip of the following mark for `file`.
 std::string FollowTip(const std::filesystem::path& file);
@@ -34,6 +39,7 @@ public:
     // `encoding` is the game's code page; an unknown one raises GameError.
     // `view` must outlive the controller. Nothing is shown before Start.
     WindowController(WindowView& view, const std::string& encoding);
+    ~WindowController();
     WindowController(const WindowController&) = delete;
     WindowController& operator=(const WindowController&) = delete;
 
@@ -64,6 +70,14 @@ public:
     void OpenInBrowser();
     // "Keep every save" turned on or off.
     void KeepingChanged(bool keep);
+    // "Keep the saves of a folder…": asks for a folder and keeps every save
+    // in it, in the background.
+    void KeepFolderChosen();
+    // Waits until the keepings in the background have looked at every file;
+    // what they tell then waits for the window's thread (tests).
+    void WaitForKeeping();
+    // The window closes: the keepings in the background stop.
+    void StopKeeping();
     // The followed saved game was written again and has settled.
     void FileSettled();
 
@@ -81,6 +95,13 @@ public:
     const TemporaryPages& pages() const { return pages_; }
 
 private:
+    // Keeps the saves of the saved game's campaign that sit beside it, in
+    // the background, when each version is kept.
+    void KeepBeside();
+    void BesideTold(const KeepingProgress& progress);
+    void FolderTold(const KeepingProgress& progress);
+    // What the keepings in the background say in the status line.
+    std::vector<std::string> KeepingParts() const;
     void ShowOptions();
     void Store();
     // The session told the view chosen, when it was changed without a word.
@@ -94,6 +115,10 @@ private:
     std::optional<Shown> lastReport_;  // what CopyReport puts on the clipboard again
     std::filesystem::path saveFolder_;  // where the last report was saved
     TemporaryPages pages_;
+    // Last, so that they stop before the rest goes.
+    std::optional<KeepingProgress> beside_, chosen_;  // as last told; none before any
+    BackgroundKeeping besideKeeping_;
+    BackgroundKeeping folderKeeping_;
 };
 
 }  // namespace rostermark

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,7 @@ struct FileAsk {
         SavedGame,  // the open dialog of the saved game, which offers `file`
         Earlier,    // the same dialog titled `title`, for the earlier save
         SaveAs,     // the save dialog, which asks before a file is replaced
+        Folder,     // a folder, with the dialog titled `title`, opening in `folder`
     };
     Kind kind = Kind::SavedGame;
     std::string title;             // empty: the dialog's own
@@ -78,6 +80,10 @@ public:
     virtual std::optional<std::filesystem::path> AskFile(const FileAsk& ask) = 0;
     // Opens `page` in the browser; false when it cannot be started.
     virtual bool OpenInBrowser(const std::filesystem::path& page) = 0;
+    // Runs `task` on the window's own thread soon, after what it does now;
+    // callable from any thread. A task posted while the window closes may
+    // be dropped.
+    virtual void Post(std::function<void()> task) = 0;
 
     // The five option boxes, in the design's order.
     virtual void SetOptionStates(const std::array<OptionState, 5>& states) = 0;

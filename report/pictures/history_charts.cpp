@@ -718,15 +718,13 @@ private:
                                      {m_.margin(), y + m_.title() * 1.9},
                                      TextStyle{m_.title(), Weight::Bold, picture::kInk, Anchor::Start});
                           }});
-        const Words tr;
-        const std::string note = h_.points == 1 ? Tr(kOneSaveNote)
-                                                : Concat({tr.Count("{count} scenario", "{count} scenarios", h_.scenarios.size()),
-                                                          ", ", tr.Count("{count} save", "{count} saves", h_.points)});
-        for (const std::string& line : Wrap(note, frame_.width, m_.body()))
-            blocks.push_back({m_.row(), [this, line](Canvas& c, double y) {
-                                  c.Text(line, {m_.margin(), y + m_.row() * 0.7},
-                                         TextStyle{m_.body(), Weight::Regular, picture::kMuted, Anchor::Start});
-                              }});
+        for (const std::string& note : HistoryNotes(h_, Words())) {
+            for (const std::string& line : Wrap(note, frame_.width, m_.body()))
+                blocks.push_back({m_.row(), [this, line](Canvas& c, double y) {
+                                      c.Text(line, {m_.margin(), y + m_.row() * 0.7},
+                                             TextStyle{m_.body(), Weight::Regular, picture::kMuted, Anchor::Start});
+                                  }});
+        }
         return blocks;
     }
 

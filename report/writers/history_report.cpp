@@ -204,9 +204,7 @@ DocumentFigure ChartFigure(const History& h, HistoryChart chart, const Options& 
 Document HistoryDocument(const History& h, const Options& options, bool figures, const Words& tr) {
     Document d;
     d.title = Fill(tr("Campaign history: {campaign}"), {{"campaign", h.campaign}});
-    if (h.points == 1) d.notes.push_back(tr(kOneSaveNote));
-    else d.notes.push_back(tr.Count("{count} scenario", "{count} scenarios", h.scenarios.size()) + ", " +
-                           tr.Count("{count} save", "{count} saves", h.points));
+    d.notes = HistoryNotes(h, tr);
     Cells cells(h, d, tr);
     d.sections.push_back(Course(h, cells));
     d.sections.push_back(ByCategory(h, cells, tr("Kills by category"), true));

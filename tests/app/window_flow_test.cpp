@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <tuple>
 
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
@@ -26,6 +31,7 @@ namespace rostermark::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -98,6 +104,37 @@ public:
         browsed.push_back(written);
         return browserStarts;
     }
+    // Tasks posted from other threads, run on the test's when it says.
+    std::mutex postedMutex;
+    std::deque<std::function<void()>> posted;
+    // Run on the poster's thread after each post (set before the keeping starts).
+    std::function<void()> whilePosting;
+    void Post(std::function<void()> task) override {
+        {
+            const std::lock_guard<std::mutex> lock(postedMutex);
+            posted.push_back(std::move(task));
+        }
+        if (whilePosting) whilePosting();
+    }
+    std::size_t Waiting() {
+        const std::lock_guard<std::mutex> lock(postedMutex);
+        return posted.size();
+    }
+    // Runs what was posted, as the window's thread does; how many ran.
+    int RunPosted() {
+        int ran = 0;
+        for (;;) {
+            std::function<void()> task;
+            {
+                const std::lock_guard<std::mutex> lock(postedMutex);
+                if (posted.empty()) return ran;
+                task = std::move(posted.front());
+                posted.pop_front();
+            }
+            task();
+            ++ran;
+        }
+    }
     void SetOptionStates(const std::array<OptionState, 5>& states) override { options = states; }
     void ShowEarlier(const std::string& label, const std::string& tip, bool canDrop) override {
         earlierText = label;
@@ -112,7 +149,11 @@ public:
         followed = file;
         followTip = tip;
     }
-    void StopFollowing() override { followed.reset(); }
+    std::function<void()> onStopFollowing;
+    void StopFollowing() override {
+        followed.reset();
+        if (onStopFollowing) onStopFollowing();
+    }
     void ReadingSave(const fs::path&) override { ++readings; }
     std::optional<WindowSettings> ReadSettings() override { return stored; }
     void StoreSettings(const WindowSettings& settings) override {
@@ -260,6 +301,12 @@ TEST_F(WindowFlowTest, ASaveThatCannotBeKeptIsSaidInTheStatus) {
     window_.Open(save_);
     EXPECT_EQ(view_.text, ClassicText(save_));
     EXPECT_THAT(view_.status, HasSubstr("; This save could not be kept: "));
+    EXPECT_TRUE(view_.boxes.empty());
+    // Nor can the saves beside it (EMPTY.SAV, HOSTILE.SAV): said once, with the first reason.
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    EXPECT_THAT(view_.status, AllOf(HasSubstr("; This save could not be kept: "), HasSubstr("; 2 saves not kept: "),
+                                    Not(HasSubstr("kept from"))));
     EXPECT_TRUE(view_.boxes.empty());
 
     FakeView usual;
@@ -736,6 +783,192 @@ TEST_F(WindowFlowTest, ABrowserThatCannotStartIsSaidSafely) {
     EXPECT_THAT(view_.statusTip, HasSubstr("GAME\\x01.html"));
     for (const char c : view_.statusTip)
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << view_.statusTip;
+}
+
+
+// A folder of saves as a game leaves it: played/SAVE/GAME1.SAV (turn 3) with
+// two earlier saves of its game (T1.SAV, T2.SAV), two saves of another
+// campaign file (OTHER1.SAV, OTHER2.SAV) and a file that is no saved game
+// (NOTES.SAV). Returns GAME1.SAV.
+fs::path WritePlayedFolder(const fs::path& root) {
+    writer::GameSpec g = AppGame();
+    g.save.currentTurn = 3;
+    g.save.kills[0] = 8;
+    const fs::path game = writer::WriteGameFolder(root, g);
+    for (const auto& [name, turn, kills] : {std::tuple{"T1.SAV", 1, 2}, std::tuple{"T2.SAV", 2, 5}}) {
+        writer::SaveSpec earlier = g.save;
+        earlier.currentTurn = turn;
+        earlier.kills[0] = kills;
+        writer::WriteFile(game.parent_path() / name, writer::SaveGameBytes(earlier));
+    }
+    for (const auto& [name, turn] : {std::pair{"OTHER1.SAV", 1}, std::pair{"OTHER2.SAV", 2}}) {
+        writer::SaveSpec other = g.save;
+        other.campaignFile = "OTHER.CAM";
+        other.currentTurn = turn;
+        writer::WriteFile(game.parent_path() / name, writer::SaveGameBytes(other));
+    }
+    const std::string notes = "not a saved game";
+    writer::WriteFile(game.parent_path() / "NOTES.SAV", notes);
+    return game;
+}
+
+// Holds a thread until it is let go (or, should a test go wrong, a while).
+class Gate {
+public:
+    void Pass() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, std::chrono::seconds(30), [this] { return open_; });
+    }
+    void Open() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+std::size_t KeptOf(const fs::path& archive, std::string_view campaign) {
+    return Archive(archive).Snapshots(campaign).snapshots.size();
+}
+
+// Opening a save keeps, in the background, the saves beside it of its
+// campaign file and no others: the status line tells how far it is, then
+// what was kept; the History shown meanwhile is drawn again from them, its
+// note telling what was kept and from where. Opened again, nothing is kept
+// twice.
+TEST_F(WindowFlowTest, TheSavesBesideTheOpenedOneAreKeptInTheBackground) {
+    Start();
+    const fs::path archive = dir_.path() / "archive";
+    const fs::path game = WritePlayedFolder(dir_.path() / "played");
+    view_.page = Page::History;
+    window_.PageChanged();
+    Gate gate;
+    view_.whilePosting = [&gate] { gate.Pass(); };
+    window_.Open(game);
+    EXPECT_THAT(view_.text, HasSubstr(kOneSaveNote));  // the report is not held up
+
+    // The keeping waits in its first telling: the files counted, none read.
+    for (int tries = 0; view_.Waiting() == 0 && tries < 3000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    view_.RunPosted();
+    EXPECT_THAT(view_.status, HasSubstr("keeping the saves of SAVE: 0 of 5 files"));
+    gate.Open();
+    window_.WaitForKeeping();
+    view_.whilePosting = nullptr;
+    view_.RunPosted();
+
+    EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 3u);
+    EXPECT_EQ(KeptOf(archive, "OTHER.CAM"), 0u);
+    EXPECT_THAT(view_.status, AllOf(HasSubstr("3 saves of CAMPAIGN.CAM kept"), HasSubstr("2 saves kept from SAVE"),
+                                    Not(HasSubstr("keeping the saves"))));
+    EXPECT_THAT(view_.text, AllOf(HasSubstr("3 saves"), HasSubstr("2 saves kept from SAVE"),
+                                  Not(HasSubstr(kOneSaveNote))));
+    EXPECT_TRUE(view_.boxes.empty());
+
+    const std::vector<fs::path> kept = Archive(archive).Snapshots("CAMPAIGN.CAM").snapshots;
+    window_.Open(game);
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    EXPECT_EQ(Archive(archive).Snapshots("CAMPAIGN.CAM").snapshots, kept);
+    EXPECT_THAT(view_.status, HasSubstr("2 saves kept from SAVE"));
+    EXPECT_THAT(view_.text, HasSubstr("2 saves kept from SAVE"));
+
+    // Keeping turned off keeps nothing beside the next save opened.
+    window_.KeepingChanged(false);
+    const fs::path other = game.parent_path() / "OTHER1.SAV";
+    window_.Open(other);
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    EXPECT_EQ(KeptOf(archive, "OTHER.CAM"), 0u);
+    EXPECT_THAT(view_.status, Not(HasSubstr("kept from")));
+}
+
+// Another save opened while the saves beside the last one are being kept
+// stops that keeping before it keeps any more, and nothing more is told of
+// it; the History of a save alone in its folder says there is no other.
+TEST_F(WindowFlowTest, OpeningAnotherSaveStopsTheKeepingBeside) {
+    Start();
+    const fs::path archive = dir_.path() / "archive";
+    const fs::path game = WritePlayedFolder(dir_.path() / "played");
+    writer::GameSpec alone = AppGame();
+    alone.save.currentTurn = 5;
+    const fs::path single = writer::WriteGameFolder(dir_.path() / "alone", alone);
+
+    // The keeping is held in its first telling (before it keeps a file)
+    // until the next save is being opened.
+    Gate gate;
+    view_.whilePosting = [&gate] { gate.Pass(); };
+    window_.Open(game);
+    view_.onStopFollowing = [&gate] { gate.Open(); };
+    window_.Open(single);
+    window_.WaitForKeeping();
+    view_.whilePosting = nullptr;
+    view_.onStopFollowing = nullptr;
+    view_.RunPosted();
+
+    EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 2u);  // the two opened
+    EXPECT_EQ(KeptOf(archive, "OTHER.CAM"), 0u);
+    EXPECT_THAT(view_.status, AllOf(Not(HasSubstr("kept from")), Not(HasSubstr("keeping the saves"))));
+    view_.page = Page::History;
+    window_.PageChanged();
+    EXPECT_THAT(view_.text, AllOf(HasSubstr("no other save of this campaign in SAVE"), Not(HasSubstr(kOneSaveNote))));
+}
+
+// "Keep the Saves of a Folder…" asks for a folder (where the save shown is)
+// and keeps every save in it, of any campaign, whether or not each version
+// is kept; the status line tells what was kept and what was left out. A
+// dialog cancelled keeps nothing.
+TEST_F(WindowFlowTest, KeepingTheSavesOfAChosenFolder) {
+    StartWith({.keepSaves = false});
+    const fs::path archive = dir_.path() / "archive";
+    const fs::path game = WritePlayedFolder(dir_.path() / "played");
+    window_.Open(game);
+    window_.KeepFolderChosen();  // cancelled
+    ASSERT_EQ(view_.asked.size(), 1u);
+    EXPECT_EQ(view_.asked[0].kind, FileAsk::Kind::Folder);
+    EXPECT_EQ(view_.asked[0].title, kKeepFolderTitle);
+    EXPECT_EQ(view_.asked[0].folder, fs::absolute(game).parent_path());
+    window_.WaitForKeeping();
+    EXPECT_EQ(view_.RunPosted(), 0);
+    EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 0u);
+
+    view_.answers = {game.parent_path()};
+    window_.KeepFolderChosen();
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    EXPECT_EQ(KeptOf(archive, "CAMPAIGN.CAM"), 3u);
+    EXPECT_EQ(KeptOf(archive, "OTHER.CAM"), 2u);
+    EXPECT_THAT(view_.status,
+                AllOf(HasSubstr("5 saves kept from SAVE"), HasSubstr("1 file left out: not a saved game")));
+    view_.page = Page::History;
+    window_.PageChanged();
+    EXPECT_THAT(view_.text, HasSubstr("3 saves"));
+}
+
+
+// The keeping beside the save opened and that of a folder chosen, running
+// at once over the same saves, keep each of them once.
+TEST_F(WindowFlowTest, TwoKeepingsAtOnceKeepEachSaveOnce) {
+    Start();
+    const fs::path archive = dir_.path() / "archive";
+    const fs::path game = WritePlayedFolder(dir_.path() / "played");
+    view_.answers = {game.parent_path()};
+    window_.Open(game);
+    window_.KeepFolderChosen();
+    window_.WaitForKeeping();
+    view_.RunPosted();
+    for (const auto& [campaign, count] : {std::pair{"CAMPAIGN.CAM", 3u}, std::pair{"OTHER.CAM", 2u}}) {
+        const std::vector<fs::path> kept = Archive(archive).Snapshots(campaign).snapshots;
+        EXPECT_EQ(kept.size(), count) << campaign;
+        for (const fs::path& file : kept) EXPECT_THAT(PathText(file.filename()), Not(HasSubstr("-2."))) << campaign;
+    }
+    EXPECT_THAT(view_.status, AllOf(HasSubstr("2 saves kept from SAVE"), HasSubstr("5 saves kept from SAVE")));
 }
 
 }  // namespace

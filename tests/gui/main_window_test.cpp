@@ -90,6 +90,12 @@ struct FakeDialogs final : Dialogs {
         saves.push_back(pick);
         return Next(saveAnswers);
     }
+    QStringList folderTitles;                          // each folder dialog's title
+    std::deque<std::optional<QString>> folderAnswers;  // nothing: the user cancels
+    std::optional<QString> pickFolder(QWidget*, const QString& title, const QString&) override {
+        folderTitles << title;
+        return Next(folderAnswers);
+    }
     // The next answer; the user cancels once there is none. Taken over whole:
     // GCC 12 takes a copy of an optional QString for one read uninitialised.
     static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
@@ -1012,6 +1018,39 @@ private slots:
         QCOMPARE(kept(), std::size_t{2});
         QVERIFY(win.dialogs.boxes.empty());
         w.actKeepSaves->trigger();  // on again for the tests after this one
+    }
+
+    // Opened, a save's neighbours of its campaign are kept in the background,
+    // and the context menu's "Keep the Saves of a Folder…" keeps those of a
+    // folder chosen; the status line tells each once it is done.
+    void keepsTheSavesBesideAndOfAFolder() {
+        const fs::path archive = fs::path(dir_.path().toStdString()) / "data" / "rostermark" / "archive";
+        fs::remove_all(archive);
+        const auto kept = [&] {
+            std::size_t files = 0;
+            if (fs::exists(archive / "CAMPAIGN.CAM"))
+                for ([[maybe_unused]] const auto& e : fs::directory_iterator(archive / "CAMPAIGN.CAM")) ++files;
+            return files;
+        };
+        const fs::path save = FreshGame();
+        WriteFile(save.parent_path() / "T1.SAV", SaveWithPrestige(111));
+        WriteFile(save.parent_path() / "T2.SAV", SaveWithPrestige(222));
+        Window win;
+        TfMain& w = win.w;
+        win.Run(PathText(save));
+        QTRY_VERIFY_WITH_TIMEOUT(w.lblStatus->text().contains(QStringLiteral("; 2 saves kept from SAVE")), kRedrawWaitMs);
+        QCOMPARE(kept(), std::size_t{3});
+
+        const fs::path more = Folder("more");
+        fs::create_directories(more);
+        WriteFile(more / "A.SAV", SaveWithPrestige(333));
+        QVERIFY(w.actions().contains(w.actKeepFolder));
+        win.dialogs.folderAnswers.push_back(PathText(more));
+        w.actKeepFolder->trigger();
+        QCOMPARE(win.dialogs.folderTitles, QStringList{QStringLiteral("Choose a folder of saved games to keep")});
+        QTRY_VERIFY_WITH_TIMEOUT(w.lblStatus->text().contains(QStringLiteral("; 1 save kept from more")), kRedrawWaitMs);
+        QCOMPARE(kept(), std::size_t{4});
+        QVERIFY(win.dialogs.boxes.empty());
     }
 
     // The History button shows the story of the campaign from the kept saves

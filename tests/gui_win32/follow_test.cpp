@@ -496,6 +496,7 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
         {kCopyReportCommand, L"Copy Report\tCtrl+Shift+C"},
         {kSaveAsCommand, L"Save As\u2026\tCtrl+S"},
         {kOpenInBrowserCommand, L"Open in Browser\tCtrl+B"},
+        {kKeepFolderCommand, L"Keep the Saves of a Folder\u2026"},
         {kKeepSavesCommand, L"Keep every save"},
     };
     HMENU menu = window_->NewContextMenu();
@@ -636,6 +637,32 @@ TEST_F(WindowTest, KeepsEverySaveItReadsUntilTurnedOff) {
     EXPECT_TRUE(dialogs_.boxes.empty());
     window_ = NewWindow();  // remembered for the next launch
     EXPECT_FALSE(window_->keepingSaves());
+}
+
+// Opened, a save's neighbours of its campaign are kept in the background,
+// and the context menu's "Keep the Saves of a Folder…" keeps those of a folder
+// chosen; the status line tells each once it is done.
+TEST_F(WindowTest, KeepsTheSavesBesideAndOfAFolderInTheBackground) {
+    const fs::path kept = dir_ / "local" / "Rostermark" / "archive" / "CAMPAIGN.CAM";
+    const fs::path save = Write(SmallGame());
+    writer::WriteFile(save.parent_path() / "T1.SAV", SaveWithPrestige(111));
+    writer::WriteFile(save.parent_path() / "T2.SAV", SaveWithPrestige(222));
+    ClickFor(save);
+    ASSERT_TRUE(PumpUntil([&] { return Status().find(L"; 2 saves kept from SAVE") != std::wstring::npos; }))
+        << testing::PrintToString(Status());
+    EXPECT_EQ(KeptIn(kept), 3u);
+
+    const fs::path more = dir_ / "more";
+    fs::create_directories(more);
+    writer::WriteFile(more / "A.SAV", SaveWithPrestige(333));
+    dialogs_.folderAnswer = more.wstring();
+    SendMessageW(window_->handle(), WM_COMMAND, kKeepFolderCommand, 0);
+    ASSERT_EQ(dialogs_.folderTitles.size(), 1u);
+    EXPECT_EQ(dialogs_.folderTitles[0], L"Choose a folder of saved games to keep");
+    ASSERT_TRUE(PumpUntil([&] { return Status().find(L"; 1 save kept from more") != std::wstring::npos; }))
+        << testing::PrintToString(Status());
+    EXPECT_EQ(KeptIn(kept), 4u);
+    EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
 TEST_F(WindowTest, HistoryShowsTheCampaignInTheChosenFormatAndCopiesIt) {

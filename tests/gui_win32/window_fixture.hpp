@@ -50,6 +50,12 @@ public:
 
     bool PickFile(OPENFILENAMEW& state) override;
     bool PickSaveFile(OPENFILENAMEW& state) override;
+    std::vector<std::wstring> folderTitles;     // each folder dialog's title
+    std::optional<std::wstring> folderAnswer;   // nothing: the user cancels
+    std::optional<std::wstring> PickFolder(HWND, const std::wstring& title, const std::wstring&) override {
+        folderTitles.push_back(title);
+        return folderAnswer;
+    }
     void Message(HWND, const std::wstring& text, const std::wstring& title, UINT type) override;
     bool OpenInBrowser(HWND, const std::wstring& file) override;
 };
