@@ -12,6 +12,7 @@
 #include "gamedata/saved_game.hpp"
 #include "platform/parallel.hpp"
 #include "report/comparison.hpp"
+#include "report/scenario_names.hpp"
 
 namespace rostermark {
 
@@ -594,6 +595,10 @@ History Build(const std::vector<const HistoryPoint*>& run, const std::vector<std
         const Standing& s = run[lastPoint[p]]->standing;
         HistoryScenario scenario;
         scenario.index = s.scenarioIndex;
+        // Its place as its tallies tell it, and past the scenario before
+        // it in any case.
+        scenario.place = CampaignPlace(s.tally);
+        if (p > 0) scenario.place = std::max(scenario.place, h.scenarios[p - 1].place + 1);
         scenario.title = s.scenarioTitle;
         scenario.lastTurn = s.turn;
         scenario.prestige = s.prestige;
@@ -636,6 +641,7 @@ std::vector<PlayedScenario> PlayedPath(const History& history) {
     for (const HistoryScenario& s : history.scenarios) {
         PlayedScenario step;
         step.index = static_cast<std::uint16_t>(s.index);  // the campaign state's u16
+        step.place = s.place;
         if (s.outcome) {
             for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls})
                 // The tally "L" counts the outcome "Ls".

@@ -72,6 +72,8 @@ TEST(CampaignMap, OfTheSampleGame) {
     EXPECT_EQ(map.campaignFile, "GERMAN39.CAM");
     ASSERT_EQ(map.scenarios.size(), 8u);
     EXPECT_EQ(map.scenarios[5].title, "Taifun: Moscow, October 1941");
+    EXPECT_EQ(map.scenarios[5].name, "Moscow 1941");
+    EXPECT_EQ(CampaignName(map), "Poland 1939");
     EXPECT_EQ(map.scenarios[5].cap, 3000);
     EXPECT_TRUE(map.currentOnMap);
     EXPECT_EQ(map.current, 5u);
@@ -104,14 +106,25 @@ TEST(CampaignMap, OfTheSampleGame) {
                            : next.kind == FollowingScenario::Kind::Loss ? kLoss
                                                                         : To(next.index);
         EXPECT_EQ(end, ahead[k]) << roster.outcomes[k].label;
+        // One name for a scenario, whichever output tells it.
+        if (next.kind == FollowingScenario::Kind::Scenario) {
+            ASSERT_NE(map.Scenario(next.index), nullptr);
+            EXPECT_EQ(next.name, map.Scenario(next.index)->name) << roster.outcomes[k].label;
+        }
     }
+    EXPECT_EQ(roster.standing.scenarioTitle, map.scenarios[5].name);
 
     const std::string dot = MapDot(map);
-    EXPECT_THAT(dot, HasSubstr("s5 [label=\"Taifun: Moscow, October 1941\\nrecord 5 \xC2\xB7 cap 3000 \xC2\xB7 saved here\""));
-    EXPECT_THAT(dot, HasSubstr("s5 -> s6 [id=a14, label=\"V if 21\", style=dashed, color=\"#8a3b22\", penwidth=2.5]"));
+    // Each box headed by the scenario's name, its own title beneath.
+    EXPECT_THAT(dot, HasSubstr("s5 [label=\"Moscow 1941\\nrecord 5 \xC2\xB7 cap 3000 \xC2\xB7 saved here\\n"
+                               "Taifun: Moscow, October 1941\""));
+    EXPECT_THAT(dot, HasSubstr("graph [label=\"Poland 1939\\nGERMAN39.CAM\""));
+    EXPECT_THAT(dot, HasSubstr("s5 -> s6 [id=a14, label=\"V if 21\", style=dashed, color=\"#e69f00\", "
+                               "fontcolor=\"#8a5200\", penwidth=2.5]"));
     const std::string svg = Svg(map);
-    EXPECT_THAT(svg, HasSubstr(">Taifun: Moscow, October 1941</text>"));
-    EXPECT_THAT(svg, HasSubstr(">V if 21</text>"));
+    for (const char* text : {">The campaign from Poland 1939</text>", ">campaign file GERMAN39.CAM</text>",
+                             ">Moscow 1941</text>", ">Taifun: Moscow, October 1941</text>", ">V if 21</text>"})
+        EXPECT_THAT(svg, HasSubstr(text));
 }
 
 struct BrokenCase {
@@ -231,12 +244,12 @@ TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
     for (const MapArrow& a : map.arrows) EXPECT_FALSE(a.ahead);
     EXPECT_THAT(Svg(map), HasSubstr("the saved game&#39;s scenario 60 is outside the records"));
 
-    EXPECT_THAT(MapDot(map), Not(HasSubstr("#3d5a80")));
+    EXPECT_THAT(MapDot(map), Not(HasSubstr("#0072b2")));
     map.played = {PlayedScenario{0, std::nullopt}};
     const std::string dot = MapDot(map);
     const std::size_t s0 = dot.find("  s0 [");
     ASSERT_NE(s0, std::string::npos);
-    EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#3d5a80\"];"));
+    EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#0072b2\"];"));
 }
 
 // Whether the arrows that do not loop back form a cycle (Graphviz lays out
