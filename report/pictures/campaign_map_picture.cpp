@@ -32,10 +32,10 @@ using picture::kInk;
 using picture::kMuted;
 
 // The map's colours, one to a meaning, apart in hue and in lightness so that
-// readers who tell red from green poorly still tell them apart (the hues of
-// the Okabe-Ito palette): orange the saved game's scenario and what its
-// outcomes lead to, blue the path played, bluish green the win, near-black
-// the loss, reddish purple what is broken. Each with a darker shade for
+// readers who tell red from green (or blue from green) poorly still tell them
+// apart: orange the saved game's scenario and what its outcomes lead to,
+// blue the path played, a yellowish green the win, near-black the loss,
+// reddish purple what is broken. Each with a darker shade for
 // text on white, and a tint for a box's fill.
 struct MapColour {
     std::uint32_t line, text, tint;
@@ -45,7 +45,7 @@ struct MapColour {
 };
 constexpr MapColour kCurrent{0xe69f00, 0x8a5200, 0xfdf0d5};
 constexpr MapColour kPlayed{0x0072b2, 0x005a8c, 0xe1eef7};
-constexpr MapColour kWin{0x009e73, 0x00664a, 0xdff2eb};
+constexpr MapColour kWin{0x4daf4a, 0x2e6f2c, 0xe4f3e3};
 constexpr MapColour kLoss{0x2b2f36, 0x2b2f36, 0xe4e6ea};
 constexpr MapColour kBroken{0xa8327a, 0xa8327a, 0xf8e6f0};
 constexpr MapColour kPlain{0x8d96a0, 0x1f252d, 0xf4f5f7};
