@@ -55,7 +55,7 @@ std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& o
         }
     }
     titles.push_back(shown.standing.scenarioTitle);
-    for (const OutcomeRow& row : shown.outcomes) titles.push_back(row.next.title);
+    for (const OutcomeRow& row : shown.outcomes) titles.push_back(row.next.name);
     std::vector<std::string> notices;
     // TRANSLATORS: the kinds of text whose characters cannot be drawn, as they
     // stand in "{count} characters of {what} cannot be drawn".
@@ -72,7 +72,10 @@ std::vector<std::string> UndrawableNotices(const Roster& shown, const Options& o
 
 std::vector<std::string> UndrawableNotices(const CampaignMap& map) {
     std::vector<std::string_view> titles;
-    for (const MapScenario& s : map.scenarios) titles.push_back(s.title);
+    for (const MapScenario& s : map.scenarios) {
+        titles.push_back(s.title);
+        titles.push_back(s.name);
+    }
     std::string notice = UndrawableNotice(TrC("characters of", "scenario titles"), titles);
     if (notice.empty()) return {};
     return {std::move(notice)};

@@ -12,6 +12,7 @@
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
+#include "report/scenario_names.hpp"
 #include "report/unit_columns.hpp"
 
 namespace rostermark {
@@ -20,6 +21,12 @@ const MapScenario* CampaignMap::Scenario(std::uint16_t index) const {
     for (const MapScenario& s : scenarios)
         if (s.index == index) return &s;
     return nullptr;
+}
+
+std::optional<std::string> CampaignName(const CampaignMap& map) {
+    const MapScenario* first = map.Scenario(0);
+    if (first == nullptr || first->empty) return std::nullopt;
+    return first->name;
 }
 
 std::string_view OutcomeLabel(Outcome o) {
@@ -150,7 +157,7 @@ CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState
         if (walk.Empty(i)) {
             bool reachedByArrow = false;
             for (const Branch& b : branches) reachedByArrow |= b.code == i;
-            if (reachedByArrow || i == map.current) map.scenarios.push_back({i, "", false, 0, true});
+            if (reachedByArrow || i == map.current) map.scenarios.push_back({i, "", false, 0, true, ""});
             continue;
         }
         if (!walk.Reached(i)) continue;
@@ -163,6 +170,7 @@ CampaignMap BuildCampaignMap(const CampaignImage& campaign, const TCampaignState
             s.titleRead = false;
             s.title = campaign.Record(i).scenarioFile();
         }
+        s.name = ScenarioName(state.scenarioNames(i), s.title);
         map.scenarios.push_back(std::move(s));
     }
 
@@ -204,7 +212,10 @@ CampaignMap ReadCampaignMap(const GameFiles& folder, GameFile& save, const TextD
 CampaignMap ConvertTexts(const CampaignMap& map, const TextConverter& convert) {
     CampaignMap out = map;
     out.campaignFile = convert(map.campaignFile);
-    for (MapScenario& s : out.scenarios) s.title = convert(s.title);
+    for (MapScenario& s : out.scenarios) {
+        s.title = convert(s.title);
+        s.name = convert(s.name);
+    }
     return out;
 }
 

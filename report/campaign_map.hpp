@@ -48,6 +48,7 @@ struct MapScenario {
     bool titleRead = true;
     std::uint16_t cap = 0;
     bool empty = false;  // an empty record, reached by a broken arrow
+    std::string name;    // as the outputs name it (ScenarioName)
 };
 
 // One arrow: the outcomes of a scenario that lead to the same place the
@@ -70,6 +71,7 @@ struct MapArrow {
 struct PlayedScenario {
     std::uint16_t index = 0;
     std::optional<Outcome> outcome;
+    std::size_t place = 0;  // in the campaign played, from 1 (CampaignPlace); 0 where not told
     bool operator==(const PlayedScenario&) const = default;
 };
 
@@ -86,6 +88,10 @@ struct CampaignMap {
 
     const MapScenario* Scenario(std::uint16_t index) const;
 };
+
+// The campaign's name as players know it: that of the scenario it starts
+// with (record 0); none when record 0 is no scenario.
+std::optional<std::string> CampaignName(const CampaignMap& map);
 
 // "BV", "V", "TV", "Ls".
 std::string_view OutcomeLabel(Outcome o);

@@ -13,6 +13,7 @@
 #include "platform/parallel.hpp"
 #include "report/comparison.hpp"
 #include "report/history_index.hpp"
+#include "report/scenario_names.hpp"
 
 namespace rostermark {
 
@@ -491,9 +492,14 @@ namespace {
 
 // A scenario as its last point `s` tells it, `before` the last point of the
 // scenario before it (none for the first), without its outcome.
-HistoryScenario ScenarioOf(const Standing& s, const Standing* before, std::size_t coreUnits) {
+HistoryScenario ScenarioOf(const Standing& s, const Standing* before, const HistoryScenario* previous,
+                           std::size_t coreUnits) {
     HistoryScenario scenario;
     scenario.index = s.scenarioIndex;
+    // Its place as its tallies tell it, and past the scenario before it in
+    // any case.
+    scenario.place = CampaignPlace(s.tally);
+    if (previous != nullptr) scenario.place = std::max(scenario.place, previous->place + 1);
     scenario.title = s.scenarioTitle;
     scenario.lastTurn = s.turn;
     scenario.prestige = s.prestige;
@@ -634,7 +640,8 @@ History Build(const std::vector<const HistoryPoint*>& run, const std::vector<std
 
     for (std::size_t p = 0; p < lastPoint.size(); ++p) {
         const Standing* before = p > 0 ? &run[lastPoint[p - 1]]->standing : nullptr;
-        h.scenarios.push_back(ScenarioOf(run[lastPoint[p]]->standing, before, coreUnits[p]));
+        h.scenarios.push_back(
+            ScenarioOf(run[lastPoint[p]]->standing, before, p > 0 ? &h.scenarios[p - 1] : nullptr, coreUnits[p]));
         if (p + 1 < lastPoint.size())
             h.scenarios.back().outcome =
                 OutcomeBetween(run[lastPoint[p]]->standing.tally, run[lastPoint[p + 1]]->standing.tally);
@@ -760,9 +767,11 @@ void GrowingHistory::TakeOn(Point next, std::vector<UnitMatch> matches) {
     if (newScenario) {
         h.scenarios.back().outcome = OutcomeBetween(last.standing.tally, next->standing.tally);
         beforeLast_ = last.standing;
-        h.scenarios.push_back(ScenarioOf(next->standing, &*beforeLast_, units.size()));
+        HistoryScenario scenario = ScenarioOf(next->standing, &*beforeLast_, &h.scenarios.back(), units.size());
+        h.scenarios.push_back(std::move(scenario));
     } else {
-        h.scenarios.back() = ScenarioOf(next->standing, beforeLast_ ? &*beforeLast_ : nullptr, units.size());
+        const HistoryScenario* previous = h.scenarios.size() > 1 ? &h.scenarios[h.scenarios.size() - 2] : nullptr;
+        h.scenarios.back() = ScenarioOf(next->standing, beforeLast_ ? &*beforeLast_ : nullptr, previous, units.size());
     }
     h.points = points_.size() + 1;
     h.campaign = next->standing.campaignFile;
@@ -779,6 +788,7 @@ std::vector<PlayedScenario> PlayedPath(const History& history) {
     for (const HistoryScenario& s : history.scenarios) {
         PlayedScenario step;
         step.index = static_cast<std::uint16_t>(s.index);  // the campaign state's u16
+        step.place = s.place;
         if (s.outcome) {
             for (Outcome o : {Outcome::BV, Outcome::V, Outcome::TV, Outcome::Ls})
                 // The tally "L" counts the outcome "Ls".

@@ -165,7 +165,9 @@ bool CampaignLeads(const CampaignImage& campaign, std::size_t from, std::size_t 
 // One scenario of the run, from its last point.
 struct HistoryScenario {
     std::size_t index = 0;  // in the campaign file
-    std::string title;
+    // In the campaign played, from 1 (CampaignPlace), each past the one before.
+    std::size_t place = 1;
+    std::string title;      // as the saved game names it (ScenarioName)
     // "BV", "V", "TV" or "L": the tally that rose at the next scenario;
     // none for the current one.
     std::optional<std::string_view> outcome;

@@ -7,6 +7,7 @@
 #include "platform/error.hpp"
 #include "report/exchange_order.hpp"
 #include "report/labels.hpp"
+#include "report/scenario_names.hpp"
 #include "platform/translation.hpp"
 
 namespace rostermark {
@@ -110,6 +111,7 @@ void AddCampaignFacts(const GameData& game, Roster& roster) {
             row.next.index = n;
             row.next.cap = game.Campaign->Record(n).cap();
             row.next.title = game.Titles.Title(n);
+            row.next.name = ScenarioName(state.scenarioNames(n), row.next.title);
         }
     }
     // The loss row has no turn limit of its own: it repeats the TV row's figure.
@@ -187,7 +189,7 @@ std::string_view MarkText(Mark mark) {
 
 std::string_view NextText(const FollowingScenario& next) {
     switch (next.kind) {
-        case FollowingScenario::Kind::Scenario: return next.title;
+        case FollowingScenario::Kind::Scenario: return next.name;
         case FollowingScenario::Kind::Win: return TrMark("Win");
         case FollowingScenario::Kind::Loss: break;
     }
@@ -272,7 +274,10 @@ Roster ConvertTexts(const Roster& roster, const TextConverter& convert) {
     }
     out.texts = std::move(store);
     out.standing.scenarioTitle = convert(out.standing.scenarioTitle);
-    for (OutcomeRow& row : out.outcomes) row.next.title = convert(row.next.title);
+    for (OutcomeRow& row : out.outcomes) {
+        row.next.title = convert(row.next.title);
+        row.next.name = convert(row.next.name);
+    }
     if (roster.campaignMap) out.campaignMap = std::make_shared<CampaignMap>(ConvertTexts(*roster.campaignMap, convert));
     return out;
 }

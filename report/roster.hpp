@@ -125,11 +125,12 @@ struct FollowingScenario {
     Kind kind = Kind::Loss;
     // Kind::Scenario only:
     std::uint16_t index = 0;
-    std::string title;
+    std::string title;  // line 0 of its text file, as the classic report gives it
     std::uint16_t cap = 0;
+    std::string name;  // as every other output names it (ScenarioName)
 };
 
-// What an outcome leads to, in words: the next scenario's title, "Win" or "Loss".
+// What an outcome leads to, in words: the next scenario's name, "Win" or "Loss".
 std::string_view NextText(const FollowingScenario& next);
 
 // One outcome of the current scenario, in report order: BV, V, TV, Ls.

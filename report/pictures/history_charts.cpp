@@ -9,6 +9,7 @@
 #include "platform/utf8.hpp"
 #include "report/pictures/picture_table.hpp"
 #include "report/roster.hpp"
+#include "report/scenario_names.hpp"
 #include "report/unit_columns.hpp"
 #include "platform/translation.hpp"
 
@@ -66,11 +67,10 @@ constexpr Color kOnColor{};
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
-// "3. France 1940": the scenario's place in the run and its title, on one
+// "3. France 1940": the scenario's place in the campaign played and its name, on one
 // line and cut at kChartTitleLength characters.
 std::string ScenarioLabel(const History& h, std::size_t p) {
-    return Concat({Number(static_cast<std::int64_t>(p + 1)), ". ",
-                   drawing::CutText(OneLineText(h.scenarios[p].title), kChartTitleLength)});
+    return NumberedName(h.scenarios[p].place, drawing::CutText(OneLineText(h.scenarios[p].title), kChartTitleLength));
 }
 
 struct Series {
@@ -122,7 +122,7 @@ ChartData DataOf(const History& h, HistoryChart chart, bool ownNames = false) {
     ChartData d;
     const std::size_t n = h.scenarios.size();
     for (std::size_t p = 0; p < n; ++p) {
-        d.labels.push_back(Number(static_cast<std::int64_t>(p + 1)));
+        d.labels.push_back(Number(static_cast<std::int64_t>(h.scenarios[p].place)));
         d.titles.push_back(drawing::CutText(OneLineText(h.scenarios[p].title), kChartTitleLength));
     }
     const auto each = [&](const std::function<std::int64_t(const HistoryScenario&)>& value) {

@@ -100,7 +100,7 @@ public:
         // The figure also where the campaign ends, as the data formats give it.
         std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            text += Concat({BBCodeText(row.next.title), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
+            text += Concat({BBCodeText(row.next.name), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
         else
             text += Tr(NextText(row.next));
         text += Concat({"; ", Tr("turn prestige"), ": "});

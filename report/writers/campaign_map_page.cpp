@@ -48,7 +48,7 @@ DocumentSection MapSection(const CampaignMap& map) {
 
 Document MapDocument(const CampaignMap& map) {
     Document d;
-    d.title = Fill(Tr("Campaign map: {campaign}"), {{"campaign", map.campaignFile}});
+    d.title = Fill(Tr("Campaign map: {campaign}"), {{"campaign", CampaignName(map).value_or(map.campaignFile)}});
     d.sections.push_back(MapSection(map));
     return d;
 }

@@ -361,7 +361,7 @@ public:
             case FollowingScenario::Kind::Loss: line += ends + "Loss"; break;
             case FollowingScenario::Kind::Win: line += ends + "Win"; break;
             case FollowingScenario::Kind::Scenario:
-                line += ": " + std::to_string(row.figure) + "; " + row.next.title + "; cap " +
+                line += ": " + std::to_string(row.figure) + "; " + (aligned_ ? row.next.name : row.next.title) + "; cap " +
                         std::to_string(row.next.cap);
                 break;
         }

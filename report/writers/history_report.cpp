@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/pictures/history_charts.hpp"
+#include "report/scenario_names.hpp"
 #include "report/unit_columns.hpp"
 #include "report/writers/campaign_map_page.hpp"
 #include "report/writers/escape.hpp"
@@ -42,7 +43,7 @@ public:
     Cells(const History& h, Document& d, const Words& tr) : tr(tr), texts_(*d.texts) {
         serving_ = Own(tr("serving"));
         for (std::size_t p = 0; p < h.scenarios.size(); ++p)
-            scenarios_.push_back(Own(to_string(p + 1) + ". " + h.scenarios[p].title));
+            scenarios_.push_back(Own(NumberedName(h.scenarios[p].place, h.scenarios[p].title)));
     }
 
     std::string_view Own(std::string_view text) { return texts_.Add(text); }

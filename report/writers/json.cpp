@@ -49,7 +49,7 @@ Json Next(const FollowingScenario& next) {
         case FollowingScenario::Kind::Scenario:
             return {{"kind", "scenario"},
                     {"index", next.index},
-                    {"title", Text(next.title)},
+                    {"title", Text(next.name)},
                     {"cap", next.cap}};
         case FollowingScenario::Kind::Win: return {{"kind", "win"}};
         case FollowingScenario::Kind::Loss: break;
@@ -207,6 +207,7 @@ std::vector<std::string> HistoryJsonDocument(const History& h) {
     Json scenarios = Json::array();
     for (const HistoryScenario& s : h.scenarios)
         scenarios.push_back({{"index", s.index},
+                             {"place", s.place},
                              {"title", Text(s.title)},
                              {"outcome", s.outcome ? Json(std::string(*s.outcome)) : Json(nullptr)},
                              {"lastTurn", s.lastTurn},

@@ -96,7 +96,7 @@ public:
         // The figure also where the campaign ends, as the data formats give it.
         std::string text = Concat({std::to_string(row.figure), "; "});
         if (row.next.kind == FollowingScenario::Kind::Scenario)
-            text += Concat({MarkdownText(row.next.title), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
+            text += Concat({MarkdownText(row.next.name), "; ", Fill(Tr("cap {cap}"), {{"cap", std::to_string(row.next.cap)}})});
         else
             text += Tr(NextText(row.next));
         lines_.push_back(Fact(row.label, Concat({text, "; ", Tr("turn prestige"), ": ", std::to_string(row.turnPrestige)})));

@@ -841,7 +841,9 @@ TEST_F(SessionTest, MapPage) {
     ASSERT_EQ(page.kind, Kind::Report);
     EXPECT_TRUE(page.isHtml);
     EXPECT_THAT(page.text, StartsWith("<!DOCTYPE html>\n"));
-    EXPECT_THAT(page.text, HasSubstr("Campaign map: CAMPAIGN.CAM"));
+    // Titled by the campaign's first scenario, its file beneath.
+    EXPECT_THAT(page.text, HasSubstr("<h1>Campaign map: Caf\xC3\xA9</h1>"));
+    EXPECT_THAT(page.text, HasSubstr(">campaign file CAMPAIGN.CAM</text>"));
     EXPECT_THAT(page.text, HasSubstr("<svg"));
     EXPECT_THAT(page.text, HasSubstr(">Orel</text>"));
 

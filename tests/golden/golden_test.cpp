@@ -258,7 +258,7 @@ TEST(PlayedCampaignMap, DrawsThePathPlayedFromTheArchive) {
         EXPECT_THAT(dot, testing::HasSubstr(step));
     EXPECT_THAT(dot, testing::HasSubstr("record 7 \xC2\xB7 cap 3500 \xC2\xB7 played 6 \xC2\xB7 saved here"));
     // The scenario the path left behind (Marita, record 3) is not on it.
-    EXPECT_THAT(dot, testing::HasSubstr("record 3 \xC2\xB7 cap 2200\""));
+    EXPECT_THAT(dot, testing::HasSubstr("record 3 \xC2\xB7 cap 2200\\n"));
 
     const test::TempDir none;
     const test::WrittenPage alone = test::WritePage(save, Page::Map, {Format::Dot, {}}, &decode, none.path());

@@ -130,7 +130,7 @@ options = ["--name", "--nation", "--overstr", "--killed"]
 card_svg = run(*options, "--format", "svg", sample)
 card_png = run(*options, "--format", "png", sample)
 root, texts = read_svg("card.svg", card_svg)
-for shown in ("CURRENT SCENARIO, TURN 7", "Moscow 1941", "Total army value", "Edelweiss: the Caucasus, August 1942",
+for shown in ("CURRENT SCENARIO, TURN 7", "Moscow 1941", "Total army value", "Caucasus 1942",
               "Tank", "Kampfgruppe Brandt", "Panzer IV F2", "Tank Killer", "Totals", "Tally"):
     check(shown in texts, f"card.svg shows {shown!r}")
 width, height, rows = read_png("card.png", card_png)
@@ -154,7 +154,8 @@ for w in ("480", "2000"):
 # The sample campaign's map.
 map_svg = run("map", sample)
 _, texts = read_svg("map.svg", map_svg)
-for shown in ("Fall Weiss: Poland, September 1939", "Taifun: Moscow, October 1941", "Win", "Loss", "V if 21"):
+for shown in ("The campaign from Poland 1939", "campaign file GERMAN39.CAM", "Moscow 1941",
+              "Fall Weiss: Poland, September 1939", "Taifun: Moscow, October 1941", "Win", "Loss", "V if 21"):
     check(shown in texts, f"map.svg shows {shown!r}")
 compare_with_browser("map", map_svg, run("map", "--format", "png", sample))
 dot = run("map", "--format", "dot", sample).decode()
@@ -170,7 +171,10 @@ with tempfile.TemporaryDirectory() as folder:
     check(any("units are left out" in t for t in texts), "the largest card says how many units it leaves out")
     largest_map = run("map", "--format", "svg", largest)
     root, texts = read_svg("largest-map.svg", largest_map)
-    check(sum(t.startswith("Operation ") for t in texts) == 50, "the largest map shows its 50 scenarios")
+    check(sum(t.startswith("Operation ") and t.endswith(", the long road east") for t in texts) == 50,
+          "the largest map names its 50 scenarios")
+    check(sum(t.startswith("Operation ") and ": sector " in t for t in texts) == 50,
+          "the largest map gives the titles of its 50 scenarios")
     width, height, _ = read_png("largest-map.png", run("map", "--format", "png", largest))
     check(width <= 10000 and height <= 10000 and (width, height) == (int(root.get("width")), int(root.get("height"))),
           f"the largest map is {width}x{height}")
@@ -225,7 +229,7 @@ played_svg = run("map", "--archive", archive, last)
 _, texts = read_svg("played-map.svg", played_svg)
 for shown in ("record 0 \u00b7 cap 900 \u00b7 played 1", "BV \u00b7 played", "V, TV \u00b7 played V"):
     check(shown in texts, f"played-map.svg shows {shown!r}")
-check(any("blue: the path played" in t for t in texts), "played-map.svg's legend tells the blue path")
+check("the path played" in texts, "played-map.svg's legend tells the path played")
 compare_with_browser("played-map", played_svg, run("map", "--archive", archive, "--format", "png", last))
 _, texts = read_svg("unplayed-map.svg", run("map", "--archive", os.path.join(home.name, "none"), last))
 check(not any("played" in t for t in texts), "without kept saves the map draws no path")

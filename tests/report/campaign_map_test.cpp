@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -72,6 +74,8 @@ TEST(CampaignMap, OfTheSampleGame) {
     EXPECT_EQ(map.campaignFile, "GERMAN39.CAM");
     ASSERT_EQ(map.scenarios.size(), 8u);
     EXPECT_EQ(map.scenarios[5].title, "Taifun: Moscow, October 1941");
+    EXPECT_EQ(map.scenarios[5].name, "Moscow 1941");
+    EXPECT_EQ(CampaignName(map), "Poland 1939");
     EXPECT_EQ(map.scenarios[5].cap, 3000);
     EXPECT_TRUE(map.currentOnMap);
     EXPECT_EQ(map.current, 5u);
@@ -104,14 +108,25 @@ TEST(CampaignMap, OfTheSampleGame) {
                            : next.kind == FollowingScenario::Kind::Loss ? kLoss
                                                                         : To(next.index);
         EXPECT_EQ(end, ahead[k]) << roster.outcomes[k].label;
+        // One name for a scenario, whichever output tells it.
+        if (next.kind == FollowingScenario::Kind::Scenario) {
+            ASSERT_NE(map.Scenario(next.index), nullptr);
+            EXPECT_EQ(next.name, map.Scenario(next.index)->name) << roster.outcomes[k].label;
+        }
     }
+    EXPECT_EQ(roster.standing.scenarioTitle, map.scenarios[5].name);
 
     const std::string dot = MapDot(map);
-    EXPECT_THAT(dot, HasSubstr("s5 [label=\"Taifun: Moscow, October 1941\\nrecord 5 \xC2\xB7 cap 3000 \xC2\xB7 saved here\""));
-    EXPECT_THAT(dot, HasSubstr("s5 -> s6 [id=a14, label=\"V if 21\", style=dashed, color=\"#8a3b22\", penwidth=2.5]"));
+    // Each box headed by the scenario's name, its own title beneath.
+    EXPECT_THAT(dot, HasSubstr("s5 [label=\"Moscow 1941\\nrecord 5 \xC2\xB7 cap 3000 \xC2\xB7 saved here\\n"
+                               "Taifun: Moscow, October 1941\""));
+    EXPECT_THAT(dot, HasSubstr("graph [label=\"Poland 1939\\nGERMAN39.CAM\""));
+    EXPECT_THAT(dot, HasSubstr("s5 -> s6 [id=a14, label=\"V if 21\", style=dashed, color=\"#e69f00\", "
+                               "fontcolor=\"#8a5200\", penwidth=2.5]"));
     const std::string svg = Svg(map);
-    EXPECT_THAT(svg, HasSubstr(">Taifun: Moscow, October 1941</text>"));
-    EXPECT_THAT(svg, HasSubstr(">V if 21</text>"));
+    for (const char* text : {">The campaign from Poland 1939</text>", ">campaign file GERMAN39.CAM</text>",
+                             ">Moscow 1941</text>", ">Taifun: Moscow, October 1941</text>", ">V if 21</text>"})
+        EXPECT_THAT(svg, HasSubstr(text));
 }
 
 struct BrokenCase {
@@ -231,12 +246,139 @@ TEST(CampaignMap, ShowsASaveOutsideTheRecordsAndWhatWasPlayed) {
     for (const MapArrow& a : map.arrows) EXPECT_FALSE(a.ahead);
     EXPECT_THAT(Svg(map), HasSubstr("the saved game&#39;s scenario 60 is outside the records"));
 
-    EXPECT_THAT(MapDot(map), Not(HasSubstr("#3d5a80")));
+    EXPECT_THAT(MapDot(map), Not(HasSubstr("#0072b2")));
     map.played = {PlayedScenario{0, std::nullopt}};
     const std::string dot = MapDot(map);
     const std::size_t s0 = dot.find("  s0 [");
     ASSERT_NE(s0, std::string::npos);
-    EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#3d5a80\"];"));
+    EXPECT_THAT(dot.substr(s0, dot.find('\n', s0) - s0), testing::EndsWith("color=\"#0072b2\"];"));
+}
+
+// A colour as a reader sees it whose eyes lack one kind of cone (Machado,
+// Oliveira and Fernandes' simulation at full severity, in linear RGB), as
+// 0-255 sRGB.
+using Rgb = std::array<double, 3>;
+Rgb AsSeen(std::string_view hex, const std::array<Rgb, 3>& sight) {
+    const auto linear = [&](std::size_t at) {
+        const double c = std::stoi(std::string(hex.substr(1 + 2 * at, 2)), nullptr, 16) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const Rgb in{linear(0), linear(1), linear(2)};
+    Rgb out{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double c = std::clamp(sight[k][0] * in[0] + sight[k][1] * in[1] + sight[k][2] * in[2], 0.0, 1.0);
+        out[k] = 255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+    }
+    return out;
+}
+
+// The colour a line of the DOT text gives its node or arrow.
+std::string ColourOf(const std::string& dot, const std::string& start) {
+    const std::size_t line = dot.find(start);
+    if (line == std::string::npos) return "";
+    const std::size_t at = dot.find(", color=\"", line);
+    if (at == std::string::npos || at > dot.find('\n', line)) return "";
+    return dot.substr(at + 9, 7);
+}
+
+// The saved game's scenario, the path played, a broken arrow, the win and
+// the loss each have a colour of their own, far apart also for readers who
+// lack one kind of cone.
+TEST(CampaignMap, EachMeaningHasAColourOfItsOwn) {
+    std::vector<ScenarioSpec> s(2);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {1}, .tvNext = {1}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {254}, .vNext = {60}, .tvNext = {254}, .lossNext = {255}};
+    CampaignMap map = MapOf(s, 1);
+    map.played = {PlayedScenario{0, Outcome::BV}, PlayedScenario{1, std::nullopt}};
+    const std::string dot = MapDot(map);
+    const std::vector<std::pair<const char*, std::string>> colours = {
+        {"saved here", ColourOf(dot, "  s1 [")},  {"played", ColourOf(dot, "  s0 -> s1 ")},
+        {"broken", ColourOf(dot, "  s1 -> x60 ")}, {"win", ColourOf(dot, "  win [")},
+        {"loss", ColourOf(dot, "  loss0 [")}};
+    const std::array<Rgb, 3> kSights[] = {
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+        {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+        {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}};
+    const char* kSightNames[] = {"full colour vision", "protanopia", "deuteranopia", "tritanopia"};
+    for (const auto& [what, colour] : colours) ASSERT_EQ(colour.size(), 7u) << what;
+    for (std::size_t a = 0; a < colours.size(); ++a)
+        for (std::size_t b = a + 1; b < colours.size(); ++b)
+            for (std::size_t k = 0; k < std::size(kSights); ++k) {
+                const Rgb x = AsSeen(colours[a].second, kSights[k]), y = AsSeen(colours[b].second, kSights[k]);
+                EXPECT_GT(std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]), 40)
+                    << colours[a].first << " and " << colours[b].first << " with " << kSightNames[k];
+            }
+    // The legend names them, not by colour words.
+    const std::string svg = Svg(map);
+    for (const char* text : {">saved here, and where its outcomes lead</text>", ">the path played</text>",
+                             ">taken if the condition is met</text>", ">broken</text>"})
+        EXPECT_THAT(svg, HasSubstr(text));
+}
+
+// The points of a laid-out arrow's curve, each cubic piece in 16 steps.
+std::vector<drawing::Point> PointsOf(const drawing::PlacedEdge& e) {
+    std::vector<drawing::Point> points;
+    for (std::size_t k = 0; k + 3 < e.curve.size(); k += 3)
+        for (int i = 0; i <= 16; ++i) {
+            const double t = i / 16.0, u = 1 - t;
+            const auto at = [&](double drawing::Point::*c) {
+                return u * u * u * e.curve[k].*c + 3 * u * u * t * e.curve[k + 1].*c +
+                       3 * u * t * t * e.curve[k + 2].*c + t * t * t * e.curve[k + 3].*c;
+            };
+            points.push_back({at(&drawing::Point::x), at(&drawing::Point::y)});
+        }
+    return points;
+}
+
+bool Crosses(const std::vector<drawing::Point>& a, const std::vector<drawing::Point>& b) {
+    const auto side = [](drawing::Point p, drawing::Point q, drawing::Point r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+            const double d1 = side(a[i], a[i + 1], b[j]), d2 = side(a[i], a[i + 1], b[j + 1]);
+            const double d3 = side(b[j], b[j + 1], a[i]), d4 = side(b[j], b[j + 1], a[i + 1]);
+            if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+        }
+    return false;
+}
+
+// Each rank of scenarios that can lose the campaign has a Loss end of its
+// own, which its loss arrows share: in the sample campaign those arrows are
+// short and cross no other arrow (one end for the whole map had them cross
+// it).
+TEST(CampaignMap, LossArrowsEndBesideTheirRank) {
+    std::vector<ScenarioSpec> s(4);
+    s[0] = {.cap = 100, .file = "A.SCN", .bvNext = {1}, .vNext = {2}, .tvNext = {2}, .lossNext = {255}};
+    s[1] = {.cap = 200, .file = "B.SCN", .bvNext = {3}, .vNext = {3}, .tvNext = {3}, .lossNext = {255}};
+    s[2] = {.cap = 300, .file = "C.SCN", .bvNext = {3}, .vNext = {3}, .tvNext = {255}, .lossNext = {255}};
+    s[3] = {.cap = 400, .file = "D.SCN", .bvNext = {254}, .vNext = {254}, .tvNext = {254}, .lossNext = {255}};
+    const std::string dot = MapDot(MapOf(s, 3));
+    for (const char* arrow : {"s0 -> loss0 ", "s1 -> loss1 ", "s2 -> loss1 ", "s3 -> loss2 "})
+        EXPECT_THAT(dot, HasSubstr(arrow));
+    std::size_t ends = 0;
+    for (std::size_t at = dot.find("\n  loss"); at != std::string::npos; at = dot.find("\n  loss", at + 1)) ++ends;
+    EXPECT_EQ(ends, 3u);
+
+    TempDir dir;
+    const std::filesystem::path save = writer::WriteGameFolder(dir.path(), sample::SampleGame());
+    BinaryGameFile file(save);
+    const std::string sample = MapDot(ReadCampaignMap(GameFolder(dir.path()), file, nullptr));
+    const drawing::GraphLayout layout = drawing::LayOutGraph(sample);
+    std::size_t losses = 0;
+    for (const drawing::PlacedEdge& e : layout.edges) {
+        const std::size_t at = sample.find(Concat({"[id=", e.id, ","}));
+        ASSERT_NE(at, std::string::npos) << e.id;
+        const std::size_t start = sample.rfind('\n', at);
+        if (sample.substr(start, at - start).find(" -> loss") == std::string::npos) continue;
+        ++losses;
+        for (const drawing::PlacedEdge& other : layout.edges) {
+            if (other.id == e.id) continue;
+            EXPECT_FALSE(Crosses(PointsOf(e), PointsOf(other))) << e.id << " and " << other.id;
+        }
+    }
+    EXPECT_EQ(losses, 8u);
 }
 
 // Whether the arrows that do not loop back form a cycle (Graphviz lays out

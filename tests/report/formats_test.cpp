@@ -56,13 +56,21 @@ std::vector<std::string> Write(const Written& w, Format format, const Options& o
 }
 
 // Classic lines as the aligned format writes them: the turn after the title,
-// and the figure of an outcome that ends the campaign, which classic leaves out.
+// the figure of an outcome that ends the campaign, which classic leaves out,
+// and the next scenario by its name.
 std::vector<std::string> AsAligned(std::vector<std::string> classic, const Roster& roster) {
     std::string& title = classic.at(0);
     title.insert(title.find("; VH prestige is "), ", turn " + std::to_string(roster.standing.turn));
     for (const OutcomeRow& row : roster.outcomes) {
-        if (row.next.kind == FollowingScenario::Kind::Scenario) continue;
         const std::string ends = std::string(row.label) + ": ";
+        if (row.next.kind == FollowingScenario::Kind::Scenario) {
+            // The next scenario by the name every format but classic gives it.
+            const std::string was = "; " + row.next.title + "; cap ";
+            for (std::string& line : classic)
+                if (line.starts_with(ends) && line.find(was) != std::string::npos)
+                    line.replace(line.find(was), was.size(), "; " + row.next.name + "; cap ");
+            continue;
+        }
         for (std::string& line : classic)
             if (line.starts_with(ends + "Win;") || line.starts_with(ends + "Loss;"))
                 line.insert(ends.size(), std::to_string(row.figure) + "; ");
@@ -141,7 +149,7 @@ TEST_P(SameFactsTest, JsonParsesBackToTheRoster) {
         switch (row.next.kind) {
             case FollowingScenario::Kind::Scenario:
                 EXPECT_EQ(o["next"], nlohmann::json({{"kind", "scenario"}, {"index", row.next.index},
-                                                     {"title", row.next.title}, {"cap", row.next.cap}}));
+                                                     {"title", row.next.name}, {"cap", row.next.cap}}));
                 break;
             case FollowingScenario::Kind::Win: EXPECT_EQ(o["next"], nlohmann::json({{"kind", "win"}})); break;
             case FollowingScenario::Kind::Loss: EXPECT_EQ(o["next"], nlohmann::json({{"kind", "loss"}})); break;

@@ -141,6 +141,7 @@ std::vector<std::string> Strings(const std::vector<SvgText>& texts) {
 HistoryScenario Scenario(std::size_t index, std::string title, int prestige, std::int32_t army, std::size_t units) {
     HistoryScenario s;
     s.index = index;
+    s.place = index + 1;  // each record played in turn from the start
     s.title = std::move(title);
     s.prestige = prestige;
     s.armyValue = army;
@@ -169,6 +170,7 @@ History ThreeScenarios() {
     h.points = 5;
     h.scenarios = {Scenario(0, "Poland", 500, 1000, 6), Scenario(1, "Norway", 800, 1200, 7),
                    Scenario(3, "France", 1100, 1500, 8)};
+    h.scenarios[2].place = 3;  // record 3, the third scenario played
     h.scenarios[0].outcome = "BV";
     h.scenarios[1].outcome = "V";
     h.scenarios[0].kills = {1, 2, 0, 5, 0, 3, 0, 0};

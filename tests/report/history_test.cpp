@@ -411,6 +411,33 @@ TEST_F(PlayedCampaignTest, HistoryTakenOnIsTheHistoryBuiltWhole) {
               HistoryJsonDocument(BuildHistory(std::vector<const Roster*>{&At(names[0]), &At(names[2])}, otherMatches)));
 }
 
+// A scenario is numbered by its place in the campaign played, however few of
+// the saves before it are kept: the last save alone is the sixth scenario,
+// and with every save kept each scenario's place is its position.
+TEST_F(PlayedCampaignTest, ScenariosAreNumberedByTheirPlaceInTheCampaignPlayed) {
+    const Roster& last = At("GAME1.SAV");
+    const History alone = BuildHistory({&last});
+    ASSERT_EQ(alone.scenarios.size(), 1u);
+    EXPECT_EQ(alone.scenarios[0].place, 6u);
+    const std::string numbered = "6. " + last.standing.scenarioTitle;
+    for (Format format : {Format::Markdown, Format::Csv})
+        EXPECT_THAT(WriteHistory(alone, format, {}).lines, testing::Contains(testing::HasSubstr(numbered)))
+            << FormatName(format);
+
+    const History whole = HistoryOf("GAME1.SAV");
+    ASSERT_EQ(whole.scenarios.size(), 6u);
+    for (std::size_t p = 0; p < whole.scenarios.size(); ++p) EXPECT_EQ(whole.scenarios[p].place, p + 1) << p;
+    // Its first scenario's saves left out: the rest keep their places.
+    std::vector<const Roster*> later;
+    for (const std::string& name : RunNames("GAME1.SAV"))
+        if (At(name).standing.scenarioIndex != whole.scenarios[0].index) later.push_back(&At(name));
+    later.push_back(&last);
+    const History part = BuildHistory(later);
+    ASSERT_EQ(part.scenarios.size(), 5u);
+    for (std::size_t p = 0; p < part.scenarios.size(); ++p) EXPECT_EQ(part.scenarios[p].place, p + 2) << p;
+    EXPECT_EQ(PlayedPath(part).front().place, 2u);
+}
+
 // The sample game is another game of the played campaign's campaign file,
 // whose army is the played one's up to France (its Barbarossa follows France
 // through a BV and a TV), then went on another way. With the played saves

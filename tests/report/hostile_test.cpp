@@ -58,7 +58,7 @@ Roster WithEveryText(const std::string& hostile) {
     }
     r.standing.scenarioTitle = hostile;
     for (OutcomeRow& row : r.outcomes)
-        if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = hostile;
+        if (row.next.kind == FollowingScenario::Kind::Scenario) row.next.title = row.next.name = hostile;
     return r;
 }
 
