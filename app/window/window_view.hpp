@@ -29,6 +29,18 @@ struct OptionState {
     std::string tip;
 };
 
+// A command of the menus, keys and buttons as it shows: whether it acts now,
+// and its button's tip (saying why, where it cannot).
+struct CommandState {
+    bool enabled = true;
+    std::string tip;
+    bool operator==(const CommandState&) const = default;
+};
+struct CommandStates {
+    CommandState copy, saveAs, openInBrowser, history, map, compare;
+    bool operator==(const CommandStates&) const = default;
+};
+
 // What a file dialog offers.
 struct FileAsk {
     enum class Kind {
@@ -78,6 +90,11 @@ public:
     virtual std::optional<std::filesystem::path> AskFile(const FileAsk& ask) = 0;
     // Opens `page` in the browser; false when it cannot be started.
     virtual bool OpenInBrowser(const std::filesystem::path& page) = 0;
+
+    // Which commands act now (the menu entries, their keys and buttons).
+    virtual void SetCommandStates(const CommandStates& states) = 0;
+    // A modal box titled `title` that tells what the program is.
+    virtual void ShowAbout(const std::string& title, const std::string& text) = 0;
 
     // The five option boxes, in the design's order.
     virtual void SetOptionStates(const std::array<OptionState, 5>& states) = 0;

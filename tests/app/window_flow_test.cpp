@@ -54,6 +54,8 @@ public:
     std::vector<fs::path> browsed;
     bool browserStarts = true;
     std::array<OptionState, 5> options{};
+    CommandStates commands;
+    std::vector<std::pair<std::string, std::string>> abouts;  // each About box: title and text
     std::string earlierText, earlierTip;
     bool droppable = false;
     std::string status, statusTip;
@@ -99,6 +101,8 @@ public:
         return browserStarts;
     }
     void SetOptionStates(const std::array<OptionState, 5>& states) override { options = states; }
+    void SetCommandStates(const CommandStates& states) override { commands = states; }
+    void ShowAbout(const std::string& title, const std::string& about) override { abouts.emplace_back(title, about); }
     void ShowEarlier(const std::string& label, const std::string& tip, bool canDrop) override {
         earlierText = label;
         earlierTip = tip;
@@ -191,7 +195,7 @@ TEST_F(WindowFlowTest, OpenShowsCopiesFollowsAndRemembers) {
     EXPECT_EQ(view_.asked[2].file, empty);
     for (const FileAsk& ask : view_.asked) {
         EXPECT_EQ(ask.kind, FileAsk::Kind::SavedGame);
-        EXPECT_EQ(ask.title, "");
+        EXPECT_EQ(ask.title, "Open a saved game");
     }
 }
 
@@ -323,7 +327,9 @@ TEST_F(WindowFlowTest, RunAgainReadsTheSaveShownOrTheOneRemembered) {
     later.stored = WindowSettings{.lastFile = PathText(save_), .archiveFolder = PathText(dir_.path() / "archive")};
     WindowController again(later, "windows-1252");
     again.Start();
-    EXPECT_EQ(later.text, "");  // nothing is read at the start
+    // Nothing is read at the start: the first page names the save and the key.
+    EXPECT_EQ(later.text, FirstPageText(save_));
+    EXPECT_THAT(later.text, HasSubstr("Last time: " + PathText(save_) + "\r\nPress F5 to read it again."));
     EXPECT_EQ(later.followed, std::nullopt);
     again.RunAgain();
     EXPECT_EQ(later.text, ClassicText(save_));
@@ -627,7 +633,7 @@ TEST_F(WindowFlowTest, SaveAs) {
     const FileAsk& ask = view_.asked[0];
     EXPECT_EQ(ask.kind, FileAsk::Kind::SaveAs);
     EXPECT_EQ(ask.title, window_design::kSaveAsTitle);
-    EXPECT_EQ(ask.file, fs::absolute(save_).parent_path() / "GAME1.md");
+    EXPECT_EQ(ask.file, fs::absolute(save_).parent_path() / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_EQ(ask.formatTitle, "Markdown");
     EXPECT_EQ(ask.extension, "md");
     const std::string written = ReadText(reports / "mine.md");
@@ -635,11 +641,11 @@ TEST_F(WindowFlowTest, SaveAs) {
     EXPECT_THAT(view_.status, HasSubstr("saved as " + PathText(reports / "mine.md")));
 
     window_.SaveAs();  // cancelled: nothing said, nothing written
-    EXPECT_EQ(view_.asked.back().file, reports / "GAME1.md");
+    EXPECT_EQ(view_.asked.back().file, reports / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_THAT(view_.status, HasSubstr("saved as"));
     fs::remove_all(reports);  // gone since: the saved game's folder again
     window_.SaveAs();
-    EXPECT_EQ(view_.asked.back().file, fs::absolute(save_).parent_path() / "GAME1.md");
+    EXPECT_EQ(view_.asked.back().file, fs::absolute(save_).parent_path() / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_TRUE(view_.boxes.empty());
     fs::create_directories(reports);
 
@@ -655,7 +661,7 @@ TEST_F(WindowFlowTest, SaveAs) {
     window_.PageChanged();
     view_.answers = {reports / "map.png"};
     window_.SaveAs();
-    EXPECT_EQ(view_.asked.back().file.filename(), "GAME1-map.png");
+    EXPECT_EQ(view_.asked.back().file.filename(), PathFromText("Caf\xC3\xA9 - turn 0-map.png"));
     EXPECT_EQ(ReadText(reports / "map.png").substr(1, 3), "PNG");
 }
 

@@ -107,6 +107,9 @@ struct FakeDialogs final : Dialogs {
     void showError(QWidget*, const QString& text, const QString& detail) override {
         boxes.push_back({"Error", text, detail});
     }
+    void showAbout(QWidget*, const QString& title, const QString& text) override {
+        boxes.push_back({"About", title, text});
+    }
     void showInformation(QWidget*, const QString& text) override {
         boxes.push_back({"Information", text, {}});
     }
@@ -522,7 +525,7 @@ private slots:
         QTest::mouseClick(win.w.Button1, Qt::LeftButton);  // cancelled
         QCOMPARE(win.dialogs.offered, QStringList({"", PathText(game_), PathText(noCore_)}));
         QCOMPARE(win.dialogs.filters, QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
-        QCOMPARE(win.dialogs.titles, QStringList({"", "", ""}));  // the dialog's own, "Open"
+        QCOMPARE(win.dialogs.titles, QStringList(3, QStringLiteral("Open a saved game")));
     }
 
     // Every format and option change after a report is drawn from the game
@@ -736,7 +739,7 @@ private slots:
         QCOMPARE(w.cbEz->isChecked(), false);
         QCOMPARE(w.cbFormat->currentText(), QStringLiteral("Aligned"));
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("Press F5 to read it again.")));
         QVERIFY(w.followedFile().isEmpty());
 
         QTest::mouseClick(w.Button1, Qt::LeftButton);  // cancelled
@@ -1078,8 +1081,8 @@ private slots:
 
         const fs::path out = Folder("maps");
         fs::create_directories(out);
-        for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, "GAME1-map.png"},
-                                                  std::tuple{Format::Svg, svg, "GAME1-map.svg"}}) {
+        for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, "Poland 1939 - turn 3-map.png"},
+                                                  std::tuple{Format::Svg, svg, "Poland 1939 - turn 3-map.svg"}}) {
             win.Choose(format);
             QVERIFY(w.picView->isVisible());
             win.dialogs.saveAnswers.push_back(PathText(out / name));
@@ -1296,7 +1299,7 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run, and it says so
         QVERIFY(win.dialogs.offered.isEmpty());
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QCOMPARE(w.Memo1->toPlainText(), QString::fromStdString(FirstPageText({})).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(w.lblStatus->text(), QString::fromUtf8(kNothingToReadStatus));
 
         // Ctrl+O presses the button.
@@ -1483,7 +1486,7 @@ private slots:
         QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
         const FilePick& pick = win.dialogs.saves[0];
         QCOMPARE(pick.title, QStringLiteral("Save the report as"));
-        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("GAME1.csv"));
+        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("Poland 1939 - turn 3.csv"));
         QCOMPARE(pick.suffix, QStringLiteral("csv"));
         QCOMPARE(pick.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
         QFile file(target);
@@ -1497,7 +1500,7 @@ private slots:
         win.Choose(Format::Markdown);
         win.dialogs.saveAnswers.push_back(PathText(out / "gone" / "roster.md"));  // no such folder
         w.actSaveAs->trigger();
-        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "GAME1.md"));
+        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "Poland 1939 - turn 3.md"));
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
         QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("The report could not be saved."));
         QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("gone")));
@@ -1508,7 +1511,7 @@ private slots:
         win.Choose(Format::Png);
         win.dialogs.saveAnswers.push_back(PathText(out / "roster.png"));
         w.actSaveAs->trigger();
-        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("GAME1.png"));
+        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("Poland 1939 - turn 3.png"));
         QFile picture(PathText(out / "roster.png"));
         QVERIFY(picture.open(QIODevice::ReadOnly));
         QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
