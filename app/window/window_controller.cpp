@@ -172,9 +172,10 @@ void WindowController::KeepingChanged(bool keep) {
 }
 
 void WindowController::Compare() {
-    // In the shown save's folder (or, before one is read, the last one
-    // chosen), offering the newest other save there.
-    const fs::path shown = session_.file() ? *session_.file() : lastFile_;
+    // Greyed until a saved game is shown: then in its folder, offering the
+    // newest other save there.
+    if (!session_.file() || session_.roster() == nullptr) return;
+    const fs::path shown = *session_.file();
     FileAsk ask;
     ask.kind = FileAsk::Kind::Earlier;
     ask.title = Tr(window_design::kCompareTitle);

@@ -113,8 +113,11 @@ std::string SafeFileName(std::string_view name) {
         out.resize(cut);
         trim();
     }
-    if (!out.empty() && IsReservedDeviceName(out)) out.insert(0, "_");
-    return out;
+    if (out.empty() || !IsReservedDeviceName(out)) return out;
+    // Appended piece by piece: GCC 12 sees a false overlap in an insert at the front.
+    std::string prefixed = "_";
+    prefixed += out;
+    return prefixed;
 }
 
 fs::path OfferedFileName(std::string_view scenario, int turn, const fs::path& save, Page page,

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/version.hpp"
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
 #include "app/window/window_design.hpp"
@@ -26,6 +27,8 @@ namespace rostermark::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AnyOf;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -418,23 +421,19 @@ TEST_F(WindowFlowTest, CompareAndDrop) {
     EXPECT_FALSE(view_.droppable);
     EXPECT_EQ(view_.stored->earlierFile, "");
 
-    // Before any save is read, the dialog opens where the last one chosen is.
+    // Before any save is read, even with one remembered, Compare is greyed
+    // and asks nothing: there is nothing to compare yet.
     FakeView fresh;
     fresh.stored = WindowSettings{.lastFile = PathText(later), .archiveFolder = PathText(dir_.path() / "archive")};
     WindowController first(fresh, "windows-1252");
     first.Start();
-    first.Compare();
-    ASSERT_EQ(fresh.asked.size(), 1u);
-    EXPECT_EQ(fresh.asked[0].folder, fs::absolute(later).parent_path());
-    EXPECT_EQ(fresh.asked[0].file, save_);
-    fresh.answers = {later};  // the save that Read Again would read is refused too
-    first.Compare();
-    ASSERT_EQ(fresh.boxes.size(), 1u);
-    EXPECT_EQ(fresh.boxes[0].text, SameSaveRefusal(later));
+    EXPECT_FALSE(fresh.commands.compare.enabled);
     fresh.answers = {save_};
     first.Compare();
-    EXPECT_EQ(fresh.earlierText, "since GAME1.SAV");
-    EXPECT_EQ(first.session().earlier(), save_);
+    EXPECT_TRUE(fresh.asked.empty());
+    EXPECT_EQ(first.session().earlier(), std::nullopt);
+    first.RunAgain();
+    EXPECT_TRUE(fresh.commands.compare.enabled);
 }
 
 // A saved game of another game of the campaign opened while comparing
@@ -612,6 +611,61 @@ TEST_F(WindowFlowTest, CopyReportAgain) {
     EXPECT_THAT(view_.status, Not(HasSubstr("copied to the clipboard")));
     window_.RunAgain();  // a new report that cannot be copied says so too
     EXPECT_THAT(view_.status, HasSubstr("not copied: another program holds the clipboard"));
+}
+
+// Before any save the text area tells what the window does, where the game
+// keeps its saves and how to open one; the commands on a save wait for one,
+// and the buttons' tips say so. Once a save is shown they act; a save that
+// cannot be read leaves them waiting again, but a page pressed in can be let up.
+TEST_F(WindowFlowTest, TheFirstPageAndTheCommandsThatWaitForASave) {
+    Start();
+    EXPECT_EQ(view_.text, FirstPageText({}));
+    for (const char* words : {"SAVE folder beside the game", "Load Saved Game (Ctrl+O)", "drop the file"})
+        EXPECT_THAT(view_.text, HasSubstr(words));
+    EXPECT_THAT(view_.text, Not(HasSubstr("F5")));  // nothing to read again yet
+    EXPECT_THAT(view_.text, EndsWith("\r\n"));
+    const auto expect = [this](bool shown, bool historyPressed) {
+        const CommandStates& c = view_.commands;
+        for (const auto& [name, state, waits] :
+             {std::tuple{"copy", c.copy, !shown}, std::tuple{"save as", c.saveAs, !shown},
+              std::tuple{"browser", c.openInBrowser, !shown}, std::tuple{"compare", c.compare, !shown},
+              std::tuple{"history", c.history, !shown && !historyPressed}, std::tuple{"map", c.map, !shown}})
+            EXPECT_EQ(state.enabled, !waits) << name << (shown ? " shown" : " not shown");
+        for (const CommandState& button : {c.history, c.map, c.compare})
+            EXPECT_EQ(button.tip.find("Open a saved game first") != std::string::npos, !button.enabled) << button.tip;
+        EXPECT_THAT(c.history.tip, StartsWith("Show the history of the campaign"));
+    };
+    expect(false, false);
+    window_.Compare();  // greyed, and the controller does not act either
+    window_.SaveAs();
+    EXPECT_TRUE(view_.asked.empty());
+
+    window_.Open(save_);
+    expect(true, false);
+    view_.page = Page::History;
+    window_.PageChanged();
+    window_.Open(save_.parent_path() / "NONE.SAV");
+    expect(false, true);
+    view_.page = Page::Report;
+    window_.PageChanged();
+    expect(false, false);
+}
+
+// The About box tells the version, the works built in and where their
+// licences are; the manual that is not installed is said in the status line.
+TEST_F(WindowFlowTest, AboutAndTheManual) {
+    Start();
+    window_.ShowAbout();
+    ASSERT_EQ(view_.abouts.size(), 1u);
+    EXPECT_EQ(view_.abouts[0].first, "About Rostermark");
+    const std::string& about = view_.abouts[0].second;
+    EXPECT_THAT(about, StartsWith(std::string("Rostermark ") + kVersion + "\n"));
+    EXPECT_THAT(about, HasSubstr("FreeType"));
+    EXPECT_THAT(about, HasSubstr("The licences of the works it carries: " + NoticesPlace(DocumentFolder())));
+    window_.ShowManual();  // a test program is not installed
+    EXPECT_TRUE(view_.browsed.empty());
+    EXPECT_EQ(view_.status, "The manual is not where the package puts it: " + PathText(ManualFile(DocumentFolder())));
+    EXPECT_THAT(PathText(ManualFile(DocumentFolder())), AnyOf(EndsWith("README.md"), EndsWith("README.txt")));
 }
 
 // Save As offers the page's name in the saved game's folder, then the
