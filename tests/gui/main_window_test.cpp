@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -1290,6 +1292,117 @@ private slots:
         WriteFile(second, SaveWithPrestige(888));
         QTRY_VERIFY_WITH_TIMEOUT(MemoText(w).contains(QStringLiteral("Current prestige is 888")),
                                  kRedrawWaitMs);
+    }
+
+    // The menu bar holds every command with its keys shown; the commands on
+    // a saved game wait for one, the pages and the formats act as their
+    // buttons and box do, and the context menu keeps its commands.
+    void menus() {
+        Window win;
+        TfMain& w = win.w;
+        const auto captions = [](const QList<QAction*>& actions) {
+            QStringList texts;
+            for (const QAction* action : actions)
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            return texts;
+        };
+        QStringList menus;
+        for (const QAction* menu : w.menuBar->actions()) menus << menu->text();
+        QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        QCOMPARE(captions(w.mnuFile->actions()),
+                 QStringList({"Load Saved Game", "Read Again", "Compare with\u2026", "-", "Save As\u2026",
+                              "Open in Browser", "Keep every save", "-", "Quit"}));
+        QCOMPARE(captions(w.mnuEdit->actions()), QStringList({"Copy Report"}));
+        QCOMPARE(captions(w.mnuView->actions()), QStringList({"Report", "History", "Map", "-", "Format", "Language"}));
+        QCOMPARE(captions(w.mnuFormat->actions()).size(), w.cbFormat->count());
+        QCOMPARE(captions(w.mnuHelp->actions()), QStringList({"Manual", "About Rostermark"}));
+        const std::pair<QAction*, const char*> keys[] = {
+            {w.actOpen, "Ctrl+O"}, {w.actRunAgain, "F5"},       {w.actCopyReport, "Ctrl+Shift+C"}, {w.actSaveAs, "Ctrl+S"},
+            {w.actOpenInBrowser, "Ctrl+B"}, {w.actQuit, "Ctrl+Q"}, {w.actManual, "F1"}};
+        for (const auto& [action, key] : keys)
+            QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(key));
+        for (QAction* action : {w.actOpen, w.actRunAgain, w.actCompare, w.actCopyReport, w.actSaveAs,
+                                w.actOpenInBrowser, w.actKeepSaves, w.actLanguage})
+            QVERIFY2(w.actions().contains(action), qPrintable(action->text()));  // on the context menu
+
+        // Nothing shown: the first page, and the commands on a save greyed.
+        QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("SAVE folder beside the game")));
+        QAction* const onASave[] = {w.actCompare, w.actCopyReport, w.actSaveAs, w.actOpenInBrowser,
+                                    w.actShowHistory, w.actShowMap};
+        for (QAction* action : onASave) QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
+            QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+            QVERIFY(button->toolTip().contains(QStringLiteral("Open a saved game first")));
+        }
+        QVERIFY(w.actShowReport->isChecked());
+
+        win.Run(PathText(game_));
+        for (QAction* action : onASave) QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
+            QVERIFY(button->isEnabled());
+            QVERIFY(!button->toolTip().contains(QStringLiteral("first")));
+        }
+        // The View menu's pages press the buttons; its formats choose in the box.
+        w.actShowHistory->trigger();
+        QVERIFY(w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::History);
+        w.actShowMap->trigger();
+        QVERIFY(w.btnMap->isChecked() && !w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::Map);
+        QVERIFY(w.actShowMap->isChecked());
+        w.actShowReport->trigger();
+        QVERIFY(!w.btnMap->isChecked() && !w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::Report);
+        QAction* markdown = w.mnuFormat->actions().at(w.cbFormat->findData(int(Format::Markdown)));
+        QCOMPARE(markdown->text(), QStringLiteral("Markdown"));
+        markdown->trigger();
+        QCOMPARE(w.cbFormat->currentData().toInt(), int(Format::Markdown));
+        QCOMPARE(w.session().view().format, Format::Markdown);
+        win.Choose(Format::Json);
+        QVERIFY(w.mnuFormat->actions().at(w.cbFormat->findData(int(Format::Json)))->isChecked());
+        QVERIFY(!markdown->isChecked());
+
+        // Help: About tells the version; the manual, not installed beside a test, is said.
+        w.actAbout->trigger();
+        QCOMPARE(win.dialogs.boxes.back().kind, QStringLiteral("About"));
+        QCOMPARE(win.dialogs.boxes.back().text, QStringLiteral("About Rostermark"));
+        QVERIFY(win.dialogs.boxes.back().detail.startsWith(QStringLiteral("Rostermark 3.3\n")));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(w.lblStatus->toolTip().contains(QStringLiteral("The manual is not where the package puts it")));
+
+        // The menu bar sits above the designed window.
+        QVERIFY(w.menuBar->geometry().bottom() < w.Button1->y());
+        QVERIFY(w.menuBar->isVisible());
+        // Quit closes the window.
+        w.actQuit->trigger();
+        QVERIFY(!w.isVisible());
+    }
+
+    // Saved games have their own name in the file dialogs' type column.
+    void dialogsNameSavedGames() {
+        const fs::path folder = Folder("kinds");
+        fs::create_directories(folder);
+        WriteFile(folder / "GAME1.SAV", Bytes{0});
+        WriteFile(folder / "game2.sav", Bytes{0});
+        WriteFile(folder / "roster.csv", Bytes{0});
+        const FileKindNames names;
+        QCOMPARE(names.type(QFileInfo(PathText(folder / "GAME1.SAV"))), QStringLiteral("Saved game"));
+        QCOMPARE(names.type(QFileInfo(PathText(folder / "game2.sav"))), QStringLiteral("Saved game"));
+        QVERIFY(names.type(QFileInfo(PathText(folder / "roster.csv"))) != QStringLiteral("Saved game"));
+        QVERIFY(names.type(QFileInfo(PathText(folder))) != QStringLiteral("Saved game"));
+    }
+
+    // About 600 px wide, the Following mark stays on the comparison's row.
+    void followingMarkAtSixHundredPixels() {
+        Window win;
+        TfMain& w = win.w;
+        for (const int width : {560, 600, 640, 700}) {
+            w.resize(width, 500);
+            if (w.width() != width) continue;  // narrower than the window gets
+            const int middle = w.lblFollowing->geometry().center().y();
+            QVERIFY2(w.btnCompare->geometry().top() <= middle && middle <= w.btnCompare->geometry().bottom(),
+                     qPrintable(QString::number(width)));
+        }
     }
 
     void keys() {
