@@ -471,7 +471,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     ASSERT_EQ(dialogs_.saves.size(), 1u);
     const FakeDialogs::Pick& pick = dialogs_.saves[0];
     EXPECT_EQ(pick.title, L"Save the report as");
-    EXPECT_EQ(fs::path(pick.offered).filename(), fs::path(L"Poland 1939 - turn 3.csv"));
+    EXPECT_EQ(fs::path(pick.offered).filename(), fs::path(L"Opening Moves - turn 0.csv"));
     EXPECT_EQ(pick.defaultExtension, L"csv");
     EXPECT_EQ(pick.filter, (std::vector<std::wstring>{L"CSV files (*.csv)", L"*.csv", L"All files (*.*)", L"*.*"}));
     EXPECT_TRUE(pick.flags & OFN_OVERWRITEPROMPT);
@@ -483,7 +483,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     Choose(Format::Markdown);
     dialogs_.saveAnswer = (out / "gone" / "roster.md").wstring();
     Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves[1].offered), out / "Poland 1939 - turn 3.md");
+    EXPECT_EQ(fs::path(dialogs_.saves[1].offered), out / "Opening Moves - turn 0.md");
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].title, L"Error");
     EXPECT_THAT(dialogs_.boxes[0].text, StartsWith(L"The report could not be saved.\n"));
@@ -497,7 +497,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     Choose(Format::Png);
     dialogs_.saveAnswer = (out / "roster.png").wstring();
     Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(L"Poland 1939 - turn 3.png"));
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(L"Opening Moves - turn 0.png"));
     EXPECT_EQ(dialogs_.saves.back().defaultExtension, L"png");
     EXPECT_THAT(FileText(out / "roster.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(Memo(), StartsWith(L"The PNG is written by the command:"));
@@ -539,8 +539,8 @@ TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
 
     const fs::path out = dir_ / "maps";
     fs::create_directories(out);
-    for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, L"Poland 1939 - turn 3-map.png"},
-                                              std::tuple{Format::Svg, svg, L"Poland 1939 - turn 3-map.svg"}}) {
+    for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, L"Opening Moves - turn 0-map.png"},
+                                              std::tuple{Format::Svg, svg, L"Opening Moves - turn 0-map.svg"}}) {
         Choose(format);
             EXPECT_TRUE(Shows(window_->picView().handle()));
         dialogs_.saveAnswer = (out / name).wstring();
