@@ -239,9 +239,8 @@ TEST_F(WindowTest, ComparesWithAnEarlierSaveUntilDropped) {
 // shown save itself in words.
 TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
     dialogs_.answer = std::nullopt;
-    Press(window_->btnCompare);  // nothing shown or remembered: where the system likes
-    EXPECT_EQ(dialogs_.picks.back().initialDir, L"");
-    EXPECT_EQ(dialogs_.picks.back().offered, L"");
+    SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);  // nothing shown: greyed, nothing asked
+    EXPECT_TRUE(dialogs_.picks.empty());
 
     writer::GameSpec game = SmallGame();
     game.otherSaves = {{"OLDER.SAV", SmallGame().save}, {"NEWER.SAV", SmallGame().save}};
@@ -257,8 +256,12 @@ TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
                    static_cast<DWORD>((remembered.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     window_ = NewWindow();
+    SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);  // remembered, not yet read: greyed still
+    EXPECT_TRUE(dialogs_.picks.empty());
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5 reads the save remembered
 
     Press(window_->btnCompare);
+    ASSERT_FALSE(dialogs_.picks.empty());
     EXPECT_EQ(dialogs_.picks.back().title, L"Compare with an earlier save");
     EXPECT_EQ(dialogs_.picks.back().initialDir, save.parent_path().wstring());
     EXPECT_EQ(dialogs_.picks.back().offered, newer.wstring());
@@ -270,7 +273,6 @@ TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
               L"GAME1.SAV is the saved game shown. Choose an earlier save of the same campaign to compare it with.");
     EXPECT_EQ(WindowText(window_->lblEarlier), L"");
 
-    ClickFor(save);
     const std::wstring report = Memo();
     CompareWith(save.parent_path() / "." / "GAME1.SAV");  // another spelling of it
     EXPECT_EQ(dialogs_.boxes.size(), 2u);
