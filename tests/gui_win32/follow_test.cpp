@@ -40,8 +40,8 @@ TEST_F(WindowTest, SettingsSurviveANewWindow) {
     Tick(window_->cbName);
     Tick(window_->cbEz);
     Choose(Format::Markdown);
-    CompareWith(earlier);  // before any report: kept for the first one
     ClickFor(save);
+    CompareWith(earlier);  // kept, and compared with at the next start too
     ASSERT_TRUE(dialogs_.boxes.empty());
     window_.reset();
 
