@@ -12,7 +12,15 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "platform/translation.hpp"
+
 namespace rostermark {
+
+QString FileKindNames::type(const QFileInfo& info) const {
+    if (info.isFile() && info.suffix().compare(QStringLiteral("sav"), Qt::CaseInsensitive) == 0)
+        return QString::fromStdString(Tr("Saved game"));
+    return QFileIconProvider::type(info);
+}
 
 namespace {
 
@@ -49,6 +57,8 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePick& pick) {
     // The platform's own open dialogs refuse a typed name that does not exist.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (!pick.title.isEmpty()) dialog->setWindowTitle(pick.title);
+    static FileKindNames names;  // outlives every dialog
+    dialog->setIconProvider(&names);
     dialog->setNameFilters(pick.filters);
     const QFileInfo offered(pick.offered);
     if (!pick.offered.isEmpty() && offered.isDir()) dialog->setDirectory(pick.offered);
@@ -96,6 +106,10 @@ void QtDialogs::showError(QWidget* parent, const QString& text, const QString& d
 
 void QtDialogs::showInformation(QWidget* parent, const QString& text) {
     ShowBox(parent, QMessageBox::Information, QStringLiteral("Information"), text, {});
+}
+
+void QtDialogs::showAbout(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::about(parent, title, text);
 }
 
 bool QtDialogs::openInBrowser(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include <QFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,16 @@ public:
     virtual void showInformation(QWidget* parent, const QString& text) = 0;
     // Opens the page `file` in the desktop's browser; false when it cannot.
     virtual bool openInBrowser(const QString& file) = 0;
+    // Modal box titled `title` that tells what the program is, one OK.
+    virtual void showAbout(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// The file dialogs' names of the kinds of file: a saved game (.sav in any
+// case) is a saved game, whatever the desktop's file types say it is; the
+// others as the desktop names them.
+class FileKindNames final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override;
 };
 
 // The real dialogs: QFileDialog, QMessageBox and the desktop's browser.
@@ -52,6 +63,7 @@ public:
     void showError(QWidget* parent, const QString& text, const QString& detail) override;
     void showInformation(QWidget* parent, const QString& text) override;
     bool openInBrowser(const QString& file) override;
+    void showAbout(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace rostermark

@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMetaObject>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
@@ -155,8 +156,8 @@ OpenDialog::OpenDialog(Dialogs& dialogs, QWidget* owner)
     setObjectName(QStringLiteral("OD_RMK"));
 }
 
-bool OpenDialog::Execute() {
-    std::optional<QString> chosen = Pick({}, fileName_);
+bool OpenDialog::Execute(const QString& title) {
+    std::optional<QString> chosen = Pick(title, fileName_);
     if (!chosen) return false;
     fileName_ = *chosen;
     return true;
@@ -206,12 +207,9 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         cbFormat->addItem(FromUtf8(Tr(format.title)), static_cast<int>(format.format));
     btnHistory = Named(new QPushButton(FromUtf8(Tr(design::kHistoryCaption)), this), design::kHistoryButtonName);
     btnHistory->setCheckable(true);
-    btnHistory->setToolTip(FromUtf8(Tr("Show the history of the campaign from the saves kept")));
     btnMap = Named(new QPushButton(FromUtf8(Tr(design::kMapCaption)), this), design::kMapButtonName);
     btnMap->setCheckable(true);
-    btnMap->setToolTip(FromUtf8(Tr("Show the map of the campaign, with the path played from the saves kept")));
     btnCompare = Named(new QPushButton(FromUtf8(Tr(design::kCompareCaption)), this), design::kCompareButtonName);
-    btnCompare->setToolTip(FromUtf8(Tr(design::kCompareTitle)));
     btnDropEarlier =
         Named(new QPushButton(QString::fromUtf8(design::kDropEarlierCaption), this), design::kDropEarlierName);
     btnDropEarlier->setToolTip(FromUtf8(Tr("Stop comparing with the earlier save")));
@@ -274,6 +272,52 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    // The menu bar: every command of the context menu and the keys, and the
+    // pages, the format and the help beyond them.
+    menuBar = Named(new QMenuBar(this), "menuBar");
+    actQuit = new QAction(FromUtf8(Tr(design::kQuitCaption)), this);
+    actQuit->setShortcut(keys(design::kQuitKeys));
+    actQuit->setMenuRole(QAction::QuitRole);
+    mnuFile = Named(menuBar->addMenu(FromUtf8(Tr(design::kFileMenu))), "mnuFile");
+    mnuFile->addActions({actOpen, actRunAgain, actCompare});
+    mnuFile->addSeparator();
+    mnuFile->addActions({actSaveAs, actOpenInBrowser, actKeepFolder, actKeepSaves});
+    mnuFile->addSeparator();
+    mnuFile->addAction(actQuit);
+    mnuEdit = Named(menuBar->addMenu(FromUtf8(Tr(design::kEditMenu))), "mnuEdit");
+    mnuEdit->addAction(actCopyReport);
+    mnuView = Named(menuBar->addMenu(FromUtf8(Tr(design::kViewMenu))), "mnuView");
+    auto* pages = new QActionGroup(mnuView);
+    const auto page = [&](const char* caption) {
+        QAction* action = mnuView->addAction(FromUtf8(Tr(caption)));
+        action->setCheckable(true);
+        pages->addAction(action);
+        return action;
+    };
+    actShowReport = page(design::kReportPageCaption);
+    actShowHistory = page(design::kHistoryCaption);
+    actShowMap = page(design::kMapCaption);
+    mnuView->addSeparator();
+    mnuFormat = Named(mnuView->addMenu(FromUtf8(Tr(design::kFormatMenu))), "mnuFormat");
+    auto* formats = new QActionGroup(mnuFormat);
+    for (const FormatInfo& format : kFormats) {
+        QAction* action = mnuFormat->addAction(FromUtf8(Tr(format.title)));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(format.format));
+        formats->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] {
+            cbFormat->setCurrentIndex(cbFormat->findData(action->data()));  // tells the controller
+        });
+    }
+    mnuView->addAction(actLanguage);
+    mnuHelp = Named(menuBar->addMenu(FromUtf8(Tr(design::kHelpMenu))), "mnuHelp");
+    actManual = mnuHelp->addAction(FromUtf8(Tr(design::kManualCaption)));
+    actManual->setShortcut(keys(design::kManualKeys));
+    actAbout = mnuHelp->addAction(FromUtf8(Tr(design::kAboutCaption)));
+    actAbout->setMenuRole(QAction::AboutRole);
+    for (QMenu* menu : {mnuFile, mnuEdit, mnuView, mnuHelp})
+        connect(menu, &QMenu::aboutToShow, this, &TfMain::CheckMenus);
+
     controller_->Start();
     ShowFollowing();
 
@@ -302,12 +346,23 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     connect(actSaveAs, &QAction::triggered, this, &TfMain::SaveAs);
     connect(actOpenInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
     connect(actKeepFolder, &QAction::triggered, this, [this] { controller_->KeepFolderChosen(); });
+    connect(actQuit, &QAction::triggered, this, &QWidget::close);
+    connect(actManual, &QAction::triggered, this, [this] { controller_->ShowManual(); });
+    connect(actAbout, &QAction::triggered, this, [this] { controller_->ShowAbout(); });
+    // A page chosen in the menu presses its button in, or lets the one pressed up.
+    connect(actShowReport, &QAction::triggered, this, [this] {
+        for (QPushButton* pressed : {btnHistory, btnMap})
+            if (pressed->isChecked()) pressed->setChecked(false);
+    });
+    connect(actShowHistory, &QAction::triggered, btnHistory, [this] { btnHistory->setChecked(true); });
+    connect(actShowMap, &QAction::triggered, btnMap, [this] { btnMap->setChecked(true); });
     connect(follower_, &FileFollower::Settled, this, [this] { controller_->FileSettled(); });
 
     setAcceptDrops(true);
     measures_ = Measure();
+    const int menu = menuBar->sizeHint().height();
     const design::Size least = design::MinimumClient(measures_);
-    setMinimumSize(least.width, least.height);
+    setMinimumSize(least.width, least.height + menu);
     // The room the screen leaves below the designed place, less a frame.
     design::Size room{1 << 20, 1 << 20};
     if (const QScreen* shown = screen()) {
@@ -315,9 +370,10 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
         room = {free.right() - design::kFrame.left - 8, free.bottom() - design::kFrame.top - frame};
     }
+    room.height -= menu;
     const design::Size open = design::OpenClient(measures_, room);
     move(design::kFrame.left, design::kFrame.top);
-    resize(open.width, open.height);
+    resize(open.width, open.height + menu);
     PlaceAll();  // a hidden window gets its resize event only when shown
 }
 
@@ -404,7 +460,7 @@ std::optional<std::filesystem::path> TfMain::AskFile(const FileAsk& ask) {
     switch (ask.kind) {
     case FileAsk::Kind::SavedGame:
         OD_RMK->setFileName(FromPath(ask.file));
-        if (!OD_RMK->Execute()) return std::nullopt;
+        if (!OD_RMK->Execute(FromUtf8(ask.title))) return std::nullopt;
         return PathOf(OD_RMK->fileName());
     case FileAsk::Kind::Earlier: {
         // A folder alone opens there.
@@ -542,6 +598,35 @@ void TfMain::SetOptionStates(const std::array<OptionState, 5>& states) {
     }
 }
 
+void TfMain::SetCommandStates(const CommandStates& states) {
+    actCopyReport->setEnabled(states.copy.enabled);
+    actSaveAs->setEnabled(states.saveAs.enabled);
+    actOpenInBrowser->setEnabled(states.openInBrowser.enabled);
+    actCompare->setEnabled(states.compare.enabled);
+    actShowHistory->setEnabled(states.history.enabled);
+    actShowMap->setEnabled(states.map.enabled);
+    const std::pair<QPushButton*, const CommandState*> buttons[] = {
+        {btnHistory, &states.history}, {btnMap, &states.map}, {btnCompare, &states.compare}};
+    for (const auto& [button, state] : buttons) {
+        button->setEnabled(state->enabled);
+        button->setToolTip(FromUtf8(state->tip));
+    }
+    CheckMenus();
+}
+
+void TfMain::CheckMenus() {
+    const Page page = ChosenPage();
+    actShowReport->setChecked(page == Page::Report);
+    actShowHistory->setChecked(page == Page::History);
+    actShowMap->setChecked(page == Page::Map);
+    const int format = cbFormat->currentData().toInt();
+    for (QAction* action : mnuFormat->actions()) action->setChecked(action->data().toInt() == format);
+}
+
+void TfMain::ShowAbout(const std::string& title, const std::string& text) {
+    dialogs_.showAbout(this, FromUtf8(title), FromUtf8(text));
+}
+
 void TfMain::ShowStatus(const std::string& text, const std::string& tip) {
     statusText_ = FromUtf8(text);
     statusTip_ = FromUtf8(tip);
@@ -642,7 +727,12 @@ design::Measures TfMain::Measure() const {
 }
 
 void TfMain::PlaceAll() {
-    const design::Layout layout = design::LayOut(measures_, {width(), height()});
+    // The menu bar on top, the designed client area below it.
+    const int menu = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, width(), menu);
+    design::Layout layout = design::LayOut(measures_, {width(), std::max(0, height() - menu)});
+    for (design::Rect& r : layout.controls) r.top += menu;
+    for (design::Rect* r : {&layout.memo, &layout.status}) r->top += menu;
     QWidget* controls[] = {Button1,  cbName,     cbNation, cbOverstr,  cbKill,         cbEz,       cbFormat,
                            btnHistory, btnMap, btnCompare, btnDropEarlier, lblEarlier, lblFollowing};
     static_assert(std::size(controls) == design::kControlCount);

@@ -27,6 +27,8 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -50,8 +52,9 @@ public:
     const QString& fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
 
-    // True when the user chose a name; it is then in fileName().
-    bool Execute();
+    // True when the user chose a name; it is then in fileName(). `title`:
+    // the dialog's, empty for its own.
+    bool Execute(const QString& title = {});
     // The same dialog for another choice, titled `title`, that offers
     // `offered` and leaves fileName() alone.
     std::optional<QString> Pick(const QString& title, const QString& offered);
@@ -105,6 +108,19 @@ public:
     QAction* actKeepFolder;     // "Keep the Saves of a Folder…"
     QAction* actKeepSaves;   // "Keep every save", checkable, on by default
     QAction* actLanguage;    // its menu: the system's language or one chosen, from the next start
+    // The menu bar's own: File, Edit, View and Help hold the commands above too.
+    QMenuBar* menuBar;
+    QMenu* mnuFile;
+    QMenu* mnuEdit;
+    QMenu* mnuView;
+    QMenu* mnuFormat;  // a choice per format, checked as cbFormat
+    QMenu* mnuHelp;
+    QAction* actQuit;        // Ctrl+Q
+    QAction* actShowReport;  // the pages, checked as the buttons are pressed
+    QAction* actShowHistory;
+    QAction* actShowMap;
+    QAction* actManual;  // F1: the manual the package installs
+    QAction* actAbout;
 
     // The report run: dialog, report, clipboard.
     void Button1Click();
@@ -164,6 +180,8 @@ private:
     bool OpenInBrowser(const std::filesystem::path& page) override;
     void Post(std::function<void()> task) override;
     void SetOptionStates(const std::array<OptionState, 5>& states) override;
+    void SetCommandStates(const CommandStates& states) override;
+    void ShowAbout(const std::string& title, const std::string& text) override;
     void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
     void ShowStatus(const std::string& text, const std::string& tip) override;
     void Follow(const std::filesystem::path& file, const std::string& tip) override;
@@ -172,6 +190,8 @@ private:
     void StoreSettings(const WindowSettings& settings) override;
     void StoreDrawingMark(const std::string& mark) override;
 
+    // The menus' checks as the buttons and the format box are.
+    void CheckMenus();
     // The labels as last given, elided to their width.
     void ShowEarlierLabel();
     void ShowStatusLine();

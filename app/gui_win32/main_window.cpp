@@ -125,9 +125,9 @@ int MetricFor(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(DpiOf(nullptr)));
 }
 
-RECT FrameAround(RECT client, DWORD style, UINT dpi) {
+RECT FrameAround(RECT client, DWORD style, UINT dpi, bool menu) {
     static const auto forDpi = SystemCall<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-    if (forDpi == nullptr || !forDpi(&client, style, FALSE, 0, dpi)) AdjustWindowRectEx(&client, style, FALSE, 0);
+    if (forDpi == nullptr || !forDpi(&client, style, menu, 0, dpi)) AdjustWindowRectEx(&client, style, menu, 0);
     return client;
 }
 
@@ -139,12 +139,14 @@ ACCEL Accelerator(const char* text, WORD command) {
 }
 
 HACCEL CreateKeys() {
-    std::array<ACCEL, 5> keys = {{
+    std::array<ACCEL, 7> keys = {{
         Accelerator(design::kOpenKeys, kOpenCommand),
         Accelerator(design::kRunAgainKeys, kRunAgainCommand),
         Accelerator(design::kCopyReportKeys, kCopyReportCommand),
         Accelerator(design::kSaveAsKeys, kSaveAsCommand),
         Accelerator(design::kOpenInBrowserKeys, kOpenInBrowserCommand),
+        Accelerator(design::kQuitKeys, kQuitCommand),
+        Accelerator(design::kManualKeys, kManualCommand),
     }};
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
@@ -225,6 +227,7 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
         throw GameError("window", "cannot create the main window");
     }
     OD_RMK.hwndOwner = handle_;
+    CreateMenuBar();
     DragAcceptFiles(handle_, TRUE);
     ApplyDpi(DpiOf(handle_));
     controller_.Start();
@@ -318,6 +321,9 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_INITMENUPOPUP:
+        UpdateMenuBar();
+        return 0;
     case WM_CONTEXTMENU:
         ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
@@ -374,6 +380,25 @@ void TfMain::OnCommand(int id, int code) {
         SaveAs();
     } else if (id == kOpenInBrowserCommand) {
         OpenInBrowser();
+    } else if (id == kQuitCommand) {
+        SendMessageW(handle_, WM_CLOSE, 0, 0);
+    } else if (id == kManualCommand) {
+        controller_.ShowManual();
+    } else if (id == kAboutCommand) {
+        controller_.ShowAbout();
+    } else if (id == kShowReportCommand || id == kShowHistoryCommand || id == kShowMapCommand) {
+        // As pressing the page's button in, or letting the one pressed up.
+        const Page before = CheckedPage();
+        SetChecked(btnHistory, id == kShowHistoryCommand);
+        SetChecked(btnMap, id == kShowMapCommand);
+        if (CheckedPage() != before) controller_.PageChanged();
+    } else if (id >= kFirstFormatCommand && id < kFirstFormatCommand + static_cast<int>(kFormats.size())) {
+        // As choosing it in the format box.
+        const auto index = static_cast<WPARAM>(id - kFirstFormatCommand);
+        if (static_cast<WPARAM>(SendMessageW(cbFormat, CB_GETCURSEL, 0, 0)) != index) {
+            SendMessageW(cbFormat, CB_SETCURSEL, index, 0);
+            controller_.ViewChanged();
+        }
     }
 }
 
@@ -422,9 +447,6 @@ void TfMain::CreateComponents() {
     tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance_,
                            nullptr);
-    SetTip(btnHistory, Tr("Show the history of the campaign from the saves kept"));
-    SetTip(btnMap, Tr("Show the map of the campaign, with the path played from the saves kept"));
-    SetTip(btnCompare, Tr(design::kCompareTitle));
     SetTip(btnDropEarlier, Tr("Stop comparing with the earlier save"), true);
 }
 
@@ -507,7 +529,7 @@ design::Measures TfMain::Measure() const {
 }
 
 SIZE TfMain::FrameSize(design::Size client) const {
-    const RECT frame = FrameAround({0, 0, client.width, client.height}, kWindowStyle, dpi_);
+    const RECT frame = FrameAround({0, 0, client.width, client.height}, kWindowStyle, dpi_, menuBar_ != nullptr);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -680,6 +702,8 @@ std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
     switch (ask.kind) {
     case FileAsk::Kind::SavedGame:
         RememberFileName(ask.file.wstring());  // offered again by the dialog
+        openTitle_ = WideFromUtf8(ask.title);
+        OD_RMK.lpstrTitle = openTitle_.empty() ? nullptr : openTitle_.c_str();
         if (!dialogs_.PickFile(OD_RMK)) return std::nullopt;
         return fs::path(std::wstring(OD_RMK.lpstrFile));
     case FileAsk::Kind::Earlier: {
@@ -790,13 +814,26 @@ HMENU TfMain::NewContextMenu() const {
         {kOpenInBrowserCommand, Tr(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
         {kKeepFolderCommand, Tr(kKeepFolderCaption)},
     }};
-    for (const auto& [id, caption] : commands)
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(caption).c_str());
+    for (const auto& [id, caption] : commands) {
+        const bool enabled = (id != kCompareCommand || commands_.compare.enabled) &&
+                             (id != kCopyReportCommand || commands_.copy.enabled) &&
+                             (id != kSaveAsCommand || commands_.saveAs.enabled) &&
+                             (id != kOpenInBrowserCommand || commands_.openInBrowser.enabled);
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(id),
+                    WideFromUtf8(caption).c_str());
+    }
     AppendMenuW(menu, MF_STRING | (controller_.session().keeping() ? MF_CHECKED : MF_UNCHECKED), kKeepSavesCommand,
                 WideFromUtf8(Tr(design::kKeepSavesCaption)).c_str());
+    HMENU languages = NewLanguageMenu();
+    if (languages == nullptr) return menu;
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), WideFromUtf8(Tr("Language")).c_str());
+    return menu;
+}
+
+HMENU TfMain::NewLanguageMenu() const {
     // The language the window speaks from its next start: the system's, or one chosen.
     HMENU languages = CreatePopupMenu();
-    if (languages == nullptr) return menu;
+    if (languages == nullptr) return nullptr;
     const std::string stored =
         settingsKey_.empty() ? std::string() : LanguageSetting(ReadEntry(settingsKey_, kLanguageEntry));
     const auto offer = [&](std::size_t index, const std::string& code, const std::string& name) {
@@ -806,8 +843,97 @@ HMENU TfMain::NewContextMenu() const {
     offer(0, {}, Tr("The system's"));
     const std::vector<OfferedLanguage> offered = WindowLanguages();
     for (std::size_t i = 0; i < offered.size(); ++i) offer(i + 1, offered[i].code, offered[i].name);
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), WideFromUtf8(Tr("Language")).c_str());
-    return menu;
+    return languages;
+}
+
+void TfMain::CreateMenuBar() {
+    HMENU bar = CreateMenu();
+    if (bar == nullptr) return;
+    const auto item = [](HMENU menu, int id, const std::string& caption, const char* keys = nullptr) {
+        const std::string text = keys != nullptr ? caption + "\t" + keys : caption;
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideFromUtf8(text).c_str());
+    };
+    const auto popup = [bar](HMENU menu, const char* caption) {
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), WideFromUtf8(Tr(caption)).c_str());
+    };
+    HMENU file = CreatePopupMenu();
+    item(file, kOpenCommand, Tr("Load Saved Game"), design::kOpenKeys);
+    item(file, kRunAgainCommand, Tr("Read Again"), design::kRunAgainKeys);
+    item(file, kCompareCommand, Tr(design::kCompareCaption));
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    item(file, kSaveAsCommand, Tr(design::kSaveAsCaption), design::kSaveAsKeys);
+    item(file, kOpenInBrowserCommand, Tr(design::kOpenInBrowserCaption), design::kOpenInBrowserKeys);
+    item(file, kKeepFolderCommand, Tr(kKeepFolderCaption));
+    item(file, kKeepSavesCommand, Tr(design::kKeepSavesCaption));
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    item(file, kQuitCommand, Tr(design::kQuitCaption), design::kQuitKeys);
+    popup(file, design::kFileMenu);
+    HMENU edit = CreatePopupMenu();
+    item(edit, kCopyReportCommand, Tr("Copy Report"), design::kCopyReportKeys);
+    popup(edit, design::kEditMenu);
+    HMENU view = CreatePopupMenu();
+    item(view, kShowReportCommand, Tr(design::kReportPageCaption));
+    item(view, kShowHistoryCommand, Tr(design::kHistoryCaption));
+    item(view, kShowMapCommand, Tr(design::kMapCaption));
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    HMENU formats = CreatePopupMenu();
+    for (std::size_t i = 0; i < kFormats.size(); ++i)
+        item(formats, kFirstFormatCommand + static_cast<int>(i), Tr(kFormats[i].title));
+    AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(formats), WideFromUtf8(Tr(design::kFormatMenu)).c_str());
+    if (HMENU languages = NewLanguageMenu())
+        AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), WideFromUtf8(Tr("Language")).c_str());
+    popup(view, design::kViewMenu);
+    HMENU help = CreatePopupMenu();
+    item(help, kManualCommand, Tr(design::kManualCaption), design::kManualKeys);
+    item(help, kAboutCommand, Tr(design::kAboutCaption));
+    popup(help, design::kHelpMenu);
+    SetMenu(handle_, bar);
+    menuBar_ = bar;
+    UpdateMenuBar();
+}
+
+void TfMain::UpdateMenuBar() {
+    if (menuBar_ == nullptr) return;
+    const auto enable = [this](int id, bool on) {
+        EnableMenuItem(menuBar_, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    const auto check = [this](int id, bool on) {
+        CheckMenuItem(menuBar_, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    };
+    enable(kCopyReportCommand, commands_.copy.enabled);
+    enable(kSaveAsCommand, commands_.saveAs.enabled);
+    enable(kOpenInBrowserCommand, commands_.openInBrowser.enabled);
+    enable(kCompareCommand, commands_.compare.enabled);
+    enable(kShowHistoryCommand, commands_.history.enabled);
+    enable(kShowMapCommand, commands_.map.enabled);
+    check(kKeepSavesCommand, controller_.session().keeping());
+    const Page page = CheckedPage();
+    check(kShowReportCommand, page == Page::Report);
+    check(kShowHistoryCommand, page == Page::History);
+    check(kShowMapCommand, page == Page::Map);
+    const LRESULT format = SendMessageW(cbFormat, CB_GETCURSEL, 0, 0);
+    for (std::size_t i = 0; i < kFormats.size(); ++i) check(kFirstFormatCommand + static_cast<int>(i), format == static_cast<LRESULT>(i));
+    const std::string stored =
+        settingsKey_.empty() ? std::string() : LanguageSetting(ReadEntry(settingsKey_, kLanguageEntry));
+    const std::vector<OfferedLanguage> offered = WindowLanguages();
+    for (std::size_t i = 0; i <= offered.size(); ++i)
+        check(kFirstLanguageCommand + static_cast<int>(i), (i == 0 ? std::string() : offered[i - 1].code) == stored);
+}
+
+void TfMain::SetCommandStates(const CommandStates& states) {
+    commands_ = states;
+    const std::array<std::pair<HWND, const CommandState*>, 3> buttons = {
+        {{btnHistory, &states.history}, {btnMap, &states.map}, {btnCompare, &states.compare}}};
+    for (const auto& [button, state] : buttons) {
+        if (!state->enabled && GetFocus() == button) SetFocus(Button1);  // it is disabled now
+        EnableWindow(button, state->enabled ? TRUE : FALSE);
+        SetTip(button, state->tip, true);
+    }
+    UpdateMenuBar();
+}
+
+void TfMain::ShowAbout(const std::string& title, const std::string& text) {
+    dialogs_.Message(handle_, WideFromUtf8(text), WideFromUtf8(title), MB_OK | MB_ICONINFORMATION);
 }
 
 void TfMain::ChooseLanguage(std::size_t index) {

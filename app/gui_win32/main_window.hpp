@@ -48,9 +48,17 @@ enum KeyCommand : int {
     kOpenInBrowserCommand,  // Ctrl+B: the page shown, as HTML, in the browser
     kCompareCommand,        // the context menu's "Compare with…"
     kKeepFolderCommand,     // the context menu's "Keep the Saves of a Folder…"
+    kQuitCommand,           // Ctrl+Q
+    kManualCommand,         // F1: the manual the package installs
+    kAboutCommand,
+    kShowReportCommand,     // the View menu's pages
+    kShowHistoryCommand,
+    kShowMapCommand,
     // The context menu's Language choices: the system's, then each of
     // WindowLanguages() in its order.
     kFirstLanguageCommand = 300,
+    // The View menu's formats, in the order of kFormats.
+    kFirstFormatCommand = 400,
 };
 
 class TfMain : private WindowView {
@@ -95,6 +103,8 @@ public:
     // The context menu as it shows now, each choice a command; the caller
     // destroys it.
     HMENU NewContextMenu() const;
+    // The menu bar: File, Edit, View and Help, each entry a command.
+    HMENU menuBar() const { return menuBar_; }
     // The pages opened in the browser.
     const TemporaryPages& pages() const { return controller_.pages(); }
     // The session behind the window: what it shows comes from there.
@@ -150,6 +160,12 @@ private:
     ReportView CheckedView() const;
     Page CheckedPage() const;
     void ContextMenu(int x, int y);
+    // Builds the menu bar, and sets its checks and greyed entries as the
+    // window is now, before one of its menus opens.
+    void CreateMenuBar();
+    void UpdateMenuBar();
+    // The language menu as the settings choose it now.
+    HMENU NewLanguageMenu() const;
     // Stores language choice `index` (0 the system's, else WindowLanguages()'s
     // index + 1) for the next start, and says so in the status line.
     void ChooseLanguage(std::size_t index);
@@ -176,6 +192,8 @@ private:
     bool OpenInBrowser(const std::filesystem::path& page) override;
     void Post(std::function<void()> task) override;
     void SetOptionStates(const std::array<OptionState, 5>& states) override;
+    void SetCommandStates(const CommandStates& states) override;
+    void ShowAbout(const std::string& title, const std::string& text) override;
     void ShowEarlier(const std::string& text, const std::string& tip, bool droppable) override;
     void ShowStatus(const std::string& text, const std::string& tip) override;
     void Follow(const std::filesystem::path& file, const std::string& tip) override;
@@ -197,6 +215,9 @@ private:
     bool measured_ = false;
     int comboFrame_ = 0;  // the closed format box's height beyond its field
     HACCEL keys_ = nullptr;
+    HMENU menuBar_ = nullptr;  // the window's: destroyed with it
+    CommandStates commands_;   // as the controller last said
+    std::wstring openTitle_;   // OD_RMK's title
     HWND focused_ = nullptr;  // the control that had the focus when the window was left
     std::wstring fileFilter_;           // OD_RMK's filter
     std::vector<wchar_t> fileName_;     // OD_RMK's name buffer

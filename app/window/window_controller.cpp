@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/display_text.hpp"
+#include "app/version.hpp"
 #include "app/run_steps.hpp"
 #include "app/window/window_design.hpp"
 #include "archive/archive.hpp"
@@ -35,8 +36,38 @@ std::string FollowTip(const fs::path& file) {
     return ElidedText(Fill(Tr("Redraws when the game saves {file} again"), {{"file", PathText(file)}}), kMaxLabelCharacters);
 }
 
+std::string FirstPageText(const fs::path& lastFile) {
+    std::vector<std::string> lines = {
+        Tr("Rostermark writes the report of your core army from a saved game of the campaign, ready to paste "
+           "into a forum post."),
+        "",
+        Fill(Tr("Open a saved game: Load Saved Game ({keys}), or drop the file onto this window."),
+             {{"keys", window_design::kOpenKeys}}),
+        Tr("The game keeps its saves in the SAVE folder beside the game (GAME1.SAV, GAME2.SAV, ...)."),
+    };
+    if (!lastFile.empty()) {
+        lines.push_back("");
+        lines.push_back(Fill(Tr("Last time: {file}"), {{"file", DisplayDetail(PathText(lastFile), nullptr)}}));
+        lines.push_back(Fill(Tr("Press {keys} to read it again."), {{"keys", window_design::kRunAgainKeys}}));
+    }
+    lines.push_back("");
+    lines.push_back(Tr("Once a save is shown, History and Map tell the campaign from the saves kept, and Compare "
+                       "with… shows what changed since an earlier save."));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string AboutText(const fs::path& documents) {
+    return std::string("Rostermark ") + kVersion + "\n\n" +
+           Tr("The report of a campaign's core army from a saved game, for forum posts.") + "\n\n" +
+           Fill(Tr("Built with {works}."), {{"works", kBuiltFrom}}) + "\n" +
+           Fill(Tr("The licences of the works it carries: {place}"), {{"place", NoticesPlace(documents)}});
+}
+
 WindowController::WindowController(WindowView& view, const std::string& encoding)
     : view_(view),
+      encoding_(encoding),
       session_(encoding),
       besideKeeping_([this](std::function<void()> task) { view_.Post(std::move(task)); }),
       folderKeeping_([this](std::function<void()> task) { view_.Post(std::move(task)); }) {}
@@ -69,6 +100,8 @@ void WindowController::Start() {
         Store();  // the mark cleared, the report's page chosen
         status_.Said(died);
         view_.ShowText(died);
+    } else {
+        view_.ShowText(FirstPageText(lastFile_));
     }
     // Marked in the settings, at once, before each page draws: a window that
     // dies drawing one starts on the report next time (see above).
@@ -77,11 +110,13 @@ void WindowController::Start() {
     });
     ShowOptions();
     ShowStatus();
+    ShowCommands();
 }
 
 void WindowController::OpenChosen() {
     FileAsk ask;
     ask.kind = FileAsk::Kind::SavedGame;
+    ask.title = Tr(window_design::kOpenTitle);
     ask.file = lastFile_;
     const std::optional<fs::path> chosen = view_.AskFile(ask);
     if (!chosen) return;  // cancelled: the report shown stays
@@ -144,6 +179,7 @@ void WindowController::PageChanged() {
     ShowOptions();
     Show(session_.SetPage(view_.ChosenPage()), Asker::Person);
     ShowStatus();
+    ShowCommands();  // a page let up before any save can no longer be pressed
 }
 
 void WindowController::KeepingChanged(bool keep) {
@@ -246,9 +282,10 @@ std::vector<std::string> WindowController::KeepingParts() const {
 }
 
 void WindowController::Compare() {
-    // In the shown save's folder (or, before one is read, the last one
-    // chosen), offering the newest other save there.
-    const fs::path shown = session_.file() ? *session_.file() : lastFile_;
+    // Greyed until a saved game is shown: then in its folder, offering the
+    // newest other save there.
+    if (!session_.file() || session_.roster() == nullptr) return;
+    const fs::path shown = *session_.file();
     FileAsk ask;
     ask.kind = FileAsk::Kind::Earlier;
     ask.title = Tr(window_design::kCompareTitle);
@@ -296,7 +333,11 @@ void WindowController::SaveAs() {
     }
     const FormatInfo& info = FormatOf(format);
     const fs::path folder = SaveAsFolder(saveFolder_, Absolute(*session_.file()));
-    const fs::path name = SaveAsName(*session_.file(), shownFormat, page);
+    const Roster* roster = session_.roster();
+    const fs::path name =
+        roster ? OfferedFileName(DecodeToUtf8(roster->standing.scenarioTitle, encoding_), roster->standing.turn,
+                                 *session_.file(), page, info.extension)
+               : SaveAsName(*session_.file(), shownFormat, page);
     FileAsk ask;
     ask.kind = FileAsk::Kind::SaveAs;
     ask.title = Tr(window_design::kSaveAsTitle);
@@ -342,7 +383,43 @@ void WindowController::OpenInBrowser() {
     ShowStatus();
 }
 
+void WindowController::ShowManual() {
+    const fs::path manual = ManualFile(DocumentFolder());
+    std::error_code ec;
+    if (!fs::is_regular_file(manual, ec))
+        status_.Said(Fill(Tr("The manual is not where the package puts it: {file}"),
+                          {{"file", DisplayDetail(PathText(manual), nullptr)}}));
+    else
+        status_.Said(view_.OpenInBrowser(manual) ? Tr("opened the manual") : BrowserFailure(manual));
+    ShowStatus();
+}
+
+void WindowController::ShowAbout() { view_.ShowAbout(Tr(window_design::kAboutCaption), AboutText(DocumentFolder())); }
+
+void WindowController::ShowCommands() {
+    const bool shown = session_.file() && session_.roster() != nullptr;
+    const Page page = view_.ChosenPage();
+    const std::string needsSave = Tr(kNeedsSaveTip);
+    const auto state = [&](bool enabled, const char* tip) {
+        return CommandState{.enabled = enabled, .tip = enabled ? Tr(tip) : Tr(tip) + "\n" + needsSave};
+    };
+    CommandStates states;
+    states.copy = {.enabled = lastReport_.has_value(), .tip = {}};
+    states.saveAs = {.enabled = shown, .tip = {}};
+    states.openInBrowser = {.enabled = shown, .tip = {}};
+    // A page pressed in stays where it can be let up.
+    states.history = state(shown || page == Page::History, window_design::kHistoryTip);
+    states.map = state(shown || page == Page::Map, window_design::kMapTip);
+    states.compare = state(shown, window_design::kCompareTitle);
+    view_.SetCommandStates(states);
+}
+
 void WindowController::Show(const Shown& shown, Asker asker) {
+    ShowStep(shown, asker);
+    ShowCommands();
+}
+
+void WindowController::ShowStep(const Shown& shown, Asker asker) {
     if (shown.kind == Shown::Kind::Unchanged) return;
     // Its warnings and a failing earlier save in the status line; the copy
     // says itself there.

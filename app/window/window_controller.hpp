@@ -30,6 +30,19 @@ inline constexpr const char* kKeepFolderTitle = TrMark("Choose a folder of saved
 // The tip of the following mark for `file`.
 std::string FollowTip(const std::filesystem::path& file);
 
+// What the text area says while no saved game is shown: what the program
+// does, where the game keeps its saves and how to open one; with the saved
+// game of an earlier start (`lastFile`, empty: none), that one and F5.
+// Lines ended by CR LF, as the report's.
+std::string FirstPageText(const std::filesystem::path& lastFile);
+
+// The About box's text: the program and its version, the works of others
+// it is built with, and where their licences are (in `documents`).
+std::string AboutText(const std::filesystem::path& documents);
+
+// The tip of History, Map and Compare while no saved game is shown.
+inline constexpr const char* kNeedsSaveTip = TrMark("Open a saved game first (Load Saved Game, Ctrl+O)");
+
 class WindowController {
 public:
     // Who asked for what is shown: a person gets the message boxes; a redraw
@@ -80,6 +93,9 @@ public:
     void StopKeeping();
     // The followed saved game was written again and has settled.
     void FileSettled();
+    // Opens the manual the package installs, and the About box.
+    void ShowManual();
+    void ShowAbout();
 
     // Shows a step's outcome.
     void Show(const Shown& shown, Asker asker);
@@ -102,12 +118,17 @@ private:
     void FolderTold(const KeepingProgress& progress);
     // What the keepings in the background say in the status line.
     std::vector<std::string> KeepingParts() const;
+    void ShowStep(const Shown& shown, Asker asker);
+    // Which commands act now: the file, the copy and the pages once a saved
+    // game is shown.
+    void ShowCommands();
     void ShowOptions();
     void Store();
     // The session told the view chosen, when it was changed without a word.
     void SyncView();
 
     WindowView& view_;
+    std::string encoding_;  // the game's code page
     ReportSession session_;
     StatusLine status_;
     std::filesystem::path lastFile_;

@@ -9,9 +9,10 @@ namespace rostermark::window_design {
 namespace {
 
 // Groups of the toolbar that move to another row together: the designed
-// button and boxes, the view (format, History and Map), the comparison, the mark.
-constexpr std::array<std::size_t, 5> kGroupStarts = {kButton1Control, kFormatControl, kCompareControl,
-                                                     kFollowMarkControl, kControlCount};
+// button and boxes, the view (format, History and Map), the comparison with
+// the mark after it (alone on a row the mark would waste one).
+constexpr std::array<std::size_t, 4> kGroupStarts = {kButton1Control, kFormatControl, kCompareControl,
+                                                     kControlCount};
 constexpr int kLeastGap = 3;     // between two controls whose designed places touch or overlap
 constexpr int kRowGap = 4;       // between two rows of the toolbar
 constexpr int kRightMargin = 4;  // kept free right of the toolbar

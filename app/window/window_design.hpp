@@ -70,11 +70,13 @@ inline constexpr Rect kFormatChoice{408, 10, 84, 21};
 inline constexpr const char* kHistoryButtonName = "btnHistory";
 inline constexpr const char* kHistoryCaption = TrMark("History");
 inline constexpr Rect kHistoryButton{498, 8, 62, 25};
+inline constexpr const char* kHistoryTip = TrMark("Show the history of the campaign from the saves kept");
 // The same for the campaign's map, drawn as a picture; pressing one of the
 // two lets the other up.
 inline constexpr const char* kMapButtonName = "btnMap";
 inline constexpr const char* kMapCaption = TrMark("Map");
 inline constexpr Rect kMapButton{563, 8, 50, 25};
+inline constexpr const char* kMapTip = TrMark("Show the map of the campaign, with the path played from the saves kept");
 inline constexpr const char* kCompareButtonName = "btnCompare";
 inline constexpr const char* kCompareCaption = TrMark("Compare with…");
 inline constexpr Rect kCompareButton{619, 8, 97, 25};
@@ -111,6 +113,8 @@ inline constexpr const char* kRunAgainKeys = "F5";
 inline constexpr const char* kCopyReportKeys = "Ctrl+Shift+C";
 inline constexpr const char* kSaveAsKeys = "Ctrl+S";
 inline constexpr const char* kOpenInBrowserKeys = "Ctrl+B";
+inline constexpr const char* kQuitKeys = "Ctrl+Q";
+inline constexpr const char* kManualKeys = "F1";
 
 // One of the key texts above, read: a letter ('A' to 'Z') or a function key
 // (1 to 12), the other one 0.
@@ -126,6 +130,22 @@ KeyChord ReadKeys(std::string_view text);
 // Titles of the dialogs, the same in both windows.
 inline constexpr const char* kCompareTitle = TrMark("Compare with an earlier save");
 inline constexpr const char* kSaveAsTitle = TrMark("Save the report as");
+inline constexpr const char* kOpenTitle = TrMark("Open a saved game");
+
+// The menu bar of both windows, its menus and the entries beyond the
+// commands above ("&" marks the letter that opens a menu with Alt). File
+// holds the commands on the saved game, then those that write or keep,
+// then Quit; Edit the copy; View the pages and the format; Help the manual
+// and what the program is.
+inline constexpr const char* kFileMenu = TrMark("&File");
+inline constexpr const char* kEditMenu = TrMark("&Edit");
+inline constexpr const char* kViewMenu = TrMark("&View");
+inline constexpr const char* kHelpMenu = TrMark("&Help");
+inline constexpr const char* kFormatMenu = TrMark("Format");
+inline constexpr const char* kReportPageCaption = TrMark("Report");
+inline constexpr const char* kQuitCaption = TrMark("Quit");
+inline constexpr const char* kManualCaption = TrMark("Manual");
+inline constexpr const char* kAboutCaption = TrMark("About Rostermark");
 
 // The text area shows at least this many lines of the report when the window opens.
 inline constexpr int kOpenReportLines = 30;

@@ -7,6 +7,8 @@
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
+#include "platform/paths.hpp"
+#include "platform/translation.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -76,6 +78,89 @@ std::optional<fs::path> NewestOtherSave(const fs::path& folder, const fs::path& 
         }
     }
     return newest;
+}
+
+std::string SafeFileName(std::string_view name) {
+    std::string out;
+    const auto space = [&out] {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;  // U+0080 to U+009F
+        if (c < 0x20 || c == 0x7F || c1 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+            space();
+            if (c1) ++i;
+        } else if (c == ' ') {
+            space();
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    const auto trim = [&out] {
+        const std::size_t first = out.find_first_not_of(". ");
+        if (first == std::string::npos) {
+            out.clear();
+            return;
+        }
+        out = out.substr(first, out.find_last_not_of(". ") - first + 1);
+    };
+    trim();
+    if (out.size() > kMaxFileNameBytes) {
+        std::size_t cut = kMaxFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        out.resize(cut);
+        trim();
+    }
+    if (out.empty() || !IsReservedDeviceName(out)) return out;
+    // Appended piece by piece: GCC 12 sees a false overlap in an insert at the front.
+    std::string prefixed = "_";
+    prefixed += out;
+    return prefixed;
+}
+
+fs::path OfferedFileName(std::string_view scenario, int turn, const fs::path& save, Page page,
+                         std::string_view extension) {
+    std::string stem = SafeFileName(Fill(Tr("{scenario} - turn {turn}"),
+                                         {{"scenario", std::string(scenario)}, {"turn", std::to_string(turn)}}));
+    if (SafeFileName(scenario).empty()) stem = SafeFileName(PathText(save.stem()));
+    if (stem.empty()) stem = "report";
+    if (page == Page::History) stem += "-history";
+    if (page == Page::Map) stem += "-map";
+    return PathFromText(stem + "." + std::string(extension));
+}
+
+fs::path DocumentFolder() {
+#ifdef _WIN32
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0 || length >= name.size()) return {};
+    name.resize(length);
+    return fs::path(name).parent_path();
+#else
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return program.parent_path().parent_path() / "share" / "doc" / "rostermark";
+#endif
+}
+
+fs::path ManualFile(const fs::path& documents) {
+#ifdef _WIN32
+    return documents / "README.txt";
+#else
+    return documents / "README.md";
+#endif
+}
+
+std::string NoticesPlace(const fs::path& documents) {
+#ifdef _WIN32
+    return Fill(Tr("{file} and the {folder} folder beside it"),
+                {{"file", PathText(documents / "LICENSE.txt")}, {"folder", "LICENSES"}});
+#else
+    return PathText(documents / "copyright");
+#endif
 }
 
 TemporaryPages::~TemporaryPages() {

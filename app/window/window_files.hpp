@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "report/writers/formats.hpp"
 
 namespace rostermark {
 
@@ -18,6 +21,32 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // Of two written at the same time, the one of the greater name.
 std::optional<std::filesystem::path> NewestOtherSave(const std::filesystem::path& folder,
                                                      const std::filesystem::path& shown);
+
+// `name` (UTF-8) made a name that every system takes for a file of its own:
+// the separators, `:*?"<>|` and control characters become spaces, runs of
+// spaces one, no space or dot at either end, at most kMaxFileNameBytes
+// bytes (cut between characters), and a name Windows takes for a device
+// (CON, NUL, COM1, ...) gets a "_" in front. Empty when nothing is left.
+inline constexpr std::size_t kMaxFileNameBytes = 120;
+std::string SafeFileName(std::string_view name);
+
+// The name "Save as" offers for `page` of a saved game showing `scenario`
+// (UTF-8) at `turn`, with `extension`: "Moscow 1941 - turn 7.png",
+// "Moscow 1941 - turn 7-history.md", so that each turn's file keeps its
+// own name. Without a scenario whose name is left, the saved game's own
+// name ("GAME1.png").
+std::filesystem::path OfferedFileName(std::string_view scenario, int turn, const std::filesystem::path& save,
+                                      Page page, std::string_view extension);
+
+// Where the installed program's documents are: beside it on Windows,
+// ../share/doc/rostermark elsewhere. Empty when the program cannot tell
+// where it is.
+std::filesystem::path DocumentFolder();
+// The manual as the package installs it in `documents`: README.txt on
+// Windows, README.md elsewhere.
+std::filesystem::path ManualFile(const std::filesystem::path& documents);
+// Where the licences of the works the programs carry are, for a person to read.
+std::string NoticesPlace(const std::filesystem::path& documents);
 
 // Pages written for the browser to open: in a folder made for them under the
 // system's temporary folder, readable by the user alone, each page a new

@@ -30,6 +30,18 @@ struct OptionState {
     std::string tip;
 };
 
+// A command of the menus, keys and buttons as it shows: whether it acts now,
+// and its button's tip (saying why, where it cannot).
+struct CommandState {
+    bool enabled = true;
+    std::string tip;
+    bool operator==(const CommandState&) const = default;
+};
+struct CommandStates {
+    CommandState copy, saveAs, openInBrowser, history, map, compare;
+    bool operator==(const CommandStates&) const = default;
+};
+
 // What a file dialog offers.
 struct FileAsk {
     enum class Kind {
@@ -84,6 +96,11 @@ public:
     // callable from any thread. A task posted while the window closes may
     // be dropped.
     virtual void Post(std::function<void()> task) = 0;
+
+    // Which commands act now (the menu entries, their keys and buttons).
+    virtual void SetCommandStates(const CommandStates& states) = 0;
+    // A modal box titled `title` that tells what the program is.
+    virtual void ShowAbout(const std::string& title, const std::string& text) = 0;
 
     // The five option boxes, in the design's order.
     virtual void SetOptionStates(const std::array<OptionState, 5>& states) = 0;

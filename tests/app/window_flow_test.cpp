@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "app/version.hpp"
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
 #include "app/window/window_design.hpp"
@@ -32,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AllOf;
+using testing::AnyOf;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -60,6 +63,8 @@ public:
     std::vector<fs::path> browsed;
     bool browserStarts = true;
     std::array<OptionState, 5> options{};
+    CommandStates commands;
+    std::vector<std::pair<std::string, std::string>> abouts;  // each About box: title and text
     std::string earlierText, earlierTip;
     bool droppable = false;
     std::string status, statusTip;
@@ -136,6 +141,8 @@ public:
         }
     }
     void SetOptionStates(const std::array<OptionState, 5>& states) override { options = states; }
+    void SetCommandStates(const CommandStates& states) override { commands = states; }
+    void ShowAbout(const std::string& title, const std::string& about) override { abouts.emplace_back(title, about); }
     void ShowEarlier(const std::string& label, const std::string& tip, bool canDrop) override {
         earlierText = label;
         earlierTip = tip;
@@ -232,7 +239,7 @@ TEST_F(WindowFlowTest, OpenShowsCopiesFollowsAndRemembers) {
     EXPECT_EQ(view_.asked[2].file, empty);
     for (const FileAsk& ask : view_.asked) {
         EXPECT_EQ(ask.kind, FileAsk::Kind::SavedGame);
-        EXPECT_EQ(ask.title, "");
+        EXPECT_EQ(ask.title, "Open a saved game");
     }
 }
 
@@ -370,7 +377,9 @@ TEST_F(WindowFlowTest, RunAgainReadsTheSaveShownOrTheOneRemembered) {
     later.stored = WindowSettings{.lastFile = PathText(save_), .archiveFolder = PathText(dir_.path() / "archive")};
     WindowController again(later, "windows-1252");
     again.Start();
-    EXPECT_EQ(later.text, "");  // nothing is read at the start
+    // Nothing is read at the start: the first page names the save and the key.
+    EXPECT_EQ(later.text, FirstPageText(save_));
+    EXPECT_THAT(later.text, HasSubstr("Last time: " + PathText(save_) + "\r\nPress F5 to read it again."));
     EXPECT_EQ(later.followed, std::nullopt);
     again.RunAgain();
     EXPECT_EQ(later.text, ClassicText(save_));
@@ -459,23 +468,19 @@ TEST_F(WindowFlowTest, CompareAndDrop) {
     EXPECT_FALSE(view_.droppable);
     EXPECT_EQ(view_.stored->earlierFile, "");
 
-    // Before any save is read, the dialog opens where the last one chosen is.
+    // Before any save is read, even with one remembered, Compare is greyed
+    // and asks nothing: there is nothing to compare yet.
     FakeView fresh;
     fresh.stored = WindowSettings{.lastFile = PathText(later), .archiveFolder = PathText(dir_.path() / "archive")};
     WindowController first(fresh, "windows-1252");
     first.Start();
-    first.Compare();
-    ASSERT_EQ(fresh.asked.size(), 1u);
-    EXPECT_EQ(fresh.asked[0].folder, fs::absolute(later).parent_path());
-    EXPECT_EQ(fresh.asked[0].file, save_);
-    fresh.answers = {later};  // the save that Read Again would read is refused too
-    first.Compare();
-    ASSERT_EQ(fresh.boxes.size(), 1u);
-    EXPECT_EQ(fresh.boxes[0].text, SameSaveRefusal(later));
+    EXPECT_FALSE(fresh.commands.compare.enabled);
     fresh.answers = {save_};
     first.Compare();
-    EXPECT_EQ(fresh.earlierText, "since GAME1.SAV");
-    EXPECT_EQ(first.session().earlier(), save_);
+    EXPECT_TRUE(fresh.asked.empty());
+    EXPECT_EQ(first.session().earlier(), std::nullopt);
+    first.RunAgain();
+    EXPECT_TRUE(fresh.commands.compare.enabled);
 }
 
 // A saved game of another game of the campaign opened while comparing
@@ -655,6 +660,61 @@ TEST_F(WindowFlowTest, CopyReportAgain) {
     EXPECT_THAT(view_.status, HasSubstr("not copied: another program holds the clipboard"));
 }
 
+// Before any save the text area tells what the window does, where the game
+// keeps its saves and how to open one; the commands on a save wait for one,
+// and the buttons' tips say so. Once a save is shown they act; a save that
+// cannot be read leaves them waiting again, but a page pressed in can be let up.
+TEST_F(WindowFlowTest, TheFirstPageAndTheCommandsThatWaitForASave) {
+    Start();
+    EXPECT_EQ(view_.text, FirstPageText({}));
+    for (const char* words : {"SAVE folder beside the game", "Load Saved Game (Ctrl+O)", "drop the file"})
+        EXPECT_THAT(view_.text, HasSubstr(words));
+    EXPECT_THAT(view_.text, Not(HasSubstr("F5")));  // nothing to read again yet
+    EXPECT_THAT(view_.text, EndsWith("\r\n"));
+    const auto expect = [this](bool shown, bool historyPressed) {
+        const CommandStates& c = view_.commands;
+        for (const auto& [name, state, waits] :
+             {std::tuple{"copy", c.copy, !shown}, std::tuple{"save as", c.saveAs, !shown},
+              std::tuple{"browser", c.openInBrowser, !shown}, std::tuple{"compare", c.compare, !shown},
+              std::tuple{"history", c.history, !shown && !historyPressed}, std::tuple{"map", c.map, !shown}})
+            EXPECT_EQ(state.enabled, !waits) << name << (shown ? " shown" : " not shown");
+        for (const CommandState& button : {c.history, c.map, c.compare})
+            EXPECT_EQ(button.tip.find("Open a saved game first") != std::string::npos, !button.enabled) << button.tip;
+        EXPECT_THAT(c.history.tip, StartsWith("Show the history of the campaign"));
+    };
+    expect(false, false);
+    window_.Compare();  // greyed, and the controller does not act either
+    window_.SaveAs();
+    EXPECT_TRUE(view_.asked.empty());
+
+    window_.Open(save_);
+    expect(true, false);
+    view_.page = Page::History;
+    window_.PageChanged();
+    window_.Open(save_.parent_path() / "NONE.SAV");
+    expect(false, true);
+    view_.page = Page::Report;
+    window_.PageChanged();
+    expect(false, false);
+}
+
+// The About box tells the version, the works built in and where their
+// licences are; the manual that is not installed is said in the status line.
+TEST_F(WindowFlowTest, AboutAndTheManual) {
+    Start();
+    window_.ShowAbout();
+    ASSERT_EQ(view_.abouts.size(), 1u);
+    EXPECT_EQ(view_.abouts[0].first, "About Rostermark");
+    const std::string& about = view_.abouts[0].second;
+    EXPECT_THAT(about, StartsWith(std::string("Rostermark ") + kVersion + "\n"));
+    EXPECT_THAT(about, HasSubstr("FreeType"));
+    EXPECT_THAT(about, HasSubstr("The licences of the works it carries: " + NoticesPlace(DocumentFolder())));
+    window_.ShowManual();  // a test program is not installed
+    EXPECT_TRUE(view_.browsed.empty());
+    EXPECT_EQ(view_.status, "The manual is not where the package puts it: " + PathText(ManualFile(DocumentFolder())));
+    EXPECT_THAT(PathText(ManualFile(DocumentFolder())), AnyOf(EndsWith("README.md"), EndsWith("README.txt")));
+}
+
 // Save As offers the page's name in the saved game's folder, then the
 // folder saved into last; it writes the file as the command would, says
 // where, and a file that cannot be written is the error box.
@@ -674,7 +734,7 @@ TEST_F(WindowFlowTest, SaveAs) {
     const FileAsk& ask = view_.asked[0];
     EXPECT_EQ(ask.kind, FileAsk::Kind::SaveAs);
     EXPECT_EQ(ask.title, window_design::kSaveAsTitle);
-    EXPECT_EQ(ask.file, fs::absolute(save_).parent_path() / "GAME1.md");
+    EXPECT_EQ(ask.file, fs::absolute(save_).parent_path() / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_EQ(ask.formatTitle, "Markdown");
     EXPECT_EQ(ask.extension, "md");
     const std::string written = ReadText(reports / "mine.md");
@@ -682,11 +742,11 @@ TEST_F(WindowFlowTest, SaveAs) {
     EXPECT_THAT(view_.status, HasSubstr("saved as " + PathText(reports / "mine.md")));
 
     window_.SaveAs();  // cancelled: nothing said, nothing written
-    EXPECT_EQ(view_.asked.back().file, reports / "GAME1.md");
+    EXPECT_EQ(view_.asked.back().file, reports / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_THAT(view_.status, HasSubstr("saved as"));
     fs::remove_all(reports);  // gone since: the saved game's folder again
     window_.SaveAs();
-    EXPECT_EQ(view_.asked.back().file, fs::absolute(save_).parent_path() / "GAME1.md");
+    EXPECT_EQ(view_.asked.back().file, fs::absolute(save_).parent_path() / PathFromText("Caf\xC3\xA9 - turn 0.md"));
     EXPECT_TRUE(view_.boxes.empty());
     fs::create_directories(reports);
 
@@ -702,7 +762,7 @@ TEST_F(WindowFlowTest, SaveAs) {
     window_.PageChanged();
     view_.answers = {reports / "map.png"};
     window_.SaveAs();
-    EXPECT_EQ(view_.asked.back().file.filename(), "GAME1-map.png");
+    EXPECT_EQ(view_.asked.back().file.filename(), PathFromText("Caf\xC3\xA9 - turn 0-map.png"));
     EXPECT_EQ(ReadText(reports / "map.png").substr(1, 3), "PNG");
 }
 

@@ -377,6 +377,25 @@ TEST(WindowLayout, FitsEveryCaptionAtEveryWidthAndDpi) {
               (design::Rect{12, 12, 158, 38}));
 }
 
+// At every width the Following mark shares its row with the comparison:
+// a row of its own would take a line of the report for one word.
+TEST(WindowLayout, TheFollowingMarkNeverTakesARowOfItsOwn) {
+    for (const int dpi : {96, 144}) {
+        for (const int extra : {0, 40}) {
+            const design::Measures m = Measured(dpi, extra);
+            const design::Size least = design::MinimumClient(m);
+            for (int width = design::OpenClient(m).width; width >= least.width; width -= 7) {
+                const design::Layout l = design::LayOut(m, {width, least.height});
+                const design::Rect& mark = l.controls[design::kFollowMarkControl];
+                const design::Rect& compare = l.controls[design::kCompareControl];
+                const int middle = mark.top + mark.height / 2;
+                EXPECT_TRUE(compare.top <= middle && middle < compare.bottom())
+                    << dpi << " dpi, " << extra << " px wider, " << width << " px";
+            }
+        }
+    }
+}
+
 // --- The files the windows look at and write ------------------------------------
 
 TEST(WindowFiles, TheNewestOtherSaveOfAFolder) {
@@ -942,6 +961,63 @@ TEST(WindowPages, SaveAsOffersThePagesNameAndTheExtensionItIsWrittenIn) {
     for (const auto& c : cases)
         EXPECT_EQ(SaveAsName("/games/SAVE/GAME1.SAV", c.format, c.page).string(), c.name) << c.name;
     EXPECT_EQ(SaveAsName("", Format::Classic, Page::Map).string(), "report-map.png");
+}
+
+// A scenario's name becomes a file name every system takes: nothing that
+// separates, is refused or is a device, no control character, not too long.
+TEST(WindowFiles, SafeFileNames) {
+    const std::string e = "\xC3\xA9";  // one character in two bytes
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += e;
+    const struct {
+        std::string name, safe;
+    } cases[] = {
+        {"Moscow 1941 - turn 7", "Moscow 1941 - turn 7"},
+        {"Taifun: Moscow, October 1941", "Taifun Moscow, October 1941"},
+        {"a/b\\c", "a b c"},
+        {"x*?\"<>|y", "x y"},
+        {"tab\there\r\nnew\x7f", "tab here new"},
+        {std::string("nul\0byte", 8), "nul byte"},
+        {"next\xC2\x85line", "next line"},  // U+0085, a control character of its own
+        {"  ..hidden.. ", "hidden"},
+        {"...", ""},
+        {"Caf" + e, "Caf" + e},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"Com1", "_Com1"},
+        {"LPT9 ", "_LPT9"},
+        {"CONOUT$", "_CONOUT$"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"a" + many, "a" + many.substr(0, 118)},  // cut between characters: 119 bytes
+        {std::string(119, 'x') + " y", std::string(119, 'x')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+        EXPECT_LE(SafeFileName(c.name).size(), kMaxFileNameBytes) << c.name;
+    }
+}
+
+TEST(WindowFiles, SaveAsOffersTheScenarioAndTurn) {
+    const fs::path save = "/games/SAVE/GAME1.SAV";
+    const struct {
+        std::string scenario;
+        int turn;
+        Page page;
+        const char* extension;
+        std::string name;
+    } cases[] = {
+        {"Moscow 1941", 7, Page::Report, "png", "Moscow 1941 - turn 7.png"},
+        {"Moscow 1941", 7, Page::History, "md", "Moscow 1941 - turn 7-history.md"},
+        {"Moscow 1941", 12, Page::Map, "svg", "Moscow 1941 - turn 12-map.svg"},
+        {"Taifun: Moscow/1941", 1, Page::Report, "csv", "Taifun Moscow 1941 - turn 1.csv"},
+        {"Caf\xC3\xA9", 0, Page::Report, "md", "Caf\xC3\xA9 - turn 0.md"},
+        {"", 3, Page::Report, "md", "GAME1.md"},     // no scenario: the save's own name
+        {"?*:", 3, Page::Map, "png", "GAME1-map.png"},  // nothing of it left
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfferedFileName(c.scenario, c.turn, save, c.page, c.extension), PathFromText(c.name)) << c.name;
+    EXPECT_EQ(OfferedFileName("", 3, "", Page::Report, "md"), fs::path("report.md"));
 }
 
 TEST(ReportSession, RefusesAnUnknownCodePage) {

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -112,6 +114,9 @@ struct FakeDialogs final : Dialogs {
     }
     void showError(QWidget*, const QString& text, const QString& detail) override {
         boxes.push_back({"Error", text, detail});
+    }
+    void showAbout(QWidget*, const QString& title, const QString& text) override {
+        boxes.push_back({"About", title, text});
     }
     void showInformation(QWidget*, const QString& text) override {
         boxes.push_back({"Information", text, {}});
@@ -528,7 +533,7 @@ private slots:
         QTest::mouseClick(win.w.Button1, Qt::LeftButton);  // cancelled
         QCOMPARE(win.dialogs.offered, QStringList({"", PathText(game_), PathText(noCore_)}));
         QCOMPARE(win.dialogs.filters, QStringList({"Saved games (*.sav)", "CSV files (*.csv)", "All files (*)"}));
-        QCOMPARE(win.dialogs.titles, QStringList({"", "", ""}));  // the dialog's own, "Open"
+        QCOMPARE(win.dialogs.titles, QStringList(3, QStringLiteral("Open a saved game")));
     }
 
     // Every format and option change after a report is drawn from the game
@@ -742,7 +747,7 @@ private slots:
         QCOMPARE(w.cbEz->isChecked(), false);
         QCOMPARE(w.cbFormat->currentText(), QStringLiteral("Aligned"));
         QCOMPARE(w.lblEarlier->text(), QStringLiteral("since EARLIER.SAV"));
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("Press F5 to read it again.")));
         QVERIFY(w.followedFile().isEmpty());
 
         QTest::mouseClick(w.Button1, Qt::LeftButton);  // cancelled
@@ -1117,8 +1122,8 @@ private slots:
 
         const fs::path out = Folder("maps");
         fs::create_directories(out);
-        for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, "GAME1-map.png"},
-                                                  std::tuple{Format::Svg, svg, "GAME1-map.svg"}}) {
+        for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, "Poland 1939 - turn 3-map.png"},
+                                                  std::tuple{Format::Svg, svg, "Poland 1939 - turn 3-map.svg"}}) {
             win.Choose(format);
             QVERIFY(w.picView->isVisible());
             win.dialogs.saveAnswers.push_back(PathText(out / name));
@@ -1328,6 +1333,117 @@ private slots:
                                  kRedrawWaitMs);
     }
 
+    // The menu bar holds every command with its keys shown; the commands on
+    // a saved game wait for one, the pages and the formats act as their
+    // buttons and box do, and the context menu keeps its commands.
+    void menus() {
+        Window win;
+        TfMain& w = win.w;
+        const auto captions = [](const QList<QAction*>& actions) {
+            QStringList texts;
+            for (const QAction* action : actions)
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            return texts;
+        };
+        QStringList menus;
+        for (const QAction* menu : w.menuBar->actions()) menus << menu->text();
+        QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        QCOMPARE(captions(w.mnuFile->actions()),
+                 QStringList({"Load Saved Game", "Read Again", "Compare with\u2026", "-", "Save As\u2026",
+                              "Open in Browser", "Keep the Saves of a Folder\u2026", "Keep every save", "-", "Quit"}));
+        QCOMPARE(captions(w.mnuEdit->actions()), QStringList({"Copy Report"}));
+        QCOMPARE(captions(w.mnuView->actions()), QStringList({"Report", "History", "Map", "-", "Format", "Language"}));
+        QCOMPARE(captions(w.mnuFormat->actions()).size(), w.cbFormat->count());
+        QCOMPARE(captions(w.mnuHelp->actions()), QStringList({"Manual", "About Rostermark"}));
+        const std::pair<QAction*, const char*> keys[] = {
+            {w.actOpen, "Ctrl+O"}, {w.actRunAgain, "F5"},       {w.actCopyReport, "Ctrl+Shift+C"}, {w.actSaveAs, "Ctrl+S"},
+            {w.actOpenInBrowser, "Ctrl+B"}, {w.actQuit, "Ctrl+Q"}, {w.actManual, "F1"}};
+        for (const auto& [action, key] : keys)
+            QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(key));
+        for (QAction* action : {w.actOpen, w.actRunAgain, w.actCompare, w.actCopyReport, w.actSaveAs,
+                                w.actOpenInBrowser, w.actKeepSaves, w.actLanguage})
+            QVERIFY2(w.actions().contains(action), qPrintable(action->text()));  // on the context menu
+
+        // Nothing shown: the first page, and the commands on a save greyed.
+        QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("SAVE folder beside the game")));
+        QAction* const onASave[] = {w.actCompare, w.actCopyReport, w.actSaveAs, w.actOpenInBrowser,
+                                    w.actShowHistory, w.actShowMap};
+        for (QAction* action : onASave) QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
+            QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+            QVERIFY(button->toolTip().contains(QStringLiteral("Open a saved game first")));
+        }
+        QVERIFY(w.actShowReport->isChecked());
+
+        win.Run(PathText(game_));
+        for (QAction* action : onASave) QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
+            QVERIFY(button->isEnabled());
+            QVERIFY(!button->toolTip().contains(QStringLiteral("first")));
+        }
+        // The View menu's pages press the buttons; its formats choose in the box.
+        w.actShowHistory->trigger();
+        QVERIFY(w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::History);
+        w.actShowMap->trigger();
+        QVERIFY(w.btnMap->isChecked() && !w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::Map);
+        QVERIFY(w.actShowMap->isChecked());
+        w.actShowReport->trigger();
+        QVERIFY(!w.btnMap->isChecked() && !w.btnHistory->isChecked());
+        QCOMPARE(w.session().page(), Page::Report);
+        QAction* markdown = w.mnuFormat->actions().at(w.cbFormat->findData(int(Format::Markdown)));
+        QCOMPARE(markdown->text(), QStringLiteral("Markdown"));
+        markdown->trigger();
+        QCOMPARE(w.cbFormat->currentData().toInt(), int(Format::Markdown));
+        QCOMPARE(w.session().view().format, Format::Markdown);
+        win.Choose(Format::Json);
+        QVERIFY(w.mnuFormat->actions().at(w.cbFormat->findData(int(Format::Json)))->isChecked());
+        QVERIFY(!markdown->isChecked());
+
+        // Help: About tells the version; the manual, not installed beside a test, is said.
+        w.actAbout->trigger();
+        QCOMPARE(win.dialogs.boxes.back().kind, QStringLiteral("About"));
+        QCOMPARE(win.dialogs.boxes.back().text, QStringLiteral("About Rostermark"));
+        QVERIFY(win.dialogs.boxes.back().detail.startsWith(QStringLiteral("Rostermark 3.3\n")));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(w.lblStatus->toolTip().contains(QStringLiteral("The manual is not where the package puts it")));
+
+        // The menu bar sits above the designed window.
+        QVERIFY(w.menuBar->geometry().bottom() < w.Button1->y());
+        QVERIFY(w.menuBar->isVisible());
+        // Quit closes the window.
+        w.actQuit->trigger();
+        QVERIFY(!w.isVisible());
+    }
+
+    // Saved games have their own name in the file dialogs' type column.
+    void dialogsNameSavedGames() {
+        const fs::path folder = Folder("kinds");
+        fs::create_directories(folder);
+        WriteFile(folder / "GAME1.SAV", Bytes{0});
+        WriteFile(folder / "game2.sav", Bytes{0});
+        WriteFile(folder / "roster.csv", Bytes{0});
+        const FileKindNames names;
+        QCOMPARE(names.type(QFileInfo(PathText(folder / "GAME1.SAV"))), QStringLiteral("Saved game"));
+        QCOMPARE(names.type(QFileInfo(PathText(folder / "game2.sav"))), QStringLiteral("Saved game"));
+        QVERIFY(names.type(QFileInfo(PathText(folder / "roster.csv"))) != QStringLiteral("Saved game"));
+        QVERIFY(names.type(QFileInfo(PathText(folder))) != QStringLiteral("Saved game"));
+    }
+
+    // About 600 px wide, the Following mark stays on the comparison's row.
+    void followingMarkAtSixHundredPixels() {
+        Window win;
+        TfMain& w = win.w;
+        for (const int width : {560, 600, 640, 700}) {
+            w.resize(width, 500);
+            if (w.width() != width) continue;  // narrower than the window gets
+            const int middle = w.lblFollowing->geometry().center().y();
+            QVERIFY2(w.btnCompare->geometry().top() <= middle && middle <= w.btnCompare->geometry().bottom(),
+                     qPrintable(QString::number(width)));
+        }
+    }
+
     void keys() {
         const fs::path save = FreshGame();
         Window win;
@@ -1335,7 +1451,7 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_F5);  // nothing shown or remembered: nothing to run, and it says so
         QVERIFY(win.dialogs.offered.isEmpty());
-        QCOMPARE(w.Memo1->toPlainText(), QString());
+        QCOMPARE(w.Memo1->toPlainText(), QString::fromStdString(FirstPageText({})).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(w.lblStatus->text(), QString::fromUtf8(kNothingToReadStatus));
 
         // Ctrl+O presses the button.
@@ -1522,7 +1638,7 @@ private slots:
         QCOMPARE(win.dialogs.saves.size(), std::size_t{1});
         const FilePick& pick = win.dialogs.saves[0];
         QCOMPARE(pick.title, QStringLiteral("Save the report as"));
-        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("GAME1.csv"));
+        QCOMPARE(QFileInfo(pick.offered).fileName(), QStringLiteral("Poland 1939 - turn 3.csv"));
         QCOMPARE(pick.suffix, QStringLiteral("csv"));
         QCOMPARE(pick.filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
         QFile file(target);
@@ -1536,7 +1652,7 @@ private slots:
         win.Choose(Format::Markdown);
         win.dialogs.saveAnswers.push_back(PathText(out / "gone" / "roster.md"));  // no such folder
         w.actSaveAs->trigger();
-        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "GAME1.md"));
+        QCOMPARE(QFileInfo(win.dialogs.saves[1].offered).absoluteFilePath(), PathText(out / "Poland 1939 - turn 3.md"));
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
         QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("The report could not be saved."));
         QVERIFY(win.dialogs.boxes[0].detail.contains(QStringLiteral("gone")));
@@ -1547,7 +1663,7 @@ private slots:
         win.Choose(Format::Png);
         win.dialogs.saveAnswers.push_back(PathText(out / "roster.png"));
         w.actSaveAs->trigger();
-        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("GAME1.png"));
+        QCOMPARE(QFileInfo(win.dialogs.saves.back().offered).fileName(), QStringLiteral("Poland 1939 - turn 3.png"));
         QFile picture(PathText(out / "roster.png"));
         QVERIFY(picture.open(QIODevice::ReadOnly));
         QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));

@@ -40,8 +40,8 @@ TEST_F(WindowTest, SettingsSurviveANewWindow) {
     Tick(window_->cbName);
     Tick(window_->cbEz);
     Choose(Format::Markdown);
-    CompareWith(earlier);  // before any report: kept for the first one
     ClickFor(save);
+    CompareWith(earlier);  // kept, and compared with at the next start too
     ASSERT_TRUE(dialogs_.boxes.empty());
     window_.reset();
 
@@ -63,7 +63,8 @@ TEST_F(WindowTest, SettingsSurviveANewWindow) {
     EXPECT_EQ(Selected(window_->cbFormat), markdown - kFormats.begin());
     EXPECT_EQ(WindowText(window_->lblEarlier), L"since GAME0.SAV");
     EXPECT_TRUE(IsWindowEnabled(window_->btnDropEarlier));
-    EXPECT_EQ(Memo(), L"");  // no report until asked for
+    // No report until asked for: the first page names the save of last time.
+    EXPECT_NE(Memo().find(L"Press F5 to read it again."), std::wstring::npos);
     EXPECT_FALSE(window_->following());
 
     dialogs_.answer = std::nullopt;
@@ -127,7 +128,7 @@ TEST_F(WindowTest, PathsLongerThanWindowsTakesAreIgnored) {
     EXPECT_EQ(WindowText(window_->lblEarlier), L"");
     SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5
     EXPECT_TRUE(dialogs_.boxes.empty());
-    EXPECT_EQ(Memo(), L"");
+    EXPECT_EQ(Memo(), WideFromUtf8(FirstPageText({})));
     dialogs_.answer = std::nullopt;
     Click();
     EXPECT_EQ(dialogs_.offered.back(), L"");
@@ -514,15 +515,24 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
     GetMenuStringW(menu, static_cast<UINT>(std::size(items)), language, 64, MF_BYPOSITION);
     EXPECT_EQ(std::wstring(language), L"Language");
     EXPECT_NE(GetSubMenu(menu, static_cast<int>(std::size(items))), nullptr);
-    DestroyMenu(menu);
 
-    dialogs_.answer = std::nullopt;  // each choice is the command it names
+    // Each choice is the command it names; those on a saved game are greyed
+    // until one is shown.
+    EXPECT_TRUE(GetMenuState(menu, kCompareCommand, MF_BYCOMMAND) & MF_GRAYED);
+    DestroyMenu(menu);
+    ClickFor(Write(SmallGame()));
+    menu = window_->NewContextMenu();
+    for (const int id : {kCompareCommand, kCopyReportCommand, kSaveAsCommand, kOpenInBrowserCommand})
+        EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) << id;
+    DestroyMenu(menu);
+    const std::size_t picked = dialogs_.picks.size();
+    dialogs_.answer = std::nullopt;
     SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);
-    ASSERT_EQ(dialogs_.picks.size(), 1u);
-    EXPECT_EQ(dialogs_.picks[0].title, L"Compare with an earlier save");
+    ASSERT_EQ(dialogs_.picks.size(), picked + 1);
+    EXPECT_EQ(dialogs_.picks[picked].title, L"Compare with an earlier save");
     SendMessageW(window_->handle(), WM_COMMAND, kOpenCommand, 0);
-    ASSERT_EQ(dialogs_.picks.size(), 2u);
-    EXPECT_EQ(dialogs_.picks[1].title, L"");
+    ASSERT_EQ(dialogs_.picks.size(), picked + 2);
+    EXPECT_EQ(dialogs_.picks[picked + 1].title, L"Open a saved game");
 }
 
 // --- The status line and the mark ---------------------------------------------
@@ -533,7 +543,7 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
 TEST_F(WindowTest, StatusLineSaysWhatIsShownAndWhatBecameOfTheLastStep) {
     SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5 with nothing to read
     EXPECT_EQ(Status(), WideFromUtf8(kNothingToReadStatus));
-    EXPECT_EQ(Memo(), L"");
+    EXPECT_EQ(Memo(), WideFromUtf8(FirstPageText({})));
 
     writer::GameSpec game = SmallGame();
     writer::SaveSpec later = SmallGame().save;

@@ -279,6 +279,89 @@ TEST_F(WindowTest, AtItsSmallestEveryControlStillShows) {
     ExpectLaidOut(*window_, design::kLeastReportLines);
 }
 
+// About 600 px wide, the Following mark stays on the comparison's row.
+TEST_F(WindowTest, TheFollowingMarkStaysWithTheComparison) {
+    const HWND w = window_->handle();
+    ShowWindow(window_->lblFollowing, SW_SHOWNA);
+    for (const int width : {560, 600, 640, 700}) {
+        const SIZE frame = window_->FrameSize({width, 500});
+        SetWindowPos(w, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+        if (ClientSize(w).width != width) continue;  // narrower than the window gets
+        const RECT mark = ClientRectOf(window_->lblFollowing);
+        const RECT compare = ClientRectOf(window_->btnCompare);
+        const LONG middle = (mark.top + mark.bottom) / 2;
+        EXPECT_TRUE(compare.top <= middle && middle < compare.bottom) << width;
+    }
+}
+
+// The menu bar holds every command with its keys; the commands on a saved
+// game are greyed until one is shown, with the buttons' tips saying so; the
+// View menu's pages and formats act as the buttons and the box do.
+TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
+    const HWND w = window_->handle();
+    const HMENU bar = window_->menuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenu(w), bar);
+    const auto captions = [](HMENU menu) {
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[80] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), caption, 80, MF_BYPOSITION);
+            texts.emplace_back(caption);
+        }
+        return texts;
+    };
+    EXPECT_EQ(captions(bar), (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Help"}));
+    EXPECT_EQ(captions(GetSubMenu(bar, 0)),
+              (std::vector<std::wstring>{L"Load Saved Game\tCtrl+O", L"Read Again\tF5", L"Compare with\u2026", L"",
+                                         L"Save As\u2026\tCtrl+S", L"Open in Browser\tCtrl+B", L"Keep every save", L"",
+                                         L"Quit\tCtrl+Q"}));
+    EXPECT_EQ(captions(GetSubMenu(bar, 1)), std::vector<std::wstring>{L"Copy Report\tCtrl+Shift+C"});
+    EXPECT_EQ(captions(GetSubMenu(bar, 2)),
+              (std::vector<std::wstring>{L"Report", L"History", L"Map", L"", L"Format", L"Language"}));
+    EXPECT_EQ(captions(GetSubMenu(GetSubMenu(bar, 2), 4)).size(), kFormats.size());
+    EXPECT_EQ(captions(GetSubMenu(bar, 3)), (std::vector<std::wstring>{L"Manual\tF1", L"About Rostermark"}));
+
+    const int onASave[] = {kCompareCommand, kCopyReportCommand, kSaveAsCommand, kOpenInBrowserCommand,
+                           kShowHistoryCommand, kShowMapCommand};
+    const auto greyed = [bar](int id) { return (GetMenuState(bar, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    for (const int id : onASave) EXPECT_TRUE(greyed(id)) << id;
+    for (const HWND button : {window_->btnHistory, window_->btnMap, window_->btnCompare}) {
+        EXPECT_FALSE(IsWindowEnabled(button));
+        EXPECT_NE(TipOf(*window_, button, true).find(L"Open a saved game first"), std::wstring::npos);
+    }
+    EXPECT_NE(Memo().find(L"SAVE folder beside the game"), std::wstring::npos);  // the first page
+
+    ClickFor(Write(SmallGame()));
+    for (const int id : onASave) EXPECT_FALSE(greyed(id)) << id;
+    for (const HWND button : {window_->btnHistory, window_->btnMap, window_->btnCompare})
+        EXPECT_TRUE(IsWindowEnabled(button));
+
+    SendMessageW(w, WM_COMMAND, kShowHistoryCommand, 0);
+    EXPECT_EQ(window_->session().page(), Page::History);
+    EXPECT_EQ(SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(GetMenuState(bar, kShowHistoryCommand, MF_BYCOMMAND) & MF_CHECKED);
+    SendMessageW(w, WM_COMMAND, kShowMapCommand, 0);
+    EXPECT_EQ(window_->session().page(), Page::Map);
+    EXPECT_EQ(SendMessageW(window_->btnHistory, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendMessageW(w, WM_COMMAND, kShowReportCommand, 0);
+    EXPECT_EQ(window_->session().page(), Page::Report);
+    EXPECT_EQ(SendMessageW(window_->btnMap, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    const auto markdown = std::find_if(kFormats.begin(), kFormats.end(),
+                                       [](const FormatInfo& f) { return f.format == Format::Markdown; }) - kFormats.begin();
+    SendMessageW(w, WM_COMMAND, kFirstFormatCommand + static_cast<int>(markdown), 0);
+    EXPECT_EQ(window_->session().view().format, Format::Markdown);
+    EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), markdown);
+    EXPECT_TRUE(GetMenuState(bar, kFirstFormatCommand + static_cast<UINT>(markdown), MF_BYCOMMAND) & MF_CHECKED);
+
+    SendMessageW(w, WM_COMMAND, kAboutCommand, 0);
+    ASSERT_FALSE(dialogs_.boxes.empty());
+    EXPECT_EQ(dialogs_.boxes.back().title, L"About Rostermark");
+    EXPECT_EQ(dialogs_.boxes.back().text.rfind(L"Rostermark 3.3\n", 0), 0u);
+    SendMessageW(w, WM_COMMAND, kManualCommand, 0);  // a test program is not installed
+    EXPECT_NE(Status().find(L"The manual is not where the package puts it"), std::wstring::npos);
+}
+
 // In every language (and the pseudo-language, 40 % longer than English) the
 // captions come from the catalogue, and the window lays them out whole at its
 // smallest as in English.
@@ -382,7 +465,7 @@ TEST_F(WindowTest, OpenDialogOffersSavedGamesFirstThenTheLastName) {
     EXPECT_EQ(s.nFilterIndex, 1u);
     // The typed name need not exist: no OFN_FILEMUSTEXIST.
     EXPECT_EQ(s.Flags, DWORD{OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER});
-    EXPECT_EQ(s.lpstrTitle, nullptr);
+    EXPECT_EQ(std::wstring(s.lpstrTitle), L"Open a saved game");
     EXPECT_EQ(s.lpstrDefExt, nullptr);
     EXPECT_EQ(s.lpstrInitialDir, nullptr);
     EXPECT_EQ(s.hwndOwner, window_->handle());

@@ -239,9 +239,8 @@ TEST_F(WindowTest, ComparesWithAnEarlierSaveUntilDropped) {
 // shown save itself in words.
 TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
     dialogs_.answer = std::nullopt;
-    Press(window_->btnCompare);  // nothing shown or remembered: where the system likes
-    EXPECT_EQ(dialogs_.picks.back().initialDir, L"");
-    EXPECT_EQ(dialogs_.picks.back().offered, L"");
+    SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);  // nothing shown: greyed, nothing asked
+    EXPECT_TRUE(dialogs_.picks.empty());
 
     writer::GameSpec game = SmallGame();
     game.otherSaves = {{"OLDER.SAV", SmallGame().save}, {"NEWER.SAV", SmallGame().save}};
@@ -257,8 +256,12 @@ TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
                    static_cast<DWORD>((remembered.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     window_ = NewWindow();
+    SendMessageW(window_->handle(), WM_COMMAND, kCompareCommand, 0);  // remembered, not yet read: greyed still
+    EXPECT_TRUE(dialogs_.picks.empty());
+    SendMessageW(window_->handle(), WM_COMMAND, kRunAgainCommand, 0);  // F5 reads the save remembered
 
     Press(window_->btnCompare);
+    ASSERT_FALSE(dialogs_.picks.empty());
     EXPECT_EQ(dialogs_.picks.back().title, L"Compare with an earlier save");
     EXPECT_EQ(dialogs_.picks.back().initialDir, save.parent_path().wstring());
     EXPECT_EQ(dialogs_.picks.back().offered, newer.wstring());
@@ -270,7 +273,6 @@ TEST_F(WindowTest, CompareDialogOffersTheNewestOtherSaveBesideTheShownOne) {
               L"GAME1.SAV is the saved game shown. Choose an earlier save of the same campaign to compare it with.");
     EXPECT_EQ(WindowText(window_->lblEarlier), L"");
 
-    ClickFor(save);
     const std::wstring report = Memo();
     CompareWith(save.parent_path() / "." / "GAME1.SAV");  // another spelling of it
     EXPECT_EQ(dialogs_.boxes.size(), 2u);
@@ -471,7 +473,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     ASSERT_EQ(dialogs_.saves.size(), 1u);
     const FakeDialogs::Pick& pick = dialogs_.saves[0];
     EXPECT_EQ(pick.title, L"Save the report as");
-    EXPECT_EQ(fs::path(pick.offered).filename(), fs::path(L"GAME1.csv"));
+    EXPECT_EQ(fs::path(pick.offered).filename(), fs::path(L"Opening Moves - turn 0.csv"));
     EXPECT_EQ(pick.defaultExtension, L"csv");
     EXPECT_EQ(pick.filter, (std::vector<std::wstring>{L"CSV files (*.csv)", L"*.csv", L"All files (*.*)", L"*.*"}));
     EXPECT_TRUE(pick.flags & OFN_OVERWRITEPROMPT);
@@ -483,7 +485,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     Choose(Format::Markdown);
     dialogs_.saveAnswer = (out / "gone" / "roster.md").wstring();
     Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves[1].offered), out / "GAME1.md");
+    EXPECT_EQ(fs::path(dialogs_.saves[1].offered), out / "Opening Moves - turn 0.md");
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].title, L"Error");
     EXPECT_THAT(dialogs_.boxes[0].text, StartsWith(L"The report could not be saved.\n"));
@@ -497,7 +499,7 @@ TEST_F(WindowTest, SaveAsWritesThePageShownInItsFormat) {
     Choose(Format::Png);
     dialogs_.saveAnswer = (out / "roster.png").wstring();
     Command(*window_, kSaveAsCommand);
-    EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(L"GAME1.png"));
+    EXPECT_EQ(fs::path(dialogs_.saves.back().offered).filename(), fs::path(L"Opening Moves - turn 0.png"));
     EXPECT_EQ(dialogs_.saves.back().defaultExtension, L"png");
     EXPECT_THAT(FileText(out / "roster.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(Memo(), StartsWith(L"The PNG is written by the command:"));
@@ -539,8 +541,8 @@ TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
 
     const fs::path out = dir_ / "maps";
     fs::create_directories(out);
-    for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, L"GAME1-map.png"},
-                                              std::tuple{Format::Svg, svg, L"GAME1-map.svg"}}) {
+    for (const auto& [format, bytes, name] : {std::tuple{Format::Markdown, png, L"Opening Moves - turn 0-map.png"},
+                                              std::tuple{Format::Svg, svg, L"Opening Moves - turn 0-map.svg"}}) {
         Choose(format);
             EXPECT_TRUE(Shows(window_->picView().handle()));
         dialogs_.saveAnswer = (out / name).wstring();
