@@ -172,12 +172,15 @@ std::vector<double> ColumnWidths(const TableBox& box, const std::vector<Column>&
         }
         return widths;
     }
-    // Two lines fit: what is spare goes to the columns nearest to one line first.
+    // Two lines fit: what is spare goes to the first column (the row's name)
+    // first, then to the columns nearest to one line.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (!columns[i].numeric) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return natural[a] - need[a] < natural[b] - need[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (a == 0 || b == 0) return a == 0 && b != 0;
+        return natural[a] - need[a] < natural[b] - need[b];
+    });
     double spare = room - needed;
     for (std::size_t i : order) {
         const double more = std::min(spare, natural[i] - need[i]);

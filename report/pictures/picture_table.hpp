@@ -76,7 +76,8 @@ struct TableBox {
 // share what is left of the width (or what is spare). When the texts do not
 // fit on one line and may take two, each text column gets first the width in
 // which its texts (and its title) take two lines, then, as far as the room
-// goes, the width they take on one, the columns nearest to it first; where
+// goes, the width they take on one, the first column (the row's name) first
+// and then those nearest to it; where
 // not even two lines fit, the first column (the row's name) keeps its two
 // lines (up to two fifths of the room), and of the others a column needing
 // no more than an even share keeps its width and the wider ones share the
