@@ -7,8 +7,10 @@
 //
 // The card is `Options::width` pixels wide (800 by default). From 800 up,
 // everything grows with the width, so a wider card is the same card drawn
-// larger; below it the text keeps its size and the columns get narrower,
-// their texts cut with "…". A card never grows past 10000 pixels: when the
+// larger; below it the text keeps its size and the columns get narrower: a
+// text that no longer fits its cell goes on in a second line, the row's name
+// first given the room for that, and only a longer one is cut with "…". A
+// card never grows past 10000 pixels: when the
 // lists of units and changes would take it further, they stop where the
 // room ends and a note says how many rows the picture leaves out (the text
 // formats list them all).

@@ -56,9 +56,12 @@ void Share(std::vector<double>& widths, const std::vector<Column>& columns, cons
     }
 }
 
-// The width of a text column in which its title and texts take two lines.
+// The width of a text column in which its texts take two lines, and its
+// title two lines or, where it is longer, its first four letters and "…"
+// (the title gives way first).
 double TwoLineNeed(const Metrics& m, const std::vector<std::vector<Cell>>& rows, const Column& column, std::size_t i) {
-    double w = drawing::TwoLineWidth(column.title, m.small(), Weight::Bold);
+    double w = std::min(drawing::TwoLineWidth(column.title, m.small(), Weight::Bold),
+                        drawing::TextWidth(drawing::CutText(column.title, 4), m.small(), Weight::Bold));
     for (const auto& row : rows)
         if (i < row.size())
             w = std::max(w, drawing::TwoLineWidth(row[i].text, m.cell(), Weight::Regular) + MarkWidth(m, row[i]));

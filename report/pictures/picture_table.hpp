@@ -75,7 +75,8 @@ struct TableBox {
 // Each column as wide as its widest text; numbers keep theirs, and the texts
 // share what is left of the width (or what is spare). When the texts do not
 // fit on one line and may take two, each text column gets first the width in
-// which its texts (and its title) take two lines, then, as far as the room
+// which its texts take two lines (and its title two, or four letters and
+// "…"), then, as far as the room
 // goes, the width they take on one, the first column (the row's name) first
 // and then those nearest to it; where
 // not even two lines fit, the first column (the row's name) keeps its two
