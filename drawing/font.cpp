@@ -187,6 +187,105 @@ std::string CutText(std::string_view utf8, std::size_t maxCharacters) {
     return std::string(utf8.substr(0, end)) + std::string(kEllipsis);
 }
 
+namespace {
+
+// The text without the spaces it ends in.
+std::string_view TrimEnd(std::string_view utf8) {
+    for (;;) {
+        if (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+        else if (utf8.ends_with("\xE3\x80\x80")) utf8.remove_suffix(3);  // the ideographic space
+        else return utf8;
+    }
+}
+
+// A line ends within a rounding error of its room.
+constexpr double kSlack = 1e-6;
+
+bool Fits(std::string_view utf8, double maxWidth, double size, Weight weight) {
+    return TextWidth(TrimEnd(utf8), size, weight) <= maxWidth + kSlack;
+}
+
+// The largest k in [0, count) for which `fits(k)` holds, counting on it to
+// hold for every smaller k; `count` when it holds for none. A text's starts
+// grow wider with their length (near enough: a letter joined to the next
+// may be narrower than alone), so the longest that fits is halved to.
+template <class Fits>
+std::size_t LastFitting(std::size_t count, Fits fits) {
+    std::size_t lo = 0, hi = count;  // [0, lo) fit; [hi, count) do not
+    while (lo < hi) {
+        const std::size_t k = lo + (hi - lo) / 2;
+        if (fits(k)) lo = k + 1;
+        else hi = k;
+    }
+    return lo == 0 ? count : lo - 1;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(std::string_view utf8, double maxWidth, double size, Weight weight,
+                                  std::size_t maxLines, bool partWords) {
+    if (maxLines <= 1 || Fits(utf8, maxWidth, size, weight))
+        return {FitText(TrimEnd(utf8), maxWidth + kSlack, size, weight)};
+    const std::vector<std::size_t> breaks = LineBreaks(utf8);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (lines.size() + 1 < maxLines) {
+        const std::string_view rest = utf8.substr(start);
+        if (Fits(rest, maxWidth, size, weight)) break;
+        // The breaks after `start`, and the longest line up to one of them that fits.
+        const auto first = std::upper_bound(breaks.begin(), breaks.end(), start);
+        const auto count = static_cast<std::size_t>(breaks.end() - first);
+        const auto lineTo = [&](std::size_t end) { return utf8.substr(start, end - start); };
+        const std::size_t k =
+            LastFitting(count, [&](std::size_t i) { return Fits(lineTo(first[static_cast<std::ptrdiff_t>(i)]), maxWidth, size, weight); });
+        std::size_t end = 0;
+        if (k < count) {
+            end = first[static_cast<std::ptrdiff_t>(k)];
+        } else {
+            // Its first word alone is wider than a line: parted between two
+            // letters where the lines left hold all of it, else cut here.
+            if (!partWords) break;
+            const std::size_t wordEnd = count > 0 ? *first : utf8.size();
+            const auto longestStart = [&](std::size_t from) {  // of the word from `from`, that fits; `from` if none
+                std::vector<std::size_t> cuts;
+                for (std::size_t cut : CutPoints(utf8.substr(from, wordEnd - from))) cuts.push_back(from + cut);
+                const std::size_t c = LastFitting(cuts.size(), [&](std::size_t i) {
+                    return Fits(utf8.substr(from, cuts[i] - from), maxWidth, size, weight);
+                });
+                return c == cuts.size() ? from : cuts[c];
+            };
+            end = longestStart(start);
+            std::size_t at = end, left = maxLines - lines.size() - 1;
+            while (at != start && left > 0 && !Fits(utf8.substr(at, wordEnd - at), maxWidth, size, weight)) {
+                const std::size_t next = longestStart(at);
+                at = next == at ? start : next;
+                --left;
+            }
+            if (at == start || left == 0) break;  // the word does not fit in the lines left
+        }
+        lines.emplace_back(TrimEnd(lineTo(end)));
+        start = end;
+    }
+    lines.push_back(FitText(TrimEnd(utf8.substr(start)), maxWidth + kSlack, size, weight));
+    return lines;
+}
+
+double TwoLineWidth(std::string_view utf8, double size, Weight weight) {
+    const double whole = TextWidth(TrimEnd(utf8), size, weight);
+    const std::vector<std::size_t> breaks = LineBreaks(utf8);
+    if (breaks.empty()) return whole;
+    // The first line grows and the second shrinks with the break: the least
+    // of the wider of the two lies where they cross.
+    const auto first = [&](std::size_t k) { return TextWidth(TrimEnd(utf8.substr(0, breaks[k])), size, weight); };
+    const auto second = [&](std::size_t k) { return TextWidth(TrimEnd(utf8.substr(breaks[k])), size, weight); };
+    std::size_t k = LastFitting(breaks.size(), [&](std::size_t i) { return first(i) <= second(i); });
+    if (k == breaks.size()) k = 0;  // the first line is the wider at every break
+    double best = whole;
+    for (std::size_t i : {k, k + 1})
+        if (i < breaks.size()) best = std::min(best, std::max(first(i), second(i)));
+    return best;
+}
+
 }  // namespace rostermark::drawing
 
 extern "C" double rostermark_text_width(const char* utf8, double size, int bold) {

@@ -47,6 +47,21 @@ std::string FitText(std::string_view utf8, double maxWidth, double size, Weight 
 // is longer. Invalid bytes count as one character each.
 std::string CutText(std::string_view utf8, std::size_t maxCharacters);
 
+// The text in at most `maxLines` lines, each no wider than `maxWidth`: a line
+// ends where the text may break (after a space, between the characters of
+// Chinese or Japanese), as late as it fits; a word wider than a whole line
+// is parted between two of its letters when `partWords` and the lines left
+// then hold the whole word; and the line where the text no longer fits is its
+// last, cut with "…". The spaces a line ends in are left out. One line of
+// nothing when not even "…" fits.
+std::vector<std::string> WrapText(std::string_view utf8, double maxWidth, double size, Weight weight,
+                                  std::size_t maxLines, bool partWords = true);
+
+// The least width in which WrapText gives the text in two lines at most
+// without parting a word or cutting it: its width on one line when it cannot
+// break.
+double TwoLineWidth(std::string_view utf8, double size, Weight weight);
+
 }  // namespace rostermark::drawing
 
 // For Graphviz's text layout (drawing/graphviz_layout.c): TextWidth of a

@@ -19,6 +19,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -344,6 +345,76 @@ std::vector<std::size_t> CutPoints(std::string_view utf8) {
         cuts.push_back(at);
     });
     return cuts;
+}
+
+namespace {
+
+bool IsSpace(char32_t cp) { return cp == U' ' || cp == 0x3000; }
+
+// Written without spaces between words: a line may end after any of its
+// characters. The ideographic punctuation and the full-width forms go with them.
+bool WithoutSpaces(hb_unicode_funcs_t* unicode, char32_t cp) {
+    switch (hb_unicode_script(unicode, cp)) {
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_HIRAGANA:
+        case HB_SCRIPT_KATAKANA:
+        case HB_SCRIPT_BOPOMOFO:
+        case HB_SCRIPT_YI: return true;
+        default: return (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF);
+    }
+}
+
+// What may not start a line: closing brackets and quotes, the stops and
+// commas, the small kana and the marks of length and repetition.
+bool NoBreakBefore(hb_unicode_funcs_t* unicode, char32_t cp) {
+    switch (hb_unicode_general_category(unicode, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_FINAL_PUNCTUATION: return true;
+        default: break;
+    }
+    static constexpr std::u32string_view kClosing =
+        U"!),.:;?]}\u3001\u3002\u3005\u303B\u309D\u309E\u30FB\u30FC\u30FD\u30FE\uFF01\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F"
+        U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
+        U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6";
+    return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+bool NoBreakAfter(hb_unicode_funcs_t* unicode, char32_t cp) {
+    switch (hb_unicode_general_category(unicode, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_INITIAL_PUNCTUATION: return true;
+        default: return false;
+    }
+}
+
+bool IsLetter(hb_unicode_funcs_t* unicode, char32_t cp) {
+    switch (hb_unicode_general_category(unicode, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::size_t> LineBreaks(std::string_view utf8) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<std::size_t> breaks;
+    char32_t before = 0, last = 0;  // the two characters before this one
+    ForEachCodePoint(utf8, [&](char32_t cp, std::size_t at, std::size_t) {
+        if (at > 0 && !IsSpace(cp) && !IsMark(unicode, cp) && cp != 0x200D && last != 0x200D) {
+            const bool afterSpace = IsSpace(last);
+            const bool afterHyphen = (last == U'-' || last == 0x2010) && IsLetter(unicode, before) && IsLetter(unicode, cp);
+            const bool unspaced = (WithoutSpaces(unicode, last) || WithoutSpaces(unicode, cp)) && !NoBreakAfter(unicode, last);
+            if ((afterSpace || afterHyphen || unspaced) && !NoBreakBefore(unicode, cp)) breaks.push_back(at);
+        }
+        before = last;
+        last = cp;
+    });
+    return breaks;
 }
 
 }  // namespace rostermark::drawing

@@ -67,4 +67,12 @@ bool PlainText(std::string_view utf8);
 // from its marks, in order, each after the first character.
 std::vector<std::size_t> CutPoints(std::string_view utf8);
 
+// The byte offsets at which a line of the text may end, in order, each after
+// the first character and before the end: after a space (which stays at the
+// end of the line before), after a hyphen between letters, and on either side
+// of a character of a script written without spaces between its words
+// (Chinese, Japanese, Yi), but never before a closing bracket, quote or stop,
+// nor after an opening one. Words of the alphabets part at spaces only.
+std::vector<std::size_t> LineBreaks(std::string_view utf8);
+
 }  // namespace rostermark::drawing

@@ -27,16 +27,6 @@ std::string UnitSummary(const RosterUnit& u) {
         .append(" exp.");
 }
 
-std::string UnitSummaryWords(const RosterUnit& u) {
-    std::string text(UnitLabel(u));
-    if (u.ownName) text.append(" ; ").append(u.equipment);
-    if (u.transport) text.append(" (").append(*u.transport).append(")");
-    const std::string bars = std::to_string(u.bars);
-    // English says "1 bars" here, as the report always has; a catalogue gives each count its form.
-    return Concat({text, " ; ", Fill(TrN("{count} bars", "{count} bars", static_cast<std::size_t>(u.bars)), {{"count", bars}}),
-                   " ; ", Fill(Tr("{count} exp."), {{"count", std::to_string(u.experience)}})});
-}
-
 std::string FieldText(const RosterUnit& u, UnitField field) { return ValueText(ColumnOf(field).value(u), "none"); }
 
 std::string_view FieldTitle(UnitField field) { return ColumnOf(field).title; }
@@ -57,9 +47,15 @@ std::vector<FieldChange> FieldChanges(const UnitChange& change) {
     return fields;
 }
 
-std::string ChangeCell(const FieldChange& field) {
+std::string ChangeCell(const FieldChange& field, std::string_view arrow) {
     if (!field.changed) return {};
-    return Concat({field.before, " -> ", field.after});
+    return Concat({field.before, arrow, field.after});
+}
+
+std::vector<std::string> ListedCells(const RosterUnit& u) {
+    std::vector<std::string> cells = {std::string(UnitLabel(u))};
+    for (UnitField f : kUnitFields) cells.push_back(CellText(u, ColumnOf(f).column));
+    return cells;
 }
 
 std::string FigureChangeText(const ChangeFigure& f, std::string_view arrow) {

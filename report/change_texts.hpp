@@ -20,8 +20,6 @@ std::string_view UnitLabel(const RosterUnit& unit);
 // "KV-1 (captured) ; 0 bars ; 0 exp.", or with an own name
 // "Kampfgruppe Brandt ; Panzer IV F2 (Opel Blitz) ; 4 bars ; 412 exp.".
 std::string UnitSummary(const RosterUnit& unit);
-// The same in the language in use.
-std::string UnitSummaryWords(const RosterUnit& unit);
 
 // One field of a unit as the changes show it: names for equipment,
 // transport and ability ("none" without one), decimal for the numbers.
@@ -31,8 +29,22 @@ std::string_view FieldTitle(UnitField field);
 // Every field the changes tell of `change`, in their order, with the texts
 // of those that changed.
 std::vector<FieldChange> FieldChanges(const UnitChange& change);
-// "301 -> 356" for a field that changed, "" for one that did not.
-std::string ChangeCell(const FieldChange& field);
+// What stands between a value before and after. The ASCII arrow where the
+// text may be written in a code page or pasted into a forum as plain text
+// (the classic, aligned and bbcode-code formats), the arrow sign where it is
+// Unicode and shown by a browser or drawn (BBCode, Markdown, HTML, the card).
+inline constexpr std::string_view kAsciiArrow = " -> ";
+inline constexpr std::string_view kArrowSign = " \xE2\x86\x92 ";
+
+// "301 -> 356", with `arrow` between the two, for a field that changed; ""
+// for one that did not.
+std::string ChangeCell(const FieldChange& field, std::string_view arrow);
+
+// A unit that joined or went as the changes' tables show it, under the titles
+// of the table of changed units ("Unit", then FieldTitle of each field): its
+// label, then each field as its cell in the class tables shows it (blank for
+// no transport, no ability, strength not above 10, no kills).
+std::vector<std::string> ListedCells(const RosterUnit& unit);
 
 // What the changes say when the earlier save was read with this save's game
 // files, and the same as the heading of the changes puts it after "Changes

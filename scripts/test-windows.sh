@@ -91,6 +91,8 @@ pictures=(
   "card-since.png|${options[*]} --format png --since @EARLIER@"
   "card-since.svg|${options[*]} --format svg --since @EARLIER@"
   "card-480.png|--name --format png --width 480"
+  "card-480-since.png|${options[*]} --format png --width 480 --since @EARLIER@"
+  "card-480-since.svg|${options[*]} --format svg --width 480 --since @EARLIER@"
   "map.png|map --format png"
   "map.svg|map --format svg"
   "map.dot|map --format dot --eol lf"

@@ -7,8 +7,10 @@
 //
 // The card is `Options::width` pixels wide (800 by default). From 800 up,
 // everything grows with the width, so a wider card is the same card drawn
-// larger; below it the text keeps its size and the columns get narrower,
-// their texts cut with "…". A card never grows past 10000 pixels: when the
+// larger; below it the text keeps its size and the columns get narrower: a
+// text that no longer fits its cell goes on in a second line, the row's name
+// first given the room for that, and only a longer one is cut with "…". A
+// card never grows past 10000 pixels: when the
 // lists of units and changes would take it further, they stop where the
 // room ends and a note says how many rows the picture leaves out (the text
 // formats list them all).
@@ -61,11 +63,18 @@ std::string Clean(std::string_view text) { return drawing::CutText(OneLineText(t
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
+// The arrow sign of the changes, kept on a line with the value after it: a
+// change that wraps in its cell goes on "→ 356" below "301".
+constexpr std::string_view kArrow = " \xE2\x86\x92\xC2\xA0";
+
 class Card final : public ReportWriter {
 public:
     Card(const Options& options, drawing::Backend backend)
         : backend_(backend), width_(std::clamp(options.width, kMinPictureWidth, kMaxPictureWidth)) {
         m_.s = std::max(1.0, width_ / 800.0);
+        // Large enough to read once a forum shows the card smaller.
+        m_.cellText = 13;
+        m_.smallText = 12;
     }
 
     void Begin(const Roster&, std::span<const TableColumn> columns, bool) override {
@@ -190,7 +199,7 @@ public:
                                     }});
         }
         std::vector<std::pair<std::string, std::string>> facts;
-        for (const ChangeFigure& f : h.figures) facts.emplace_back(Tr(f.label), FigureChangeText(f, " \xE2\x86\x92 "));
+        for (const ChangeFigure& f : h.figures) facts.emplace_back(Tr(f.label), FigureChangeText(f, kArrow));
         facts.emplace_back(Tr("Outcomes"), MovedTalliesText(h.tally, ", ", Tr("no change")));
         AddFacts(facts, &changesHead_);
         AddCounts({Tr("Killed since"), h.killed}, {Tr("Lost since"), h.lost}, changesHead_);
@@ -204,36 +213,22 @@ public:
 
     void Changed(const ChangedUnit& unit) override {
         std::vector<Cell> row = {{Clean(unit.label), ""}};
-        for (const FieldChange& f : unit.fields) row.push_back({Clean(ChangeCell(f)), ""});
+        for (const FieldChange& f : unit.fields) row.push_back({Clean(ChangeCell(f, kArrow)), ""});
         changedRows_.push_back(std::move(row));
     }
 
-    void EndChanged() override {
-        const std::vector<double> widths = ColumnWidths(changedColumns_, changedRows_);
-        List list;
-        list.what = List::What::Changes;
-        list.head.push_back(SubheadingBlock(Tr("Changed")));
-        list.head.push_back(HeadRowBlock(changedColumns_, widths));
-        for (std::size_t r = 0; r < changedRows_.size(); ++r)
-            list.rows.push_back(RowBlock(changedColumns_, widths, changedRows_[r], r));
-        lists_.push_back(std::move(list));
-    }
+    void EndChanged() override { changeTables_.push_back({Tr("Changed"), std::move(changedRows_)}); }
 
+    // The units that joined or went: a table under the changed units' titles.
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
-        List list;
-        list.what = List::What::Changes;
-        list.head.push_back(SubheadingBlock(Tr(title)));
+        if (changedColumns_.empty()) BeginChanged();
+        std::vector<std::vector<Cell>> rows;
         for (const ListedUnit& u : units) {
-            const std::string text = Clean(UnitSummaryWords(u.unit));
-            list.rows.push_back({m_.row(), [this, text](Canvas& c, double y) {
-                                     Text(c, "\xE2\x80\xA2", {m_.margin(), y + m_.row() * 0.7}, m_.body(),
-                                          Weight::Regular, kAccent);
-                                     Text(c, drawing::FitText(text, InnerWidth() - 16 * m_.s, m_.body(), Weight::Regular),
-                                          {m_.margin() + 16 * m_.s, y + m_.row() * 0.7}, m_.body(), Weight::Regular,
-                                          kInk);
-                                 }});
+            std::vector<Cell> row;
+            for (const std::string& cell : ListedCells(u.unit)) row.push_back({Clean(cell), ""});
+            rows.push_back(std::move(row));
         }
-        lists_.push_back(std::move(list));
+        changeTables_.push_back({Tr(title), std::move(rows)});
     }
 
     void NoUnitChanged() override {
@@ -246,6 +241,8 @@ public:
     }
 
     void NoCoreUnits() override { noCoreUnits_ = true; }
+
+    void EndChanges() override { AddChangesTables(); }
 
     ReportOutput Finish() override {
         ReportOutput output;
@@ -268,7 +265,31 @@ private:
         std::vector<std::vector<Cell>> rows;
     };
 
+    struct ChangeTable {
+        std::string title;
+        std::vector<std::vector<Cell>> rows;
+    };
+
     double InnerWidth() const { return width_ - 2 * m_.margin(); }
+
+    // The tables of the changes (changed, joined, gone), each under its
+    // subheading and a list that may stop for want of room, with one set of
+    // widths, so that their columns line up.
+    void AddChangesTables() {
+        std::vector<std::vector<Cell>> all;
+        for (const ChangeTable& t : changeTables_) all.insert(all.end(), t.rows.begin(), t.rows.end());
+        const std::vector<double> widths = ColumnWidths(changedColumns_, all);
+        for (const ChangeTable& t : changeTables_) {
+            List list;
+            list.what = List::What::Changes;
+            list.head.push_back(SubheadingBlock(t.title));
+            list.head.push_back(HeadRowBlock(changedColumns_, widths));
+            for (std::size_t r = 0; r < t.rows.size(); ++r)
+                list.rows.push_back(RowBlock(changedColumns_, widths, t.rows[r], r));
+            lists_.push_back(std::move(list));
+        }
+        changeTables_.clear();
+    }
 
     void Text(Canvas& c, std::string_view text, Point at, double size, Weight weight, Color color,
               Anchor anchor = Anchor::Start) const {
@@ -294,11 +315,26 @@ private:
                 }};
     }
 
-    // Boxes of a label and a figure, four to a row (two on a narrow card).
+    // The size of a figure in its box: smaller for a long one.
+    double FigureSize(const std::string& value) const { return value.size() > 12 ? m_.body() : 18 * m_.s; }
+
+    // Boxes of a label and a figure, four to a row (two on a narrow card),
+    // fewer where a label or figure would not fit its box.
     void AddFacts(const std::vector<std::pair<std::string, std::string>>& facts, std::vector<Block>* to = nullptr) {
         const double gap = 8 * m_.s;
-        const std::size_t perRow = InnerWidth() >= 600 * m_.s || facts.size() < 4 ? std::min<std::size_t>(facts.size(), 4) : 2;
-        const double boxWidth = (InnerWidth() - gap * static_cast<double>(perRow - 1)) / static_cast<double>(perRow);
+        std::size_t perRow = InnerWidth() >= 600 * m_.s || facts.size() < 4 ? std::min<std::size_t>(facts.size(), 4) : 2;
+        const auto boxOf = [&](std::size_t n) {
+            return (InnerWidth() - gap * static_cast<double>(n - 1)) / static_cast<double>(n);
+        };
+        const auto fits = [&](std::size_t n) {
+            const double room = boxOf(n) - 2 * m_.pad() - 4 * m_.s;
+            return std::all_of(facts.begin(), facts.end(), [&](const auto& fact) {
+                return drawing::TextWidth(fact.first, m_.small(), Weight::Regular) <= room &&
+                       drawing::TextWidth(fact.second, FigureSize(fact.second), Weight::Bold) <= room;
+            });
+        };
+        while (perRow > 1 && !fits(perRow)) --perRow;
+        const double boxWidth = boxOf(std::max<std::size_t>(perRow, 1));
         const double boxHeight = 50 * m_.s;
         for (std::size_t first = 0; first < facts.size(); first += perRow) {
             std::vector<std::pair<std::string, std::string>> these(
@@ -311,7 +347,7 @@ private:
                          c.Fill(Path::RoundedRectangle(x, y, boxWidth, boxHeight, 6 * m_.s), kBox);
                          Text(c, drawing::FitText(label, boxWidth - 2 * m_.pad() - 4 * m_.s, m_.small(), Weight::Regular),
                               {x + m_.pad() + 4 * m_.s, y + 17 * m_.s}, m_.small(), Weight::Regular, kMuted);
-                         const double size = value.size() > 12 ? m_.body() : 18 * m_.s;
+                         const double size = FigureSize(value);
                          Text(c, drawing::FitText(value, boxWidth - 2 * m_.pad() - 4 * m_.s, size, Weight::Bold),
                               {x + m_.pad() + 4 * m_.s, y + 40 * m_.s}, size, Weight::Bold, kInk);
                          x += boxWidth + gap;
@@ -345,7 +381,8 @@ private:
         to.push_back({8 * m_.s, [](Canvas&, double) {}});
     }
 
-    picture::TableBox Box() const { return {m_, m_.margin(), InnerWidth()}; }
+    // Tables whose texts wrap onto a second line before they are cut.
+    picture::TableBox Box() const { return {m_, m_.margin(), InnerWidth(), 2}; }
 
     std::vector<double> ColumnWidths(const std::vector<Column>& columns,
                                      const std::vector<std::vector<Cell>>& rows) const {
@@ -353,14 +390,14 @@ private:
     }
 
     Block HeadRowBlock(const std::vector<Column>& columns, const std::vector<double>& widths) const {
-        return {m_.row(), [this, columns, widths](Canvas& c, double y) {
+        return {picture::HeadRowHeight(Box(), columns, widths), [this, columns, widths](Canvas& c, double y) {
                     picture::DrawHeadRow(c, Box(), y, columns, widths);
                 }};
     }
 
     Block RowBlock(const std::vector<Column>& columns, const std::vector<double>& widths, const std::vector<Cell>& row,
                    std::size_t index) const {
-        return {m_.row(), [this, columns, widths, row, index](Canvas& c, double y) {
+        return {picture::RowHeight(Box(), columns, widths, row), [this, columns, widths, row, index](Canvas& c, double y) {
                     picture::DrawRow(c, Box(), y, columns, widths, row, index);
                 }};
     }
@@ -450,6 +487,7 @@ private:
     std::vector<double> unitWidths_;
     std::vector<std::vector<Cell>> outcomeRows_, changedRows_;
     std::vector<ClassRows> classes_;
+    std::vector<ChangeTable> changeTables_;  // drawn once all are known
     // Before the lists, the unit section's heading, after the units, and the changes' head.
     std::vector<Block> fixed_, units_, after_, changesHead_;
     std::vector<List> lists_;

@@ -40,10 +40,13 @@ constexpr drawing::Color kRedTint = drawing::Rgb(0xf9e3e1);
 // Sizes in pixels of a picture 800 pixels wide; `s` scales them.
 struct Metrics {
     double s = 1;
+    // The text of table cells (nine columns share 752 pixels) and of labels
+    // and table heads, at 800 pixels.
+    double cellText = 12, smallText = 11;
     double margin() const { return 24 * s; }
     double body() const { return 13 * s; }
-    double cell() const { return 12 * s; }  // table cells: nine columns share 752 pixels
-    double small() const { return 11 * s; }
+    double cell() const { return cellText * s; }
+    double small() const { return smallText * s; }
     double title() const { return 22 * s; }
     double heading() const { return 16 * s; }
     double row() const { return 22 * s; }
@@ -61,22 +64,37 @@ struct Column {
     bool numeric = false;
 };
 
-// A table `width` pixels wide from `x`.
+// A table `width` pixels wide from `x`, whose texts take up to `lines`
+// lines in a cell (numbers always one).
 struct TableBox {
     Metrics m;
     double x = 0, width = 0;
+    std::size_t lines = 1;
 };
 
 // Each column as wide as its widest text; numbers keep theirs, and the texts
-// share what is left of the width (or what is spare).
+// share what is left of the width (or what is spare). When the texts do not
+// fit on one line and may take two, each text column gets first the width in
+// which its texts take two lines (and its title two, or four letters and
+// "…"), then, as far as the room
+// goes, the width they take on one, the first column (the row's name) first
+// and then those nearest to it; where
+// not even two lines fit, the first column (the row's name) keeps its two
+// lines (up to two fifths of the room), and of the others a column needing
+// no more than an even share keeps its width and the wider ones share the
+// rest as they need it.
 std::vector<double> ColumnWidths(const TableBox& box, const std::vector<Column>& columns,
                                  const std::vector<std::vector<Cell>>& rows);
 
-// The head row and a row of the table, each m.row() high, with its top at y.
+// The head row and a row of the table with its top at y: m.row() high, and a
+// line higher for each line its tallest cell takes after the first.
 void DrawHeadRow(drawing::Canvas& c, const TableBox& box, double y, const std::vector<Column>& columns,
                  const std::vector<double>& widths);
 void DrawRow(drawing::Canvas& c, const TableBox& box, double y, const std::vector<Column>& columns,
              const std::vector<double>& widths, const std::vector<Cell>& row, std::size_t index);
+double HeadRowHeight(const TableBox& box, const std::vector<Column>& columns, const std::vector<double>& widths);
+double RowHeight(const TableBox& box, const std::vector<Column>& columns, const std::vector<double>& widths,
+                 const std::vector<Cell>& row);
 
 // One piece of a picture from top to bottom: its height and how it draws
 // itself with its top at y.

@@ -27,13 +27,6 @@ std::string Bold(std::string_view markup) { return Concat({"[b]", markup, "[/b]"
 // "[b]label:[/b] value".
 std::string Fact(std::string_view label, std::string_view markup) { return Concat({"[b]", label, ":[/b] ", markup}); }
 
-// A list of items, each line on its own.
-void List(std::vector<std::string>& lines, std::span<const std::string> items) {
-    lines.emplace_back("[list]");
-    for (const std::string& item : items) lines.push_back(Concat({"[*]", item}));
-    lines.emplace_back("[/list]");
-}
-
 // A table on its one line: its head, then its rows with their cells added
 // in turn.
 class Table {
@@ -153,7 +146,7 @@ public:
                                                                           {"turn", to_string(h.now.turn)}})));
         std::string figures;
         for (const ChangeFigure& f : h.figures)
-            figures += Concat({figures.empty() ? "" : "; ", Fact(Tr(f.label), FigureChangeText(f, " -> "))});
+            figures += Concat({figures.empty() ? "" : "; ", Fact(Tr(f.label), FigureChangeText(f, kArrowSign))});
         lines_.push_back(std::move(figures));
         lines_.push_back(CountsLine(Tr("Killed since") + ":", h.killed));
         lines_.push_back(CountsLine(Tr("Lost since") + ":", h.lost));
@@ -171,18 +164,25 @@ public:
     void Changed(const ChangedUnit& unit) override {
         table_->BeginRow();
         table_->Cell(BBCodeText(unit.label));
-        for (const FieldChange& f : unit.fields) table_->Cell(BBCodeText(ChangeCell(f)));
+        for (const FieldChange& f : unit.fields) table_->Cell(BBCodeText(ChangeCell(f, kArrowSign)));
         table_->EndRow();
     }
 
     void EndChanged() override { lines_.push_back(table_->Take()); }
 
+    // The units that joined or went: a table under the changed units' titles.
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         lines_.emplace_back();
         lines_.push_back(Bold(BBCodeText(Tr(title))));
-        std::vector<std::string> items;
-        for (const ListedUnit& u : units) items.push_back(BBCodeText(UnitSummaryWords(u.unit)));
-        List(lines_, items);
+        std::vector<DocumentColumn> head = {{Tr("Unit"), false}};
+        for (UnitField f : kUnitFields) head.push_back({Tr(FieldTitle(f)), ColumnOf(f).numeric});
+        Table table(head);
+        for (const ListedUnit& u : units) {
+            table.BeginRow();
+            for (const std::string& cell : ListedCells(u.unit)) table.Cell(BBCodeText(cell));
+            table.EndRow();
+        }
+        lines_.push_back(table.Take());
     }
 
     void NoUnitChanged() override { lines_.emplace_back(Tr("No unit changed.")); }

@@ -277,7 +277,9 @@ std::string CountsLine(std::string_view title, const std::array<std::int32_t, 8>
 }
 
 // "bars 2 -> 3"; the equipment without a word before it.
-std::string ChangeText(const FieldChange& field) { return Concat({field.field.changeWord, ChangeCell(field)}); }
+std::string ChangeText(const FieldChange& field) {
+    return Concat({field.field.changeWord, ChangeCell(field, kAsciiArrow)});
+}
 
 // "Prestige 1200 -> 1500 (+300) ; army value 900 -> 950 (+50)": the
 // figures after the first go on in lower case.
@@ -289,7 +291,7 @@ std::string FiguresLine(std::span<const ChangeFigure> figures) {
             line += " ; ";
             if (!label.empty() && label[0] >= 'A' && label[0] <= 'Z') label[0] = static_cast<char>(label[0] - 'A' + 'a');
         }
-        line += Concat({label, " ", FigureChangeText(f, " -> ")});
+        line += Concat({label, " ", FigureChangeText(f, kAsciiArrow)});
     }
     return line;
 }

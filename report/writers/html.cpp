@@ -1,7 +1,7 @@
 // The html format: one self-contained UTF-8 page for a blog, a browser or
 // printing. The style sheet is inline, there is no script and nothing is
 // loaded from outside. On a phone each unit of a class table or of the
-// changed units is a card of its cells, each labelled with its column
+// changes is a card of its cells, each labelled with its column
 // (data-label); the other tables scroll sideways. On paper the tables wrap. Every game text goes through
 // HtmlText.
 
@@ -304,7 +304,7 @@ struct Counts {
 };
 
 std::string Change(const ChangeFigure& f) {
-    return Concat({"<li><span>", HtmlText(Tr(f.label)), "</span><b>", Number(f.before), " &rarr; ", Number(f.after),
+    return Concat({"<li><span>", HtmlText(Tr(f.label)), "</span><b>", Number(f.before), kArrowSign, Number(f.after),
                    "</b> (", SignedNumber(f.after - f.before), ")</li>"});
 }
 
@@ -428,17 +428,30 @@ public:
     void Changed(const ChangedUnit& unit) override {
         std::string row = Concat({"<tr>", Cell("th", false, HtmlText(unit.label))});
         for (const FieldChange& f : unit.fields)
-            row += Concat({"<td data-label=\"", HtmlText(Tr(f.field.title)), "\">", HtmlText(ChangeCell(f)), "</td>"});
+            row += Concat({"<td data-label=\"", HtmlText(Tr(f.field.title)), "\">", HtmlText(ChangeCell(f, kArrowSign)), "</td>"});
         lines_.push_back(row + "</tr>");
     }
 
     void EndChanged() override { TableEnd(lines_); }
 
-    void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
+    // The units that joined or went: a table under the changed units'
+    // titles, each unit a card on a phone as a changed one is.
+    void Units(UnitList list, std::string_view title, std::span<const ListedUnit> units) override {
         lines_.push_back(Element("h3", HtmlText(Tr(title))));
-        ListStart(lines_, false);
-        for (const ListedUnit& u : units) lines_.push_back(Element("li", HtmlText(UnitSummaryWords(u.unit))));
-        ListEnd(lines_);
+        std::string head = Concat({"<th>", HtmlText(Tr("Unit")), "</th>"});
+        for (UnitField f : kUnitFields) head += Cell("th", ColumnOf(f).numeric, HtmlText(Tr(FieldTitle(f))));
+        TableStart(lines_, list == UnitList::Joined ? "changed joined" : "changed gone", head);
+        for (const ListedUnit& u : units) {
+            const std::vector<std::string> cells = ListedCells(u.unit);
+            std::string row = Concat({"<tr>", Cell("th", false, HtmlText(cells[0]))});
+            for (std::size_t k = 0; k < kUnitFields.size(); ++k) {
+                const TableColumn& field = ColumnOf(kUnitFields[k]);
+                row += Concat({"<td", field.numeric ? " class=\"num\"" : "", " data-label=\"", HtmlText(Tr(field.title)),
+                               "\">", HtmlText(cells[k + 1]), "</td>"});
+            }
+            lines_.push_back(row + "</tr>");
+        }
+        TableEnd(lines_);
     }
 
     void NoUnitChanged() override { lines_.push_back(Element("p", HtmlText(Tr("No unit changed.")))); }

@@ -28,9 +28,6 @@ std::string Heading(int level, std::string_view markup) {
 // "- **label:** value": a fact of a list of them.
 std::string Fact(std::string_view label, std::string_view markup) { return Concat({"- **", label, ":** ", markup}); }
 
-// An item of a plain list.
-std::string ListItem(std::string_view markup) { return Concat({"- ", markup}); }
-
 // A pipe table's head and its rule, numbers right-aligned.
 void TableHead(std::vector<std::string>& lines, std::span<const DocumentColumn> columns) {
     std::string head = "|", rule = "|";
@@ -154,7 +151,7 @@ public:
         lines_.emplace_back();
         lines_.push_back(Fact(Tr("Now"), Fill(Tr("{title}, turn {turn}"), {{"title", MarkdownText(h.now.scenarioTitle)},
                                                                           {"turn", to_string(h.now.turn)}})));
-        for (const ChangeFigure& f : h.figures) lines_.push_back(Fact(Tr(f.label), FigureChangeText(f, " -> ")));
+        for (const ChangeFigure& f : h.figures) lines_.push_back(Fact(Tr(f.label), FigureChangeText(f, kArrowSign)));
         lines_.push_back(Fact(Tr("Killed since"), Counts(h.killed)));
         lines_.push_back(Fact(Tr("Lost since"), Counts(h.lost)));
         lines_.push_back(Fact(Tr("Outcomes"), MovedTalliesText(h.tally, ", ", Tr("no change"))));
@@ -170,13 +167,21 @@ public:
     void Changed(const ChangedUnit& unit) override {
         TableRow row;
         row.Cell(MarkdownText(unit.label));
-        for (const FieldChange& f : unit.fields) row.Cell(MarkdownText(ChangeCell(f)));
+        for (const FieldChange& f : unit.fields) row.Cell(MarkdownText(ChangeCell(f, kArrowSign)));
         lines_.push_back(row.Take());
     }
 
+    // The units that joined or went: a table under the changed units' titles.
     void Units(UnitList, std::string_view title, std::span<const ListedUnit> units) override {
         Section(lines_, 3, MarkdownText(Tr(title)));
-        for (const ListedUnit& u : units) lines_.push_back(ListItem(MarkdownText(UnitSummaryWords(u.unit))));
+        std::vector<DocumentColumn> head = {{Tr("Unit"), false}};
+        for (UnitField f : kUnitFields) head.push_back({Tr(FieldTitle(f)), ColumnOf(f).numeric});
+        TableHead(lines_, head);
+        for (const ListedUnit& u : units) {
+            TableRow row;
+            for (const std::string& cell : ListedCells(u.unit)) row.Cell(MarkdownText(cell));
+            lines_.push_back(row.Take());
+        }
     }
 
     void NoUnitChanged() override {

@@ -121,5 +121,53 @@ TEST(FitText, CutsShapedTextsBetweenLetters) {
     EXPECT_EQ(FitText(arabic, 2, 13, Weight::Regular), "");
 }
 
+// Where a line may end: after spaces and hyphens in words of the alphabets,
+// between the characters of Chinese and Japanese, never before a closing
+// stop or bracket nor after an opening one.
+TEST(LineBreaks, AtSpacesOrBetweenCharactersWrittenWithoutSpaces) {
+    EXPECT_THAT(LineBreaks("Kampfgruppe von Brandt"), testing::ElementsAre(12, 16));
+    EXPECT_THAT(LineBreaks("Panzer-Abteilung 2"), testing::ElementsAre(7, 17));
+    EXPECT_THAT(LineBreaks("Pz.Abt. 65-"), testing::ElementsAre(8));
+    // 坦克营。 and 「坦克」: three bytes a character.
+    EXPECT_THAT(LineBreaks("\xE5\x9D\xA6\xE5\x85\x8B\xE8\x90\xA5\xE3\x80\x82"), testing::ElementsAre(3, 6));
+    EXPECT_THAT(LineBreaks("\xE3\x80\x8C\xE5\x9D\xA6\xE5\x85\x8B\xE3\x80\x8D"), testing::ElementsAre(6));
+    EXPECT_THAT(LineBreaks("\xD0\x9F\xD0\xB0\xD0\xBD\xD1\x82\xD0\xB5\xD1\x80\xD0\xB0"), testing::IsEmpty());
+}
+
+struct WrapCase {
+    const char* label;
+    std::string text;
+    std::string widthOf;  // the lines are as wide as this text
+    std::vector<std::string> lines;  // expected; the last may end in "…"
+};
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.label; }
+
+class WrapTextTest : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTextTest, BreaksWhereALineMayEndWithinTheWidthInTwoLinesAtMost) {
+    const WrapCase& c = GetParam();
+    const double width = TextWidth(c.widthOf, 13, Weight::Regular);
+    const std::vector<std::string> lines = WrapText(c.text, width, 13, Weight::Regular, 2);
+    EXPECT_EQ(lines, c.lines);
+    for (const std::string& line : lines) EXPECT_LE(TextWidth(line, 13, Weight::Regular), width + 1e-6) << line;
+    // The least width for two lines gives two lines without a cut.
+    const std::vector<std::string> two = WrapText(c.text, TwoLineWidth(c.text, 13, Weight::Regular), 13, Weight::Regular, 2);
+    EXPECT_LE(two.size(), 2u);
+    EXPECT_THAT(two.back(), testing::Not(testing::EndsWith(std::string(kEllipsis))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WrapTextTest,
+    testing::Values(
+        WrapCase{"fits", "Panzer IV", "Panzer IV F2", {"Panzer IV"}},
+        WrapCase{"at the last space that fits", "Kampfgruppe von Brandt", "Kampfgruppe vo", {"Kampfgruppe", "von Brandt"}},
+        WrapCase{"cut after two lines", "Schwere Abteilung 503 Tiger", "Abteilung 5", {"Schwere", "Abteilun\xE2\x80\xA6"}},
+        WrapCase{"a word wider than a line parted", "Panzerjägerabteilung", "Panzerjäger", {"Panzerjäger", "abteilung"}},
+        WrapCase{"a word too wide for two lines cut", "Reconnaissance", "Recon", {"Rec\xE2\x80\xA6"}},
+        WrapCase{"Chinese between characters", "\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85\xE7\x94\xB2\xE5\xB8\x88",
+                 "\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85",
+                 {"\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85", "\xE7\x94\xB2\xE5\xB8\x88"}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 }  // namespace
 }  // namespace rostermark::drawing

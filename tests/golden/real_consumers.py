@@ -206,8 +206,8 @@ def check_golden_changes(read, units):
 
     classes = len(data["classes"])
     markdown = render_markdown(read("report-since-earlier.md"))
-    check(len(markdown.tables) == classes + 1,
-          "Markdown with changes: %d tables for %d classes and the changed units" % (
+    check(len(markdown.tables) == classes + 3,
+          "Markdown with changes: %d tables for %d classes and the changed, joined and gone units" % (
               len(markdown.tables), classes))
     document = parse_html(read("report-since-earlier.html"))
     tables = [t for t in document.iter("table") if t.get("class") == "changed"]
@@ -215,6 +215,21 @@ def check_golden_changes(read, units):
     body_rows = [tr for tr in tables[0].iter("tr") if tr.find("td") is not None]
     check(len(body_rows) == len(changed),
           "HTML: %d changed rows for %d changed units" % (len(body_rows), len(changed)))
+
+    # The units that joined and went: a table each, its rows the units as JSON gives them.
+    markdown_tables = dict(markdown.tables[classes + 1:])
+    for title, listed in (("Joined", joined), ("Gone", gone)):
+        html_table = [t for t in document.iter("table") if t.get("class") == "changed " + title.lower()]
+        check(len(html_table) == 1, "HTML: %d tables of the %s units" % (len(html_table), title))
+        html_rows = [[text_of(cell) for cell in tr if cell.tag in ("th", "td")]
+                     for tr in html_table[0].iter("tr") if tr.find("td") is not None]
+        for name, rows in (("Markdown", markdown_tables.get(title, [])), ("HTML", html_rows)):
+            check(len(rows) == len(listed), "%s: %d rows for %d %s units" % (name, len(rows), len(listed), title))
+            for cells, u in zip(rows, listed):
+                label = u["name"] if u["name"] is not None else u["equipment"]  # as the changes name it
+                check(cells[:5] == [label, u["equipment"], u["transport"] or "", str(u["bars"]),
+                                    str(u["experience"])],
+                      "%s: %s row %s for unit %s" % (name, title, cells, u))
     return "%d changed, %d joined and %d gone read back from the changes" % (
         len(changed), len(joined), len(gone))
 

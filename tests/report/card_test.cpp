@@ -138,6 +138,14 @@ Roster WithTitleAndNames(const std::string& text) {
     return r;
 }
 
+// The names of the elements each "<" of the SVG opens or closes.
+std::vector<std::string> Tags(const std::string& svg) {
+    static const std::regex tag(R"(</?([a-zA-Z]+|\?xml)[ >/])");
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), tag), end; m != end; ++m) found.push_back((*m)[1]);
+    return found;
+}
+
 TEST(Card, KeepsGameTextsAsText) {
     const std::string plain = SvgOf(WithTitleAndNames("Plain"));
     for (const std::string& hostile :
@@ -146,9 +154,10 @@ TEST(Card, KeepsGameTextsAsText) {
         const std::string svg = SvgOf(WithTitleAndNames(hostile));
         EXPECT_THAT(svg, Not(HasSubstr("<script")));
         EXPECT_THAT(svg, Not(HasSubstr("<!--")));
-        // As many elements as with a plain text: none added, none broken.
-        const auto elements = [](const std::string& s) { return std::count(s.begin(), s.end(), '<'); };
-        EXPECT_EQ(elements(svg), elements(plain));
+        // Every "<" opens or closes an element of the kinds a plain text's card
+        // has: none added, none broken (a long text may take a line more).
+        EXPECT_EQ(std::count(svg.begin(), svg.end(), '<'), static_cast<std::ptrdiff_t>(Tags(svg).size()));
+        for (const std::string& tag : Tags(svg)) EXPECT_THAT(Tags(plain), testing::Contains(tag));
         for (const std::string& t : Texts(svg)) EXPECT_EQ(OneLineText(t), t);
     }
     // A title of 10001 letters ends in "…" within the card's width.
@@ -156,6 +165,69 @@ TEST(Card, KeepsGameTextsAsText) {
     ASSERT_GT(texts.size(), 1u);
     EXPECT_EQ(texts[1].substr(texts[1].size() - 3), "\xE2\x80\xA6");
     EXPECT_LT(texts[1].size(), 100u);
+}
+
+// The font size and the text of each <text> of the SVG, in order.
+std::vector<std::pair<double, std::string>> SizedTexts(const std::string& svg) {
+    static const std::regex text(R"re(<text [^>]*font-size="([0-9.]+)"[^>]*>([^<]*)</text>)re");
+    std::vector<std::pair<double, std::string>> found;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), text), end; m != end; ++m)
+        found.emplace_back(std::stod((*m)[1]), (*m)[2]);
+    return found;
+}
+
+// On a narrow card a long name goes on in a second line of its cell rather
+// than being cut, in every script: a Latin one at its spaces, a Chinese one
+// between its characters; a longer one is cut with "…" after two lines.
+TEST(Card, WrapsALongNameOntoASecondLine) {
+    struct NameCase {
+        std::string name;
+        std::string first;  // its cell's first line; none: any start of the name
+        bool cut;           // the second ends in "…"; else the two give the whole name
+    };
+    for (const NameCase& c : {
+             NameCase{"Kampfgruppe von Brandt", "Kampfgruppe", false},
+             NameCase{"\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85\xE7\x94\xB2\xE5\xB8\x88\xE7\xAC\xAC\xE4\xBA\x8C"
+                      "\xE8\x90\xA5",  // 第七装甲师第二营
+                      "", false},
+             NameCase{"Kampfgruppe von Brandt und Oberst Hans-Joachim Freiherr von Falkenhausen", "Kampfgruppe", true},
+         }) {
+        SCOPED_TRACE(c.name);
+        Roster r = TwoClasses();
+        auto store = std::make_shared<TextStore>();  // the other texts stay in TwoClasses' own
+        r.classes[0].units[0].ownName = store->Add(c.name);
+        r.texts = store;
+        Options narrow = kAllOptions;
+        narrow.width = 480;
+        const std::vector<std::string> texts = Texts(SvgOf(r, narrow));
+        const auto first = std::ranges::find_if(texts, [&](const std::string& t) {
+            return c.first.empty() ? !t.empty() && t != c.name && c.name.starts_with(t) : t == c.first;
+        });
+        ASSERT_NE(first, texts.end());
+        ASSERT_NE(first + 1, texts.end());
+        const std::string& second = first[1];
+        if (c.cut) {
+            EXPECT_THAT(second, testing::EndsWith("\xE2\x80\xA6"));
+            EXPECT_TRUE(c.name.substr(c.first.size() + 1).starts_with(second.substr(0, second.size() - 3))) << second;
+        } else {
+            std::string whole = c.name, shown = *first + second;
+            std::erase(whole, ' ');
+            std::erase(shown, ' ');
+            EXPECT_EQ(shown, whole) << "every character drawn, none cut";
+        }
+    }
+}
+
+// At 800 pixels the cells' text is 13 pixels, the heads' and labels' 12.
+TEST(Card, BodyTextIsThirteenPixelsAtEightHundred) {
+    const std::vector<std::pair<double, std::string>> texts = SizedTexts(SvgOf(TwoClasses()));
+    const auto sizeOf = [&](const std::string& text) {
+        const auto at = std::ranges::find_if(texts, [&](const auto& t) { return t.second == text; });
+        return at == texts.end() ? 0.0 : at->first;
+    };
+    EXPECT_EQ(sizeOf("PzIIIE"), 13);  // a cell
+    EXPECT_EQ(sizeOf("Equipment"), 12);  // a head
+    for (const auto& [size, text] : texts) EXPECT_GE(size, 12) << text;
 }
 
 TEST(Card, AnswersARosterWithoutUnits) {

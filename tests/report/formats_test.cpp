@@ -703,5 +703,70 @@ TEST(FieldTable, EveryFormatNamesEveryField) {
             << FieldTitle(f);
 }
 
+// Between a value before and after, the changes put one arrow in each
+// format: ASCII where the text may be in a code page or a plain forum, the
+// arrow sign where it is Unicode; the formats with tables list the units
+// that joined and went in tables like the changed ones.
+TEST(Changes, OneArrowPerFormatAndTablesOfTheUnitsThatJoinedAndWent) {
+    const Written w = RosterOf(EveryKindOfRow());
+    Comparison changes = CompareRosters(w.shown, w.shown);
+    ASSERT_GE(changes.unchanged.size(), 2u);
+    RosterUnit before = changes.unchanged[0].before;
+    before.bars += 1;
+    changes.changed.push_back({before, changes.unchanged[0].after, {UnitField::Bars}});
+    changes.joined.push_back(changes.unchanged[1].after);
+    changes.gone.push_back(before);
+    changes.after.prestige += 100;
+
+    const std::string ascii = "->", sign = "\xE2\x86\x92";
+    struct ArrowCase {
+        Format format;
+        std::string arrow, other;
+    };
+    for (const ArrowCase& c : {ArrowCase{Format::Classic, ascii, sign}, ArrowCase{Format::Aligned, ascii, sign},
+                               ArrowCase{Format::BBCodeCode, ascii, sign}, ArrowCase{Format::BBCode, sign, ascii},
+                               ArrowCase{Format::Markdown, sign, ascii}, ArrowCase{Format::Html, sign, "-&gt;"},
+                               ArrowCase{Format::Svg, sign, "-&gt;"}}) {
+        SCOPED_TRACE(FormatName(c.format));
+        const ReportOutput out = WriteReport(w.shown, c.format, kAllOptions, &changes);
+        const std::string text = out.kind == OutputKind::Bytes ? std::string(out.bytes.begin(), out.bytes.end())
+                                                               : Joined(out.lines);
+        const std::string tail = text.substr(text.find("Changes since"));
+        // The figures and each changed field: "1000 -> 1100 (+100)", "bars 3 -> 2".
+        EXPECT_THAT(tail, HasSubstr(Concat({std::to_string(changes.before.prestige), " ", c.arrow})));
+        EXPECT_THAT(tail, HasSubstr(Concat({std::to_string(before.bars), " ", c.arrow})));
+        EXPECT_THAT(tail, Not(HasSubstr(c.other)));
+    }
+
+    const std::vector<std::string> joined = ListedCells(changes.joined[0]), gone = ListedCells(changes.gone[0]);
+    ASSERT_EQ(joined.size(), kUnitFields.size() + 1);
+    EXPECT_EQ(gone[3], std::to_string(before.bars));
+    const auto escaped = [](const std::vector<std::string>& cells, std::string (*escape)(std::string_view)) {
+        std::vector<std::string> out;
+        for (const std::string& cell : cells) out.push_back(escape(cell));
+        return out;
+    };
+    // The unit tables, the changed units' and then the joined and the gone.
+    const Rows bbcode = BBCodeTableRows(ReportOf(w.shown, Format::BBCode, kAllOptions, &changes));
+    ASSERT_EQ(bbcode.size(), w.shown.unitCount() + 3);
+    EXPECT_EQ(bbcode[bbcode.size() - 2], escaped(joined, BBCodeText));
+    EXPECT_EQ(bbcode.back(), escaped(gone, BBCodeText));
+    const Rows markdown = MarkdownTableRows(ReportOf(w.shown, Format::Markdown, kAllOptions, &changes));
+    ASSERT_EQ(markdown.size(), w.shown.unitCount() + 3);
+    EXPECT_EQ(markdown[markdown.size() - 2], escaped(joined, MarkdownText));
+    EXPECT_EQ(markdown.back(), escaped(gone, MarkdownText));
+    // HTML: each a table whose rows are labelled cards on a phone, as the changed units' are.
+    const std::vector<std::string> html = ReportOf(w.shown, Format::Html, kAllOptions, &changes);
+    for (const auto& [table, cells] : {std::pair{"changed joined", joined}, std::pair{"changed gone", gone}}) {
+        const auto at = std::ranges::find(html, Concat({"<div class=\"scroll\"><table class=\"", table, "\">"}));
+        ASSERT_NE(at, html.end()) << table;
+        ASSERT_GT(html.end() - at, 3);
+        const std::string& row = at[3];
+        EXPECT_THAT(row, testing::StartsWith(Concat({"<tr><th>", HtmlText(cells[0]), "</th>"})));
+        EXPECT_THAT(Matches(row, R"re(<td[^>]* data-label="[^"]*">([^<]*)</td>)re"),
+                    ElementsAreArray(escaped({cells.begin() + 1, cells.end()}, HtmlText)));
+    }
+}
+
 }  // namespace
 }  // namespace rostermark::test
