@@ -314,7 +314,8 @@ TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
     EXPECT_EQ(captions(bar), (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Help"}));
     EXPECT_EQ(captions(GetSubMenu(bar, 0)),
               (std::vector<std::wstring>{L"Load Saved Game\tCtrl+O", L"Read Again\tF5", L"Compare with\u2026", L"",
-                                         L"Save As\u2026\tCtrl+S", L"Open in Browser\tCtrl+B", L"Keep every save", L"",
+                                         L"Save As\u2026\tCtrl+S", L"Open in Browser\tCtrl+B", L"Keep the Saves of a Folder\u2026",
+                                         L"Keep every save", L"",
                                          L"Quit\tCtrl+Q"}));
     EXPECT_EQ(captions(GetSubMenu(bar, 1)), std::vector<std::wstring>{L"Copy Report\tCtrl+Shift+C"});
     EXPECT_EQ(captions(GetSubMenu(bar, 2)),
