@@ -138,9 +138,11 @@ TEST_F(WindowTest, ALongErrorDetailIsElidedInTheBox) {
     const std::wstring typed = (dir_.path() / std::wstring(3000, L'n') / L"GAME1.SAV").wstring();
     window_->RunReport(typed);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    // The headline, what failed, then the file, whose long name keeps its start.
     const std::wstring& shown = dialogs_.boxes[0].text;
-    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n" + dir_.path().wstring().substr(0, 2)));
-    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n").size() + kMaxBoxCharacters);
+    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n\nCannot open"));
+    EXPECT_THAT(shown, HasSubstr(L"\nFile: " + dir_.path().wstring().substr(0, 2)));
+    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n\n\nFile: ").size() + kMaxBoxCharacters);
     EXPECT_THAT(shown, HasSubstr(L"\u2026"));
 }
 

@@ -222,7 +222,19 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
                                       window_->cbEz,      window_->cbFormat, window_->btnHistory,
                                       window_->btnMap,    window_->btnCompare, window_->btnDropEarlier};
     EXPECT_EQ(stops, tabbed);
+    // A hidden label just before the text area and the format box names each
+    // for a screen reader.
     std::vector<HWND> all = tabbed;
+    all.insert(all.begin() + 1, window_->lblReportName);
+    all.insert(std::find(all.begin(), all.end(), window_->cbFormat), window_->lblFormatName);
+    for (const auto& [label, name] : {std::pair{window_->lblReportName, L"Report"}, std::pair{window_->lblFormatName, L"Format"}}) {
+        EXPECT_EQ(WindowText(label), name);
+        EXPECT_FALSE(HasStyle(label, WS_VISIBLE));
+        EXPECT_FALSE(HasStyle(label, WS_TABSTOP));
+        wchar_t kind[16] = {};
+        GetClassNameW(label, kind, 16);
+        EXPECT_EQ(_wcsicmp(kind, L"Static"), 0);
+    }
     all.push_back(window_->lblEarlier);
     all.push_back(window_->lblFollowing);
     all.push_back(window_->lblStatus);
