@@ -497,6 +497,7 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
         {kCompareCommand, L"Compare with\u2026"},
         {kCopyReportCommand, L"Copy Report\tCtrl+Shift+C"},
         {kSaveAsCommand, L"Save As\u2026\tCtrl+S"},
+        {kCopyAltTextCommand, L"Copy Alt Text"},
         {kOpenInBrowserCommand, L"Open in Browser\tCtrl+B"},
         {kKeepSavesCommand, L"Keep every save"},
     };

@@ -547,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                        save.replace_filename("GAME9.SAV");
                        fs::create_directory(save);
                    },
-                   L"cannot open: is a folder, not a regular file"}),
+                   L"\n\nCannot open: is a folder, not a regular file\nFile: "}),
     [](const testing::TestParamInfo<BrokenGame>& info) { return std::string(info.param.name); });
 
 // Names in game files that Windows would open as devices: the run fails
@@ -578,7 +578,7 @@ TEST_P(WindowDeviceNameTest, IsRefusedLikeANameWithAFolder) {
                                   ? GetParam().scenarioFile
                                   : GetParam().campaignFile;
     EXPECT_THAT(dialogs_.boxes[0].text,
-                HasSubstr(L"file name \"" + WideFromUtf8(named) + L"\" is a Windows device name"));
+                HasSubstr(L"\n\nFile name \"" + WideFromUtf8(named) + L"\" is a Windows device name\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -592,7 +592,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeviceName>& info) { return std::string(info.param.name); });
 
 // The detail shows a name from a game file with its control characters
-// escaped, on one line under the message.
+// escaped: the headline, a blank line, what failed and the file, each on a
+// line of its own.
 TEST_F(WindowTest, ErrorDetailCannotBreakItsLine) {
     writer::GameSpec game = SmallGame();
     game.save.campaignFile = "E\x1b[2J\r\nX.CAM";  // not there
@@ -600,7 +601,9 @@ TEST_F(WindowTest, ErrorDetailCannotBreakItsLine) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     const std::wstring& text = dialogs_.boxes[0].text;
     EXPECT_THAT(text, HasSubstr(L"E\\x1b[2J\\x0d\\x0aX.CAM"));
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 1) << testing::PrintToString(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 3) << testing::PrintToString(text);
+    EXPECT_THAT(text, StartsWith(L"Error! Check your e-file!\n\nCannot open: "));
+    EXPECT_THAT(text.substr(text.rfind(L'\n')), StartsWith(L"\nFile: "));
     EXPECT_EQ(text.find_first_of(L"\x1b\r"), std::wstring::npos);
 }
 

@@ -90,7 +90,7 @@ TEST_F(WindowTest, ALookupTheNewColumnsNeedFailsThroughTheErrorBox) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].type, UINT{MB_OK | MB_ICONERROR});
     EXPECT_THAT(dialogs_.boxes[0].text, StartsWith(L"Error! Check your e-file!\n"));
-    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"name index 10001"));
+    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"\n\nName index 10001"));
     EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
 
     Tick(window_->cbName);  // without the column the loaded game draws again
