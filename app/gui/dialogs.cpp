@@ -24,14 +24,13 @@ QString FileKindNames::type(const QFileInfo& info) const {
 
 namespace {
 
-// The widest part of the detail between its ": " and line breaks: a path
-// (with the spaces of "Program Files" in it), which must not be broken
-// inside a name (a box wraps at spaces, after '/' and '-' too).
-int WidestPart(const QString& detail, const QFontMetrics& metrics) {
+// The widest line of the detail: what failed, and the file with the word
+// before it, whose path (with the spaces of "Program Files" in it) must not
+// be broken inside a name (a box wraps at spaces, after '/' and '-' too).
+int WidestLine(const QString& detail, const QFontMetrics& metrics) {
     int widest = 0;
     for (const QString& line : detail.split(QLatin1Char('\n')))
-        for (const QString& part : line.split(QStringLiteral(": ")))
-            widest = std::max(widest, metrics.horizontalAdvance(part + QLatin1Char(':')));
+        widest = std::max(widest, metrics.horizontalAdvance(line + QLatin1Char(':')));
     return widest;
 }
 
@@ -46,7 +45,7 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
             const QScreen* screen = parent != nullptr ? parent->screen() : box.screen();
             const int room = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 800;
-            label->setMinimumWidth(std::min(WidestPart(detail, label->fontMetrics()) + 2, room));
+            label->setMinimumWidth(std::min(WidestLine(detail, label->fontMetrics()) + 2, room));
         }
     }
     box.exec();

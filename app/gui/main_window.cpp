@@ -28,7 +28,9 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +47,7 @@
 #include "app/version.hpp"
 #include "app/window/text_edits.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
 #include "app/window/window_settings.hpp"
@@ -55,6 +58,7 @@ namespace rostermark {
 namespace {
 
 namespace design = window_design;
+namespace look = window_look;
 
 constexpr QRect PlaceOf(design::Rect r) { return {r.left, r.top, r.width, r.height}; }
 
@@ -186,15 +190,24 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->viewport()->installEventFilter(this);
+    Memo1->setAccessibleName(FromUtf8(Tr(look::kReportName)));
+    Memo1->setAccessibleDescription(FromUtf8(Tr(look::kReportDescription)));
 
+    // The picture in the middle of a neutral ground, in a frame; scroll bars
+    // only at full size, where it is larger than the view.
     picView = Named(new QScrollArea(this), "picView");
     picLabel = Named(new QLabel, "picLabel");
-    picLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picLabel->setAlignment(Qt::AlignCenter);
     picView->setWidget(picLabel);
-    picView->setBackgroundRole(QPalette::Base);
-    // Always there, so that fitting the width does not change the width.
-    picView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    picView->setToolTip(FromUtf8(Tr("Click for the full size; click again to fit the window")));
+    picView->setAlignment(Qt::AlignCenter);
+    QPalette ground = picView->palette();
+    ground.setColor(QPalette::Window, QColor::fromRgb(look::kPictureGround));
+    picView->setPalette(ground);
+    picView->setBackgroundRole(QPalette::Window);
+    picView->setFocusPolicy(Qt::StrongFocus);
+    picView->setToolTip(FromUtf8(Tr(look::kFittedTip)));
+    picView->setAccessibleName(FromUtf8(Tr(look::kPictureName)));
+    picView->installEventFilter(this);
     picView->viewport()->installEventFilter(this);
     picView->hide();
 
@@ -203,6 +216,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         *boxes[i] = OptionBox(this, design::kOptionBoxes[i]);
 
     cbFormat = Named(new QComboBox(this), design::kFormatChoiceName);
+    cbFormat->setAccessibleName(FromUtf8(Tr(look::kFormatName)));
+    cbFormat->setAccessibleDescription(FromUtf8(Tr(look::kFormatDescription)));
     for (const FormatInfo& format : kFormats)
         cbFormat->addItem(FromUtf8(Tr(format.title)), static_cast<int>(format.format));
     btnHistory = Named(new QPushButton(FromUtf8(Tr(design::kHistoryCaption)), this), design::kHistoryButtonName);
@@ -224,6 +239,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     lblFollowing->setPalette(green);
     lblStatus = Named(new QLabel(this), design::kStatusLineName);
     lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setAccessibleName(FromUtf8(Tr(look::kStatusName)));
+    lblStatus->setAccessibleDescription(FromUtf8(Tr(look::kStatusDescription)));
 
     OD_RMK = new OpenDialog(dialogs_, this);
 
@@ -242,6 +259,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     actOpenInBrowser = new QAction(FromUtf8(Tr(design::kOpenInBrowserCaption)), this);
     actOpenInBrowser->setShortcut(keys(design::kOpenInBrowserKeys));
     actKeepFolder = new QAction(FromUtf8(Tr(kKeepFolderCaption)), this);
+    actCopyAltText = new QAction(FromUtf8(Tr(look::kCopyAltTextCaption)), this);
     actKeepSaves = new QAction(FromUtf8(Tr(design::kKeepSavesCaption)), this);
     actKeepSaves->setCheckable(true);
     actKeepSaves->setChecked(true);
@@ -267,7 +285,8 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
         offer(QString::fromStdString(language.code), QString::fromStdString(language.name));
     actLanguage->setMenu(languages);
     for (QAction* action :
-         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actOpenInBrowser, actKeepFolder, actKeepSaves,
+         {actOpen, actRunAgain, actCompare, actCopyReport, actSaveAs, actCopyAltText, actOpenInBrowser, actKeepFolder,
+          actKeepSaves,
           actLanguage})
         addAction(action);
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -356,6 +375,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     });
     connect(actShowHistory, &QAction::triggered, btnHistory, [this] { btnHistory->setChecked(true); });
     connect(actShowMap, &QAction::triggered, btnMap, [this] { btnMap->setChecked(true); });
+    connect(actCopyAltText, &QAction::triggered, this, [this] { controller_->CopyAltText(); });
     connect(follower_, &FileFollower::Settled, this, [this] { controller_->FileSettled(); });
 
     setAcceptDrops(true);
@@ -494,8 +514,8 @@ bool TfMain::OpenInBrowser(const std::filesystem::path& page) {
     return dialogs_.openInBrowser(QString::fromStdString(PathText(page)));
 }
 
-void TfMain::ShowError(const std::string& text, const std::string& detail) {
-    dialogs_.showError(this, FromUtf8(text), FromUtf8(detail));
+void TfMain::ShowError(const ErrorBox& box) {
+    dialogs_.showError(this, FromUtf8(box.headline), FromUtf8(box.Body()));
 }
 
 void TfMain::ShowNote(const std::string& text) { dialogs_.showInformation(this, FromUtf8(text)); }
@@ -548,6 +568,11 @@ bool ReplaceChangedLines(QTextDocument& document, std::string_view before, std::
 
 }  // namespace
 
+bool TfMain::PutTextOnClipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
+    return true;
+}
+
 void TfMain::ShowText(const std::string& text) {
     // A long text shown again with a few lines changed (the History page
     // after a new version) replaces those lines; laying out the whole again
@@ -577,7 +602,13 @@ void TfMain::ShowPicture(const std::vector<std::uint8_t>& png) {
         picture_ = QPixmap();
         picLabel->clear();
         pictureFullSize_ = false;
+        picView->setToolTip(FromUtf8(Tr(look::kFittedTip)));
     }
+}
+
+void TfMain::DescribePicture(const std::string& words) {
+    picView->setAccessibleDescription(FromUtf8(words));
+    picLabel->setAccessibleName(FromUtf8(words));
 }
 
 void TfMain::ScrollToLine(std::size_t line) {
@@ -783,27 +814,55 @@ void TfMain::dropEvent(QDropEvent* event) {
 
 void TfMain::FitPicture() {
     if (picture_.isNull()) return;
-    const int room = picView->viewport()->width();
-    // Never drawn larger than it is; smaller only to fit the width.
-    const QPixmap shown = pictureFullSize_ || picture_.width() <= room
-                              ? picture_
-                              : picture_.scaledToWidth(std::max(room, 1), Qt::SmoothTransformation);
-    picLabel->setPixmap(shown);
-    picLabel->resize(shown.size());
+    // Qt scales its pixels to the screen itself: the design's 96 dots per inch.
+    const design::Size room = look::PictureRoom({picView->width() - 2 * picView->frameWidth(),
+                                                 picView->height() - 2 * picView->frameWidth()},
+                                                96);
+    const design::Size size = look::ShownSize({picture_.width(), picture_.height()}, room, pictureFullSize_);
+    const QPixmap scaled = size.width == picture_.width() && size.height == picture_.height()
+                               ? picture_
+                               : picture_.scaled(size.width, size.height, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+    // The frame drawn around it, the ground showing in the margin.
+    const int frame = look::kPictureFrameWidth;
+    QPixmap framed(scaled.width() + 2 * frame, scaled.height() + 2 * frame);
+    framed.fill(QColor::fromRgb(look::kPictureFrame));
+    {
+        QPainter painter(&framed);
+        painter.drawPixmap(frame, frame, scaled);
+    }
+    const int margin = design::Scaled(look::kPictureMargin, 96);
+    picLabel->setContentsMargins(margin, margin, margin, margin);
+    picLabel->setPixmap(framed);
+    picLabel->resize(framed.width() + 2 * margin, framed.height() + 2 * margin);
+    picView->setToolTip(FromUtf8(Tr(pictureFullSize_ ? look::kFullSizeTip : look::kFittedTip)));
+}
+
+void TfMain::TogglePictureSize() {
+    pictureFullSize_ = !pictureFullSize_;
+    FitPicture();
 }
 
 // A file dropped on the text area or the picture runs the report too;
-// dragged text still goes into the text. A click on the picture switches
-// between its full size and the window's width.
+// dragged text still goes into the text. A click on the picture, or Space
+// or Enter while it has the focus, switches between its full size and the
+// whole of it fitted to the view.
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Memo1->viewport() || watched == picView->viewport()) && HandleFileDrag(event)) return true;
     // Fitted again whenever the view's room changes (also when first shown).
     if (watched == picView->viewport() && event->type() == QEvent::Resize) FitPicture();
     if (watched == picView->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        pictureFullSize_ = !pictureFullSize_;
-        FitPicture();
+        TogglePictureSize();
         return true;
+    }
+    if (watched == picView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            TogglePictureSize();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

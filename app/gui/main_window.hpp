@@ -106,6 +106,7 @@ public:
     QAction* actSaveAs;         // Ctrl+S: the page shown into a file of its format
     QAction* actOpenInBrowser;  // Ctrl+B: the page shown, as HTML, in the browser
     QAction* actKeepFolder;     // "Keep the Saves of a Folder…"
+    QAction* actCopyAltText;    // one line saying what the picture shown shows, onto the clipboard
     QAction* actKeepSaves;   // "Keep every save", checkable, on by default
     QAction* actLanguage;    // its menu: the system's language or one chosen, from the next start
     // The menu bar's own: File, Edit, View and Help hold the commands above too.
@@ -172,10 +173,12 @@ private:
     void ShowText(const std::string& text) override;
     void ScrollToLine(std::size_t line) override;
     void ShowPicture(const std::vector<std::uint8_t>& png) override;
+    void DescribePicture(const std::string& words) override;
     void StepShown() override;
-    void ShowError(const std::string& text, const std::string& detail) override;
+    void ShowError(const ErrorBox& box) override;
     void ShowNote(const std::string& text) override;
     bool PutOnClipboard(const Shown& shown) override;
+    bool PutTextOnClipboard(const std::string& text) override;
     std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
     bool OpenInBrowser(const std::filesystem::path& page) override;
     void Post(std::function<void()> task) override;
@@ -200,8 +203,11 @@ private:
     window_design::Measures Measure() const;
     // Every control where the layout puts it for the window's size.
     void PlaceAll();
-    // The picture shown, fitted to picView's width unless at full size.
+    // The picture shown, fitted whole to picView unless at full size, in its
+    // frame; the tip says which.
     void FitPicture();
+    // Switches the picture between fitted and full size.
+    void TogglePictureSize();
     // Takes a drag or drop that carries a local file; false for anything else.
     bool HandleFileDrag(QEvent* event);
 

@@ -15,6 +15,7 @@
 #include "app/gui_win32/clipboard.hpp"
 #include "app/gui_win32/registry_settings.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "platform/error.hpp"
 #include "report/writers/formats.hpp"
 #include "platform/translation.hpp"
@@ -24,6 +25,7 @@ namespace rostermark {
 namespace {
 
 namespace design = window_design;
+namespace look = window_look;
 namespace fs = std::filesystem;
 
 constexpr const wchar_t* kWindowClass = L"TfMain";
@@ -59,6 +61,8 @@ enum ControlId : int {
     kLblStatusId,
     kPicViewId,
     kBtnMapId,
+    kLblReportNameId,
+    kLblFormatNameId,
 };
 
 int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -359,6 +363,7 @@ void TfMain::OnCommand(int id, int code) {
         // One page at a time: pressing History or Map lets the other up.
         const HWND pressed = id == kBtnHistoryId ? btnHistory : btnMap;
         if (Checked(pressed)) SetChecked(pressed == btnHistory ? btnMap : btnHistory, false);
+        MarkPressed();
         controller_.PageChanged();
     } else if (id >= kFirstLanguageCommand && id <= kFirstLanguageCommand + static_cast<int>(WindowLanguages().size())) {
         ChooseLanguage(static_cast<std::size_t>(id - kFirstLanguageCommand));
@@ -399,6 +404,8 @@ void TfMain::OnCommand(int id, int code) {
             SendMessageW(cbFormat, CB_SETCURSEL, index, 0);
             controller_.ViewChanged();
         }
+    } else if (id == kCopyAltTextCommand) {
+        controller_.CopyAltText();
     }
 }
 
@@ -411,6 +418,9 @@ void TfMain::CreateComponents() {
     const DWORD shown = WS_VISIBLE | WS_TABSTOP;
     // Tab order is creation order: the designed components first.
     Button1 = make(0, L"BUTTON", WideFromUtf8(Tr("Load Saved Game")), shown | BS_PUSHBUTTON, kButton1Id);
+    // A screen reader names a control without a caption of its own after the
+    // label just before it, shown or not.
+    lblReportName = make(0, L"STATIC", WideFromUtf8(Tr(look::kReportName)), SS_LEFT | SS_NOPREFIX, kLblReportNameId);
     // Both scroll bars and no wrapping: long lines scroll sideways.
     Memo1 = make(WS_EX_CLIENTEDGE, L"EDIT", L"",
                  shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
@@ -418,11 +428,13 @@ void TfMain::CreateComponents() {
                  kMemo1Id);
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // no length limit
     picView_.Create(handle_, kPicViewId, instance_);  // in the text area's place, shown for pictures
+    picView_.OnSizeSwitched([this] { TipPicture(); });
     std::array<HWND*, 5> boxes = {&cbName, &cbNation, &cbOverstr, &cbKill, &cbEz};
     for (std::size_t i = 0; i < boxes.size(); ++i)
         *boxes[i] = make(0, L"BUTTON", WideFromUtf8(Tr(design::kOptionBoxes[i].caption)), shown | BS_AUTOCHECKBOX,
                          kCbNameId + static_cast<int>(i));
 
+    lblFormatName = make(0, L"STATIC", WideFromUtf8(Tr(look::kFormatName)), SS_LEFT | SS_NOPREFIX, kLblFormatNameId);
     cbFormat = make(0, L"COMBOBOX", L"", shown | CBS_DROPDOWNLIST | WS_VSCROLL, kCbFormatId);
     for (const FormatInfo& format : kFormats)
         SendMessageW(cbFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Tr(format.title)).c_str()));
@@ -448,6 +460,16 @@ void TfMain::CreateComponents() {
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance_,
                            nullptr);
     SetTip(btnDropEarlier, Tr("Stop comparing with the earlier save"), true);
+    TipPicture();
+}
+
+void TfMain::TipPicture() {
+    SetTip(picView_.handle(), Tr(picView_.fullSize() ? look::kFullSizeTip : look::kFittedTip));
+}
+
+void TfMain::MarkPressed() {
+    for (HWND page : {btnHistory, btnMap})
+        SendMessageW(page, WM_SETFONT, reinterpret_cast<WPARAM>(Checked(page) ? boldFont_ : font_), TRUE);
 }
 
 void TfMain::ApplyDpi(UINT dpi) {
@@ -460,7 +482,9 @@ void TfMain::ApplyDpi(UINT dpi) {
     fixedFont_ = CreateFace(FixedFace(), kFixedFontHeight, dpi, FW_NORMAL, FIXED_PITCH | FF_MODERN);
     for (HWND c = GetWindow(handle_, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
         SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(c == lblFollowing ? boldFont_ : font_), FALSE);
+    MarkPressed();
     SetMemoFont();
+    picView_.SetDpi(d);
     if (tips != nullptr) SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, design::Scaled(480, d));
     for (HFONT font : old)
         if (font != nullptr) DeleteObject(font);
@@ -513,8 +537,12 @@ design::Measures TfMain::Measure() const {
     for (const FormatInfo& format : kFormats)
         widest = std::max(widest, static_cast<int>(extent(font_, WideFromUtf8(format.title)).cx));
     m.needed[design::kFormatControl] = {widest + MetricFor(SM_CXVSCROLL, dpi_) + scaled(10), text + comboFrame_};
-    m.needed[design::kHistoryControl] = button(btnHistory);
-    m.needed[design::kMapControl] = button(btnMap);
+    // The page buttons as wide as their bold caption when pressed in.
+    const auto pageButton = [&](HWND b) {
+        return design::Size{static_cast<int>(extent(boldFont_, TextOf(b)).cx) + scaled(16), text + scaled(10)};
+    };
+    m.needed[design::kHistoryControl] = pageButton(btnHistory);
+    m.needed[design::kMapControl] = pageButton(btnMap);
     m.needed[design::kCompareControl] = button(btnCompare);
     m.needed[design::kDropEarlierControl] = button(btnDropEarlier);
     m.needed[design::kEarlierLabelControl] = {0, text};
@@ -696,6 +724,7 @@ void TfMain::SetChoices(const ReportView& view, Page page, bool) {
     // "Keep every save" is the context menu's, made from the session's state.
     SetChecked(btnMap, page == Page::Map);
     SetChecked(btnHistory, page == Page::History);
+    MarkPressed();
 }
 
 std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
@@ -793,8 +822,10 @@ void TfMain::ShowText(const std::string& text) {
     SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 }
 
-void TfMain::ShowError(const std::string& text, const std::string& detail) {
-    dialogs_.Message(handle_, WideFromUtf8(text + "\n" + detail), WideFromUtf8(Tr("Error")).c_str(), MB_OK | MB_ICONERROR);
+void TfMain::ShowError(const ErrorBox& box) {
+    // The headline, then what failed and the file, apart as the Qt box sets them.
+    dialogs_.Message(handle_, WideFromUtf8(box.headline + "\n\n" + box.Body()), WideFromUtf8(Tr("Error")).c_str(),
+                     MB_OK | MB_ICONERROR);
 }
 
 void TfMain::ShowNote(const std::string& text) {
@@ -811,6 +842,7 @@ HMENU TfMain::NewContextMenu() const {
         {kCompareCommand, Tr(design::kCompareCaption)},
         {kCopyReportCommand, Tr("Copy Report") + "\t" + design::kCopyReportKeys},
         {kSaveAsCommand, Tr(design::kSaveAsCaption) + "\t" + design::kSaveAsKeys},
+        {kCopyAltTextCommand, Tr(look::kCopyAltTextCaption)},
         {kOpenInBrowserCommand, Tr(design::kOpenInBrowserCaption) + "\t" + design::kOpenInBrowserKeys},
         {kKeepFolderCommand, Tr(kKeepFolderCaption)},
     }};
@@ -1006,6 +1038,15 @@ bool TfMain::PutOnClipboard(const Shown& shown) {
         return rostermark::PutOnClipboard(handle_, report_, &page);
     }
     return rostermark::PutOnClipboard(handle_, report_, nullptr);
+}
+
+bool TfMain::PutTextOnClipboard(const std::string& text) {
+    return rostermark::PutOnClipboard(handle_, WideFromUtf8(text), nullptr);
+}
+
+void TfMain::DescribePicture(const std::string& words) {
+    // A window of its own class is named by its text.
+    SetWindowTextW(picView_.handle(), WideFromUtf8(words).c_str());
 }
 
 bool TfMain::OpenInBrowser(const fs::path& page) { return dialogs_.OpenInBrowser(handle_, page.wstring()); }

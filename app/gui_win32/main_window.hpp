@@ -54,6 +54,7 @@ enum KeyCommand : int {
     kShowReportCommand,     // the View menu's pages
     kShowHistoryCommand,
     kShowMapCommand,
+    kCopyAltTextCommand,    // the context menu's "Copy Alt Text": what the picture shows, in one line
     // The context menu's Language choices: the system's, then each of
     // WindowLanguages() in its order.
     kFirstLanguageCommand = 300,
@@ -130,6 +131,10 @@ public:
     HWND lblEarlier = nullptr;
     HWND lblFollowing = nullptr;
     HWND lblStatus = nullptr;  // below the text area: the save shown, the last step, the saves kept
+    // Hidden labels just before the text area and the format box in the
+    // order of the windows: what a screen reader names them.
+    HWND lblReportName = nullptr;
+    HWND lblFormatName = nullptr;
     // In Memo1's place for a picture format: the picture, fitted or at full size.
     const PictureView& picView() const { return picView_; }
     PictureView& picView() { return picView_; }
@@ -155,6 +160,10 @@ private:
     void SetTip(HWND control, const std::string& text, bool whenDisabled = false);
     // The report's font for the format chosen.
     void SetMemoFont();
+    // History or Map pressed in reads so: its caption bold.
+    void MarkPressed();
+    // The picture view's tip: what a click does now.
+    void TipPicture();
     void DropFiles(HDROP drop);
     void RememberFileName(const std::wstring& name);
     ReportView CheckedView() const;
@@ -185,9 +194,11 @@ private:
     void ShowText(const std::string& text) override;
     void ScrollToLine(std::size_t line) override;
     void ShowPicture(const std::vector<std::uint8_t>& png) override;
-    void ShowError(const std::string& text, const std::string& detail) override;
+    void DescribePicture(const std::string& words) override;
+    void ShowError(const ErrorBox& box) override;
     void ShowNote(const std::string& text) override;
     bool PutOnClipboard(const Shown& shown) override;
+    bool PutTextOnClipboard(const std::string& text) override;
     std::optional<std::filesystem::path> AskFile(const FileAsk& ask) override;
     bool OpenInBrowser(const std::filesystem::path& page) override;
     void Post(std::function<void()> task) override;

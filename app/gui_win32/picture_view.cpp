@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/window/window_look.hpp"
 #include "platform/error.hpp"
 
 namespace rostermark {
 
 using Microsoft::WRL::ComPtr;
+namespace look = window_look;
 
 namespace {
+
+COLORREF ColorOf(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 constexpr const wchar_t* kViewClass = L"RostermarkPictureView";
 constexpr int kWheelStep = 48;  // pixels a wheel notch scrolls
@@ -101,8 +105,15 @@ void PictureView::Create(HWND parent, int id, HINSTANCE instance) {
         wc.lpszClassName = kViewClass;
         RegisterClassExW(&wc);
     }
-    handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                              0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    // The scroll bars come only where the picture is larger than the view.
+    handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+}
+
+void PictureView::SetDpi(int dpi) {
+    dpi_ = dpi;
+    UpdateScrollBars();
+    if (handle_ != nullptr) InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void PictureView::Show(Pixels pixels) {
@@ -124,39 +135,77 @@ void PictureView::SetFullSize(bool full) {
     left_ = top_ = 0;
     UpdateScrollBars();
     InvalidateRect(handle_, nullptr, TRUE);
+    if (switched_) switched_();
 }
 
 SIZE PictureView::Shown() const {
     if (pixels_.width <= 0 || pixels_.height <= 0) return {0, 0};
+    // Fitted within the view as it is without scroll bars: a fitted picture needs none.
     RECT client{};
     GetClientRect(handle_, &client);
-    const int room = std::max<int>(client.right, 1);
-    if (fullSize_ || pixels_.width <= room) return {pixels_.width, pixels_.height};
-    const double scale = static_cast<double>(room) / pixels_.width;
-    return {room, std::max(1, static_cast<int>(std::lround(pixels_.height * scale)))};
+    const LONG style = GetWindowLongW(handle_, GWL_STYLE);
+    if (style & WS_VSCROLL) client.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    const window_design::Size size =
+        look::ShownSize({pixels_.width, pixels_.height}, look::PictureRoom({client.right, client.bottom}, dpi_), fullSize_);
+    return {size.width, size.height};
+}
+
+SIZE PictureView::Content() const {
+    const SIZE shown = Shown();
+    if (shown.cx <= 0) return {0, 0};
+    const int around = 2 * (window_design::Scaled(look::kPictureMargin, dpi_) + look::kPictureFrameWidth);
+    return {shown.cx + around, shown.cy + around};
 }
 
 int PictureView::shownWidth() const { return Shown().cx; }
 
-void PictureView::UpdateScrollBars() {
-    if (handle_ == nullptr) return;
+int PictureView::shownHeight() const { return Shown().cy; }
+
+POINT PictureView::shownAt() const {
     RECT client{};
     GetClientRect(handle_, &client);
     const SIZE shown = Shown();
-    // Always both bars: fitting the width must not change the width.
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    top_ = std::clamp(top_, 0, std::max<int>(0, shown.cy - client.bottom));
-    info.nMax = std::max<int>(shown.cy - 1, 0);
-    info.nPage = static_cast<UINT>(client.bottom);
-    info.nPos = top_;
-    SetScrollInfo(handle_, SB_VERT, &info, TRUE);
-    left_ = std::clamp(left_, 0, std::max<int>(0, shown.cx - client.right));
-    info.nMax = std::max<int>(shown.cx - 1, 0);
-    info.nPage = static_cast<UINT>(client.right);
-    info.nPos = left_;
-    SetScrollInfo(handle_, SB_HORZ, &info, TRUE);
+    const SIZE content = Content();
+    const int inset = window_design::Scaled(look::kPictureMargin, dpi_) + look::kPictureFrameWidth;
+    // In the middle where the view is larger; from the margin, scrolled, where not.
+    const int x = content.cx <= client.right ? (client.right - shown.cx) / 2 : inset - left_;
+    const int y = content.cy <= client.bottom ? (client.bottom - shown.cy) / 2 : inset - top_;
+    return {x, y};
+}
+
+void PictureView::UpdateScrollBars() {
+    if (handle_ == nullptr || updating_) return;
+    // A bar that comes or goes resizes the view, which comes back here.
+    updating_ = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT client{};
+        GetClientRect(handle_, &client);
+        const SIZE content = Content();
+        // A bar only where the picture is larger than the view: none for a fitted one.
+        const bool vertical = content.cy > client.bottom;
+        const bool horizontal = content.cx > client.right;
+        ShowScrollBar(handle_, SB_VERT, vertical ? TRUE : FALSE);
+        ShowScrollBar(handle_, SB_HORZ, horizontal ? TRUE : FALSE);
+        GetClientRect(handle_, &client);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        top_ = std::clamp(top_, 0, std::max<int>(0, content.cy - client.bottom));
+        info.nMax = std::max<int>(content.cy - 1, 0);
+        info.nPage = static_cast<UINT>(client.bottom);
+        info.nPos = top_;
+        if (vertical) SetScrollInfo(handle_, SB_VERT, &info, TRUE);
+        left_ = std::clamp(left_, 0, std::max<int>(0, content.cx - client.right));
+        info.nMax = std::max<int>(content.cx - 1, 0);
+        info.nPage = static_cast<UINT>(client.right);
+        info.nPos = left_;
+        if (horizontal) SetScrollInfo(handle_, SB_HORZ, &info, TRUE);
+        // Settled once the bars shown are the bars the picture needs.
+        GetClientRect(handle_, &client);
+        if ((Content().cy > client.bottom) == vertical && (Content().cx > client.right) == horizontal) break;
+    }
+    updating_ = false;
 }
 
 void PictureView::Scroll(int bar, int code, int amount) {
@@ -187,7 +236,11 @@ void PictureView::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(handle_, &ps);
     const SIZE shown = Shown();
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const HBRUSH ground = CreateSolidBrush(ColorOf(look::kPictureGround));
     if (shown.cx > 0) {
+        const POINT at = shownAt();
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = pixels_.width;
@@ -198,19 +251,28 @@ void PictureView::Paint() {
         // A fitted picture is smoothed, not dropped to every n-th pixel.
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchDIBits(dc, -left_, -top_, shown.cx, shown.cy, 0, 0, pixels_.width, pixels_.height, pixels_.bgra.data(),
+        StretchDIBits(dc, at.x, at.y, shown.cx, shown.cy, 0, 0, pixels_.width, pixels_.height, pixels_.bgra.data(),
                       &info, DIB_RGB_COLORS, SRCCOPY);
-        // The window's colour right of and below the picture.
-        RECT client{};
-        GetClientRect(handle_, &client);
-        const HBRUSH paper = GetSysColorBrush(COLOR_WINDOW);
-        const RECT right{shown.cx - left_, 0, client.right, client.bottom};
-        const RECT below{0, shown.cy - top_, client.right, client.bottom};
-        if (right.left < right.right) FillRect(dc, &right, paper);
-        if (below.top < below.bottom) FillRect(dc, &below, paper);
+        // The frame around it, the ground everywhere else.
+        const int f = look::kPictureFrameWidth;
+        const RECT frame{at.x - f, at.y - f, at.x + shown.cx + f, at.y + shown.cy + f};
+        const HBRUSH line = CreateSolidBrush(ColorOf(look::kPictureFrame));
+        const RECT sides[] = {{frame.left, frame.top, frame.right, at.y},
+                              {frame.left, at.y + shown.cy, frame.right, frame.bottom},
+                              {frame.left, at.y, at.x, at.y + shown.cy},
+                              {at.x + shown.cx, at.y, frame.right, at.y + shown.cy}};
+        for (const RECT& side : sides) FillRect(dc, &side, line);
+        DeleteObject(line);
+        const RECT around[] = {{0, 0, client.right, frame.top},
+                               {0, frame.bottom, client.right, client.bottom},
+                               {0, frame.top, frame.left, frame.bottom},
+                               {frame.right, frame.top, client.right, frame.bottom}};
+        for (const RECT& part : around)
+            if (part.left < part.right && part.top < part.bottom) FillRect(dc, &part, ground);
     } else {
-        FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(dc, &ps.rcPaint, ground);
     }
+    DeleteObject(ground);
     EndPaint(handle_, &ps);
 }
 
@@ -249,7 +311,7 @@ LRESULT PictureView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetFocus(handle_);
         return 0;
     case WM_LBUTTONUP:
-        // A click switches between the full size and the view's width.
+        // A click switches between the full size and the whole fitted to the view.
         SetFullSize(!fullSize_);
         return 0;
     case WM_KEYDOWN:
@@ -261,6 +323,8 @@ LRESULT PictureView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_HOME: Scroll(SB_VERT, SB_TOP, 0); return 0;
         case VK_END: Scroll(SB_VERT, SB_BOTTOM, 0); return 0;
         case VK_SPACE: SetFullSize(!fullSize_); return 0;
+        case VK_LEFT: Scroll(SB_HORZ, SB_LINEUP, 0); return 0;
+        case VK_RIGHT: Scroll(SB_HORZ, SB_LINEDOWN, 0); return 0;
         default: break;
         }
         break;

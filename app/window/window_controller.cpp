@@ -7,6 +7,7 @@
 #include "app/version.hpp"
 #include "app/run_steps.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "archive/archive.hpp"
 #include "platform/game_file.hpp"
 #include "platform/new_file.hpp"
@@ -320,6 +321,17 @@ void WindowController::CopyReport() {
     ShowStatus();
 }
 
+void WindowController::CopyAltText() {
+    if (!lastReport_ || lastReport_->picture.empty()) {
+        status_.Said(Tr("No picture is shown to describe"));
+    } else {
+        const std::string alt = window_look::PictureAltText(session_, session_.page());
+        status_.Said(view_.PutTextOnClipboard(alt) ? Fill(Tr("alt text copied to the clipboard: {text}"), {{"text", alt}})
+                                                   : Tr(kNotCopiedStatus));
+    }
+    ShowStatus();
+}
+
 void WindowController::SaveAs() {
     if (!session_.file()) return;
     const Format shownFormat = view_.ChosenView().format;
@@ -356,7 +368,10 @@ void WindowController::SaveAs() {
             ReplaceFile(*chosen, {bytes, file.text.size()});
         }
     } catch (const std::exception& e) {
-        view_.ShowError(Tr(kNotSavedMessage), ElidedText(DisplayDetail(ErrorDetail(e), nullptr), kMaxBoxCharacters));
+        const ErrorBox box = ErrorBoxOf(Tr(kNotSavedMessage), DisplayDetail(ErrorDetail(e), nullptr), *chosen);
+        status_.Said(Fill(Tr("not saved: {why}"), {{"why", box.problem}}));
+        ShowStatus();
+        view_.ShowError(box);
         return;
     }
     saveFolder_ = Absolute(*chosen).parent_path();
@@ -430,13 +445,16 @@ void WindowController::ShowStep(const Shown& shown, Asker asker) {
         view_.Follow(Absolute(*session_.file()), FollowTip(Absolute(*session_.file())));
     lastReport_.reset();
     // The earlier save the saved game opened does not continue: the status
-    // line says why, and it is not remembered either.
-    if (!shown.earlierDropped.empty()) {
-        ShowEarlier();
-        Store();
-    }
-    // The picture stands in for the text area while a picture is shown.
-    view_.ShowPicture(shown.kind == Shown::Kind::Report ? shown.picture : std::vector<std::uint8_t>{});
+    // line says why, and it is not remembered either. A saved game that
+    // could not be read is compared with nothing it shows.
+    ShowEarlier();
+    if (!shown.earlierDropped.empty()) Store();
+    // The picture stands in for the text area while a picture is shown, and
+    // says in words what it shows.
+    const bool picture = shown.kind == Shown::Kind::Report && !shown.picture.empty();
+    view_.ShowPicture(picture ? shown.picture : std::vector<std::uint8_t>{});
+    const std::optional<window_design::Size> size = picture ? window_look::PngSize(shown.picture) : std::nullopt;
+    view_.DescribePicture(size ? window_look::PictureDescription(session_, session_.page(), *size) : std::string());
     switch (shown.kind) {
     case Shown::Kind::Unchanged:
         return;
@@ -451,8 +469,14 @@ void WindowController::ShowStep(const Shown& shown, Asker asker) {
         }
         view_.ShowText({});
         view_.StepShown();
-        // A box lays its text out at once: a long detail keeps its start and end.
-        view_.ShowError(kErrorMessage, ElidedText(shown.detail, kMaxBoxCharacters));
+        {
+            // What failed first, then the file; the status line keeps it
+            // once the box is closed.
+            const ErrorBox box = ErrorBoxOf(kErrorMessage, shown.detail, session_.file().value_or(fs::path()));
+            status_.Said(Fill(Tr("error: {why}"), {{"why", box.problem}}));
+            ShowStatus();
+            view_.ShowError(box);
+        }
         return;
     case Shown::Kind::NoCoreUnits:
         view_.ShowText(shown.text);  // the format's answer: JSON says it in JSON
@@ -494,7 +518,9 @@ void WindowController::ShowStatus() {
 
 void WindowController::ShowEarlier() {
     const std::optional<fs::path>& earlier = session_.earlier();
-    if (!earlier) {
+    // While the saved game opened could not be read, nothing shown is
+    // compared with the earlier save (still kept for the next reading).
+    if (!earlier || (session_.file() && session_.roster() == nullptr)) {
         view_.ShowEarlier({}, {}, false);
         return;
     }

@@ -77,6 +77,9 @@ public:
     void DropEarlier();
     // Puts the report last shown onto the clipboard again.
     void CopyReport();
+    // Puts one line saying what the picture shown shows onto the clipboard,
+    // for the post the picture goes into.
+    void CopyAltText();
     // Writes the page shown in its format where the save dialog says.
     void SaveAs();
     // Opens the page shown, in its HTML form, in the browser.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window/error_box.hpp"
 #include "app/window/report_session.hpp"
 #include "app/window/window_settings.hpp"
 #include "report/writers/formats.hpp"
@@ -78,16 +79,22 @@ public:
     virtual void ScrollToLine(std::size_t line) = 0;
     // The picture (a PNG) in the text area's place; empty: the text area again.
     virtual void ShowPicture(const std::vector<std::uint8_t>& png) = 0;
+    // What the picture shown shows, in words, for a screen reader (its
+    // description); empty while the text area is shown.
+    virtual void DescribePicture(const std::string& words) = 0;
     // A step has set the text area (tests wait for it).
     virtual void StepShown() {}
 
-    // A modal box: an error with its detail, or a note.
-    virtual void ShowError(const std::string& text, const std::string& detail) = 0;
+    // A modal box: an error (its headline, then its body: what failed, then
+    // the file), or a note.
+    virtual void ShowError(const ErrorBox& box) = 0;
     virtual void ShowNote(const std::string& text) = 0;
     // Puts a report on the clipboard as the text area or the picture shows
     // it (a page also as HTML, a picture also as its SVG); false when
     // another program holds the clipboard.
     virtual bool PutOnClipboard(const Shown& shown) = 0;
+    // Puts one line of text (UTF-8) on the clipboard; false as above.
+    virtual bool PutTextOnClipboard(const std::string& text) = 0;
     // Asks for a file; none when the person cancels.
     virtual std::optional<std::filesystem::path> AskFile(const FileAsk& ask) = 0;
     // Opens `page` in the browser; false when it cannot be started.

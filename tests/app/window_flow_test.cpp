@@ -20,6 +20,7 @@
 #include "app/window/window_controller.hpp"
 #include "app/window/window_view.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "archive/archive.hpp"
 #include "platform/error.hpp"
 #include "platform/game_file.hpp"
@@ -54,7 +55,9 @@ public:
     int stepsShown = 0;
     struct Box {
         std::string kind, text, detail;
+        std::string problem, file;  // an error's parts under its headline
     };
+    std::string pictureWords;
     std::vector<Box> boxes;
     std::vector<std::string> clipboard;  // every text or picture put there, in order
     bool clipboardBusy = false;
@@ -88,14 +91,20 @@ public:
     }
     void ScrollToLine(std::size_t line) override { scrolledTo = line; }
     void ShowPicture(const std::vector<std::uint8_t>& png) override { picture = png; }
+    void DescribePicture(const std::string& words) override { pictureWords = words; }
     void StepShown() override { ++stepsShown; }
-    void ShowError(const std::string& message, const std::string& detail) override {
-        boxes.push_back({"error", message, detail});
+    void ShowError(const ErrorBox& box) override {
+        boxes.push_back({"error", box.headline, box.Body(), box.problem, box.file});
     }
     void ShowNote(const std::string& note) override { boxes.push_back({"note", note, {}}); }
     bool PutOnClipboard(const Shown& shown) override {
         if (clipboardBusy) return false;
         clipboard.push_back(shown.picture.empty() ? shown.text : "picture");
+        return true;
+    }
+    bool PutTextOnClipboard(const std::string& line) override {
+        if (clipboardBusy) return false;
+        clipboard.push_back(line);
         return true;
     }
     std::optional<fs::path> AskFile(const FileAsk& ask) override {
@@ -268,6 +277,106 @@ TEST_F(WindowFlowTest, ErrorsAndNoCoreUnits) {
     EXPECT_EQ(view_.followed, fs::absolute(save_.parent_path() / "EMPTY.SAV"));
 }
 
+// The error box: the headline players know, then what failed in plain words,
+// then the file; after it the status line keeps what failed. While the saved
+// game cannot be read, the earlier save's label is gone (nothing shown is
+// compared with it); it is back once the save reads again.
+TEST_F(WindowFlowTest, TheErrorBoxTellsWhatFailedThenTheFile) {
+    Start();
+    const fs::path missing = save_.parent_path() / "NONE.SAV";
+    const fs::path cut = save_.parent_path() / "CUT.SAV";
+    writer::WriteFile(cut, writer::Bytes(10, 0));
+    struct Case {
+        fs::path file;
+        const char* problem;
+    };
+    for (const Case& c : {Case{missing, "Cannot open: "}, Case{cut, "Not a saved game of this game (too short: 10 bytes)"}}) {
+        SCOPED_TRACE(PathText(c.file));
+        view_.boxes.clear();
+        window_.Open(c.file);
+        ASSERT_EQ(view_.boxes.size(), 1u);
+        const FakeView::Box& box = view_.boxes[0];
+        EXPECT_EQ(box.text, "Error! Check your e-file!");
+        EXPECT_THAT(box.problem, StartsWith(c.problem));
+        EXPECT_THAT(box.problem, Not(HasSubstr(PathText(c.file))));
+        EXPECT_EQ(box.file, PathText(c.file));
+        EXPECT_EQ(box.detail, box.problem + "\nFile: " + PathText(c.file));
+        EXPECT_EQ(view_.status, PathText(c.file.filename()) + "; error: " + box.problem);
+    }
+
+    // Compared with an earlier save, the save shown breaks and mends.
+    writer::SaveSpec on = AppGame().save;
+    on.currentTurn = 2;
+    const fs::path later = save_.parent_path() / "GAME2.SAV";
+    const writer::Bytes laterBytes = writer::SaveGameBytes(on);
+    writer::WriteFile(later, laterBytes);
+    window_.Open(later);
+    view_.answers = {save_};
+    window_.Compare();
+    ASSERT_EQ(view_.earlierText, "since GAME1.SAV");
+    fs::remove(later);
+    window_.RunAgain();
+    EXPECT_EQ(view_.earlierText, "");
+    EXPECT_FALSE(view_.droppable);
+    EXPECT_EQ(window_.session().earlier(), save_);  // kept for the next reading
+    EXPECT_EQ(view_.stored->earlierFile, PathText(save_));
+    writer::WriteFile(later, laterBytes);
+    window_.RunAgain();
+    EXPECT_EQ(view_.earlierText, "since GAME1.SAV");
+    EXPECT_TRUE(view_.droppable);
+    EXPECT_THAT(view_.text, HasSubstr("Changes since"));
+}
+
+// A picture says in words what it shows, for a screen reader; Copy Alt Text
+// puts one line of it onto the clipboard for the post the picture goes
+// into. Text has no words of a picture, and nothing to copy.
+TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
+    Start();
+    window_.Open(save_);
+    EXPECT_EQ(view_.pictureWords, "");
+    const std::size_t copies = view_.clipboard.size();
+    window_.CopyAltText();
+    EXPECT_EQ(view_.status, "GAME1.SAV: Caf\xC3\xA9, turn 0; No picture is shown to describe; 1 save of CAMPAIGN.CAM kept");
+    EXPECT_EQ(view_.clipboard.size(), copies);
+
+    const std::string save = "GAME1.SAV: Caf\xC3\xA9, turn 0";
+    struct Case {
+        Page page;
+        Format format;
+        std::string picture;
+    };
+    for (const Case& c : {Case{Page::Report, Format::Png, "Card of 1 core unit"},
+                          Case{Page::Report, Format::Svg, "Card of 1 core unit"},
+                          Case{Page::Map, Format::Svg, "Map of the campaign"},
+                          Case{Page::History, Format::Png, "Charts of the campaign's history"}}) {
+        SCOPED_TRACE(c.picture + " " + std::string(FormatTitle(c.format)));
+        view_.chosen.format = c.format;
+        window_.ViewChanged();
+        view_.page = c.page;
+        window_.PageChanged();
+        ASSERT_FALSE(view_.picture.empty());
+        const std::optional<window_design::Size> size = window_look::PngSize(view_.picture);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(view_.pictureWords, c.picture + ", " + std::to_string(size->width) + " \u00d7 " +
+                                          std::to_string(size->height) + " px (" + save + ")");
+        const std::size_t before = view_.clipboard.size();
+        window_.CopyAltText();
+        ASSERT_EQ(view_.clipboard.size(), before + 1);
+        EXPECT_EQ(view_.clipboard.back(), c.picture + " (" + save + ")");
+        EXPECT_THAT(view_.status, HasSubstr("; alt text copied to the clipboard: " + view_.clipboard.back()));
+        view_.clipboard.pop_back();
+        view_.page = Page::Report;
+        window_.PageChanged();
+    }
+    view_.clipboardBusy = true;
+    window_.CopyAltText();
+    EXPECT_THAT(view_.status, HasSubstr(kNotCopiedStatus));
+    view_.chosen.format = Format::Classic;
+    window_.ViewChanged();
+    EXPECT_TRUE(view_.picture.empty());
+    EXPECT_EQ(view_.pictureWords, "");
+}
+
 // The followed save written again: read once more and shown with no box,
 // an error in the text area as the report's lines end; the next good write
 // draws the report again. A person reading it again gets the box.
@@ -360,8 +469,12 @@ TEST_F(WindowFlowTest, StatusAndErrorDetailsSpeakTheLanguageInUse) {
     window_.Open(shortSave);
     ASSERT_EQ(view_.boxes.size(), 1u);
     EXPECT_EQ(view_.boxes[0].text, "Error! Check your e-file!");
-    EXPECT_THAT(view_.boxes[0].detail, HasSubstr("SHORT.SAV: \u27e6"));
-    EXPECT_THAT(view_.boxes[0].detail, HasSubstr("10"));
+    // What failed in the language in use, then the file under a word of it.
+    EXPECT_TRUE(marked(view_.boxes[0].problem)) << view_.boxes[0].problem;
+    EXPECT_THAT(view_.boxes[0].problem, HasSubstr("10"));
+    EXPECT_EQ(view_.boxes[0].file, PathText(shortSave));
+    EXPECT_THAT(view_.boxes[0].detail, StartsWith(view_.boxes[0].problem + "\n\u27e6"));
+    EXPECT_THAT(view_.boxes[0].detail, HasSubstr("SHORT.SAV"));
     EXPECT_TRUE(view_.boxes[0].detail.ends_with("\u27e7")) << view_.boxes[0].detail;
 }
 
@@ -756,6 +869,8 @@ TEST_F(WindowFlowTest, SaveAs) {
     EXPECT_EQ(view_.boxes[0].kind, "error");
     EXPECT_EQ(view_.boxes[0].text, "The report could not be saved.");
     EXPECT_THAT(view_.boxes[0].detail, HasSubstr("no-such-folder"));
+    EXPECT_THAT(view_.boxes[0].file, HasSubstr("no-such-folder"));
+    EXPECT_THAT(view_.status, HasSubstr("not saved: " + view_.boxes[0].problem));
 
     // The map is saved as its picture.
     view_.page = Page::Map;

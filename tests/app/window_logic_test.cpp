@@ -12,10 +12,13 @@
 #include <random>
 #include <stdexcept>
 
+#include "app/display_text.hpp"
+#include "app/window/error_box.hpp"
 #include "app/window/report_session.hpp"
 #include "app/window/text_edits.hpp"
 #include "app/window/window_design.hpp"
 #include "app/window/window_files.hpp"
+#include "app/window/window_look.hpp"
 #include "app/window/window_settings.hpp"
 #include "platform/codepage.hpp"
 #include "platform/game_file.hpp"
@@ -342,6 +345,82 @@ TEST(WindowLayout, KeepsTheDesignWhereTheCaptionsLeaveRoom) {
         EXPECT_EQ(l.controls[c].left, design::DesignedPlace(c).left) << c;
     EXPECT_EQ(l.memo, (design::Rect{0, 40, design::kOpenClientWidth - 1, 600 - 40 - 2 - 20}));
     ExpectWhole(m, l, {design::kOpenClientWidth, 600}, "designed");
+}
+
+// An error's detail told problem first, then the file: a path (with ": " in
+// a name when it is the file read), a file and a place in it, a bare name;
+// a detail that names no file concerns the file read.
+TEST(ErrorBoxes, TellWhatFailedThenTheFile) {
+    struct Case {
+        std::string detail;
+        fs::path read;
+        std::string problem, file;
+    };
+    const std::vector<Case> cases = {
+        {"/games/SAVE/GAME1.SAV: cannot open: No such file or directory", "/games/SAVE/GAME1.SAV",
+         "Cannot open: No such file or directory", "/games/SAVE/GAME1.SAV"},
+        {"C:\\Games\\SAVE\\GAME1.SAV: cannot open", "", "Cannot open", "C:\\Games\\SAVE\\GAME1.SAV"},
+        {"/games/equip97.eqp @0x5b18: record 7 ends early", "/games/SAVE/GAME1.SAV", "Record 7 ends early",
+         "/games/equip97.eqp @0x5b18"},
+        {"/games/SAVE/Moscow: the end.SAV: not a saved game of this game (too short: 10 bytes)",
+         "/games/SAVE/Moscow: the end.SAV", "Not a saved game of this game (too short: 10 bytes)",
+         "/games/SAVE/Moscow: the end.SAV"},
+        {"/games/SAVE/Moscow: the end.SAV @0x10: bad name length", "/games/SAVE/Moscow: the end.SAV",
+         "Bad name length", "/games/SAVE/Moscow: the end.SAV @0x10"},
+        {"CAMPAIGN.CAM: record 3 leads to scenario 60", "/games/SAVE/GAME1.SAV", "Record 3 leads to scenario 60",
+         "CAMPAIGN.CAM"},
+        {"unit 12: equipment id 10500 is outside the equipment table", "/games/SAVE/GAME1.SAV",
+         "Unit 12: equipment id 10500 is outside the equipment table", "/games/SAVE/GAME1.SAV"},
+        {"out of memory", "", "Out of memory", ""},
+        {"\u00e9tat: perdu", "", "\u00e9tat: perdu", ""},  // only an ASCII letter is made a capital
+    };
+    for (const Case& c : cases) {
+        const ErrorBox box = ErrorBoxOf("Error! Check your e-file!", c.detail, c.read);
+        EXPECT_EQ(box, (ErrorBox{"Error! Check your e-file!", c.problem, c.file})) << c.detail;
+        EXPECT_EQ(box.Body(), c.file.empty() ? c.problem : c.problem + "\nFile: " + c.file) << c.detail;
+    }
+    // A long path and a long reason each keep their start and end, the two
+    // within what a box lays out at once.
+    const std::string path = "/" + std::string(3000, 'n') + "/GAME1.SAV";
+    const ErrorBox box = ErrorBoxOf("Error! Check your e-file!", path + ": cannot open: " + std::string(2000, 'x') + " end", path);
+    EXPECT_THAT(box.file, StartsWith("/nnn"));
+    EXPECT_THAT(box.file, EndsWith("/GAME1.SAV"));
+    EXPECT_THAT(box.problem, StartsWith("Cannot open: xxx"));
+    EXPECT_THAT(box.problem, EndsWith("x end"));
+    EXPECT_LE(box.file.size() + box.problem.size(), kMaxBoxCharacters * 3);  // UTF-8: "…" is three bytes
+}
+
+// A picture is fitted whole to the view's room, never drawn larger than it
+// is; at full size it is its own size.
+TEST(PictureLook, FittedWholeOrAtFullSize) {
+    namespace look = window_look;
+    struct Case {
+        design::Size picture, room;
+        bool full;
+        design::Size shown;
+    };
+    for (const Case& c : {Case{{800, 1200}, {600, 400}, false, {266, 400}},  // taller than the view
+                          Case{{800, 300}, {400, 600}, false, {400, 150}},   // wider
+                          Case{{800, 1200}, {1000, 1500}, false, {800, 1200}},  // room for it: as it is
+                          Case{{800, 1200}, {600, 400}, true, {800, 1200}},
+                          Case{{5000, 10}, {100, 100}, false, {100, 1}},  // never below a pixel
+                          Case{{0, 0}, {100, 100}, false, {0, 0}}})
+        EXPECT_EQ(look::ShownSize(c.picture, c.room, c.full), c.shown)
+            << c.picture.width << "x" << c.picture.height << " in " << c.room.width << "x" << c.room.height;
+    // The room leaves the margin and the frame on every side, scaled to the DPI.
+    EXPECT_EQ(look::PictureRoom({500, 400}, 96), (design::Size{500 - 26, 400 - 26}));
+    EXPECT_EQ(look::PictureRoom({500, 400}, 192), (design::Size{500 - 50, 400 - 50}));
+    EXPECT_EQ(look::PictureRoom({10, 10}, 96), (design::Size{1, 1}));
+}
+
+TEST(PictureLook, TheSizeOfAPng) {
+    namespace look = window_look;
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0,    0,   3,   0x20, 0,   0,    4,    0xb0};
+    EXPECT_EQ(look::PngSize(png), (design::Size{800, 1200}));
+    EXPECT_EQ(look::PngSize(std::span(png).first(23)), std::nullopt);
+    png[1] = 'Q';
+    EXPECT_EQ(look::PngSize(png), std::nullopt);
 }
 
 TEST(WindowLayout, FitsEveryCaptionAtEveryWidthAndDpi) {

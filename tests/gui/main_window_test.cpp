@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <future>
@@ -55,6 +56,7 @@
 #include "app/report_run.hpp"
 #include "app/window/report_session.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "archive/archive.hpp"
 #include "tests/support/classic_run.hpp"
 #include "tests/support/option_box_cases.hpp"
@@ -931,11 +933,16 @@ private slots:
         Window win(kDefaultEncoding, &settings);
         QTest::keyClick(&win.w, Qt::Key_F5);
         QCOMPARE(win.dialogs.boxes.size(), std::size_t{1});
+        // What failed first, then the file, whose long name keeps its start and end.
         const QString detail = win.dialogs.boxes[0].detail;
-        QVERIFY2(detail.size() <= int(kMaxBoxCharacters), qPrintable(QString::number(detail.size())));
-        QVERIFY(detail.startsWith(QStringLiteral("/nnnn")));
-        QVERIFY2(detail.contains(QStringLiteral("\u2026")) && detail.endsWith(QStringLiteral("File name too long")),
-                 qPrintable(detail.right(80)));
+        QVERIFY2(detail.size() <= int(kMaxBoxCharacters) + 10, qPrintable(QString::number(detail.size())));
+        const QStringList lines = detail.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Cannot open")) && lines[0].endsWith(QStringLiteral("File name too long")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("File: /nnnn")) && lines[1].contains(QStringLiteral("\u2026")) &&
+                     lines[1].endsWith(QStringLiteral("/GAME1.SAV")),
+                 qPrintable(lines[1].right(80)));
 
         // An earlier save of a long name, in a folder of a long name: the
         // label's tip keeps the name's end.
@@ -1580,9 +1587,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
-    // A picture format shows the picture in the text area's place, fitted to
-    // its width until a click shows it at full size; the clipboard holds the
-    // image (and an SVG as itself too). A text format brings the text back.
+    // A picture format shows the picture in the text area's place, fitted
+    // whole to the view, in the middle, until a click (or Space) shows it at
+    // full size; the tip says which. The clipboard holds the image (and an
+    // SVG as itself too). A text format brings the text back.
     void showsPictures() {
         Window win;
         TfMain& w = win.w;
@@ -1595,22 +1603,39 @@ private slots:
             win.Choose(format);
             QVERIFY(w.picView->isVisible());
             QVERIFY(!w.Memo1->isVisible());
+            // The frame and the margin around it within the view: no scroll bars.
             const QPixmap fitted = w.picLabel->pixmap();
-            QCOMPARE(fitted.width(), w.picView->viewport()->width());
+            QVERIFY(w.picLabel->width() <= w.picView->viewport()->width());
+            QVERIFY(w.picLabel->height() <= w.picView->viewport()->height());
+            QVERIFY(!w.picView->horizontalScrollBar()->isVisible() && !w.picView->verticalScrollBar()->isVisible());
+            QVERIFY(fitted.width() < 800);
+            QCOMPARE(w.picView->toolTip(), QString::fromStdString(window_look::kFittedTip));
+            // Centred: as much ground on either side.
+            const QRect placed = w.picLabel->geometry();
+            QVERIFY(std::abs(placed.left() - (w.picView->viewport()->width() - placed.right() - 1)) <= 1);
+            QVERIFY(std::abs(placed.top() - (w.picView->viewport()->height() - placed.bottom() - 1)) <= 1);
             const QImage copied = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
             QCOMPARE(copied.width(), 800);
             QVERIFY(copied.height() > fitted.height());
             const bool svg = QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml"));
             QCOMPARE(svg, format == Format::Svg);
 
+            // At 100 % in its frame, and back; Space does the same.
+            const int frame = 2 * window_look::kPictureFrameWidth;
             QTest::mouseClick(w.picView->viewport(), Qt::LeftButton);
-            QCOMPARE(w.picLabel->pixmap().width(), 800);
+            QCOMPARE(w.picLabel->pixmap().width(), 800 + frame);
+            QCOMPARE(w.picView->toolTip(), QString::fromStdString(window_look::kFullSizeTip));
             QTest::mouseClick(w.picView->viewport(), Qt::LeftButton);
-            QCOMPARE(w.picLabel->pixmap().width(), w.picView->viewport()->width());
+            QCOMPARE(w.picLabel->pixmap().size(), fitted.size());
+            QTest::keyClick(w.picView, Qt::Key_Space);
+            QCOMPARE(w.picLabel->pixmap().width(), 800 + frame);
+            QTest::keyClick(w.picView, Qt::Key_Space);
+            QCOMPARE(w.picLabel->pixmap().size(), fitted.size());
         }
-        // Wider than the picture: never drawn larger than it is.
+        // Room for all of it: never drawn larger than it is.
         w.resize(1100, 600);
-        QCOMPARE(w.picLabel->pixmap().width(), 800);
+        w.resize(1100, 3000);
+        QCOMPARE(w.picLabel->pixmap().width(), 800 + 2 * window_look::kPictureFrameWidth);
 
         win.Choose(Format::Aligned);
         QVERIFY(w.Memo1->isVisible());
@@ -1773,8 +1798,13 @@ private slots:
         QCOMPARE(win.dialogs.boxes[0].text, QStringLiteral("Error! Check your e-file!"));
         QVERIFY2(win.dialogs.boxes[0].detail.contains(detailPart),
                  qPrintable(win.dialogs.boxes[0].detail));
-        for (const QChar c : win.dialogs.boxes[0].detail)
-            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, "a control character in the detail");
+        // Two lines, what failed and the file, with no control character in either.
+        const QStringList lines = win.dialogs.boxes[0].detail.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("File: ")), qPrintable(lines[1]));
+        for (const QString& line : lines)
+            for (const QChar c : line)
+                QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, "a control character in the detail");
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
     }
 

@@ -139,9 +139,11 @@ TEST_F(WindowTest, ALongErrorDetailIsElidedInTheBox) {
     const std::wstring typed = (dir_.path() / std::wstring(3000, L'n') / L"GAME1.SAV").wstring();
     window_->RunReport(typed);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    // The headline, what failed, then the file, whose long name keeps its start.
     const std::wstring& shown = dialogs_.boxes[0].text;
-    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n" + dir_.path().wstring().substr(0, 2)));
-    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n").size() + kMaxBoxCharacters);
+    EXPECT_THAT(shown, StartsWith(L"Error! Check your e-file!\n\nCannot open"));
+    EXPECT_THAT(shown, HasSubstr(L"\nFile: " + dir_.path().wstring().substr(0, 2)));
+    EXPECT_LE(shown.size(), std::wstring(L"Error! Check your e-file!\n\n\nFile: ").size() + kMaxBoxCharacters);
     EXPECT_THAT(shown, HasSubstr(L"\u2026"));
 }
 
@@ -496,6 +498,7 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
         {kCompareCommand, L"Compare with\u2026"},
         {kCopyReportCommand, L"Copy Report\tCtrl+Shift+C"},
         {kSaveAsCommand, L"Save As\u2026\tCtrl+S"},
+        {kCopyAltTextCommand, L"Copy Alt Text"},
         {kOpenInBrowserCommand, L"Open in Browser\tCtrl+B"},
         {kKeepFolderCommand, L"Keep the Saves of a Folder\u2026"},
         {kKeepSavesCommand, L"Keep every save"},

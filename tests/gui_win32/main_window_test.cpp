@@ -222,7 +222,19 @@ TEST_F(WindowTest, ShowsTheDesignedWindow) {
                                       window_->cbEz,      window_->cbFormat, window_->btnHistory,
                                       window_->btnMap,    window_->btnCompare, window_->btnDropEarlier};
     EXPECT_EQ(stops, tabbed);
+    // A hidden label just before the text area and the format box names each
+    // for a screen reader.
     std::vector<HWND> all = tabbed;
+    all.insert(all.begin() + 1, window_->lblReportName);
+    all.insert(std::find(all.begin(), all.end(), window_->cbFormat), window_->lblFormatName);
+    for (const auto& [label, name] : {std::pair{window_->lblReportName, L"Report"}, std::pair{window_->lblFormatName, L"Format"}}) {
+        EXPECT_EQ(WindowText(label), name);
+        EXPECT_FALSE(HasStyle(label, WS_VISIBLE));
+        EXPECT_FALSE(HasStyle(label, WS_TABSTOP));
+        wchar_t kind[16] = {};
+        GetClassNameW(label, kind, 16);
+        EXPECT_EQ(_wcsicmp(kind, L"Static"), 0);
+    }
     all.push_back(window_->lblEarlier);
     all.push_back(window_->lblFollowing);
     all.push_back(window_->lblStatus);
@@ -619,7 +631,7 @@ INSTANTIATE_TEST_SUITE_P(
                        save.replace_filename("GAME9.SAV");
                        fs::create_directory(save);
                    },
-                   L"cannot open: is a folder, not a regular file"}),
+                   L"\n\nCannot open: is a folder, not a regular file\nFile: "}),
     [](const testing::TestParamInfo<BrokenGame>& info) { return std::string(info.param.name); });
 
 // Names in game files that Windows would open as devices: the run fails
@@ -650,7 +662,7 @@ TEST_P(WindowDeviceNameTest, IsRefusedLikeANameWithAFolder) {
                                   ? GetParam().scenarioFile
                                   : GetParam().campaignFile;
     EXPECT_THAT(dialogs_.boxes[0].text,
-                HasSubstr(L"file name \"" + WideFromUtf8(named) + L"\" is a Windows device name"));
+                HasSubstr(L"\n\nFile name \"" + WideFromUtf8(named) + L"\" is a Windows device name\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -664,7 +676,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeviceName>& info) { return std::string(info.param.name); });
 
 // The detail shows a name from a game file with its control characters
-// escaped, on one line under the message.
+// escaped: the headline, a blank line, what failed and the file, each on a
+// line of its own.
 TEST_F(WindowTest, ErrorDetailCannotBreakItsLine) {
     writer::GameSpec game = SmallGame();
     game.save.campaignFile = "E\x1b[2J\r\nX.CAM";  // not there
@@ -672,7 +685,9 @@ TEST_F(WindowTest, ErrorDetailCannotBreakItsLine) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     const std::wstring& text = dialogs_.boxes[0].text;
     EXPECT_THAT(text, HasSubstr(L"E\\x1b[2J\\x0d\\x0aX.CAM"));
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 1) << testing::PrintToString(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 3) << testing::PrintToString(text);
+    EXPECT_THAT(text, StartsWith(L"Error! Check your e-file!\n\nCannot open: "));
+    EXPECT_THAT(text.substr(text.rfind(L'\n')), StartsWith(L"\nFile: "));
     EXPECT_EQ(text.find_first_of(L"\x1b\r"), std::wstring::npos);
 }
 

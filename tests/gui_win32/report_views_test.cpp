@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "app/gui_win32/picture_view.hpp"
 #include "app/report_run.hpp"
 #include "app/window/window_design.hpp"
+#include "app/window/window_look.hpp"
 #include "archive/archive.hpp"
 #include "platform/codepage.hpp"
 #include "platform/error.hpp"
@@ -88,7 +90,7 @@ TEST_F(WindowTest, ALookupTheNewColumnsNeedFailsThroughTheErrorBox) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].type, UINT{MB_OK | MB_ICONERROR});
     EXPECT_THAT(dialogs_.boxes[0].text, StartsWith(L"Error! Check your e-file!\n"));
-    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"name index 10001"));
+    EXPECT_THAT(dialogs_.boxes[0].text, HasSubstr(L"\n\nName index 10001"));
     EXPECT_EQ(ClipboardText(), L"pasted elsewhere");
 
     Tick(window_->cbName);  // without the column the loaded game draws again
@@ -394,9 +396,11 @@ void Command(const TfMain& window, int command) {
 // the clipboard go without; a picture as its bytes.
 bool Shows(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// A picture format shows the picture in the text area's place, fitted to its
-// width until a click shows it at full size; the clipboard holds its bitmap
-// and its PNG (an SVG also as itself). A text format brings the text back.
+// A picture format shows the picture in the text area's place, fitted whole
+// to the view in the middle of it, with no scroll bars, until a click (or
+// Space) shows it at full size, with scroll bars where it is larger; the tip
+// follows. The clipboard holds its bitmap and its PNG (an SVG also as
+// itself). A text format brings the text back.
 TEST_F(WindowTest, ShowsPicturesAndCopiesThemAsImages) {
     const fs::path save = Write(SmallGame());
     ClickFor(save);
@@ -414,7 +418,18 @@ TEST_F(WindowTest, ShowsPicturesAndCopiesThemAsImages) {
         RECT client{};
         GetClientRect(view.handle(), &client);
         ASSERT_LT(client.right, 800) << title;
-        EXPECT_EQ(view.shownWidth(), client.right) << title;
+        EXPECT_FALSE(HasStyle(view.handle(), WS_HSCROLL)) << title;
+        EXPECT_FALSE(HasStyle(view.handle(), WS_VSCROLL)) << title;
+        const window_design::Size room =
+            window_look::PictureRoom({client.right, client.bottom}, static_cast<int>(window_->dpi()));
+        const int fittedWidth = view.shownWidth();
+        EXPECT_TRUE(fittedWidth == room.width || view.shownHeight() == room.height) << title;
+        EXPECT_LE(fittedWidth, room.width) << title;
+        EXPECT_LE(view.shownHeight(), room.height) << title;
+        const POINT at = view.shownAt();
+        EXPECT_LE(std::abs(at.x - (client.right - at.x - fittedWidth)), 1) << title;
+        EXPECT_LE(std::abs(at.y - (client.bottom - at.y - view.shownHeight())), 1) << title;
+        EXPECT_THAT(WindowText(view.handle()), StartsWith(L"Card of ")) << title;
 
         const auto dib = ClipboardBytes(CF_DIB);
         ASSERT_TRUE(dib && dib->size() >= sizeof(BITMAPINFOHEADER)) << title;
@@ -435,8 +450,14 @@ TEST_F(WindowTest, ShowsPicturesAndCopiesThemAsImages) {
         SendMessageW(view.handle(), WM_LBUTTONUP, 0, 0);
         EXPECT_TRUE(view.fullSize()) << title;
         EXPECT_EQ(view.shownWidth(), 800) << title;
+        EXPECT_TRUE(HasStyle(view.handle(), WS_HSCROLL)) << title;
         SendMessageW(view.handle(), WM_LBUTTONUP, 0, 0);
-        EXPECT_EQ(view.shownWidth(), client.right) << title;
+        EXPECT_EQ(view.shownWidth(), fittedWidth) << title;
+        EXPECT_FALSE(HasStyle(view.handle(), WS_HSCROLL)) << title;
+        SendMessageW(view.handle(), WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_TRUE(view.fullSize()) << title;
+        SendMessageW(view.handle(), WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_FALSE(view.fullSize()) << title;
     }
     Choose(Format::Aligned);
     EXPECT_FALSE(Shows(view.handle()));
@@ -559,11 +580,24 @@ TEST_F(WindowTest, MapShowsTheCampaignMapAndHistoryLetsItUp) {
     Tick(window_->btnHistory);
     EXPECT_TRUE(down(window_->btnHistory));
     EXPECT_FALSE(down(window_->btnMap));
+    // The page pressed in reads so: its caption bold, the other's not.
+    const auto bold = [](HWND button) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)), sizeof font, &font);
+        return font.lfWeight >= FW_BOLD;
+    };
+    EXPECT_TRUE(bold(window_->btnHistory));
+    EXPECT_FALSE(bold(window_->btnMap));
     EXPECT_THAT(Memo(), StartsWith(L"Campaign history: "));
     Tick(window_->btnMap);
     EXPECT_FALSE(down(window_->btnHistory));
+    EXPECT_FALSE(bold(window_->btnHistory));
+    EXPECT_TRUE(bold(window_->btnMap));
     EXPECT_TRUE(Shows(window_->picView().handle()));
+    // The picture view is named by what it shows.
+    EXPECT_THAT(WindowText(window_->picView().handle()), StartsWith(L"Map of the campaign, "));
     Tick(window_->btnMap);
+    EXPECT_FALSE(bold(window_->btnMap));
     EXPECT_TRUE(Shows(window_->Memo1));
     EXPECT_EQ(Memo(), report);
     EXPECT_TRUE(dialogs_.boxes.empty());
