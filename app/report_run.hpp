@@ -20,6 +20,7 @@
 #include "report/history.hpp"
 #include "report/history_index.hpp"
 #include "report/labels.hpp"
+#include "report/output.hpp"
 #include "report/roster.hpp"
 #include "report/writers/formats.hpp"
 
@@ -165,8 +166,31 @@ struct ToldHistory {
 // The points of the snapshots read are kept in an index beside the archive
 // (IndexFileOf), or in `index` when given (which a window keeps between
 // histories), so that a snapshot is read once. Never throws.
+// With `listed`, that is told the campaign file and the archive's listing
+// of its snapshots before any snapshot is read.
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archive, Columns columns,
-                        bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr);
+                        bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr,
+                        const std::function<void(std::string_view campaignFile, const SnapshotFiles& listing)>&
+                            listed = {});
+
+// The history page of `request` (Page::History, a saved game on disk), as
+// RunPage and then PageOutput give it in the request's format and options.
+// With `keep`, the page as written out with `eol` after each line is kept
+// beside the archive's index with what it was made from (KeptPage), and the
+// same page asked again of the same saved game is taken from there while all
+// of that is as it was. Never throws.
+struct HistoryPage {
+    std::string detail;  // what failed: no page
+    // The kept files the history left out, each "FILE: why".
+    std::vector<std::string> leftOut;
+    ReportOutput output;  // the page made now
+    // The page as kept, to be written out as it is, instead.
+    std::optional<KeptPage> kept;
+};
+HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool keep);
+// The kept page's file of a saved game in an archive, for the format, the
+// options and the language of `request`.
+std::filesystem::path KeptPageFile(const RunRequest& request, std::string_view eol);
 
 // The settings of the index of an archive's snapshots: one file for each
 // campaign, in the archive's folder ".index" (no campaign's folder is named

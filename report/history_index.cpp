@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -271,6 +273,28 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// Writes `file` whole: `write` fills a new file beside it, which is renamed
+// into place, under the writers' lock `lockFile`. Not flushed to the disk: a
+// file cut off by a crash is refused by its length and hash, and made again.
+void ReplaceWhole(const fs::path& file, const fs::path& lockFile, const std::function<void(FreshFile&)>& write) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const WriterLock lock(lockFile);
+    fs::path temporary = file;
+    temporary += ".writing";
+    fs::remove(temporary, ec);
+    {
+        FreshFile out(temporary);
+        write(out);
+        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw IndexError("cannot name " + PathText(file));
+    }
+}
 
 }  // namespace
 
@@ -797,18 +821,9 @@ void HistoryIndex::End() {
 }
 
 void HistoryIndex::Write() {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
     lockFile += ".lock";
-    const WriterLock lock(lockFile);
-    // Not flushed to the disk: an index cut off by a crash is refused by its
-    // length and hash, and made again.
-    fs::path temporary = file_;
-    temporary += ".writing";
-    fs::remove(temporary, ec);
-    {
-        FreshFile out(temporary);
+    ReplaceWhole(file_, lockFile, [&](FreshFile& out) {
         out.Write(std::string_view(kMagic, sizeof kMagic));
         Out head;
         head.Fixed(kIndexVersion, 4);
@@ -872,13 +887,219 @@ void HistoryIndex::Write() {
         tail.Fixed(length, 8);
         tail.Fixed(digest.Finish(), 8);
         out.Write(tail.bytes());
-        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    });
+}
+
+std::vector<HistoryIndex::GameFileSeen> HistoryIndex::GameFilesSeen() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+}
+
+bool GameFilesStillSo(const fs::path& dir, const std::vector<HistoryIndex::GameFileSeen>& files) {
+    return std::ranges::all_of(files, [&](const HistoryIndex::GameFileSeen& s) { return StillSo(dir, s); });
+}
+
+namespace {
+
+constexpr char kPageMagic[8] = {'R', 'M', 'H', 'P', 'A', 'G', 'E', '1'};
+
+void PutTexts(Out& out, const std::vector<std::string>& texts) {
+    out.Var(texts.size());
+    for (const std::string& t : texts) out.Text(t);
+}
+
+std::vector<std::string> GetTexts(In& in) {
+    std::vector<std::string> texts(in.Count(1));
+    for (std::string& t : texts) t = std::string(in.Text());
+    return texts;
+}
+
+}  // namespace
+
+std::optional<std::vector<KeptPage::Listed>> StampedListing(const std::vector<fs::path>& snapshots) {
+    std::vector<KeptPage::Listed> listed;
+    listed.reserve(snapshots.size());
+    for (const fs::path& path : snapshots) {
+        const std::optional<DiskStamp> stamp = DiskStampOf(path);
+        if (!stamp) return std::nullopt;
+        listed.push_back({PathText(path), *stamp});
     }
-    fs::rename(temporary, file_, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        throw IndexError("cannot name " + PathText(file_));
+    return listed;
+}
+
+std::uint64_t BulkDigest(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kTimes = 0xFF51AFD7ED558CCDu;
+    std::array<std::uint64_t, 8> lane = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                         0x27D4EB2F165667C5u, 0x85EBCA77C2B2AE63u, 0xD6E8FEB86659FD93u,
+                                         0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu};
+    const auto word = [](const std::uint8_t* p) {
+        std::uint64_t w = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&w, p, 8);
+        } else {
+            for (int k = 0; k < 8; ++k) w |= std::uint64_t{p[k]} << (8 * k);
+        }
+        return w;
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= bytes.size(); at += 64)
+        for (std::size_t l = 0; l < 8; ++l) {
+            lane[l] = (lane[l] ^ word(bytes.data() + at + 8 * l)) * kTimes;
+            lane[l] ^= lane[l] >> 32;
+        }
+    Digest rest;
+    rest.Add(bytes.subspan(at));
+    std::uint64_t hash = rest.Finish() ^ bytes.size();
+    for (std::uint64_t l : lane) {
+        hash = (hash ^ l) * kTimes;
+        hash ^= hash >> 33;
     }
+    return hash;
+}
+
+std::string EncodeKeptPage(const KeptPage& page) {
+    Out facts;
+    facts.Text(page.request);
+    facts.Text(page.saveFile);
+    facts.Var(page.saveSize);
+    facts.Fixed(page.saveDigest, 8);
+    facts.Text(page.campaignFile);
+    facts.Text(page.gameDir);
+    PutTexts(facts, page.listingLeftOut);
+    facts.Var(page.snapshots.size());
+    for (const KeptPage::Listed& l : page.snapshots) {
+        facts.Text(l.path);
+        facts.Stamp(l.stamp);
+    }
+    facts.Var(page.gameFiles.size());
+    for (const HistoryIndex::GameFileSeen& s : page.gameFiles) {
+        PutTexts(facts, s.components);
+        facts.Text(s.otherSpelling);
+        facts.Text(s.found);
+        facts.U8(s.stamp ? 1 : 0);
+        if (s.stamp) facts.Stamp(*s.stamp);
+    }
+    PutTexts(facts, page.leftOut);
+
+    const std::string& f = facts.bytes();
+    const std::string_view w = page.written;
+    Out file;
+    file.bytes().reserve(kHeadSize + 8 + f.size() + w.size() + 24);
+    file.bytes().append(kPageMagic, sizeof kPageMagic);
+    file.Fixed(kPageVersion, 4);
+    file.Fixed(f.size(), 8);
+    file.bytes().append(f);
+    file.bytes().append(w);
+    file.Fixed(w.size(), 8);
+    file.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(f.data()), f.size()}), 8);
+    file.Fixed(BulkDigest({reinterpret_cast<const std::uint8_t*>(w.data()), w.size()}), 8);
+    return std::move(file.bytes());
+}
+
+KeptPage DecodeKeptPage(std::string_view bytes) {
+    constexpr std::size_t kPageTail = 24;
+    if (bytes.size() < kHeadSize + 8 + kPageTail) throw IndexError("cut off");
+    if (std::memcmp(bytes.data(), kPageMagic, sizeof kPageMagic) != 0) throw IndexError("not a kept page");
+    if (In(bytes.substr(8, 4)).Fixed(4) != kPageVersion) throw IndexError("another version");
+    const std::uint64_t factsSize = In(bytes.substr(kHeadSize, 8)).Fixed(8);
+    const std::size_t room = bytes.size() - kHeadSize - 8 - kPageTail;
+    In tail(bytes.substr(bytes.size() - kPageTail));
+    const std::uint64_t writtenSize = tail.Fixed(8);
+    if (factsSize > room || writtenSize != room - factsSize) throw IndexError("cut off or too long");
+    const std::string_view facts = bytes.substr(kHeadSize + 8, static_cast<std::size_t>(factsSize));
+    const std::string_view written = bytes.substr(kHeadSize + 8 + facts.size(), static_cast<std::size_t>(writtenSize));
+    if (tail.Fixed(8) != ContentDigest({reinterpret_cast<const std::uint8_t*>(facts.data()), facts.size()}) ||
+        tail.Fixed(8) != BulkDigest({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}))
+        throw IndexError("damaged");
+
+    In r(facts);
+    KeptPage page;
+    page.request = std::string(r.Text());
+    page.saveFile = std::string(r.Text());
+    page.saveSize = r.Var();
+    page.saveDigest = r.Fixed(8);
+    page.campaignFile = std::string(r.Text());
+    page.gameDir = std::string(r.Text());
+    page.listingLeftOut = GetTexts(r);
+    page.snapshots.resize(r.Count(1 + 32));
+    for (KeptPage::Listed& l : page.snapshots) {
+        l.path = std::string(r.Text());
+        l.stamp = r.Stamp();
+    }
+    page.gameFiles.resize(r.Count(4));
+    for (HistoryIndex::GameFileSeen& s : page.gameFiles) {
+        s.components = GetTexts(r);
+        s.otherSpelling = std::string(r.Text());
+        s.found = std::string(r.Text());
+        if (r.U8() != 0) s.stamp = r.Stamp();
+    }
+    page.leftOut = GetTexts(r);
+    if (!r.empty()) throw IndexError("bytes after the facts");
+    page.written = written;
+    return page;
+}
+
+namespace {
+
+// The bytes of a kept page: mapped where the system maps files (no copy, no
+// fresh memory to touch), else read.
+std::shared_ptr<const char[]> PageBytes(const fs::path& file, std::size_t& size) {
+#ifndef _WIN32
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw IndexError(std::string("cannot open: ") + std::strerror(errno));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw IndexError("not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxIndexFileSize) {
+        ::close(fd);
+        throw IndexError("larger than a kept page can be");
+    }
+    size = static_cast<std::size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        throw IndexError("cut off");
+    }
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) throw IndexError(std::string("cannot map: ") + std::strerror(errno));
+    return std::shared_ptr<const char[]>(static_cast<const char*>(mapped), [size](const char* p) {
+        ::munmap(const_cast<char*>(p), size);
+    });
+#else
+    BinaryGameFile in(file);
+    if (in.size() > kMaxIndexFileSize) throw IndexError("larger than a kept page can be");
+    size = static_cast<std::size_t>(in.size());
+    // Not filled first: every byte is read into it.
+    std::shared_ptr<char[]> bytes(new char[size]);
+    in.ReadExact({reinterpret_cast<std::uint8_t*>(bytes.get()), size});
+    return bytes;
+#endif
+}
+
+}  // namespace
+
+std::optional<KeptPage> ReadKeptPage(const fs::path& file, std::string* problem) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::nullopt;
+    try {
+        std::size_t size = 0;
+        std::shared_ptr<const char[]> bytes = PageBytes(file, size);
+        KeptPage page = DecodeKeptPage({bytes.get(), size});
+        page.owner = std::move(bytes);
+        return page;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (problem != nullptr) *problem = PathText(file) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+void WriteKeptPage(const fs::path& file, const KeptPage& page) {
+    const std::string bytes = EncodeKeptPage(page);
+    ReplaceWhole(file, file.parent_path() / "pages.lock", [&](FreshFile& out) { out.Write(bytes); });
 }
 
 }  // namespace rostermark
