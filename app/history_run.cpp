@@ -189,17 +189,15 @@ HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool 
     // A folder that cannot be written (read-only) keeps no page.
     Failure([&] {
         if (keptNow.gameFiles.empty()) return;
-        std::string joined;
-        if (page.output.isText()) {
-            std::size_t size = 0;
-            for (const std::string& line : page.output.lines) size += line.size() + eol.size();
-            joined.reserve(size);
-            for (const std::string& line : page.output.lines) joined.append(line).append(eol);
-            keptNow.written = joined;
-        } else {
-            keptNow.written = {reinterpret_cast<const char*>(page.output.bytes.data()), page.output.bytes.size()};
-        }
-        WriteKeptPage(pageFile, keptNow);
+        const ReportOutput& output = page.output;
+        WriteKeptPage(pageFile, keptNow, [&](const std::function<void(std::string_view)>& put) {
+            if (!output.isText()) put({reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()});
+            else
+                for (const std::string& line : output.lines) {
+                    put(line);
+                    put(eol);
+                }
+        });
     });
     return page;
 }

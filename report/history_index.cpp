@@ -927,37 +927,69 @@ std::optional<std::vector<KeptPage::Listed>> StampedListing(const std::vector<fs
     return listed;
 }
 
-std::uint64_t BulkDigest(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint64_t kTimes = 0xFF51AFD7ED558CCDu;
-    std::array<std::uint64_t, 8> lane = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                         0x27D4EB2F165667C5u, 0x85EBCA77C2B2AE63u, 0xD6E8FEB86659FD93u,
-                                         0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu};
-    const auto word = [](const std::uint8_t* p) {
-        std::uint64_t w = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&w, p, 8);
-        } else {
-            for (int k = 0; k < 8; ++k) w |= std::uint64_t{p[k]} << (8 * k);
-        }
-        return w;
-    };
+namespace {
+
+constexpr std::uint64_t kBulkTimes = 0xFF51AFD7ED558CCDu;
+
+std::uint64_t Word64(const std::uint8_t* p) {
+    std::uint64_t w = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&w, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) w |= std::uint64_t{p[k]} << (8 * k);
+    }
+    return w;
+}
+
+}  // namespace
+
+void BulkDigest::Block(const std::uint8_t* p) {
+    for (std::size_t l = 0; l < 8; ++l) {
+        lane_[l] = (lane_[l] ^ Word64(p + 8 * l)) * kBulkTimes;
+        lane_[l] ^= lane_[l] >> 32;
+    }
+}
+
+void BulkDigest::Add(std::span<const std::uint8_t> bytes) {
+    size_ += bytes.size();
     std::size_t at = 0;
-    for (; at + 64 <= bytes.size(); at += 64)
-        for (std::size_t l = 0; l < 8; ++l) {
-            lane[l] = (lane[l] ^ word(bytes.data() + at + 8 * l)) * kTimes;
-            lane[l] ^= lane[l] >> 32;
-        }
+    if (pending_ > 0) {
+        const std::size_t take = std::min(bytes.size(), tail_.size() - pending_);
+        std::memcpy(tail_.data() + pending_, bytes.data(), take);
+        pending_ += take;
+        at = take;
+        if (pending_ < tail_.size()) return;
+        Block(tail_.data());
+        pending_ = 0;
+    }
+    for (; at + 64 <= bytes.size(); at += 64) Block(bytes.data() + at);
+    if (at < bytes.size()) {
+        std::memcpy(tail_.data(), bytes.data() + at, bytes.size() - at);
+        pending_ = bytes.size() - at;
+    }
+}
+
+std::uint64_t BulkDigest::Finish() const {
     Digest rest;
-    rest.Add(bytes.subspan(at));
-    std::uint64_t hash = rest.Finish() ^ bytes.size();
-    for (std::uint64_t l : lane) {
-        hash = (hash ^ l) * kTimes;
+    rest.Add(std::span(tail_).first(pending_));
+    std::uint64_t hash = rest.Finish() ^ size_;
+    for (std::uint64_t l : lane_) {
+        hash = (hash ^ l) * kBulkTimes;
         hash ^= hash >> 33;
     }
     return hash;
 }
 
-std::string EncodeKeptPage(const KeptPage& page) {
+std::uint64_t BulkDigestOf(std::span<const std::uint8_t> bytes) {
+    BulkDigest digest;
+    digest.Add(bytes);
+    return digest.Finish();
+}
+
+namespace {
+
+// The facts of a page, encoded.
+std::string PageFacts(const KeptPage& page) {
     Out facts;
     facts.Text(page.request);
     facts.Text(page.saveFile);
@@ -980,20 +1012,40 @@ std::string EncodeKeptPage(const KeptPage& page) {
         if (s.stamp) facts.Stamp(*s.stamp);
     }
     PutTexts(facts, page.leftOut);
+    return std::move(facts.bytes());
+}
 
-    const std::string& f = facts.bytes();
-    const std::string_view w = page.written;
-    Out file;
-    file.bytes().reserve(kHeadSize + 8 + f.size() + w.size() + 24);
-    file.bytes().append(kPageMagic, sizeof kPageMagic);
-    file.Fixed(kPageVersion, 4);
-    file.Fixed(f.size(), 8);
-    file.bytes().append(f);
-    file.bytes().append(w);
-    file.Fixed(w.size(), 8);
-    file.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(f.data()), f.size()}), 8);
-    file.Fixed(BulkDigest({reinterpret_cast<const std::uint8_t*>(w.data()), w.size()}), 8);
-    return std::move(file.bytes());
+// A page's file given to `put` in pieces: its head and facts, the page's
+// bytes as `pieces` gives them (hashed as they go), its tail.
+void PageFile(const KeptPage& page, const PagePieces& pieces, const std::function<void(std::string_view)>& put) {
+    const std::string facts = PageFacts(page);
+    Out head;
+    head.bytes().append(kPageMagic, sizeof kPageMagic);
+    head.Fixed(kPageVersion, 4);
+    head.Fixed(facts.size(), 8);
+    put(head.bytes());
+    put(facts);
+    BulkDigest digest;
+    std::uint64_t length = 0;
+    pieces([&](std::string_view piece) {
+        digest.Add({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+        length += piece.size();
+        put(piece);
+    });
+    Out tail;
+    tail.Fixed(length, 8);
+    tail.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(facts.data()), facts.size()}), 8);
+    tail.Fixed(digest.Finish(), 8);
+    put(tail.bytes());
+}
+
+}  // namespace
+
+std::string EncodeKeptPage(const KeptPage& page) {
+    std::string file;
+    PageFile(page, [&](const std::function<void(std::string_view)>& put) { put(page.written); },
+             [&](std::string_view piece) { file.append(piece); });
+    return file;
 }
 
 KeptPage DecodeKeptPage(std::string_view bytes) {
@@ -1009,7 +1061,7 @@ KeptPage DecodeKeptPage(std::string_view bytes) {
     const std::string_view facts = bytes.substr(kHeadSize + 8, static_cast<std::size_t>(factsSize));
     const std::string_view written = bytes.substr(kHeadSize + 8 + facts.size(), static_cast<std::size_t>(writtenSize));
     if (tail.Fixed(8) != ContentDigest({reinterpret_cast<const std::uint8_t*>(facts.data()), facts.size()}) ||
-        tail.Fixed(8) != BulkDigest({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}))
+        tail.Fixed(8) != BulkDigestOf({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}))
         throw IndexError("damaged");
 
     In r(facts);
@@ -1097,9 +1149,25 @@ std::optional<KeptPage> ReadKeptPage(const fs::path& file, std::string* problem)
     }
 }
 
+void WriteKeptPage(const fs::path& file, const KeptPage& page, const PagePieces& pieces) {
+    ReplaceWhole(file, file.parent_path() / "pages.lock", [&](FreshFile& out) {
+        // Written a MiB at a time.
+        std::string buffer;
+        buffer.reserve(std::size_t{1} << 20);
+        PageFile(page, pieces, [&](std::string_view piece) {
+            if (buffer.size() + piece.size() > buffer.capacity() && !buffer.empty()) {
+                out.Write(buffer);
+                buffer.clear();
+            }
+            if (piece.size() >= buffer.capacity()) out.Write(piece);
+            else buffer.append(piece);
+        });
+        out.Write(buffer);
+    });
+}
+
 void WriteKeptPage(const fs::path& file, const KeptPage& page) {
-    const std::string bytes = EncodeKeptPage(page);
-    ReplaceWhole(file, file.parent_path() / "pages.lock", [&](FreshFile& out) { out.Write(bytes); });
+    WriteKeptPage(file, page, [&](const std::function<void(std::string_view)>& put) { put(page.written); });
 }
 
 }  // namespace rostermark

@@ -187,7 +187,7 @@ bool GameFilesStillSo(const std::filesystem::path& dir, const std::vector<Histor
 // File layout ("varint", "text", "stamp" as in the index):
 //   "RMHPAGE1", u32 version, u64 facts' length, facts, the page's bytes,
 //   u64 the page's length, u64 hash of the facts, u64 hash of the page
-//   (BulkDigest)
+//   (BulkDigestOf)
 //   facts: text request, text saved game, varint its size, u64 its content
 //          hash, text campaign file, text game folder,
 //          varint listing's left out, each a text;
@@ -229,9 +229,29 @@ std::optional<KeptPage> ReadKeptPage(const std::filesystem::path& file, std::str
 // Writes `page` to a new file renamed into place as `file`, under the
 // writers' lock of its folder. Raises IndexError when it cannot.
 void WriteKeptPage(const std::filesystem::path& file, const KeptPage& page);
+// The same with the page's bytes given to `put` in pieces by `pieces`, in
+// place of `page.written`.
+using PagePieces = std::function<void(const std::function<void(std::string_view)>& put)>;
+void WriteKeptPage(const std::filesystem::path& file, const KeptPage& page, const PagePieces& pieces);
 
-// A 64-bit hash of many bytes, eight words at a time.
-std::uint64_t BulkDigest(std::span<const std::uint8_t> bytes);
+// A 64-bit hash of many bytes, eight words at a time, given in any pieces.
+class BulkDigest {
+public:
+    void Add(std::span<const std::uint8_t> bytes);
+    std::uint64_t Finish() const;
+
+private:
+    void Block(const std::uint8_t* p);
+
+    std::array<std::uint64_t, 8> lane_ = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                          0x27D4EB2F165667C5u, 0x85EBCA77C2B2AE63u, 0xD6E8FEB86659FD93u,
+                                          0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu};
+    std::uint64_t size_ = 0;
+    std::array<std::uint8_t, 64> tail_{};
+    std::size_t pending_ = 0;
+};
+// The same of bytes given whole.
+std::uint64_t BulkDigestOf(std::span<const std::uint8_t> bytes);
 
 // A 64-bit hash of bytes, eight at a time, given in any pieces.
 class Digest {

@@ -536,6 +536,11 @@ TEST(KeptPageFile, ReadsBackAndRefusesWhatIsNotWhole) {
     const fs::path file = dir / "index" / "a.page";
     WriteKeptPage(file, page);
     EXPECT_EQ(Bytes(file), bytes);
+    // Given in pieces, the same file.
+    WriteKeptPage(file, page, [&](const std::function<void(std::string_view)>& put) {
+        for (std::size_t at = 0; at < written.size(); at += 7) put(std::string_view(written).substr(at, 7));
+    });
+    EXPECT_EQ(Bytes(file), bytes);
     std::optional<KeptPage> read = ReadKeptPage(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->written, written);
@@ -550,20 +555,30 @@ TEST(KeptPageFile, ReadsBackAndRefusesWhatIsNotWhole) {
     EXPECT_THROW(WriteKeptPage(dir / "blocked" / "a.page", page), IndexError);
 }
 
-// The page's hash: every length, and any byte changed, gives another.
+// The page's hash: every length, and any byte changed, gives another; any
+// split of the bytes gives the hash of the whole.
 TEST(KeptPageFile, BulkDigestTellsEveryByte) {
     std::mt19937 random(5);
     std::vector<std::uint8_t> bytes(200);
     for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
     std::set<std::uint64_t> seen;
-    for (std::size_t n = 0; n <= bytes.size(); ++n) seen.insert(BulkDigest(std::span(bytes).first(n)));
+    for (std::size_t n = 0; n <= bytes.size(); ++n) seen.insert(BulkDigestOf(std::span(bytes).first(n)));
     EXPECT_EQ(seen.size(), bytes.size() + 1);
-    const std::uint64_t whole = BulkDigest(bytes);
+    const std::uint64_t whole = BulkDigestOf(bytes);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         bytes[at] ^= 0x01;
-        EXPECT_NE(BulkDigest(bytes), whole) << at;
+        EXPECT_NE(BulkDigestOf(bytes), whole) << at;
         bytes[at] ^= 0x01;
     }
+    for (std::size_t a : {0u, 1u, 63u, 64u, 65u, 100u, 200u})
+        for (std::size_t b : {0u, 5u, 64u, 130u}) {
+            const std::size_t mid = std::min(bytes.size(), a + b);
+            BulkDigest d;
+            d.Add(std::span(bytes).subspan(0, a));
+            d.Add(std::span(bytes).subspan(a, mid - a));
+            d.Add(std::span(bytes).subspan(mid));
+            EXPECT_EQ(d.Finish(), whole) << a << " " << b;
+        }
 }
 
 }  // namespace
