@@ -164,6 +164,11 @@ HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool 
     };
     ToldHistory told = TellHistory(input, request.archive, request.columns(), FormatOf(request.format).carriesFigures,
                                    request.names, index ? &*index : nullptr, noteListing);
+    // What the index holds goes before the page is made.
+    std::vector<HistoryIndex::GameFileSeen> gameFiles;
+    if (index) gameFiles = index->GameFilesSeen();
+    const bool indexed = index.has_value();
+    index.reset();
     page.leftOut = told.leftOut;
     if (!told.history) {
         page.detail = std::move(told.detail);
@@ -176,7 +181,7 @@ HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool 
     page.detail = Failure([&] {
         page.output = PageOutput(outcome, Page::History, {request.format, request.options}, request.names);
     });
-    if (!page.detail.empty() || !keeps || !stamped || !index) return page;
+    if (!page.detail.empty() || !keeps || !stamped || !indexed) return page;
 
     keptNow.request = made;
     keptNow.saveFile = saveName;
@@ -184,7 +189,7 @@ HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool 
     keptNow.saveDigest = ContentDigest(*save);
     keptNow.gameDir = PathText(GameDir(DiskName(request.save.file)));
     keptNow.snapshots = std::move(*stamped);
-    keptNow.gameFiles = index->GameFilesSeen();
+    keptNow.gameFiles = std::move(gameFiles);
     keptNow.leftOut = page.leftOut;
     // A folder that cannot be written (read-only) keeps no page.
     Failure([&] {

@@ -1113,7 +1113,12 @@ std::shared_ptr<const char[]> PageBytes(const fs::path& file, std::size_t& size)
         ::close(fd);
         throw IndexError("cut off");
     }
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+#ifdef MAP_POPULATE
+    constexpr int kMapped = MAP_PRIVATE | MAP_POPULATE;  // every page mapped at once
+#else
+    constexpr int kMapped = MAP_PRIVATE;
+#endif
+    void* mapped = ::mmap(nullptr, size, PROT_READ, kMapped, fd, 0);
     ::close(fd);
     if (mapped == MAP_FAILED) throw IndexError(std::string("cannot map: ") + std::strerror(errno));
     return std::shared_ptr<const char[]>(static_cast<const char*>(mapped), [size](const char* p) {
