@@ -59,10 +59,10 @@ std::string AskedFor(const RunRequest& request, std::string_view eol) {
     asked += FormatOf(request.format).name;
     asked += "\noptions";
     for (bool b : {o.Name, o.Nation, o.Overstr, o.Killed, o.Ezboard}) asked += b ? " 1" : " 0";
-    asked += " " + std::to_string(o.width);
-    asked += "\nencoding " + (request.names != nullptr ? request.names->encoding() : std::string("raw"));
-    asked += "\neol " + std::string(eol == "\r\n" ? "crlf" : eol == "\n" ? "lf" : "other");
-    asked += "\nlanguage " + (catalog != nullptr ? catalog->language() : std::string("en"));
+    asked.append(" ").append(std::to_string(o.width));
+    asked.append("\nencoding ").append(request.names != nullptr ? request.names->encoding() : std::string("raw"));
+    asked.append("\neol ").append(eol == "\r\n" ? "crlf" : eol == "\n" ? "lf" : "other");
+    asked.append("\nlanguage ").append(catalog != nullptr ? catalog->language() : std::string("en"));
     return asked;
 }
 
@@ -73,10 +73,11 @@ std::optional<std::string> MadeBy() {
     const std::optional<DiskStamp> program = DiskStampOf(RunningProgram());
     if (!program) return std::nullopt;
     const MessageCatalog* catalog = CatalogInUse();
-    std::string made = std::string("rostermark ") + kVersion + "\n" + kBuiltFrom + "\n";
+    std::string made = "rostermark ";
+    made.append(kVersion).append("\n").append(kBuiltFrom).append("\n");
     for (std::uint64_t n : {program->size, program->modified, program->device, program->identity})
-        made += std::to_string(n) + " ";
-    made += "\ncatalogue " + std::to_string(catalog != nullptr ? catalog->fingerprint() : 0) + "\n";
+        made.append(std::to_string(n)).append(" ");
+    made.append("\ncatalogue ").append(std::to_string(catalog != nullptr ? catalog->fingerprint() : 0)).append("\n");
     return made;
 }
 

@@ -819,7 +819,10 @@ TEST_F(KeptPageTest, StaleOrDamagedPageIsNeverTaken) {
              writer::WriteFile(page, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
          }},
         {"another request's page in its place",
-         [&] { fs::copy_file(KeptPageFile(Asked(Format::Json), "\n"), page, fs::copy_options::overwrite_existing); }},
+         [&] {
+             const std::string json = FileText(KeptPageFile(Asked(Format::Json), "\n"));
+             writer::WriteFile(page, std::vector<std::uint8_t>(json.begin(), json.end()));
+         }},
         {"a snapshot kept",
          [&] {
              writer::GameSpec earlier = AppGame();
