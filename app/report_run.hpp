@@ -20,6 +20,7 @@
 #include "report/history.hpp"
 #include "report/history_index.hpp"
 #include "report/labels.hpp"
+#include "report/output.hpp"
 #include "report/roster.hpp"
 #include "report/writers/formats.hpp"
 
@@ -166,10 +167,33 @@ struct ToldHistory {
 // (IndexFileOf), or in `index` when given (which a window keeps between
 // histories), so that a snapshot is read once. With `growing` (a window's
 // history, kept between readings), the history is told to it and taken on
-// where the saved game continues the one it holds. Never throws.
+// where the saved game continues the one it holds. With `listed`, that is
+// told the campaign file and the archive's listing of its snapshots before
+// any snapshot is read. Never throws.
 ToldHistory TellHistory(const SaveInput& save, const std::filesystem::path& archive, Columns columns,
                         bool campaignMap, const TextDecoder* names, HistoryIndex* index = nullptr,
-                        GrowingHistory* growing = nullptr);
+                        GrowingHistory* growing = nullptr,
+                        const std::function<void(std::string_view campaignFile, const SnapshotFiles& listing)>&
+                            listed = {});
+
+// The history page of `request` (Page::History, a saved game on disk), as
+// RunPage and then PageOutput give it in the request's format and options.
+// With `keep`, the page as written out with `eol` after each line is kept
+// beside the archive's index with what it was made from (KeptPage), and the
+// same page asked again of the same saved game is taken from there while all
+// of that is as it was. Never throws.
+struct HistoryPage {
+    std::string detail;  // what failed: no page
+    // The kept files the history left out, each "FILE: why".
+    std::vector<std::string> leftOut;
+    ReportOutput output;  // the page made now
+    // The page as kept, to be written out as it is, instead.
+    std::optional<KeptPage> kept;
+};
+HistoryPage HistoryPageOf(const RunRequest& request, std::string_view eol, bool keep);
+// The kept page's file of a saved game in an archive, for the format, the
+// options and the language of `request`.
+std::filesystem::path KeptPageFile(const RunRequest& request, std::string_view eol);
 
 // The settings of the index of an archive's snapshots: one file for each
 // campaign, in the archive's folder ".index" (no campaign's folder is named

@@ -199,15 +199,17 @@ void Archive::ListFolder(const fs::path& folder, Listing& listing) {
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
         const std::string name = PathText(path.filename());
-        const fs::file_status status = fs::symlink_status(path, ec);
+        // The type the listing told, where it tells one: no file looked up again.
+        const bool link = it->is_symlink(ec);
+        const bool regular = !ec && !link && it->is_regular_file(ec);
         const bool saveName = name.size() > 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".sav");
         if (name.find(".sav.writing-") != std::string::npos) continue;  // being kept (or never finished)
         if (ec) {
             listing.leftOut.push_back(PathText(path) + ": " + ec.message());
             ec.clear();
-        } else if (fs::is_symlink(status)) {
+        } else if (link) {
             listing.leftOut.push_back(PathText(path) + ": is a link, not a kept save");
-        } else if (!fs::is_regular_file(status)) {
+        } else if (!regular) {
             listing.leftOut.push_back(PathText(path) + ": not a regular file");
         } else if (!saveName) {
             listing.leftOut.push_back(PathText(path) + ": not a kept save (its name does not end in .sav)");

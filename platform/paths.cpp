@@ -184,4 +184,19 @@ bool IsReservedDeviceName(std::string_view name) {
            name[3] >= '0' && name[3] <= '9';
 }
 
+std::filesystem::path RunningProgram() {
+#ifdef _WIN32
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0 || length >= name.size()) return {};
+    name.resize(length);
+    return std::filesystem::path(name);
+#else
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return program;
+#endif
+}
+
 }  // namespace rostermark

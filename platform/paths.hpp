@@ -52,4 +52,7 @@ std::filesystem::path FindGameFile(const std::filesystem::path& dir,
 // case, also with an extension ("NUL.SCN") and with trailing dots or spaces.
 bool IsReservedDeviceName(std::string_view name);
 
+// The file of the program running; empty when it cannot be told.
+std::filesystem::path RunningProgram();
+
 }  // namespace rostermark

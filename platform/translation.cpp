@@ -264,6 +264,10 @@ MessageCatalog MessageCatalog::FromBytes(std::string_view bytes) {
         if (table > file.size() || count > (file.size() - table) / 8) BadCatalog("a table outside the file");
 
     MessageCatalog catalog;
+    // FNV-1a of the whole file: what tells one catalogue from another.
+    std::uint64_t print = 0xCBF29CE484222325u;
+    for (const char c : bytes) print = (print ^ static_cast<std::uint8_t>(c)) * 0x100000001B3u;
+    catalog.fingerprint_ = print;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view original = file.Text(originals, i);
         const std::string_view translation = file.Text(translations, i);

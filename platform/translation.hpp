@@ -68,6 +68,8 @@ public:
     std::size_t size() const { return entries_.size(); }
     // The header's Language field ("de", "zh_CN"); empty when it names none.
     const std::string& language() const { return language_; }
+    // A hash of the catalogue's bytes: two catalogues alike have the same.
+    std::uint64_t fingerprint() const { return fingerprint_; }
 
 private:
     struct Entry {
@@ -77,6 +79,7 @@ private:
     PluralRule rule_;
     std::size_t pluralForms_ = 2;
     std::string language_;
+    std::uint64_t fingerprint_ = 0;
 };
 
 // The catalogue the process speaks: set by a front end before its work

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -227,6 +228,35 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// Writes `file` whole: `write` fills a new file beside it, which is renamed
+// into place, under the writers' lock `lockFile`. Not flushed to the disk: a
+// file cut off by a crash is refused by its length and hash, and made again.
+void ReplaceWhole(const fs::path& file, const fs::path& lockFile, const std::function<void(FreshFile&)>& write) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(lockFile);
+    } catch (const LockError& e) {
+        throw IndexError("cannot lock " + PathText(lockFile) + ": " + e.reason);
+    }
+    // Not flushed to the disk: a file cut off by a crash is refused by its
+    // length and hash, and made again.
+    fs::path temporary = file;
+    temporary += ".writing";
+    fs::remove(temporary, ec);
+    {
+        FreshFile out(temporary);
+        write(out);
+        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw IndexError("cannot name " + PathText(file));
+    }
+}
 
 }  // namespace
 
@@ -753,23 +783,9 @@ void HistoryIndex::End() {
 }
 
 void HistoryIndex::Write() {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
     lockFile += ".lock";
-    std::optional<FileLock> lock;
-    try {
-        lock.emplace(lockFile);
-    } catch (const LockError& e) {
-        throw IndexError("cannot lock " + PathText(lockFile) + ": " + e.reason);
-    }
-    // Not flushed to the disk: an index cut off by a crash is refused by its
-    // length and hash, and made again.
-    fs::path temporary = file_;
-    temporary += ".writing";
-    fs::remove(temporary, ec);
-    {
-        FreshFile out(temporary);
+    ReplaceWhole(file_, lockFile, [&](FreshFile& out) {
         out.Write(std::string_view(kMagic, sizeof kMagic));
         Out head;
         head.Fixed(kIndexVersion, 4);
@@ -833,13 +849,262 @@ void HistoryIndex::Write() {
         tail.Fixed(length, 8);
         tail.Fixed(digest.Finish(), 8);
         out.Write(tail.bytes());
-        if (!out.Close()) throw IndexError("cannot write " + PathText(temporary));
+    });
+}
+
+std::vector<HistoryIndex::GameFileSeen> HistoryIndex::GameFilesSeen() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+}
+
+bool GameFilesStillSo(const fs::path& dir, const std::vector<HistoryIndex::GameFileSeen>& files) {
+    return std::ranges::all_of(files, [&](const HistoryIndex::GameFileSeen& s) { return StillSo(dir, s); });
+}
+
+namespace {
+
+constexpr char kPageMagic[8] = {'R', 'M', 'H', 'P', 'A', 'G', 'E', '1'};
+
+void PutTexts(Out& out, const std::vector<std::string>& texts) {
+    out.Var(texts.size());
+    for (const std::string& t : texts) out.Text(t);
+}
+
+std::vector<std::string> GetTexts(In& in) {
+    std::vector<std::string> texts(in.Count(1));
+    for (std::string& t : texts) t = std::string(in.Text());
+    return texts;
+}
+
+}  // namespace
+
+std::optional<std::vector<KeptPage::Listed>> StampedListing(const std::vector<fs::path>& snapshots) {
+    std::vector<KeptPage::Listed> listed;
+    listed.reserve(snapshots.size());
+    for (const fs::path& path : snapshots) {
+        const std::optional<DiskStamp> stamp = DiskStampOf(path);
+        if (!stamp) return std::nullopt;
+        listed.push_back({PathText(path), *stamp});
     }
-    fs::rename(temporary, file_, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        throw IndexError("cannot name " + PathText(file_));
+    return listed;
+}
+
+namespace {
+
+constexpr std::uint64_t kBulkTimes = 0xFF51AFD7ED558CCDu;
+
+std::uint64_t Word64(const std::uint8_t* p) {
+    std::uint64_t w = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&w, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) w |= std::uint64_t{p[k]} << (8 * k);
     }
+    return w;
+}
+
+}  // namespace
+
+void BulkDigest::Block(const std::uint8_t* p) {
+    for (std::size_t l = 0; l < 8; ++l) {
+        lane_[l] = (lane_[l] ^ Word64(p + 8 * l)) * kBulkTimes;
+        lane_[l] ^= lane_[l] >> 32;
+    }
+}
+
+void BulkDigest::Add(std::span<const std::uint8_t> bytes) {
+    size_ += bytes.size();
+    std::size_t at = 0;
+    if (pending_ > 0) {
+        const std::size_t take = std::min(bytes.size(), tail_.size() - pending_);
+        std::memcpy(tail_.data() + pending_, bytes.data(), take);
+        pending_ += take;
+        at = take;
+        if (pending_ < tail_.size()) return;
+        Block(tail_.data());
+        pending_ = 0;
+    }
+    for (; at + 64 <= bytes.size(); at += 64) Block(bytes.data() + at);
+    if (at < bytes.size()) {
+        std::memcpy(tail_.data(), bytes.data() + at, bytes.size() - at);
+        pending_ = bytes.size() - at;
+    }
+}
+
+std::uint64_t BulkDigest::Finish() const {
+    Digest rest;
+    rest.Add(std::span(tail_).first(pending_));
+    std::uint64_t hash = rest.Finish() ^ size_;
+    for (std::uint64_t l : lane_) {
+        hash = (hash ^ l) * kBulkTimes;
+        hash ^= hash >> 33;
+    }
+    return hash;
+}
+
+std::uint64_t BulkDigestOf(std::span<const std::uint8_t> bytes) {
+    BulkDigest digest;
+    digest.Add(bytes);
+    return digest.Finish();
+}
+
+namespace {
+
+// The facts of a page, encoded.
+std::string PageFacts(const KeptPage& page) {
+    Out facts;
+    facts.Text(page.request);
+    facts.Text(page.saveFile);
+    facts.Var(page.saveSize);
+    facts.Fixed(page.saveDigest, 8);
+    facts.Text(page.campaignFile);
+    facts.Text(page.gameDir);
+    PutTexts(facts, page.listingLeftOut);
+    facts.Var(page.snapshots.size());
+    for (const KeptPage::Listed& l : page.snapshots) {
+        facts.Text(l.path);
+        facts.Stamp(l.stamp);
+    }
+    facts.Var(page.gameFiles.size());
+    for (const HistoryIndex::GameFileSeen& s : page.gameFiles) {
+        PutTexts(facts, s.components);
+        facts.Text(s.otherSpelling);
+        facts.Text(s.found);
+        facts.U8(s.stamp ? 1 : 0);
+        if (s.stamp) facts.Stamp(*s.stamp);
+    }
+    PutTexts(facts, page.leftOut);
+    return std::move(facts.bytes());
+}
+
+// A page's file given to `put` in pieces: its head and facts, the page's
+// bytes as `pieces` gives them (hashed as they go), its tail.
+void PageFile(const KeptPage& page, const PagePieces& pieces, const std::function<void(std::string_view)>& put) {
+    const std::string facts = PageFacts(page);
+    Out head;
+    head.bytes().append(kPageMagic, sizeof kPageMagic);
+    head.Fixed(kPageVersion, 4);
+    head.Fixed(facts.size(), 8);
+    put(head.bytes());
+    put(facts);
+    BulkDigest digest;
+    std::uint64_t length = 0;
+    pieces([&](std::string_view piece) {
+        digest.Add({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+        length += piece.size();
+        put(piece);
+    });
+    Out tail;
+    tail.Fixed(length, 8);
+    tail.Fixed(ContentDigest({reinterpret_cast<const std::uint8_t*>(facts.data()), facts.size()}), 8);
+    tail.Fixed(digest.Finish(), 8);
+    put(tail.bytes());
+}
+
+}  // namespace
+
+std::string EncodeKeptPage(const KeptPage& page) {
+    std::string file;
+    PageFile(page, [&](const std::function<void(std::string_view)>& put) { put(page.written); },
+             [&](std::string_view piece) { file.append(piece); });
+    return file;
+}
+
+KeptPage DecodeKeptPage(std::string_view bytes) {
+    constexpr std::size_t kPageTail = 24;
+    if (bytes.size() < kHeadSize + 8 + kPageTail) throw IndexError("cut off");
+    if (std::memcmp(bytes.data(), kPageMagic, sizeof kPageMagic) != 0) throw IndexError("not a kept page");
+    if (In(bytes.substr(8, 4)).Fixed(4) != kPageVersion) throw IndexError("another version");
+    const std::uint64_t factsSize = In(bytes.substr(kHeadSize, 8)).Fixed(8);
+    const std::size_t room = bytes.size() - kHeadSize - 8 - kPageTail;
+    In tail(bytes.substr(bytes.size() - kPageTail));
+    const std::uint64_t writtenSize = tail.Fixed(8);
+    if (factsSize > room || writtenSize != room - factsSize) throw IndexError("cut off or too long");
+    const std::string_view facts = bytes.substr(kHeadSize + 8, static_cast<std::size_t>(factsSize));
+    const std::string_view written = bytes.substr(kHeadSize + 8 + facts.size(), static_cast<std::size_t>(writtenSize));
+    if (tail.Fixed(8) != ContentDigest({reinterpret_cast<const std::uint8_t*>(facts.data()), facts.size()}) ||
+        tail.Fixed(8) != BulkDigestOf({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}))
+        throw IndexError("damaged");
+
+    In r(facts);
+    KeptPage page;
+    page.request = std::string(r.Text());
+    page.saveFile = std::string(r.Text());
+    page.saveSize = r.Var();
+    page.saveDigest = r.Fixed(8);
+    page.campaignFile = std::string(r.Text());
+    page.gameDir = std::string(r.Text());
+    page.listingLeftOut = GetTexts(r);
+    page.snapshots.resize(r.Count(1 + 32));
+    for (KeptPage::Listed& l : page.snapshots) {
+        l.path = std::string(r.Text());
+        l.stamp = r.Stamp();
+    }
+    page.gameFiles.resize(r.Count(4));
+    for (HistoryIndex::GameFileSeen& s : page.gameFiles) {
+        s.components = GetTexts(r);
+        s.otherSpelling = std::string(r.Text());
+        s.found = std::string(r.Text());
+        if (r.U8() != 0) s.stamp = r.Stamp();
+    }
+    page.leftOut = GetTexts(r);
+    if (!r.empty()) throw IndexError("bytes after the facts");
+    page.written = written;
+    return page;
+}
+
+namespace {
+
+// The bytes of a kept page, read: a file mapped instead would end the
+// program with a bus error if another program cut it short meanwhile.
+std::shared_ptr<const char[]> PageBytes(const fs::path& file, std::size_t& size) {
+    BinaryGameFile in(file);
+    if (in.size() > kMaxIndexFileSize) throw IndexError("larger than a kept page can be");
+    size = static_cast<std::size_t>(in.size());
+    // Not filled first: every byte is read into it.
+    std::shared_ptr<char[]> bytes(new char[size]);
+    in.ReadExact({reinterpret_cast<std::uint8_t*>(bytes.get()), size});
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<KeptPage> ReadKeptPage(const fs::path& file, std::string* problem) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::nullopt;
+    try {
+        std::size_t size = 0;
+        std::shared_ptr<const char[]> bytes = PageBytes(file, size);
+        KeptPage page = DecodeKeptPage({bytes.get(), size});
+        page.owner = std::move(bytes);
+        return page;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (problem != nullptr) *problem = PathText(file) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+void WriteKeptPage(const fs::path& file, const KeptPage& page, const PagePieces& pieces) {
+    ReplaceWhole(file, file.parent_path() / "pages.lock", [&](FreshFile& out) {
+        // Written a MiB at a time.
+        std::string buffer;
+        buffer.reserve(std::size_t{1} << 20);
+        PageFile(page, pieces, [&](std::string_view piece) {
+            if (buffer.size() + piece.size() > buffer.capacity() && !buffer.empty()) {
+                out.Write(buffer);
+                buffer.clear();
+            }
+            if (piece.size() >= buffer.capacity()) out.Write(piece);
+            else buffer.append(piece);
+        });
+        out.Write(buffer);
+    });
+}
+
+void WriteKeptPage(const fs::path& file, const KeptPage& page) {
+    WriteKeptPage(file, page, [&](const std::function<void(std::string_view)>& put) { put(page.written); });
 }
 
 }  // namespace rostermark

@@ -129,6 +129,10 @@ public:
         std::optional<DiskStamp> stamp;    // none when nothing was there
         bool operator==(const GameFileSeen&) const = default;
     };
+    // The files of the game folder the last reading's points were read with
+    // (and those of earlier readings still as they were), each as it was
+    // found before it was read.
+    std::vector<GameFileSeen> GameFilesSeen() const;
 
 private:
     struct Entry {
@@ -149,7 +153,7 @@ private:
 
     Settings settings_;
     std::unique_ptr<Watched> watched_;
-    std::mutex mutex_;  // the entries, the counts
+    mutable std::mutex mutex_;  // the entries, the counts
     std::string gameDir_, campaignFile_;
     std::shared_ptr<const CampaignImage> campaign_;
     std::filesystem::path file_;
@@ -166,6 +170,88 @@ private:
     std::string problem_;
     std::int64_t startedNs_ = 0, toldNs_ = 0;
 };
+
+// True while each of `files` is found in the game folder `dir` as it was.
+bool GameFilesStillSo(const std::filesystem::path& dir, const std::vector<HistoryIndex::GameFileSeen>& files);
+
+// A history page as it was written, kept beside the index with everything it
+// was made from, so that the same history asked again is written from it
+// with nothing read but the saved game, the archive's listing and the stamps
+// of the files. It is taken only while all of it is as it was: the program,
+// its language and the request; the saved game's bytes; the snapshots
+// listed, in order, each with its stamp, and what the listing left out; the
+// files of the game folder the history was read with. Anything else (a
+// snapshot kept, touched or gone, a damaged or missing file) makes the
+// history be read again and the page written anew.
+//
+// File layout ("varint", "text", "stamp" as in the index):
+//   "RMHPAGE1", u32 version, u64 facts' length, facts, the page's bytes,
+//   u64 the page's length, u64 hash of the facts, u64 hash of the page
+//   (BulkDigestOf)
+//   facts: text request, text saved game, varint its size, u64 its content
+//          hash, text campaign file, text game folder,
+//          varint listing's left out, each a text;
+//          varint snapshots, each: text path, stamp;
+//          varint game files, each as in the index;
+//          varint left out, each a text
+struct KeptPage {
+    struct Listed {
+        std::string path;
+        DiskStamp stamp;
+        bool operator==(const Listed&) const = default;
+    };
+    std::string request;  // the program, its language, the format and options
+    std::string saveFile;
+    std::uint64_t saveSize = 0, saveDigest = 0;  // ContentDigest of its bytes
+    std::string campaignFile;
+    std::string gameDir;
+    std::vector<std::string> listingLeftOut;
+    std::vector<Listed> snapshots;
+    std::vector<HistoryIndex::GameFileSeen> gameFiles;
+    // What the history said: the files it left out, and its page's bytes as
+    // they were written out.
+    std::vector<std::string> leftOut;
+    std::string_view written;
+    std::shared_ptr<const char[]> owner;  // what `written` views, once read
+};
+inline constexpr std::uint32_t kPageVersion = 1;
+
+// The listed snapshots with their stamps; none when one cannot be told.
+std::optional<std::vector<KeptPage::Listed>> StampedListing(const std::vector<std::filesystem::path>& snapshots);
+
+std::string EncodeKeptPage(const KeptPage& page);
+// Raises IndexError for bytes that are not such a page (damaged, cut off,
+// of another version). The page's bytes view `file`.
+KeptPage DecodeKeptPage(std::string_view file);
+// The page kept in `file`; none when there is none or it cannot be read
+// (`problem` then says why, for a file there).
+std::optional<KeptPage> ReadKeptPage(const std::filesystem::path& file, std::string* problem = nullptr);
+// Writes `page` to a new file renamed into place as `file`, under the
+// writers' lock of its folder. Raises IndexError when it cannot.
+void WriteKeptPage(const std::filesystem::path& file, const KeptPage& page);
+// The same with the page's bytes given to `put` in pieces by `pieces`, in
+// place of `page.written`.
+using PagePieces = std::function<void(const std::function<void(std::string_view)>& put)>;
+void WriteKeptPage(const std::filesystem::path& file, const KeptPage& page, const PagePieces& pieces);
+
+// A 64-bit hash of many bytes, eight words at a time, given in any pieces.
+class BulkDigest {
+public:
+    void Add(std::span<const std::uint8_t> bytes);
+    std::uint64_t Finish() const;
+
+private:
+    void Block(const std::uint8_t* p);
+
+    std::array<std::uint64_t, 8> lane_ = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                          0x27D4EB2F165667C5u, 0x85EBCA77C2B2AE63u, 0xD6E8FEB86659FD93u,
+                                          0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu};
+    std::uint64_t size_ = 0;
+    std::array<std::uint8_t, 64> tail_{};
+    std::size_t pending_ = 0;
+};
+// The same of bytes given whole.
+std::uint64_t BulkDigestOf(std::span<const std::uint8_t> bytes);
 
 // A 64-bit hash of bytes, eight at a time, given in any pieces.
 class Digest {

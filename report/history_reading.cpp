@@ -170,14 +170,17 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     if (heldBytes == nullptr) readNow = BytesOnDisk(file);
     const std::vector<std::uint8_t>& saveBytes = heldBytes != nullptr ? *heldBytes : readNow;
     const GameFolder folder(GameDir(file));
-    SaveLoader loader(known != nullptr ? known->Through(folder) : folder, names);
+    // The map's files too are read through the known points' folder, which
+    // notes what the history was read from.
+    const GameFiles& files = known != nullptr ? known->Through(folder) : folder;
+    SaveLoader loader(files, names);
 
     Roster roster;
     try {
         MemoryGameFile in(PathText(file), saveBytes);
         const std::unique_ptr<GameData> game = loader.Load(in);
         roster = BuildRoster(*game);
-        if (campaignMap) roster.campaignMap = std::make_shared<CampaignMap>(MapOfGame(folder, *game, names));
+        if (campaignMap) roster.campaignMap = std::make_shared<CampaignMap>(MapOfGame(files, *game, names));
     } catch (const RosterError& e) {
         RaiseShownFailure(e.failuresBefore(), columns);
         throw;

@@ -415,20 +415,19 @@ int RunHistory(int argc, const char* const* argv, std::ostream& out, std::ostrea
             WriteOutput(err, "\rrostermark history: reading the kept saves, " + std::to_string(read) + " of " +
                                  std::to_string(of) + "\x1b[K", true);
         };
-    const RunOutcome outcome = RunPage(request);
+    // The same history asked again is written from the page kept of it.
+    // A page for a terminal is shown as it is made.
+    HistoryPage page = HistoryPageOf(request, chosen.eol, !IsTerminal(out));
     if (progressed) WriteOutput(err, "\r\x1b[K", true);
-    for (const std::string& leftOut : outcome.leftOut)
+    for (const std::string& leftOut : page.leftOut)
         WriteOutput(err,
                     "rostermark history: " +
                         Fill(Tr("left out {what}"), {{"what", DisplayDetail(leftOut, chosen.decoder())}}) + "\n",
                     true);
-    if (outcome.kind == RunOutcome::Kind::Error) return Failed(err, outcome.detail, chosen.decoder());
-    ReportOutput output;
     // A picture that cannot be drawn fails the run, as a save that cannot be read does.
-    const std::string failed =
-        Failure([&] { output = PageOutput(outcome, Page::History, chosen.view, chosen.decoder()); });
-    if (!failed.empty()) return Failed(err, failed, chosen.decoder());
-    return WriteReportOutput(out, err, std::move(output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
+    if (!page.detail.empty()) return Failed(err, page.detail, chosen.decoder());
+    if (page.kept) return WriteAll(out, err, page.kept->written, !chosen.raw, "report") ? kExitReport : kExitError;
+    return WriteReportOutput(out, err, std::move(page.output), chosen.eol, !chosen.raw) ? kExitReport : kExitError;
 }
 
 }  // namespace

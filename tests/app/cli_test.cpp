@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "app/report_run.hpp"
 #include "app/report_text.hpp"
@@ -691,6 +695,229 @@ TEST_F(ArchiveCommandTest, HistoryFollowsTheSnapshotsContentsNotTheirNames) {
     const Result swapped = Command({"history", "--archive", archive_, "--eol", "lf", laterSave});
     ASSERT_EQ(swapped.status, kExitReport) << swapped.err;
     EXPECT_EQ(swapped.out, history.out);
+}
+
+// --- The history asked again: its page kept beside the index ----------------
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The saved game a scenario on from AppGame's.
+writer::SaveSpec LaterSave(int turn = 2) {
+    writer::SaveSpec later = AppGame().save;
+    later.scenarioIndex = 1;
+    later.bvTally = 1;
+    later.currentTurn = static_cast<std::uint16_t>(turn);
+    return later;
+}
+
+// GAME1.SAV a scenario on, with two earlier saves of its run kept, and the
+// history's page as the command asks for it.
+class KeptPageTest : public ArchiveCommandTest {
+protected:
+    void SetUp() override {
+        writer::WriteFile(save_, writer::SaveGameBytes(LaterSave()));
+        const fs::path folder = fs::path(save_).parent_path();
+        for (int turn : {1, 3}) {
+            writer::GameSpec earlier = AppGame();
+            earlier.save.currentTurn = static_cast<std::uint16_t>(turn);
+            earlier.save.currentPrestige = static_cast<std::uint16_t>(500 + turn);
+            const fs::path file = folder / ("T" + std::to_string(turn) + ".SAV");
+            writer::WriteFile(file, writer::SaveGameBytes(earlier.save));
+            ASSERT_EQ(Command({"keep", "--archive", archive_, file.string()}).status, kExitReport);
+        }
+        ASSERT_EQ(Command({"keep", "--archive", archive_, save_}).status, kExitReport);
+    }
+
+    RunRequest Asked(Format format = Format::Markdown) const {
+        RunRequest request;
+        request.save = SaveInput::OnDisk(save_);
+        request.archive = archive_;
+        request.page = Page::History;
+        request.format = format;
+        request.options = {true, true, true, true, false};
+        request.names = &decode_;
+        return request;
+    }
+    // The page as it goes out, kept or made now.
+    static std::string Written(const HistoryPage& page, std::string_view eol) {
+        if (page.kept) return std::string(page.kept->written);
+        if (!page.output.isText()) return {page.output.bytes.begin(), page.output.bytes.end()};
+        return JoinLines(page.output.lines, std::string(eol));
+    }
+    // The page told from the snapshots, nothing kept used.
+    std::string Fresh(const RunRequest& request, std::string_view eol) const {
+        const RunOutcome outcome = RunPage(request);
+        EXPECT_NE(outcome.kind, RunOutcome::Kind::Error) << outcome.detail;
+        const ReportOutput output = PageOutput(outcome, Page::History, {request.format, request.options}, &decode_);
+        if (!output.isText()) return {output.bytes.begin(), output.bytes.end()};
+        return JoinLines(output.lines, std::string(eol));
+    }
+    std::vector<fs::path> KeptSnapshots() const {
+        std::vector<fs::path> kept = Kept();
+        std::ranges::sort(kept);
+        return kept;
+    }
+
+    const TextDecoder decode_{"windows-1252"};
+};
+
+// The second history is the page kept, byte for byte the one the snapshots
+// tell, in every format; each format, options and line end has its own.
+TEST_F(KeptPageTest, SecondHistoryIsThePageKept) {
+    for (Format format : {Format::Markdown, Format::Json, Format::Csv, Format::Html, Format::Png}) {
+        SCOPED_TRACE(std::string(FormatOf(format).name));
+        for (std::string_view eol : {"\n", "\r\n"}) {
+            const HistoryPage first = HistoryPageOf(Asked(format), eol, true);
+            ASSERT_THAT(first.detail, IsEmpty());
+            EXPECT_FALSE(first.kept);
+            ASSERT_TRUE(fs::exists(KeptPageFile(Asked(format), eol)));
+            const HistoryPage second = HistoryPageOf(Asked(format), eol, true);
+            ASSERT_TRUE(second.kept);
+            EXPECT_EQ(Written(second, eol), Fresh(Asked(format), eol));
+            EXPECT_EQ(Written(second, eol), Written(first, eol));
+        }
+    }
+    RunRequest fewer = Asked();
+    fewer.options.Nation = false;
+    EXPECT_NE(KeptPageFile(fewer, "\n"), KeptPageFile(Asked(), "\n"));
+    EXPECT_FALSE(HistoryPageOf(fewer, "\n", true).kept);
+    // Without keeping (a terminal), nothing is taken or kept.
+    fs::remove_all(fs::path(archive_) / ".index");
+    EXPECT_FALSE(HistoryPageOf(Asked(), "\n", false).kept);
+    EXPECT_FALSE(fs::exists(KeptPageFile(Asked(), "\n")));
+}
+
+// Whatever became of the page or of what it was made from, the history is
+// the one the snapshots tell now, and the page is made anew.
+TEST_F(KeptPageTest, StaleOrDamagedPageIsNeverTaken) {
+    const fs::path page = KeptPageFile(Asked(), "\n");
+    const fs::path folder = fs::path(save_).parent_path();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the page deleted", [&] { fs::remove(page); }},
+        {"the page cut by half",
+         [&] {
+             const std::string bytes = FileText(page);
+             writer::WriteFile(page, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+         }},
+        {"the page garbage",
+         [&] {
+             std::vector<std::uint8_t> junk(FileText(page).size());
+             for (std::size_t k = 0; k < junk.size(); ++k) junk[k] = static_cast<std::uint8_t>(k * 131 + 7);
+             writer::WriteFile(page, junk);
+         }},
+        {"a byte of the page changed",
+         [&] {
+             std::string bytes = FileText(page);
+             bytes[bytes.size() - 40] ^= 0x20;
+             writer::WriteFile(page, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+         }},
+        {"another request's page in its place",
+         [&] {
+             const std::string json = FileText(KeptPageFile(Asked(Format::Json), "\n"));
+             writer::WriteFile(page, std::vector<std::uint8_t>(json.begin(), json.end()));
+         }},
+        {"a snapshot kept",
+         [&] {
+             writer::GameSpec earlier = AppGame();
+             earlier.save.currentTurn = 2;
+             const fs::path file = folder / "T2.SAV";
+             writer::WriteFile(file, writer::SaveGameBytes(earlier.save));
+             ASSERT_EQ(Command({"keep", "--archive", archive_, file.string()}).status, kExitReport);
+         }},
+        {"a snapshot gone", [&] { fs::remove(KeptSnapshots()[0]); }},
+        {"a snapshot's bytes replaced",
+         [&] {
+             writer::GameSpec other = AppGame();
+             other.save.currentTurn = 4;
+             other.save.currentPrestige = 444;
+             writer::WriteFile(KeptSnapshots()[0], writer::SaveGameBytes(other.save));
+         }},
+        {"a snapshot only touched",
+         [&] {
+             const fs::path s = KeptSnapshots()[0];
+             fs::last_write_time(s, fs::last_write_time(s) + std::chrono::seconds(5));
+         }},
+        {"the saved game played on",
+         [&] {
+             writer::WriteFile(save_, writer::SaveGameBytes(LaterSave(7)));
+         }},
+        {"a game file changed",
+         [&] {
+             // The saved game's bytes as they were.
+             const std::string save = FileText(save_);
+             writer::GameSpec game = AppGame();
+             for (std::string& name : game.equipNames)
+                 if (!name.empty()) name[0] = name[0] == 'Q' ? 'R' : 'Q';
+             writer::WriteGameFolder(dir_.path(), game);
+             writer::WriteFile(save_, std::vector<std::uint8_t>(save.begin(), save.end()));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_THAT(HistoryPageOf(Asked(Format::Json), "\n", true).detail, IsEmpty());
+        HistoryPageOf(Asked(), "\n", true);
+        ASSERT_TRUE(HistoryPageOf(Asked(), "\n", true).kept);
+        const std::string before = Written(HistoryPageOf(Asked(), "\n", true), "\n");
+        change.apply();
+        const HistoryPage after = HistoryPageOf(Asked(), "\n", true);
+        ASSERT_THAT(after.detail, IsEmpty());
+        EXPECT_FALSE(after.kept);
+        const std::string fresh = Fresh(Asked(), "\n");
+        EXPECT_EQ(Written(after, "\n"), fresh);
+        // Made anew: taken the next time, and still the same.
+        const HistoryPage again = HistoryPageOf(Asked(), "\n", true);
+        EXPECT_TRUE(again.kept);
+        EXPECT_EQ(Written(again, "\n"), fresh);
+        // What the page alone lost, or a file only touched, tells the history of before.
+        const bool same = std::string_view(change.what).find("page") != std::string_view::npos ||
+                          std::string_view(change.what).ends_with("touched");
+        EXPECT_EQ(fresh == before, same);
+    }
+}
+
+// The window and the command asking at once: every page is the whole one,
+// and the page left is whole, with no writer's file behind.
+TEST_F(KeptPageTest, TwoWritersAtOnce) {
+    const std::string whole = Fresh(Asked(), "\n");
+    std::vector<std::string> wrong(2);
+    std::vector<std::thread> writers;
+    for (std::size_t w = 0; w < 2; ++w)
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < 8; ++round) {
+                if (round % 3 == 2) {
+                    std::error_code ec;
+                    fs::remove(KeptPageFile(Asked(), "\n"), ec);
+                }
+                const HistoryPage page = HistoryPageOf(Asked(), "\n", true);
+                if (Written(page, "\n") != whole) wrong[w] = Written(page, "\n");
+            }
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(wrong[0], "");
+    EXPECT_EQ(wrong[1], "");
+    const HistoryPage after = HistoryPageOf(Asked(), "\n", true);
+    EXPECT_EQ(Written(after, "\n"), whole);
+    for (const auto& e : fs::directory_iterator(fs::path(archive_) / ".index"))
+        EXPECT_THAT(e.path().filename().string(), Not(HasSubstr(".writing"))) << e.path();
+}
+
+// An archive whose index folder cannot be written still gets its history,
+// made each time.
+TEST_F(KeptPageTest, UnwritableIndexFolderStillGetsItsHistory) {
+    writer::WriteFile(fs::path(archive_) / ".index", std::vector<std::uint8_t>(4, 'x'));
+    for (int round = 0; round < 2; ++round) {
+        const HistoryPage page = HistoryPageOf(Asked(), "\n", true);
+        ASSERT_THAT(page.detail, IsEmpty());
+        EXPECT_FALSE(page.kept);
+        EXPECT_EQ(Written(page, "\n"), Fresh(Asked(), "\n"));
+    }
 }
 
 TEST_F(ArchiveCommandTest, AnEmptyArchiveFolderIsAUsageError) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "gamedata/game_data.hpp"
@@ -470,6 +471,114 @@ TEST_F(HistoryIndexTest, KeptInMemoryTheRunIsTakenOnByEachNewVersion) {
         EXPECT_EQ(takenOn_, step.takenOn);
         EXPECT_EQ(told, ToldWithout());
     }
+}
+
+}  // namespace
+}  // namespace rostermark::test
+
+namespace rostermark::test {
+namespace {
+
+// A kept page reads back as written; any prefix of its file, any byte
+// changed and another version are refused, never read past its end.
+TEST(KeptPageFile, ReadsBackAndRefusesWhatIsNotWhole) {
+    KeptPage page;
+    page.request = "format markdown\nlanguage de";
+    page.saveFile = "/games/SAVE/GAME1.SAV";
+    page.saveSize = 100000;
+    page.saveDigest = 0x0123456789ABCDEFu;
+    page.campaignFile = "CAMPAIGN.CAM";
+    page.gameDir = "/games";
+    page.listingLeftOut = {"/archive/CAMPAIGN.CAM/x.txt: not a kept save"};
+    page.snapshots = {{"/archive/CAMPAIGN.CAM/a.sav", {10, 20, 30, 40}}, {"/archive/CAMPAIGN.CAM/b.sav", {1, 2, 3, 4}}};
+    HistoryIndex::GameFileSeen seen;
+    seen.components = {"SCENARIO", "CAMPAIGN.CAM"};
+    seen.found = "/games/SCENARIO/CAMPAIGN.CAM";
+    seen.stamp = DiskStamp{5, 6, 7, 8};
+    HistoryIndex::GameFileSeen missing;
+    missing.components = {"equip97.txt"};
+    missing.otherSpelling = "Équip97.txt";
+    page.gameFiles = {seen, missing};
+    page.leftOut = {"/archive/CAMPAIGN.CAM/c.sav: not a saved game"};
+    std::string written;
+    for (int k = 0; k < 300; ++k) written += "| line " + std::to_string(k) + " |\r\n";
+    page.written = written;
+
+    const std::string bytes = EncodeKeptPage(page);
+    const KeptPage back = DecodeKeptPage(bytes);
+    EXPECT_EQ(back.request, page.request);
+    EXPECT_EQ(back.saveFile, page.saveFile);
+    EXPECT_EQ(back.saveSize, page.saveSize);
+    EXPECT_EQ(back.saveDigest, page.saveDigest);
+    EXPECT_EQ(back.campaignFile, page.campaignFile);
+    EXPECT_EQ(back.gameDir, page.gameDir);
+    EXPECT_EQ(back.listingLeftOut, page.listingLeftOut);
+    EXPECT_EQ(back.snapshots, page.snapshots);
+    EXPECT_EQ(back.gameFiles, page.gameFiles);
+    EXPECT_EQ(back.leftOut, page.leftOut);
+    EXPECT_EQ(back.written, written);
+
+    for (std::size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 37)
+        EXPECT_THROW(DecodeKeptPage(bytes.substr(0, n)), IndexError) << n;
+    EXPECT_THROW(DecodeKeptPage(bytes + "x"), IndexError);
+    for (std::size_t at = 0; at < bytes.size(); at += 29) {
+        std::string changed = bytes;
+        changed[at] ^= 0x10;
+        EXPECT_THROW(DecodeKeptPage(changed), IndexError) << at;
+    }
+    std::string other = bytes;
+    other[8] = static_cast<char>(kPageVersion + 1);
+    EXPECT_THROW(DecodeKeptPage(other), IndexError);
+
+    // Written to a file and read back; a folder where the file would be is
+    // no page, and a file where its folder would be cannot be written.
+    TempDir dir;
+    const fs::path file = dir / "index" / "a.page";
+    WriteKeptPage(file, page);
+    EXPECT_EQ(Bytes(file), bytes);
+    // Given in pieces, the same file.
+    WriteKeptPage(file, page, [&](const std::function<void(std::string_view)>& put) {
+        for (std::size_t at = 0; at < written.size(); at += 7) put(std::string_view(written).substr(at, 7));
+    });
+    EXPECT_EQ(Bytes(file), bytes);
+    std::optional<KeptPage> read = ReadKeptPage(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->written, written);
+    EXPECT_FALSE(ReadKeptPage(dir / "index" / "none.page"));
+    Put(file, bytes.substr(0, bytes.size() / 2));
+    std::string problem;
+    EXPECT_FALSE(ReadKeptPage(file, &problem));
+    EXPECT_THAT(problem, testing::HasSubstr("a.page"));
+    fs::create_directory(dir / "index" / "folder.page");
+    EXPECT_FALSE(ReadKeptPage(dir / "index" / "folder.page"));
+    Put(dir / "blocked", "a file");
+    EXPECT_THROW(WriteKeptPage(dir / "blocked" / "a.page", page), IndexError);
+}
+
+// The page's hash: every length, and any byte changed, gives another; any
+// split of the bytes gives the hash of the whole.
+TEST(KeptPageFile, BulkDigestTellsEveryByte) {
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> bytes(200);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    std::set<std::uint64_t> seen;
+    for (std::size_t n = 0; n <= bytes.size(); ++n) seen.insert(BulkDigestOf(std::span(bytes).first(n)));
+    EXPECT_EQ(seen.size(), bytes.size() + 1);
+    const std::uint64_t whole = BulkDigestOf(bytes);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        bytes[at] ^= 0x01;
+        EXPECT_NE(BulkDigestOf(bytes), whole) << at;
+        bytes[at] ^= 0x01;
+    }
+    for (std::size_t a : {0u, 1u, 63u, 64u, 65u, 100u, 200u})
+        for (std::size_t b : {0u, 5u, 64u, 130u}) {
+            const std::size_t mid = std::min(bytes.size(), a + b);
+            BulkDigest d;
+            d.Add(std::span(bytes).subspan(0, a));
+            d.Add(std::span(bytes).subspan(a, mid - a));
+            d.Add(std::span(bytes).subspan(mid));
+            EXPECT_EQ(d.Finish(), whole) << a << " " << b;
+        }
 }
 
 }  // namespace
