@@ -47,7 +47,9 @@ public:
         return file_;
     }
     std::optional<QString> pickSaveFile(QWidget*, const FilePick&) override { return std::nullopt; }
+    std::optional<QString> pickFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     bool openInBrowser(const QString&) override { return false; }
+    void showAbout(QWidget*, const QString&, const QString&) override {}
     void showError(QWidget*, const QString& text, const QString& detail) override {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(detail));
         failed = true;
