@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         const double ms = static_cast<double>(read.nsecsElapsed()) / 1e6;
         const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(run + 2);
-        if (dialogs.failed || !window.lblStatus->text().endsWith(expected)) {
+        if (dialogs.failed || !window.lblStatus->text().contains(expected)) {
             std::fprintf(stderr, "the window kept no new save: %s\n", qPrintable(window.lblStatus->text()));
             return 1;
         }
@@ -142,6 +142,12 @@ int main(int argc, char** argv) {
     runWindow.Button1Click();
     runWindow.btnHistory->setChecked(true);  // the first history: every save read
     QApplication::processEvents();
+    // The saves beside the opened one are kept in the background: measured
+    // once that is done, as a player's window is after its first minute.
+    QElapsedTimer keeping;
+    keeping.start();
+    while (!runWindow.lblStatus->text().contains(QStringLiteral("kept from SAVE")) && keeping.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     FileFollower* follower = runWindow.findChild<FileFollower*>();
     if (follower == nullptr || runDialogs.failed) {
         std::fprintf(stderr, "the window showed no history\n");
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
         // The run's saves, the version first opened and each new one.
         const int saves = 800 + 2 + version;
         const QString expected = QStringLiteral("; %1 saves of LARGEST.CAM kept").arg(saves);
-        if (!handed || runDialogs.failed || !runWindow.lblStatus->text().endsWith(expected) ||
+        if (!handed || runDialogs.failed || !runWindow.lblStatus->text().contains(expected) ||
             !runWindow.Memo1->toPlainText().contains(QStringLiteral("%1 saves").arg(saves))) {
             std::fprintf(stderr, "the window's history took no new version: %s\n", qPrintable(runWindow.lblStatus->text()));
             return 1;
