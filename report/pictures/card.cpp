@@ -11,7 +11,8 @@
 // text that no longer fits its cell goes on in a second line, the row's name
 // first given the room for that, and only a longer one is cut with "…";
 // where the units' columns do not fit even so, the lesser ones (transport,
-// ability, nation) go under each unit's row as "title: text". A
+// ability, nation; in the changes, transport and ability) go under each
+// unit's row as "title: text". A
 // card never grows past 10000 pixels: when the
 // lists of units and changes would take it further, they stop where the
 // room ends and a note says how many rows the picture leaves out (the text
@@ -210,7 +211,9 @@ public:
 
     void BeginChanged() override {
         changedColumns_ = {{Tr("Unit"), false}};
-        for (UnitField f : kUnitFields) changedColumns_.push_back({Tr(FieldTitle(f)), false});
+        for (UnitField f : kUnitFields)
+            changedColumns_.push_back(
+                {Tr(FieldTitle(f)), false, f == UnitField::Transport || f == UnitField::Ability});
         changedRows_.clear();
     }
 
@@ -287,6 +290,7 @@ private:
     void AddChangesTables() {
         std::vector<std::vector<Cell>> all;
         for (const ChangeTable& t : changeTables_) all.insert(all.end(), t.rows.begin(), t.rows.end());
+        changedColumns_ = picture::Narrowed(Box(), changedColumns_, all);
         const std::vector<double> widths = ColumnWidths(changedColumns_, all);
         for (const ChangeTable& t : changeTables_) {
             List list;

@@ -282,6 +282,33 @@ TEST(Card, ANarrowCardWithEveryOptionCutsNoText) {
         // The same card at 800 pixels keeps every column in its row.
         EXPECT_THAT(Texts(SvgOf(c.roster)), testing::Contains("Nation"));
     }
+    // The changes since an earlier save too: the changed transport and
+    // ability under the unit's row.
+    const Roster later = SampleRoster();
+    Roster earlier = later;
+    for (ClassBlock& block : earlier.classes)
+        for (RosterUnit& u : block.units) {
+            u.experience /= 2;
+            if (u.transport && *u.transport != "Opel Blitz") {
+                u.transport = "Opel Blitz";
+                ++u.transportId;
+            }
+            if (u.ability) u.ability = "Skilled Reconnaissance";
+            if (u.equipment.starts_with("Panzer IV")) {
+                u.equipment = "Panzer III J";
+                ++u.equipmentId;
+            }
+        }
+    const Comparison changes = CompareRosters(earlier, later);
+    Options narrow = kAllOptions;
+    narrow.width = 480;
+    std::string all;
+    for (const std::string& t : Texts(SvgOf(later, narrow, &changes))) {
+        EXPECT_THAT(t, Not(testing::EndsWith("\xE2\x80\xA6"))) << "cut";
+        all += t + " ";
+    }
+    EXPECT_THAT(all, HasSubstr("Transport:\xC2\xA0Opel Blitz \xE2\x86\x92\xC2\xA0Sd.Kfz. 7 Tractor"));
+    EXPECT_THAT(all, HasSubstr("Panzer III J \xE2\x86\x92\xC2\xA0Panzer IV F2"));
 }
 
 // The table's own account of a row: with the lesser columns under it, every
