@@ -9,7 +9,10 @@
 // everything grows with the width, so a wider card is the same card drawn
 // larger; below it the text keeps its size and the columns get narrower: a
 // text that no longer fits its cell goes on in a second line, the row's name
-// first given the room for that, and only a longer one is cut with "…". A
+// first given the room for that, and only a longer one is cut with "…";
+// where the units' columns do not fit even so, the lesser ones (transport,
+// ability, nation; in the changes, transport and ability) go under each
+// unit's row as "title: text". A
 // card never grows past 10000 pixels: when the
 // lists of units and changes would take it further, they stop where the
 // room ends and a note says how many rows the picture leaves out (the text
@@ -120,7 +123,7 @@ public:
     void BeginUnits() override {
         AddHeading(Tr("Core units"), &units_);
         std::vector<Column> columns;
-        for (const TableColumn& c : columns_) columns.push_back({Tr(c.title), c.numeric});
+        for (const TableColumn& c : columns_) columns.push_back({Tr(c.title), c.numeric, IsLesser(c.column)});
         unitColumns_ = columns;
     }
 
@@ -140,6 +143,7 @@ public:
         // One set of widths for every class, so that their columns line up.
         std::vector<std::vector<Cell>> all;
         for (const ClassRows& c : classes_) all.insert(all.end(), c.rows.begin(), c.rows.end());
+        unitColumns_ = picture::Narrowed(Box(), unitColumns_, all);
         unitWidths_ = ColumnWidths(unitColumns_, all);
         for (const ClassRows& c : classes_) {
             List list;
@@ -207,7 +211,9 @@ public:
 
     void BeginChanged() override {
         changedColumns_ = {{Tr("Unit"), false}};
-        for (UnitField f : kUnitFields) changedColumns_.push_back({Tr(FieldTitle(f)), false});
+        for (UnitField f : kUnitFields)
+            changedColumns_.push_back(
+                {Tr(FieldTitle(f)), false, f == UnitField::Transport || f == UnitField::Ability});
         changedRows_.clear();
     }
 
@@ -272,12 +278,19 @@ private:
 
     double InnerWidth() const { return width_ - 2 * m_.margin(); }
 
+    // The columns of a unit that go under its row when the card is too
+    // narrow for all of them.
+    static bool IsLesser(UnitColumn column) {
+        return column == UnitColumn::Transport || column == UnitColumn::Ability || column == UnitColumn::Nation;
+    }
+
     // The tables of the changes (changed, joined, gone), each under its
     // subheading and a list that may stop for want of room, with one set of
     // widths, so that their columns line up.
     void AddChangesTables() {
         std::vector<std::vector<Cell>> all;
         for (const ChangeTable& t : changeTables_) all.insert(all.end(), t.rows.begin(), t.rows.end());
+        changedColumns_ = picture::Narrowed(Box(), changedColumns_, all);
         const std::vector<double> widths = ColumnWidths(changedColumns_, all);
         for (const ChangeTable& t : changeTables_) {
             List list;

@@ -59,9 +59,14 @@ struct Cell {
     std::string mark;
 };
 
+// A column may be one of the table's lesser ones: on a table too narrow for
+// all its columns, those go under each row (`below`), as "title: text"
+// pieces wrapped across the table's width.
 struct Column {
     std::string title;
     bool numeric = false;
+    bool lesser = false;
+    bool below = false;
 };
 
 // A table `width` pixels wide from `x`, whose texts take up to `lines`
@@ -83,11 +88,29 @@ struct TableBox {
 // lines (up to two fifths of the room), and of the others a column needing
 // no more than an even share keeps its width and the wider ones share the
 // rest as they need it.
+// A column drawn below the rows takes no width (0) and the others share the
+// width among them.
 std::vector<double> ColumnWidths(const TableBox& box, const std::vector<Column>& columns,
                                  const std::vector<std::vector<Cell>>& rows);
 
-// The head row and a row of the table with its top at y: m.row() high, and a
-// line higher for each line its tallest cell takes after the first.
+// The columns, with the lesser ones put below the rows when the texts may
+// take two lines and the columns, their titles whole, do not fit in the
+// width on two (or one) lines; else as they are.
+std::vector<Column> Narrowed(const TableBox& box, const std::vector<Column>& columns,
+                             const std::vector<std::vector<Cell>>& rows);
+
+// The lines each cell of a row is drawn in, the cells of the columns drawn
+// below the rows as their line(s) last (none where they are all blank).
+struct RowText {
+    std::vector<std::vector<std::string>> cells;  // one per column in the row
+    std::vector<std::string> below;
+};
+RowText LaidOutRow(const TableBox& box, const std::vector<Column>& columns, const std::vector<double>& widths,
+                   const std::vector<Cell>& row);
+
+// The head row and a row of the table with its top at y: m.row() high, a
+// line higher for each line its tallest cell takes after the first, and for
+// each line of what goes below it.
 void DrawHeadRow(drawing::Canvas& c, const TableBox& box, double y, const std::vector<Column>& columns,
                  const std::vector<double>& widths);
 void DrawRow(drawing::Canvas& c, const TableBox& box, double y, const std::vector<Column>& columns,

@@ -7,10 +7,13 @@
 #include <regex>
 #include <string>
 
+#include "platform/codepage.hpp"
 #include "platform/utf8.hpp"
+#include "report/pictures/picture_table.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
 #include "tests/report/test_game.hpp"
+#include "tools/sample_game.hpp"
 
 namespace rostermark::test {
 namespace {
@@ -186,9 +189,10 @@ TEST(Card, WrapsALongNameOntoASecondLine) {
         bool cut;           // the second ends in "…"; else the two give the whole name
     };
     for (const NameCase& c : {
-             NameCase{"Kampfgruppe von Brandt", "Kampfgruppe", false},
-             NameCase{"\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85\xE7\x94\xB2\xE5\xB8\x88\xE7\xAC\xAC\xE4\xBA\x8C"
-                      "\xE8\x90\xA5",  // 第七装甲师第二营
+             NameCase{"Kampfgruppe von Brandt und Oberst Steiner", "Kampfgruppe von Brandt und", false},
+             NameCase{"\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85\xE7\x94\xB2\xE5\xB8\x88\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA3\x85"
+                      "\xE7\x94\xB2\xE6\x8E\xB7\xE5\xBC\xB9\xE5\x85\xB5\xE5\x9B\xA2\xE7\xAC\xAC\xE4\xB8\x89\xE8\x90\xA5"
+                      "\xE7\xAC\xAC\xE5\x9B\x9B\xE8\xBF\x9E\xE7\xAC\xAC\xE4\xBA\x94\xE6\x8E\x92",  // 第七装甲师第二装甲掷弹兵团第三营第四连第五排
                       "", false},
              NameCase{"Kampfgruppe von Brandt und Oberst Hans-Joachim Freiherr von Falkenhausen", "Kampfgruppe", true},
          }) {
@@ -228,6 +232,137 @@ TEST(Card, BodyTextIsThirteenPixelsAtEightHundred) {
     EXPECT_EQ(sizeOf("PzIIIE"), 13);  // a cell
     EXPECT_EQ(sizeOf("Equipment"), 12);  // a head
     for (const auto& [size, text] : texts) EXPECT_GE(size, 12) << text;
+}
+
+// The sample game's roster as the front ends hand it to the card, its texts decoded.
+Roster SampleRoster() {
+    const Roster raw = RosterShowing(*LoadLayout(sample::SampleGame())->game, Columns::Every());
+    const TextDecoder decode(kDefaultEncoding);
+    return ConvertTexts(raw, [&](std::string_view text) { return decode(text); });
+}
+
+// At 480 pixels with every option the nine columns of the units do not fit
+// even on two lines: transport, ability and nation go under each unit's row
+// as "title: text", and no text of the card is cut, in Latin or Chinese.
+TEST(Card, ANarrowCardWithEveryOptionCutsNoText) {
+    const std::string han = "\xE7\xAC\xAC\xE4\xB8\x83\xE8\xA3\x85\xE7\x94\xB2\xE5\xB8\x88";  // 第七装甲师
+    const std::string ability = "\xE9\x97\xAA\xE7\x94\xB5\xE7\xAA\x81\xE5\x87\xBB";       // 闪电突击
+    Roster chinese = SampleRoster();
+    const auto sampleTexts = chinese.texts;  // the other texts stay in the sample's own
+    auto store = std::make_shared<TextStore>();
+    chinese.classes[0].units[0].ownName = store->Add(han);
+    chinese.classes[0].units[0].ability = store->Add(ability);
+    chinese.texts = store;
+    struct RosterCase {
+        std::string name;
+        Roster roster;
+        std::vector<std::string> below;  // texts drawn under a row
+    };
+    for (const RosterCase& c : {
+             RosterCase{"sample game", SampleRoster(),
+                        {"Ability: Mechanized Veteran", "Transport: Opel Blitz", "Nation: Soviet Union"}},
+             RosterCase{"Chinese names", chinese, {"Ability:\xC2\xA0" + ability}},
+         }) {
+        SCOPED_TRACE(c.name);
+        Options narrow = kAllOptions;
+        narrow.width = 480;
+        const std::string svg = SvgOf(c.roster, narrow);
+        const std::vector<std::string> texts = Texts(svg);
+        std::string all;
+        for (const std::string& t : texts) {
+            EXPECT_THAT(t, Not(testing::EndsWith("\xE2\x80\xA6"))) << "cut";
+            all += t + " ";
+        }
+        std::ranges::replace(all, '\n', ' ');
+        for (std::string want : c.below) {
+            for (std::size_t at; (at = want.find(": ")) != std::string::npos;) want.replace(at, 2, ":\xC2\xA0");
+            EXPECT_THAT(all, HasSubstr(want));
+        }
+        EXPECT_THAT(texts, Not(testing::Contains("Transport"))) << "no head of a column under the rows";
+        // The same card at 800 pixels keeps every column in its row.
+        EXPECT_THAT(Texts(SvgOf(c.roster)), testing::Contains("Nation"));
+    }
+    // The changes since an earlier save too: the changed transport and
+    // ability under the unit's row.
+    const Roster later = SampleRoster();
+    Roster earlier = later;
+    for (ClassBlock& block : earlier.classes)
+        for (RosterUnit& u : block.units) {
+            u.experience /= 2;
+            if (u.transport && *u.transport != "Opel Blitz") {
+                u.transport = "Opel Blitz";
+                ++u.transportId;
+            }
+            if (u.ability) u.ability = "Skilled Reconnaissance";
+            if (u.equipment.starts_with("Panzer IV")) {
+                u.equipment = "Panzer III J";
+                ++u.equipmentId;
+            }
+        }
+    const Comparison changes = CompareRosters(earlier, later);
+    Options narrow = kAllOptions;
+    narrow.width = 480;
+    std::string all;
+    for (const std::string& t : Texts(SvgOf(later, narrow, &changes))) {
+        EXPECT_THAT(t, Not(testing::EndsWith("\xE2\x80\xA6"))) << "cut";
+        all += t + " ";
+    }
+    EXPECT_THAT(all, HasSubstr("Transport:\xC2\xA0Opel Blitz \xE2\x86\x92\xC2\xA0Sd.Kfz. 7 Tractor"));
+    EXPECT_THAT(all, HasSubstr("Panzer III J \xE2\x86\x92\xC2\xA0Panzer IV F2"));
+}
+
+// The table's own account of a row: with the lesser columns under it, every
+// cell in the row gives its whole text and the lesser ones theirs below it,
+// blank ones left out; where the columns fit, nothing goes below.
+TEST(PictureTable, PutsTheLesserColumnsBelowOnlyWhereTheRowIsTooNarrow) {
+    const std::vector<picture::Column> columns = {
+        {"Name", false},       {"Equipment", false}, {"Transport", false, true}, {"Bars", true},
+        {"Experience", true},  {"Ability", false, true}, {"Nation", false, true}, {"Strength", true},
+        {"Kills", true}};
+    const std::vector<std::vector<picture::Cell>> rows = {
+        {{"Schwere Abteilung 50", "*"}, {"15cm sFH 18", ""}, {"Sd.Kfz. 7 Tractor", ""}, {"1", ""}, {"120", ""},
+         {"Skilled Reconnaissance", ""}, {"Germany", ""}, {"12", ""}, {"3", ""}},
+        {{"Bf 109 E", ""}, {"Bf 109 E", ""}, {"", ""}, {"2", ""}, {"211", ""}, {"", ""}, {"Germany", ""}, {"", ""},
+         {"7", ""}}};
+    struct WidthCase {
+        double width;
+        bool below;  // the lesser columns go under the rows
+    };
+    for (const WidthCase& w : {WidthCase{1000, false}, WidthCase{752, false}, WidthCase{432, true}}) {
+        SCOPED_TRACE(w.width);
+        picture::Metrics m;
+        m.cellText = 13;
+        m.smallText = 12;
+        const picture::TableBox box{m, 24, w.width, 2};
+        const std::vector<picture::Column> laid = picture::Narrowed(box, columns, rows);
+        const std::vector<double> widths = picture::ColumnWidths(box, laid, rows);
+        double sum = 0;
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_EQ(laid[i].below, w.below && columns[i].lesser) << columns[i].title;
+            EXPECT_EQ(widths[i] == 0, laid[i].below) << columns[i].title;
+            sum += widths[i];
+        }
+        EXPECT_NEAR(sum, w.width, 1e-6);
+        const picture::RowText first = picture::LaidOutRow(box, laid, widths, rows[0]);
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            if (laid[i].below) continue;
+            std::string shown;
+            for (const std::string& line : first.cells[i]) shown += line + " ";
+            EXPECT_EQ(shown, rows[0][i].text + " ") << "whole, in order";
+        }
+        if (!w.below) {
+            EXPECT_TRUE(first.below.empty());
+            continue;
+        }
+        std::string below;
+        for (const std::string& line : first.below) below += line + " ";
+        constexpr std::string_view nbsp = "\xC2\xA0";
+        EXPECT_EQ(below, Concat({"Transport:", nbsp, "Sd.Kfz. 7 Tractor", nbsp, "\xC2\xB7 Ability:", nbsp,
+                                 "Skilled Reconnaissance", nbsp, "\xC2\xB7 Nation:", nbsp, "Germany "}));
+        const picture::RowText second = picture::LaidOutRow(box, laid, widths, rows[1]);
+        ASSERT_EQ(second.below.size(), 1u);
+        EXPECT_EQ(second.below[0], Concat({"Nation:", nbsp, "Germany"})) << "blank cells left out";
+    }
 }
 
 TEST(Card, AnswersARosterWithoutUnits) {
