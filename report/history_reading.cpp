@@ -54,6 +54,7 @@ struct Snapshot {
     bool read = false;     // its bytes were read, its point not known
     bool indexed = false;  // its point known, or kept by the known points now
     std::size_t listed = 0;  // its place in the listing
+    bool stays = false;      // its point is one the known points keep in memory
 
     const HistoryPoint* Point() const { return point ? &*point : known.get(); }
 };
@@ -71,10 +72,14 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
     const std::string name = PathText(path);
     // A known point of the saved game's own size and hash is read, to tell
     // whether it holds the saved game's bytes.
-    if (c.known != nullptr)
-        if (std::optional<KnownPoints::Known> known = c.known->Find(path);
-            known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash))
-            return {std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
+    if (c.known != nullptr) {
+        std::optional<KnownPoints::Known> known = c.known->Find(path);
+        if (known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash)) {
+            Snapshot snapshot{std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
+            snapshot.stays = snapshot.known != nullptr;
+            return snapshot;
+        }
+    }
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
         if (bytes == c.saveBytes) return {};
@@ -82,9 +87,12 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
         HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
         const std::uint64_t hash = OrderHash(bytes);
         if (c.known != nullptr) {
-            KnownPoints::Added added = c.known->Add(path, bytes, hash, point);
-            if (added.point) return {std::nullopt, {}, hash, std::move(added.point), true, true};
-            return {std::move(point), {}, hash, nullptr, true, added.kept};
+            // Shared with the known points, which keep it until they are written.
+            auto shared = std::make_shared<const HistoryPoint>(std::move(point));
+            const KnownPoints::Added added = c.known->Add(path, bytes, hash, shared);
+            Snapshot snapshot{std::nullopt, {}, hash, std::move(shared), true, added.kept};
+            snapshot.stays = added.stays;
+            return snapshot;
         }
         return {std::move(point), {}, hash, nullptr, true, false};
     } catch (const std::bad_alloc&) {
@@ -215,7 +223,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     // Where every snapshot's point stays known and they are those of the run
     // found last with one more, the saved game's point of then, the run is
     // that one taken on where the saved game continues it.
-    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return !s->point; });
+    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return s->stays; });
     std::optional<KnownPoints::FoundRun> last = known != nullptr ? known->TakeRun() : std::nullopt;
     std::string saveEncoded;
     if (allKept) saveEncoded = EncodePoint(save);
