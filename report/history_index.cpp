@@ -701,7 +701,7 @@ std::shared_ptr<const Run> HistoryIndex::KnownRun(const RunFrom& from) {
     return runFound_;
 }
 
-void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
+void HistoryIndex::RunFound(const RunFrom* from, std::shared_ptr<const Run> run) {
     const std::lock_guard<std::mutex> lock(mutex_);
     // Kept in memory, the run is taken on there (TakeRun); the file keeps none.
     if (from == nullptr || run == nullptr || settings_.keepPoints) {
@@ -720,7 +720,7 @@ void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
                 return;
             }
     runFrom_ = *from;
-    runFound_ = std::make_shared<const Run>(*run);
+    runFound_ = std::move(run);
 }
 
 std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {

@@ -113,7 +113,7 @@ public:
     // The run found last, kept in the file with what it was found from
     // (without keepPoints).
     std::shared_ptr<const Run> KnownRun(const RunFrom& from) override;
-    void RunFound(const RunFrom* from, const Run* run) override;
+    void RunFound(const RunFrom* from, std::shared_ptr<const Run> run) override;
 
     // What the last reading did: snapshots whose point was known, and read.
     std::size_t known() const { return known_; }

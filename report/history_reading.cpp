@@ -159,6 +159,12 @@ bool Plausible(const Run& run, const std::vector<const HistoryPoint*>& candidate
     return true;
 }
 
+// The run itself where nothing else holds it, else a copy.
+Run TakeOrCopy(std::shared_ptr<Run> run) {
+    if (run.use_count() == 1) return std::move(*run);
+    return *run;
+}
+
 // A run's indexes with a point put in at `at` before them.
 Run Shifted(Run run, std::size_t at) {
     for (std::size_t& k : run.points)
@@ -243,14 +249,16 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     std::shared_ptr<const Run> knownRun;
     if (from && std::ranges::none_of(read, [](const Snapshot& s) { return s.read; })) knownRun = known->KnownRun(*from);
     if (knownRun && !Plausible(*knownRun, candidates, save)) knownRun.reset();
-    Run foundNow;
-    if (!knownRun && added) foundNow = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
-    else if (!knownRun) foundNow = RunOf(save, candidates);
-    const Run& found = knownRun ? *knownRun : foundNow;
+    // The run found now is shared with the known points that keep it, not copied.
+    std::shared_ptr<Run> foundNow;
+    if (!knownRun && added)
+        foundNow = std::make_shared<Run>(RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt)));
+    else if (!knownRun) foundNow = std::make_shared<Run>(RunOf(save, candidates));
+    const Run& found = knownRun ? *knownRun : *foundNow;
     reading.runTakenOn = added && !knownRun && !found.points.empty() && found.points.back() == addedAt;
     reading.runKnown = knownRun != nullptr;
     if (known != nullptr) {
-        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? &found : nullptr);
+        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? foundNow : nullptr);
         known->End();
     }
     KnownPoints::FoundRun keep;
@@ -270,7 +278,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
         read.clear();
         growing->Tell(std::move(points), found.matches);
         if (allKept) {
-            keep.run = knownRun ? *knownRun : std::move(foundNow);
+            keep.run = knownRun ? *knownRun : TakeOrCopy(std::move(foundNow));
             known->KeepRun(std::move(keep));
         }
         ReleaseFreedMemory();
@@ -299,7 +307,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     own.clear();
     kept.clear();
     if (allKept) {
-        keep.run = knownRun ? *knownRun : std::move(foundNow);
+        keep.run = knownRun ? *knownRun : TakeOrCopy(std::move(foundNow));
         known->KeepRun(std::move(keep));
     }
     // The snapshots were read on other threads, whose memory stays with them

@@ -85,7 +85,7 @@ public:
     virtual std::shared_ptr<const Run> KnownRun(const RunFrom&) { return nullptr; }
     // Told the run found anew where every point is known or kept now, to be
     // known next time (none where one is not).
-    virtual void RunFound(const RunFrom*, const Run*) {}
+    virtual void RunFound(const RunFrom*, std::shared_ptr<const Run>) {}
 };
 
 // The kept snapshots of a campaign, and those that could not even be listed.
