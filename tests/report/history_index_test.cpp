@@ -146,7 +146,9 @@ TEST_F(HistoryIndexTest, LongArchiveIsKnownWhole) {
     fs::create_directories(copies);
     snapshots_.clear();
     for (std::size_t k = 0; k < 150; ++k) {
-        const fs::path copy = copies / ("S" + std::to_string(k) + ".SAV");
+        std::string name = std::to_string(k);
+        name += ".SAV";
+        const fs::path copy = copies / name;
         fs::copy_file(played[k % played.size()], copy);
         snapshots_.push_back(copy);
     }
