@@ -836,7 +836,7 @@ HMENU TfMain::NewContextMenu() const {
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr) return nullptr;
     // The commands of the Qt window's menu, in its order, with their keys.
-    const std::array<std::pair<int, std::string>, 7> commands = {{
+    const std::array<std::pair<int, std::string>, 8> commands = {{
         {kOpenCommand, Tr("Load Saved Game") + "\t" + design::kOpenKeys},
         {kRunAgainCommand, Tr("Read Again") + "\t" + design::kRunAgainKeys},
         {kCompareCommand, Tr(design::kCompareCaption)},
