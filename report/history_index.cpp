@@ -16,6 +16,7 @@
 #include "platform/error.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/game_file.hpp"
+#include "platform/parallel.hpp"
 #include "platform/paths.hpp"
 
 #ifdef _WIN32
@@ -654,7 +655,9 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto at = entries_.find(key);
     // Unless another reading of the same name replaced it meanwhile.
-    if (at == entries_.end() || at->second.point.data() != entry.point.data()) return std::nullopt;
+    if (at == entries_.end() || at->second.point.data() != entry.point.data() ||
+        (!entry.owner && at->second.decoded != entry.decoded))
+        return std::nullopt;
     if (restamped) {
         at->second.stamp = *stamp;
         changed_ = true;
@@ -666,19 +669,18 @@ std::optional<KnownPoints::Known> HistoryIndex::Find(const fs::path& snapshot) {
 }
 
 KnownPoints::Added HistoryIndex::Add(const fs::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                                     const HistoryPoint& point) {
+                                     std::shared_ptr<const HistoryPoint> point) {
     const std::optional<DiskStamp> stamp = DiskStampOf(snapshot);
     if (!stamp) return {};
+    // The point is held as it is, shared with the reading, and encoded only
+    // as the file is written: no second copy of every point read.
     Entry e;
     e.stamp = *stamp;
     e.size = bytes.size();
     e.hash = hash;
     e.content = ContentDigest(bytes);
-    e.owner = std::make_shared<const std::string>(EncodePoint(point));
-    e.point = *e.owner;
-    if (settings_.keepPoints) e.decoded = std::make_shared<const HistoryPoint>(point);
+    e.decoded = std::move(point);
     e.used = true;
-    std::shared_ptr<const HistoryPoint> kept = e.decoded;
     const std::lock_guard<std::mutex> lock(mutex_);
     entries_.insert_or_assign(PathText(snapshot), std::move(e));
     changed_ = true;
@@ -690,7 +692,7 @@ KnownPoints::Added HistoryIndex::Add(const fs::path& snapshot, std::span<const s
             settings_.progress(read_ + known_, listed_);
         }
     }
-    return {true, std::move(kept)};
+    return {true, settings_.keepPoints};
 }
 
 std::shared_ptr<const Run> HistoryIndex::KnownRun(const RunFrom& from) {
@@ -699,7 +701,7 @@ std::shared_ptr<const Run> HistoryIndex::KnownRun(const RunFrom& from) {
     return runFound_;
 }
 
-void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
+void HistoryIndex::RunFound(const RunFrom* from, std::shared_ptr<const Run> run) {
     const std::lock_guard<std::mutex> lock(mutex_);
     // Kept in memory, the run is taken on there (TakeRun); the file keeps none.
     if (from == nullptr || run == nullptr || settings_.keepPoints) {
@@ -718,7 +720,7 @@ void HistoryIndex::RunFound(const RunFrom* from, const Run* run) {
                 return;
             }
     runFrom_ = *from;
-    runFound_ = std::make_shared<const Run>(*run);
+    runFound_ = std::move(run);
 }
 
 std::optional<KnownPoints::FoundRun> HistoryIndex::TakeRun() {
@@ -766,10 +768,13 @@ void HistoryIndex::End() {
     // written again: a reading that misses them reads them.
     pending_ += read_;
     const bool worth = !settings_.keepPoints || !fileGood_ || pending_ >= kNewPointsWorthWriting;
+    // The file holds the entries: as they were read from it, or written.
+    bool held = !changed_ && fileGood_ && !file_.empty();
     if (changed_ && worth && !file_.empty()) {
         try {
             Write();
             fileGood_ = true;
+            held = true;
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
@@ -779,6 +784,12 @@ void HistoryIndex::End() {
     if (worth) {
         changed_ = false;
         pending_ = 0;
+    }
+    // Not kept in memory, the entries go once the file holds them: a reading
+    // again reads the file again.
+    if (!settings_.keepPoints && held) {
+        entries_.clear();
+        loaded_ = false;
     }
 }
 
@@ -816,15 +827,37 @@ void HistoryIndex::Write() {
             if (s.stamp) body.Stamp(*s.stamp);
         }
         body.Var(entries_.size());
-        for (const auto& [path, e] : entries_) {
-            body.Text(path);
-            body.Stamp(e.stamp);
-            body.Var(e.size);
-            body.Fixed(e.hash, 8);
-            body.Fixed(e.content, 8);
-            body.Text(e.point);
-            pass(false);
+        // The points read now are encoded a batch at a time, on a few
+        // threads, and let go once written: never all of them at once.
+        constexpr std::size_t kBatch = 64;
+        std::vector<const std::pair<const std::string, Entry>*> batch;
+        batch.reserve(kBatch);
+        std::vector<std::string> encoded(kBatch);
+        const auto flush = [&] {
+            ParallelShare share;
+            share.perThread = 8;
+            ParallelFor(batch.size(), [&](std::size_t k) {
+                const Entry& e = batch[k]->second;
+                encoded[k] = e.owner ? std::string() : EncodePoint(*e.decoded);
+            }, share);
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                const auto& [path, e] = *batch[k];
+                body.Text(path);
+                body.Stamp(e.stamp);
+                body.Var(e.size);
+                body.Fixed(e.hash, 8);
+                body.Fixed(e.content, 8);
+                body.Text(e.owner ? e.point : std::string_view(encoded[k]));
+                std::string().swap(encoded[k]);
+                pass(false);
+            }
+            batch.clear();
+        };
+        for (const auto& item : entries_) {
+            batch.push_back(&item);
+            if (batch.size() == kBatch) flush();
         }
+        flush();
         body.U8(runFrom_ ? 1 : 0);
         if (runFrom_) {
             body.Var(runFrom_->saveSize);

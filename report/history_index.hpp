@@ -105,7 +105,7 @@ public:
     void Begin(const HistoryPoint& save, std::size_t snapshots) override;
     std::optional<Known> Find(const std::filesystem::path& snapshot) override;
     Added Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-              const HistoryPoint& point) override;
+              std::shared_ptr<const HistoryPoint> point) override;
     void End() override;
     // With keepPoints, the run last found is kept for the next reading.
     std::optional<FoundRun> TakeRun() override;
@@ -113,7 +113,7 @@ public:
     // The run found last, kept in the file with what it was found from
     // (without keepPoints).
     std::shared_ptr<const Run> KnownRun(const RunFrom& from) override;
-    void RunFound(const RunFrom* from, const Run* run) override;
+    void RunFound(const RunFrom* from, std::shared_ptr<const Run> run) override;
 
     // What the last reading did: snapshots whose point was known, and read.
     std::size_t known() const { return known_; }
@@ -140,9 +140,12 @@ private:
         std::uint64_t size = 0;
         std::uint64_t hash = 0;     // the reading's order hash
         std::uint64_t content = 0;  // ContentDigest of the bytes
-        std::string_view point;                    // EncodePoint
+        // The point as EncodePoint gives it, where it was read from the file;
+        // none for a point read now, encoded only as the file is written.
+        std::string_view point;
         std::shared_ptr<const std::string> owner;  // what `point` views
-        std::shared_ptr<const HistoryPoint> decoded;  // with keepPoints
+        // The point itself: read now, or decoded and kept with keepPoints.
+        std::shared_ptr<const HistoryPoint> decoded;
         bool used = false;
     };
     class Watched;

@@ -54,6 +54,7 @@ struct Snapshot {
     bool read = false;     // its bytes were read, its point not known
     bool indexed = false;  // its point known, or kept by the known points now
     std::size_t listed = 0;  // its place in the listing
+    bool stays = false;      // its point is one the known points keep in memory
 
     const HistoryPoint* Point() const { return point ? &*point : known.get(); }
 };
@@ -71,10 +72,14 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
     const std::string name = PathText(path);
     // A known point of the saved game's own size and hash is read, to tell
     // whether it holds the saved game's bytes.
-    if (c.known != nullptr)
-        if (std::optional<KnownPoints::Known> known = c.known->Find(path);
-            known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash))
-            return {std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
+    if (c.known != nullptr) {
+        std::optional<KnownPoints::Known> known = c.known->Find(path);
+        if (known && !(known->size == c.saveBytes.size() && known->hash == c.saveHash)) {
+            Snapshot snapshot{std::move(known->own), {}, known->hash, std::move(known->shared), false, true};
+            snapshot.stays = snapshot.known != nullptr;
+            return snapshot;
+        }
+    }
     try {
         const std::vector<std::uint8_t> bytes = BytesOnDisk(path);
         if (bytes == c.saveBytes) return {};
@@ -82,9 +87,12 @@ Snapshot ReadSnapshot(const SnapshotContext& c, PointMaker& points, const std::f
         HistoryPoint point = points.PointOf(ReadRoster(c.loader, in, c.campaignFile));
         const std::uint64_t hash = OrderHash(bytes);
         if (c.known != nullptr) {
-            KnownPoints::Added added = c.known->Add(path, bytes, hash, point);
-            if (added.point) return {std::nullopt, {}, hash, std::move(added.point), true, true};
-            return {std::move(point), {}, hash, nullptr, true, added.kept};
+            // Shared with the known points, which keep it until they are written.
+            auto shared = std::make_shared<const HistoryPoint>(std::move(point));
+            const KnownPoints::Added added = c.known->Add(path, bytes, hash, shared);
+            Snapshot snapshot{std::nullopt, {}, hash, std::move(shared), true, added.kept};
+            snapshot.stays = added.stays;
+            return snapshot;
         }
         return {std::move(point), {}, hash, nullptr, true, false};
     } catch (const std::bad_alloc&) {
@@ -151,6 +159,12 @@ bool Plausible(const Run& run, const std::vector<const HistoryPoint*>& candidate
     return true;
 }
 
+// The run itself where nothing else holds it, else a copy.
+Run TakeOrCopy(std::shared_ptr<Run> run) {
+    if (run.use_count() == 1) return std::move(*run);
+    return *run;
+}
+
 // A run's indexes with a point put in at `at` before them.
 Run Shifted(Run run, std::size_t at) {
     for (std::size_t& k : run.points)
@@ -215,7 +229,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     // Where every snapshot's point stays known and they are those of the run
     // found last with one more, the saved game's point of then, the run is
     // that one taken on where the saved game continues it.
-    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return !s->point; });
+    const bool allKept = known != nullptr && std::ranges::all_of(readable, [](const Snapshot* s) { return s->stays; });
     std::optional<KnownPoints::FoundRun> last = known != nullptr ? known->TakeRun() : std::nullopt;
     std::string saveEncoded;
     if (allKept) saveEncoded = EncodePoint(save);
@@ -235,14 +249,16 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     std::shared_ptr<const Run> knownRun;
     if (from && std::ranges::none_of(read, [](const Snapshot& s) { return s.read; })) knownRun = known->KnownRun(*from);
     if (knownRun && !Plausible(*knownRun, candidates, save)) knownRun.reset();
-    Run foundNow;
-    if (!knownRun && added) foundNow = RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt));
-    else if (!knownRun) foundNow = RunOf(save, candidates);
-    const Run& found = knownRun ? *knownRun : foundNow;
+    // The run found now is shared with the known points that keep it, not copied.
+    std::shared_ptr<Run> foundNow;
+    if (!knownRun && added)
+        foundNow = std::make_shared<Run>(RunOf(save, candidates, addedAt, Shifted(std::move(last->run), addedAt)));
+    else if (!knownRun) foundNow = std::make_shared<Run>(RunOf(save, candidates));
+    const Run& found = knownRun ? *knownRun : *foundNow;
     reading.runTakenOn = added && !knownRun && !found.points.empty() && found.points.back() == addedAt;
     reading.runKnown = knownRun != nullptr;
     if (known != nullptr) {
-        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? &found : nullptr);
+        if (!reading.runKnown) known->RunFound(from ? &*from : nullptr, from ? foundNow : nullptr);
         known->End();
     }
     KnownPoints::FoundRun keep;
@@ -262,7 +278,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
         read.clear();
         growing->Tell(std::move(points), found.matches);
         if (allKept) {
-            keep.run = knownRun ? *knownRun : std::move(foundNow);
+            keep.run = knownRun ? *knownRun : TakeOrCopy(std::move(foundNow));
             known->KeepRun(std::move(keep));
         }
         ReleaseFreedMemory();
@@ -291,7 +307,7 @@ HistoryReading ReadHistory(const std::filesystem::path& saveFile,
     own.clear();
     kept.clear();
     if (allKept) {
-        keep.run = knownRun ? *knownRun : std::move(foundNow);
+        keep.run = knownRun ? *knownRun : TakeOrCopy(std::move(foundNow));
         known->KeepRun(std::move(keep));
     }
     // The snapshots were read on other threads, whose memory stays with them

@@ -47,15 +47,15 @@ public:
     };
     // The point of a snapshot as known, or none when it must be read.
     virtual std::optional<Known> Find(const std::filesystem::path& snapshot) = 0;
-    // The point read from a snapshot's bytes, with the hash that orders it:
-    // whether it is kept, to be known next time, and the point as it stays
-    // known where it is kept in memory (the reading then takes that one).
+    // The point read from a snapshot's bytes, with the hash that orders it,
+    // shared with the reading (never copied): whether it is kept, to be
+    // known next time, and whether it stays known in memory past the reading.
     struct Added {
         bool kept = false;
-        std::shared_ptr<const HistoryPoint> point;
+        bool stays = false;
     };
     virtual Added Add(const std::filesystem::path& snapshot, std::span<const std::uint8_t> bytes, std::uint64_t hash,
-                      const HistoryPoint& point) = 0;
+                      std::shared_ptr<const HistoryPoint> point) = 0;
     // Every listed snapshot was asked for or read.
     virtual void End() = 0;
 
@@ -85,7 +85,7 @@ public:
     virtual std::shared_ptr<const Run> KnownRun(const RunFrom&) { return nullptr; }
     // Told the run found anew where every point is known or kept now, to be
     // known next time (none where one is not).
-    virtual void RunFound(const RunFrom*, const Run*) {}
+    virtual void RunFound(const RunFrom*, std::shared_ptr<const Run>) {}
 };
 
 // The kept snapshots of a campaign, and those that could not even be listed.

@@ -111,6 +111,58 @@ TEST_F(HistoryIndexTest, SecondHistoryReadsNoSnapshotAndTellsTheSame) {
     EXPECT_EQ(second.problem, "");
 }
 
+// Not kept in memory, an index object holds nothing once its file holds the
+// points: told again, it knows them from the file, and with the file gone
+// meanwhile it reads every snapshot again and writes the file anew.
+TEST_F(HistoryIndexTest, NotKeptInMemoryTheFileIsWhatIsKnown) {
+    const std::string whole = ToldWithout();
+    struct Case {
+        const char* what;
+        bool removeFile;
+        std::size_t known, read;
+    };
+    const std::size_t n = snapshots_.size();
+    for (const Case& c : {Case{"file kept", false, n, 0}, Case{"file removed", true, 0, n}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(indexFile_);
+        HistoryIndex index(Settings());
+        ASSERT_EQ(Told(&index), whole);
+        ASSERT_EQ(index.read(), n);
+        if (c.removeFile) fs::remove(indexFile_);
+        EXPECT_EQ(Told(&index), whole);
+        EXPECT_EQ(index.known(), c.known);
+        EXPECT_EQ(index.read(), c.read);
+        EXPECT_TRUE(fs::exists(indexFile_));
+        EXPECT_EQ(ToldWithFile().known, n);
+    }
+}
+
+// A long archive's points, written a batch at a time, are each read back
+// whole: a fresh index knows every one and tells the same history.
+TEST_F(HistoryIndexTest, LongArchiveIsKnownWhole) {
+    // Copies of the snapshots under names of their own, well past a batch.
+    const std::vector<fs::path> played = snapshots_;
+    const fs::path copies = dir_ / "copies";
+    fs::create_directories(copies);
+    snapshots_.clear();
+    for (std::size_t k = 0; k < 150; ++k) {
+        std::string name = std::to_string(k);
+        name += ".SAV";
+        const fs::path copy = copies / name;
+        fs::copy_file(played[k % played.size()], copy);
+        snapshots_.push_back(copy);
+    }
+    const std::string whole = ToldWithout();
+    const Telling first = ToldWithFile();
+    EXPECT_EQ(first.told, whole);
+    EXPECT_EQ(first.read, snapshots_.size());
+    const Telling second = ToldWithFile();
+    EXPECT_EQ(second.told, whole);
+    EXPECT_EQ(second.known, snapshots_.size());
+    EXPECT_EQ(second.read, 0u);
+    EXPECT_EQ(second.problem, "");
+}
+
 // Whatever was done to the index file, the history is the one the snapshots
 // tell; an index that cannot be believed is read over and written anew.
 TEST_F(HistoryIndexTest, DamagedIndexIsRebuiltNeverBelieved) {
