@@ -1064,6 +1064,32 @@ TEST_F(WindowFlowTest, TheSavesBesideTheOpenedOneAreKeptInTheBackground) {
     EXPECT_THAT(view_.status, Not(HasSubstr("kept from")));
 }
 
+// The folder's name in the history's note is the file system's, whatever
+// the game's code page: it reads the same in the classic and aligned text,
+// written from the game's bytes, as in Markdown.
+TEST_F(WindowFlowTest, TheHistoryNoteNamesTheFolderInItsOwnLetters) {
+    Start();
+    view_.page = Page::History;
+    window_.PageChanged();
+    int run = 0;
+    for (const char8_t* folder : {u8"Spielst\u00e4nde", u8"\u5b58\u6863"}) {
+        const std::string name(reinterpret_cast<const char*>(folder));
+        SCOPED_TRACE(name);
+        const fs::path root = dir_.path() / ("played" + std::to_string(++run));
+        const fs::path written = WritePlayedFolder(root);
+        fs::rename(root / "SAVE", root / fs::path(folder));
+        window_.Open(root / fs::path(folder) / written.filename());
+        window_.WaitForKeeping();
+        view_.RunPosted();
+        EXPECT_THAT(view_.status, HasSubstr("2 saves kept from " + name));
+        for (const Format format : {Format::Classic, Format::Aligned, Format::Markdown}) {
+            view_.chosen = {format, {}};
+            window_.ViewChanged();
+            EXPECT_THAT(view_.text, HasSubstr("2 saves kept from " + name)) << FormatName(format);
+        }
+    }
+}
+
 // Another save opened while the saves beside the last one are being kept
 // stops that keeping before it keeps any more, and nothing more is told of
 // it; the History of a save alone in its folder says there is no other.
