@@ -836,7 +836,7 @@ HMENU TfMain::NewContextMenu() const {
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr) return nullptr;
     // The commands of the Qt window's menu, in its order, with their keys.
-    const std::array<std::pair<int, std::string>, 7> commands = {{
+    const std::array<std::pair<int, std::string>, 8> commands = {{
         {kOpenCommand, Tr("Load Saved Game") + "\t" + design::kOpenKeys},
         {kRunAgainCommand, Tr("Read Again") + "\t" + design::kRunAgainKeys},
         {kCompareCommand, Tr(design::kCompareCaption)},
@@ -850,7 +850,8 @@ HMENU TfMain::NewContextMenu() const {
         const bool enabled = (id != kCompareCommand || commands_.compare.enabled) &&
                              (id != kCopyReportCommand || commands_.copy.enabled) &&
                              (id != kSaveAsCommand || commands_.saveAs.enabled) &&
-                             (id != kOpenInBrowserCommand || commands_.openInBrowser.enabled);
+                             (id != kOpenInBrowserCommand || commands_.openInBrowser.enabled) &&
+                             (id != kCopyAltTextCommand || commands_.altText.enabled);
         AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(id),
                     WideFromUtf8(caption).c_str());
     }
@@ -902,6 +903,7 @@ void TfMain::CreateMenuBar() {
     popup(file, design::kFileMenu);
     HMENU edit = CreatePopupMenu();
     item(edit, kCopyReportCommand, Tr("Copy Report"), design::kCopyReportKeys);
+    item(edit, kCopyAltTextCommand, Tr(look::kCopyAltTextCaption));
     popup(edit, design::kEditMenu);
     HMENU view = CreatePopupMenu();
     item(view, kShowReportCommand, Tr(design::kReportPageCaption));
@@ -935,6 +937,7 @@ void TfMain::UpdateMenuBar() {
     enable(kCopyReportCommand, commands_.copy.enabled);
     enable(kSaveAsCommand, commands_.saveAs.enabled);
     enable(kOpenInBrowserCommand, commands_.openInBrowser.enabled);
+    enable(kCopyAltTextCommand, commands_.altText.enabled);
     enable(kCompareCommand, commands_.compare.enabled);
     enable(kShowHistoryCommand, commands_.history.enabled);
     enable(kShowMapCommand, commands_.map.enabled);

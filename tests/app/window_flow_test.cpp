@@ -329,11 +329,14 @@ TEST_F(WindowFlowTest, TheErrorBoxTellsWhatFailedThenTheFile) {
 
 // A picture says in words what it shows, for a screen reader; Copy Alt Text
 // puts one line of it onto the clipboard for the post the picture goes
-// into. Text has no words of a picture, and nothing to copy.
+// into; the command acts only while a picture is shown. Text has no words
+// of a picture, and nothing to copy.
 TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
     Start();
+    EXPECT_FALSE(view_.commands.altText.enabled);
     window_.Open(save_);
     EXPECT_EQ(view_.pictureWords, "");
+    EXPECT_FALSE(view_.commands.altText.enabled);
     const std::size_t copies = view_.clipboard.size();
     window_.CopyAltText();
     EXPECT_EQ(view_.status, "GAME1.SAV: Caf\xC3\xA9, turn 0; No picture is shown to describe; 1 save of CAMPAIGN.CAM kept");
@@ -355,6 +358,7 @@ TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
         view_.page = c.page;
         window_.PageChanged();
         ASSERT_FALSE(view_.picture.empty());
+        EXPECT_TRUE(view_.commands.altText.enabled);
         const std::optional<window_design::Size> size = window_look::PngSize(view_.picture);
         ASSERT_TRUE(size.has_value());
         EXPECT_EQ(view_.pictureWords, c.picture + ", " + std::to_string(size->width) + " \u00d7 " +
@@ -375,6 +379,7 @@ TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
     window_.ViewChanged();
     EXPECT_TRUE(view_.picture.empty());
     EXPECT_EQ(view_.pictureWords, "");
+    EXPECT_FALSE(view_.commands.altText.enabled);
 }
 
 // The followed save written again: read once more and shown with no box,

@@ -520,13 +520,14 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
     EXPECT_NE(GetSubMenu(menu, static_cast<int>(std::size(items))), nullptr);
 
     // Each choice is the command it names; those on a saved game are greyed
-    // until one is shown.
+    // until one is shown, Copy Alt Text while no picture is.
     EXPECT_TRUE(GetMenuState(menu, kCompareCommand, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
     ClickFor(Write(SmallGame()));
     menu = window_->NewContextMenu();
     for (const int id : {kCompareCommand, kCopyReportCommand, kSaveAsCommand, kOpenInBrowserCommand})
         EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) << id;
+    EXPECT_TRUE(GetMenuState(menu, kCopyAltTextCommand, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
     const std::size_t picked = dialogs_.picks.size();
     dialogs_.answer = std::nullopt;
