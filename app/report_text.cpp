@@ -117,8 +117,14 @@ std::optional<std::string> ShownText(const RunOutcome& outcome, const ReportView
 ReportOutput ShownHistory(const History& history, const ReportView& view, const TextDecoder* decode) {
     if (WritesGameBytes(view.format)) {
         ReportOutput output = WriteHistory(history, view.format, view.options);
-        if (decode != nullptr)
-            for (std::string& line : output.lines) decode->DecodeInPlace(line);
+        if (decode != nullptr) {
+            // The history's note lines are the writer's own words and the
+            // name of a folder, UTF-8 already: the game's code page is not
+            // theirs.
+            const std::vector<std::string> notes = HistoryNotes(history, Words(true));
+            for (std::string& line : output.lines)
+                if (std::find(notes.begin(), notes.end(), line) == notes.end()) decode->DecodeInPlace(line);
+        }
         return output;
     }
     const auto convert = [decode](std::string_view text) { return (*decode)(text); };

@@ -304,7 +304,7 @@ TfMain::TfMain(Dialogs& dialogs, const std::string& encoding, QSettings* setting
     mnuFile->addSeparator();
     mnuFile->addAction(actQuit);
     mnuEdit = Named(menuBar->addMenu(FromUtf8(Tr(design::kEditMenu))), "mnuEdit");
-    mnuEdit->addAction(actCopyReport);
+    mnuEdit->addActions({actCopyReport, actCopyAltText});
     mnuView = Named(menuBar->addMenu(FromUtf8(Tr(design::kViewMenu))), "mnuView");
     auto* pages = new QActionGroup(mnuView);
     const auto page = [&](const char* caption) {
@@ -633,6 +633,7 @@ void TfMain::SetCommandStates(const CommandStates& states) {
     actCopyReport->setEnabled(states.copy.enabled);
     actSaveAs->setEnabled(states.saveAs.enabled);
     actOpenInBrowser->setEnabled(states.openInBrowser.enabled);
+    actCopyAltText->setEnabled(states.altText.enabled);
     actCompare->setEnabled(states.compare.enabled);
     actShowHistory->setEnabled(states.history.enabled);
     actShowMap->setEnabled(states.map.enabled);

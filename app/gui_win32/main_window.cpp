@@ -40,9 +40,6 @@ constexpr int kFixedFontHeight = 13;
 // Long enough for any Windows path the dialog can give.
 constexpr std::size_t kFileNameCapacity = 32768;
 constexpr UINT_PTR kSettleTimer = 1;
-// A task posted to the window's thread (Post): its lParam is a heap
-// std::function<void()>, run and deleted there.
-constexpr UINT kPostedTaskMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
@@ -243,6 +240,10 @@ TfMain::TfMain(HINSTANCE instance, Dialogs& dialogs, const std::string& encoding
 TfMain::~TfMain() {
     StopFollowing();
     if (handle_ != nullptr) {
+        // Destroyed here, the window hears nothing more: the keepings stop
+        // and what they posted is freed first, as WM_DESTROY does.
+        controller_.StopKeeping();
+        FreePostedTasks(handle_);
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
@@ -336,11 +337,15 @@ LRESULT TfMain::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         (*task)();
         return 0;
     }
-    case WM_DESTROY:
-        // The keepings in the background stop with the window.
+    case WM_DESTROY: {
+        // The keepings in the background stop with the window; the tasks
+        // they posted that wait still are freed unrun, as no message reaches
+        // the window after it is gone.
         controller_.StopKeeping();
+        FreePostedTasks(handle_);
         PostQuitMessage(0);
         return 0;
+    }
     case WM_NCDESTROY: {
         HWND gone = handle_;
         SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
@@ -793,11 +798,25 @@ std::optional<fs::path> TfMain::AskFile(const FileAsk& ask) {
     return std::nullopt;
 }
 
-void TfMain::Post(std::function<void()> task) {
+bool PostTask(HWND window, std::function<void()> task) {
     auto posted = std::make_unique<std::function<void()>>(std::move(task));
-    if (handle_ != nullptr && PostMessageW(handle_, kPostedTaskMessage, 0, reinterpret_cast<LPARAM>(posted.get())))
-        posted.release();  // the window's thread deletes it
+    if (window == nullptr || !PostMessageW(window, kPostedTaskMessage, 0, reinterpret_cast<LPARAM>(posted.get())))
+        return false;
+    posted.release();  // the window's thread deletes it
+    return true;
 }
+
+std::size_t FreePostedTasks(HWND window) {
+    std::size_t freed = 0;
+    MSG waiting;
+    while (PeekMessageW(&waiting, window, kPostedTaskMessage, kPostedTaskMessage, PM_REMOVE | PM_NOYIELD)) {
+        delete reinterpret_cast<std::function<void()>*>(waiting.lParam);
+        ++freed;
+    }
+    return freed;
+}
+
+void TfMain::Post(std::function<void()> task) { PostTask(handle_, std::move(task)); }
 
 void TfMain::ScrollToLine(std::size_t line) {
     const LRESULT at = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
@@ -850,7 +869,8 @@ HMENU TfMain::NewContextMenu() const {
         const bool enabled = (id != kCompareCommand || commands_.compare.enabled) &&
                              (id != kCopyReportCommand || commands_.copy.enabled) &&
                              (id != kSaveAsCommand || commands_.saveAs.enabled) &&
-                             (id != kOpenInBrowserCommand || commands_.openInBrowser.enabled);
+                             (id != kOpenInBrowserCommand || commands_.openInBrowser.enabled) &&
+                             (id != kCopyAltTextCommand || commands_.altText.enabled);
         AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(id),
                     WideFromUtf8(caption).c_str());
     }
@@ -902,6 +922,7 @@ void TfMain::CreateMenuBar() {
     popup(file, design::kFileMenu);
     HMENU edit = CreatePopupMenu();
     item(edit, kCopyReportCommand, Tr("Copy Report"), design::kCopyReportKeys);
+    item(edit, kCopyAltTextCommand, Tr(look::kCopyAltTextCaption));
     popup(edit, design::kEditMenu);
     HMENU view = CreatePopupMenu();
     item(view, kShowReportCommand, Tr(design::kReportPageCaption));
@@ -935,6 +956,7 @@ void TfMain::UpdateMenuBar() {
     enable(kCopyReportCommand, commands_.copy.enabled);
     enable(kSaveAsCommand, commands_.saveAs.enabled);
     enable(kOpenInBrowserCommand, commands_.openInBrowser.enabled);
+    enable(kCopyAltTextCommand, commands_.altText.enabled);
     enable(kCompareCommand, commands_.compare.enabled);
     enable(kShowHistoryCommand, commands_.history.enabled);
     enable(kShowMapCommand, commands_.map.enabled);

@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,15 @@ inline constexpr const wchar_t* kSettingsKey = L"Software\\Rostermark";
 // file; each name and its pattern ended by a 0, the whole by another.
 std::wstring FileFilter();
 inline constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+
+// A task for a window's thread, posted to `window` as kPostedTaskMessage
+// (its lParam a heap std::function<void()>, which the window runs and
+// deletes); false, the task dropped, where it cannot be posted.
+inline constexpr UINT kPostedTaskMessage = WM_APP + 1;
+bool PostTask(HWND window, std::function<void()> task);
+// Frees the tasks posted to `window` that wait still in this thread's
+// queue, unrun; how many.
+std::size_t FreePostedTasks(HWND window);
 
 
 // Commands of the accelerator table (besides the controls' own ids).

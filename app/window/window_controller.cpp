@@ -422,6 +422,7 @@ void WindowController::ShowCommands() {
     states.copy = {.enabled = lastReport_.has_value(), .tip = {}};
     states.saveAs = {.enabled = shown, .tip = {}};
     states.openInBrowser = {.enabled = shown, .tip = {}};
+    states.altText = {.enabled = lastReport_ && !lastReport_->picture.empty(), .tip = {}};
     // A page pressed in stays where it can be let up.
     states.history = state(shown || page == Page::History, window_design::kHistoryTip);
     states.map = state(shown || page == Page::Map, window_design::kMapTip);

@@ -39,7 +39,8 @@ struct CommandState {
     bool operator==(const CommandState&) const = default;
 };
 struct CommandStates {
-    CommandState copy, saveAs, openInBrowser, history, map, compare;
+    // altText: Copy Alt Text, which describes a picture shown.
+    CommandState copy, saveAs, openInBrowser, history, map, compare, altText;
     bool operator==(const CommandStates&) const = default;
 };
 

@@ -329,11 +329,14 @@ TEST_F(WindowFlowTest, TheErrorBoxTellsWhatFailedThenTheFile) {
 
 // A picture says in words what it shows, for a screen reader; Copy Alt Text
 // puts one line of it onto the clipboard for the post the picture goes
-// into. Text has no words of a picture, and nothing to copy.
+// into; the command acts only while a picture is shown. Text has no words
+// of a picture, and nothing to copy.
 TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
     Start();
+    EXPECT_FALSE(view_.commands.altText.enabled);
     window_.Open(save_);
     EXPECT_EQ(view_.pictureWords, "");
+    EXPECT_FALSE(view_.commands.altText.enabled);
     const std::size_t copies = view_.clipboard.size();
     window_.CopyAltText();
     EXPECT_EQ(view_.status, "GAME1.SAV: Caf\xC3\xA9, turn 0; No picture is shown to describe; 1 save of CAMPAIGN.CAM kept");
@@ -355,6 +358,7 @@ TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
         view_.page = c.page;
         window_.PageChanged();
         ASSERT_FALSE(view_.picture.empty());
+        EXPECT_TRUE(view_.commands.altText.enabled);
         const std::optional<window_design::Size> size = window_look::PngSize(view_.picture);
         ASSERT_TRUE(size.has_value());
         EXPECT_EQ(view_.pictureWords, c.picture + ", " + std::to_string(size->width) + " \u00d7 " +
@@ -375,6 +379,7 @@ TEST_F(WindowFlowTest, APictureSaysWhatItShows) {
     window_.ViewChanged();
     EXPECT_TRUE(view_.picture.empty());
     EXPECT_EQ(view_.pictureWords, "");
+    EXPECT_FALSE(view_.commands.altText.enabled);
 }
 
 // The followed save written again: read once more and shown with no box,
@@ -1062,6 +1067,32 @@ TEST_F(WindowFlowTest, TheSavesBesideTheOpenedOneAreKeptInTheBackground) {
     view_.RunPosted();
     EXPECT_EQ(KeptOf(archive, "OTHER.CAM"), 0u);
     EXPECT_THAT(view_.status, Not(HasSubstr("kept from")));
+}
+
+// The folder's name in the history's note is the file system's, whatever
+// the game's code page: it reads the same in the classic and aligned text,
+// written from the game's bytes, as in Markdown.
+TEST_F(WindowFlowTest, TheHistoryNoteNamesTheFolderInItsOwnLetters) {
+    Start();
+    view_.page = Page::History;
+    window_.PageChanged();
+    int run = 0;
+    for (const char8_t* folder : {u8"Spielst\u00e4nde", u8"\u5b58\u6863"}) {
+        const std::string name(reinterpret_cast<const char*>(folder));
+        SCOPED_TRACE(name);
+        const fs::path root = dir_.path() / ("played" + std::to_string(++run));
+        const fs::path written = WritePlayedFolder(root);
+        fs::rename(root / "SAVE", root / fs::path(folder));
+        window_.Open(root / fs::path(folder) / written.filename());
+        window_.WaitForKeeping();
+        view_.RunPosted();
+        EXPECT_THAT(view_.status, HasSubstr("2 saves kept from " + name));
+        for (const Format format : {Format::Classic, Format::Aligned, Format::Markdown}) {
+            view_.chosen = {format, {}};
+            window_.ViewChanged();
+            EXPECT_THAT(view_.text, HasSubstr("2 saves kept from " + name)) << FormatName(format);
+        }
+    }
 }
 
 // Another save opened while the saves beside the last one are being kept

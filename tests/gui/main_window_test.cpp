@@ -1342,7 +1342,8 @@ private slots:
 
     // The menu bar holds every command with its keys shown; the commands on
     // a saved game wait for one, the pages and the formats act as their
-    // buttons and box do, and the context menu keeps its commands.
+    // buttons and box do, Copy Alt Text waits for a picture, and the context
+    // menu keeps its commands.
     void menus() {
         Window win;
         TfMain& w = win.w;
@@ -1358,7 +1359,7 @@ private slots:
         QCOMPARE(captions(w.mnuFile->actions()),
                  QStringList({"Load Saved Game", "Read Again", "Compare with\u2026", "-", "Save As\u2026",
                               "Open in Browser", "Keep the Saves of a Folder\u2026", "Keep every save", "-", "Quit"}));
-        QCOMPARE(captions(w.mnuEdit->actions()), QStringList({"Copy Report"}));
+        QCOMPARE(captions(w.mnuEdit->actions()), QStringList({"Copy Report", "Copy Alt Text"}));
         QCOMPARE(captions(w.mnuView->actions()), QStringList({"Report", "History", "Map", "-", "Format", "Language"}));
         QCOMPARE(captions(w.mnuFormat->actions()).size(), w.cbFormat->count());
         QCOMPARE(captions(w.mnuHelp->actions()), QStringList({"Manual", "About Rostermark"}));
@@ -1368,7 +1369,7 @@ private slots:
         for (const auto& [action, key] : keys)
             QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(key));
         for (QAction* action : {w.actOpen, w.actRunAgain, w.actCompare, w.actCopyReport, w.actSaveAs,
-                                w.actOpenInBrowser, w.actKeepSaves, w.actLanguage})
+                                w.actCopyAltText, w.actOpenInBrowser, w.actKeepSaves, w.actLanguage})
             QVERIFY2(w.actions().contains(action), qPrintable(action->text()));  // on the context menu
 
         // Nothing shown: the first page, and the commands on a save greyed.
@@ -1376,6 +1377,7 @@ private slots:
         QAction* const onASave[] = {w.actCompare, w.actCopyReport, w.actSaveAs, w.actOpenInBrowser,
                                     w.actShowHistory, w.actShowMap};
         for (QAction* action : onASave) QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!w.actCopyAltText->isEnabled());
         for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
             QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
             QVERIFY(button->toolTip().contains(QStringLiteral("Open a saved game first")));
@@ -1384,6 +1386,7 @@ private slots:
 
         win.Run(PathText(game_));
         for (QAction* action : onASave) QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!w.actCopyAltText->isEnabled());  // a text has no picture to describe
         for (QPushButton* button : {w.btnHistory, w.btnMap, w.btnCompare}) {
             QVERIFY(button->isEnabled());
             QVERIFY(!button->toolTip().contains(QStringLiteral("first")));
@@ -1404,9 +1407,14 @@ private slots:
         markdown->trigger();
         QCOMPARE(w.cbFormat->currentData().toInt(), int(Format::Markdown));
         QCOMPARE(w.session().view().format, Format::Markdown);
+        win.Choose(Format::Png);
+        QVERIFY(w.actCopyAltText->isEnabled());
+        w.actCopyAltText->trigger();
+        QVERIFY2(Clipboard().startsWith(QStringLiteral("Card of ")), qPrintable(Clipboard()));
         win.Choose(Format::Json);
         QVERIFY(w.mnuFormat->actions().at(w.cbFormat->findData(int(Format::Json)))->isChecked());
         QVERIFY(!markdown->isChecked());
+        QVERIFY(!w.actCopyAltText->isEnabled());
 
         // Help: About tells the version; the manual, not installed beside a test, is said.
         w.actAbout->trigger();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -520,13 +521,14 @@ TEST_F(WindowTest, ContextMenuHoldsTheWindowsCommands) {
     EXPECT_NE(GetSubMenu(menu, static_cast<int>(std::size(items))), nullptr);
 
     // Each choice is the command it names; those on a saved game are greyed
-    // until one is shown.
+    // until one is shown, Copy Alt Text while no picture is.
     EXPECT_TRUE(GetMenuState(menu, kCompareCommand, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
     ClickFor(Write(SmallGame()));
     menu = window_->NewContextMenu();
     for (const int id : {kCompareCommand, kCopyReportCommand, kSaveAsCommand, kOpenInBrowserCommand})
         EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) << id;
+    EXPECT_TRUE(GetMenuState(menu, kCopyAltTextCommand, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
     const std::size_t picked = dialogs_.picks.size();
     dialogs_.answer = std::nullopt;
@@ -676,6 +678,42 @@ TEST_F(WindowTest, KeepsTheSavesBesideAndOfAFolderInTheBackground) {
         << testing::PrintToString(Status());
     EXPECT_EQ(KeptIn(kept), 4u);
     EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// A task posted to the window's thread is run there; those still waiting
+// when the window goes, closed or destroyed with its object, are freed with
+// it, unrun, and one posted after is not kept.
+TEST_F(WindowTest, TasksStillPostedWhenTheWindowGoesAreFreed) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed with its object");
+        if (window_ == nullptr) window_ = NewWindow();
+        int ran = 0;
+        ASSERT_TRUE(PostTask(window_->handle(), [&ran] { ++ran; }));
+        ASSERT_TRUE(PumpUntil([&] { return ran == 1; }));
+
+        std::vector<std::weak_ptr<int>> held;
+        for (int k = 0; k < 3; ++k) {
+            auto token = std::make_shared<int>(k);
+            held.push_back(token);
+            ASSERT_TRUE(PostTask(window_->handle(), [&ran, token] { ran += 10 + *token; }));
+        }
+        const HWND gone = window_->handle();
+        if (closed) {
+            SendMessageW(gone, WM_CLOSE, 0, 0);
+            EXPECT_EQ(window_->handle(), nullptr);
+            MSG quit;
+            EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // the window's last word
+        }
+        window_.reset();
+        for (const std::weak_ptr<int>& token : held) EXPECT_TRUE(token.expired());
+        EXPECT_EQ(ran, 1);
+
+        // Posted to the window gone, a task is not kept either.
+        auto token = std::make_shared<int>(0);
+        const std::weak_ptr<int> late = token;
+        EXPECT_FALSE(PostTask(gone, [token = std::move(token)] {}));
+        EXPECT_TRUE(late.expired());
+    }
 }
 
 TEST_F(WindowTest, HistoryShowsTheCampaignInTheChosenFormatAndCopiesIt) {

@@ -307,8 +307,9 @@ TEST_F(WindowTest, TheFollowingMarkStaysWithTheComparison) {
 }
 
 // The menu bar holds every command with its keys; the commands on a saved
-// game are greyed until one is shown, with the buttons' tips saying so; the
-// View menu's pages and formats act as the buttons and the box do.
+// game are greyed until one is shown, with the buttons' tips saying so, and
+// Copy Alt Text until a picture is; the View menu's pages and formats act as
+// the buttons and the box do.
 TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
     const HWND w = window_->handle();
     const HMENU bar = window_->menuBar();
@@ -329,7 +330,8 @@ TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
                                          L"Save As\u2026\tCtrl+S", L"Open in Browser\tCtrl+B", L"Keep the Saves of a Folder\u2026",
                                          L"Keep every save", L"",
                                          L"Quit\tCtrl+Q"}));
-    EXPECT_EQ(captions(GetSubMenu(bar, 1)), std::vector<std::wstring>{L"Copy Report\tCtrl+Shift+C"});
+    EXPECT_EQ(captions(GetSubMenu(bar, 1)),
+              (std::vector<std::wstring>{L"Copy Report\tCtrl+Shift+C", L"Copy Alt Text"}));
     EXPECT_EQ(captions(GetSubMenu(bar, 2)),
               (std::vector<std::wstring>{L"Report", L"History", L"Map", L"", L"Format", L"Language"}));
     EXPECT_EQ(captions(GetSubMenu(GetSubMenu(bar, 2), 4)).size(), kFormats.size());
@@ -339,6 +341,7 @@ TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
                            kShowHistoryCommand, kShowMapCommand};
     const auto greyed = [bar](int id) { return (GetMenuState(bar, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0; };
     for (const int id : onASave) EXPECT_TRUE(greyed(id)) << id;
+    EXPECT_TRUE(greyed(kCopyAltTextCommand));
     for (const HWND button : {window_->btnHistory, window_->btnMap, window_->btnCompare}) {
         EXPECT_FALSE(IsWindowEnabled(button));
         EXPECT_NE(TipOf(*window_, button, true).find(L"Open a saved game first"), std::wstring::npos);
@@ -347,6 +350,7 @@ TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
 
     ClickFor(Write(SmallGame()));
     for (const int id : onASave) EXPECT_FALSE(greyed(id)) << id;
+    EXPECT_TRUE(greyed(kCopyAltTextCommand));  // a text has no picture to describe
     for (const HWND button : {window_->btnHistory, window_->btnMap, window_->btnCompare})
         EXPECT_TRUE(IsWindowEnabled(button));
 
@@ -360,10 +364,15 @@ TEST_F(WindowTest, TheMenuBarHoldsEveryCommand) {
     SendMessageW(w, WM_COMMAND, kShowReportCommand, 0);
     EXPECT_EQ(window_->session().page(), Page::Report);
     EXPECT_EQ(SendMessageW(window_->btnMap, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    const auto png = std::find_if(kFormats.begin(), kFormats.end(),
+                                  [](const FormatInfo& f) { return f.format == Format::Png; }) - kFormats.begin();
+    SendMessageW(w, WM_COMMAND, kFirstFormatCommand + static_cast<int>(png), 0);
+    EXPECT_FALSE(greyed(kCopyAltTextCommand));
     const auto markdown = std::find_if(kFormats.begin(), kFormats.end(),
                                        [](const FormatInfo& f) { return f.format == Format::Markdown; }) - kFormats.begin();
     SendMessageW(w, WM_COMMAND, kFirstFormatCommand + static_cast<int>(markdown), 0);
     EXPECT_EQ(window_->session().view().format, Format::Markdown);
+    EXPECT_TRUE(greyed(kCopyAltTextCommand));
     EXPECT_EQ(SendMessageW(window_->cbFormat, CB_GETCURSEL, 0, 0), markdown);
     EXPECT_TRUE(GetMenuState(bar, kFirstFormatCommand + static_cast<UINT>(markdown), MF_BYCOMMAND) & MF_CHECKED);
 
