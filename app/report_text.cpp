@@ -143,6 +143,14 @@ ReportOutput ShownHistory(const History& history, const ReportView& view, const 
         scenarios.keptFrom = history.keptFrom;
         return WriteHistory(ConvertTexts(scenarios, convert), view.format, view.options);
     }
+    if (view.format == Format::Json) {
+        // Converted as it is written: a long run's history is not copied.
+        const TextConverter converter = convert;
+        ReportOutput output;
+        output.mediaType = FormatOf(view.format).mediaType;
+        output.lines = HistoryJsonDocument(history, &converter);
+        return output;
+    }
     return WriteHistory(ConvertTexts(history, convert), view.format, view.options);
 }
 

@@ -45,7 +45,9 @@ inline constexpr int kPageChartWidths[] = {1152, 720, 358};
 ReportOutput WriteHistory(const History& history, Format format, const Options& options);
 
 // The history as data (the json format's layout of it): the scenarios, then
-// each unit with its state in each scenario it served in.
-std::vector<std::string> HistoryJsonDocument(const History& history);
+// each unit with its state in each scenario it served in. With `convert`,
+// the scenarios' titles and the units' texts are written converted, as
+// ConvertTexts would give them, without a converted copy of the history.
+std::vector<std::string> HistoryJsonDocument(const History& history, const TextConverter* convert = nullptr);
 
 }  // namespace rostermark

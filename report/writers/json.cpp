@@ -6,9 +6,11 @@
 
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "report/text_store.hpp"
 #include "report/unit_columns.hpp"
 #include "report/writers/escape.hpp"
 #include "report/writers/formats.hpp"
@@ -198,17 +200,64 @@ std::string DumpedValue(const FactValue& value) {
     return Dumped(JsonValue(value));
 }
 
+// The texts as the document shows them: without a converter as they are,
+// else each text, known by where it is, converted once and kept here (a
+// unit's states view the same texts scenario after scenario).
+class ShownTexts {
+public:
+    explicit ShownTexts(const TextConverter* convert) : convert_(convert) {}
+
+    std::string_view operator()(std::string_view text) {
+        if (convert_ == nullptr) return text;
+        auto [at, added] = converted_.try_emplace(text);
+        if (added) at->second = store_.Add((*convert_)(text));
+        return at->second;
+    }
+    std::optional<std::string_view> Optional(const std::optional<std::string_view>& text) {
+        if (!text) return std::nullopt;
+        return (*this)(*text);
+    }
+    // A unit's state with its texts shown: the state itself when nothing
+    // is converted, else `scratch` made of it.
+    const RosterUnit& Unit(const RosterUnit& unit, RosterUnit& scratch) {
+        if (convert_ == nullptr) return unit;
+        scratch = unit;
+        scratch.ownName = Optional(unit.ownName);
+        scratch.equipment = (*this)(unit.equipment);
+        scratch.transport = Optional(unit.transport);
+        scratch.ability = Optional(unit.ability);
+        scratch.nation = Optional(unit.nation);
+        return scratch;
+    }
+
+private:
+    struct Where {
+        std::size_t operator()(std::string_view t) const {
+            return std::hash<const void*>{}(t.data()) ^ std::hash<std::size_t>{}(t.size());
+        }
+    };
+    struct Same {
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.data() == b.data() && a.size() == b.size();
+        }
+    };
+    const TextConverter* convert_;
+    TextStore store_;
+    std::unordered_map<std::string_view, std::string_view, Where, Same> converted_;
+};
+
 }  // namespace
 
 // Written a unit at a time, each state's facts as lines of their own, never
 // the whole document as one tree: the lines are those of the tree dumped
 // with an indent of two.
-std::vector<std::string> HistoryJsonDocument(const History& h) {
+std::vector<std::string> HistoryJsonDocument(const History& h, const TextConverter* convert) {
+    ShownTexts shown(convert);
     Json scenarios = Json::array();
     for (const HistoryScenario& s : h.scenarios)
         scenarios.push_back({{"index", s.index},
                              {"place", s.place},
-                             {"title", Text(s.title)},
+                             {"title", Text(shown(s.title))},
                              {"outcome", s.outcome ? Json(std::string(*s.outcome)) : Json(nullptr)},
                              {"lastTurn", s.lastTurn},
                              {"prestige", s.prestige},
@@ -233,11 +282,12 @@ std::vector<std::string> HistoryJsonDocument(const History& h) {
     for (const TableColumn& c : kUnitColumns)
         if (!c.historyKey.empty()) facts.emplace_back(&c, Indent(5) + Dumped(std::string(c.historyKey)) + ": ");
     lines.push_back(Indent(1) + "\"units\": [");
+    RosterUnit scratch;
     for (std::size_t k = 0; k < h.units.size(); ++k) {
         const HistoryUnit& u = h.units[k];
         lines.push_back(Indent(2) + "{");
         AppendNested(lines, u.id, "\"id\": ", 3, true);
-        AppendNested(lines, u.name ? Json(Text(*u.name)) : Json(nullptr), "\"name\": ", 3, true);
+        AppendNested(lines, u.name ? Json(Text(shown(*u.name))) : Json(nullptr), "\"name\": ", 3, true);
         AppendNested(lines, u.unitClass, "\"class\": ", 3, true);
         AppendNested(lines, u.firstScenario, "\"firstScenario\": ", 3, true);
         AppendNested(lines, u.goneIn ? "gone" : "serving", "\"fate\": ", 3, true);
@@ -248,11 +298,12 @@ std::vector<std::string> HistoryJsonDocument(const History& h) {
             lines.push_back(Indent(3) + "\"states\": [");
             for (std::size_t n = 0; n < u.states.size(); ++n) {
                 const UnitState& state = u.states[n];
+                const RosterUnit& unit = shown.Unit(state.unit, scratch);
                 lines.push_back(Indent(4) + "{");
                 lines.push_back(Indent(5) + "\"scenario\": " + std::to_string(state.scenario));
                 for (const auto& [column, start] : facts) {
                     lines.back().push_back(',');
-                    lines.push_back(start + DumpedValue(column->value(state.unit)));
+                    lines.push_back(start + DumpedValue(column->value(unit)));
                 }
                 lines.push_back(Indent(4) + (n + 1 < u.states.size() ? "}," : "}"));
             }

@@ -367,6 +367,25 @@ TEST_F(PlayedCampaignTest, OneSaveAloneAgreesWithItsReport) {
 // a point of its own), is the history built whole of every run so far: in
 // scenarios begun and in one played on, with units joining, renamed and
 // gone. A history handed out before stays as it was.
+// Texts converted as the document is written give the document of the
+// history converted first, for converters that lengthen, empty, and give
+// texts that must be escaped.
+TEST_F(PlayedCampaignTest, JsonWithConvertedTextsIsTheJsonOfTheConvertedHistory) {
+    const History h = HistoryOf("GAME1.SAV");
+    ASSERT_FALSE(h.units.empty());
+    const std::vector<std::string> plain = HistoryJsonDocument(h);
+    const std::vector<std::pair<const char*, TextConverter>> converters = {
+        {"marked", [](std::string_view t) { return "<" + std::string(t) + ">"; }},
+        {"emptied", [](std::string_view) { return std::string(); }},
+        {"escaped", [](std::string_view t) { return "\"\\\n" + std::string(t.rbegin(), t.rend()); }},
+    };
+    for (const auto& [what, convert] : converters) {
+        const std::vector<std::string> written = HistoryJsonDocument(h, &convert);
+        EXPECT_EQ(written, HistoryJsonDocument(ConvertTexts(h, convert))) << what;
+        EXPECT_NE(written, plain) << what;
+    }
+}
+
 TEST_F(PlayedCampaignTest, HistoryTakenOnIsTheHistoryBuiltWhole) {
     std::vector<std::string> names = RunNames("GAME1.SAV");
     names.push_back("GAME1.SAV");
